@@ -1,0 +1,41 @@
+#include "cli/text_edge.h"
+
+#include <cstdio>
+
+namespace sw::cli {
+
+std::string Latin1ToUtf8(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | code >> 6);
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string HexDump(const unsigned char* bytes, int size) {
+    constexpr int kPerLine = 16;
+    std::string out;
+    for (int line = 0; line < size; line += kPerLine) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04X ", line);
+        out += text;
+        std::string characters;
+        for (int i = line; i < line + kPerLine && i < size; ++i) {
+            std::snprintf(text, sizeof text, " %02X", bytes[i]);
+            out += text;
+            const bool printable = bytes[i] >= 0x20 && bytes[i] < 0x7F;
+            characters += printable ? static_cast<char>(bytes[i]) : '.';
+        }
+        out += "  " + characters + "\n";
+    }
+    return out;
+}
+
+}  // namespace sw::cli

@@ -1,0 +1,35 @@
+#include "files/tifiles_export.h"
+
+#include <vector>
+
+#include "files/safe_file_writer.h"
+
+namespace sw {
+
+std::string ProposedPCName(const std::string& tiName) {
+    std::string name = tiName;
+    for (char& c : name) {
+        const auto code = static_cast<unsigned char>(c);
+        // Codes 0 to 2 are replaced too: a NUL would cut the PC name short.
+        if (code <= 47 || code == ':') {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+void WriteTIFilesFile(const std::string& path, const TExportHeader& header, const TTIFile& file) {
+    const auto sectors = static_cast<std::size_t>(file.Header.Sectors);
+    std::vector<std::uint8_t> bytes(header.begin(), header.end());
+    bytes.reserve(header.size() + sectors * kSectorSize);
+    for (std::size_t n = 0; n < sectors; ++n) {
+        // A list shorter than the header claims is written as zero sectors, so the file
+        // always has the length its header states.
+        static const SectorBytes kZero{};
+        const SectorBytes& data = n < file.SectorList.size() ? file.SectorList[n].Contents : kZero;
+        bytes.insert(bytes.end(), data.begin(), data.end());
+    }
+    WriteFileReplacing(path, bytes);
+}
+
+}  // namespace sw

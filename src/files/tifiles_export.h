@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "model/ti_file.h"
+
+namespace sw {
+
+// The PC file name proposed for a TI file: every character of code 0 to 47 (blank, hyphen,
+// full stop, slash among them) and the colon become underscores, trailing blanks included.
+std::string ProposedPCName(const std::string& tiName);
+
+// Writes `file` as a TIFILES file: `header`, then the 256 bytes of each of the
+// Header.Sectors data sectors. Replaces `path` only once the whole file is written.
+void WriteTIFilesFile(const std::string& path, const TExportHeader& header, const TTIFile& file);
+
+}  // namespace sw

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "model/sector_source.h"
+#include "model/sector_view_state.h"
+#include "model/tellem.h"
+#include "model/ti_disk.h"
+
+namespace sw {
+
+// Fills `disk` from `source`: volume information, every sector, one record per file.
+// Yields false, with only the volume information decoded, when sector 0 lacks the "DSK"
+// mark. The caller clears the diskette first. Source failures (TIoError) pass through.
+bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
+                  const Tellem& tellem);
+
+// Loads a PC image file; on success the diskette records the file's name in PCName.
+bool ReadImageFile(const std::string& path, TTIDisk& disk, TSectorViewState& view,
+                   const Tellem& tellem);
+
+}  // namespace sw

@@ -1,0 +1,130 @@
+#include "model/ti_disk.h"
+
+#include <cstdio>
+
+#include "model/byte_reader.h"
+
+namespace sw {
+
+bool TTIDiskInformation::sectorUsed(SectorNumber sector) const {
+    if (sector < 0) {
+        return false;
+    }
+    const auto index = static_cast<std::size_t>(sector / 8);
+    return index < Bitmap.size() && (Bitmap[index] >> (sector % 8) & 1) != 0;
+}
+
+void TTIDisk::clear() {
+    PCName.clear();
+    Info = TTIDiskInformation{};
+    Info.Diskname = kNoDiskName;
+    SectorList.clear();
+    SectorsRead = false;
+    Directory.clear();
+}
+
+void DecodeCluster(TTISegmentGroup& group) {
+    const int b0 = group.Cluster[0];
+    const int b1 = group.Cluster[1];
+    const int b2 = group.Cluster[2];
+    group.StartSeg = b0 + 256 * (b1 & 0x0F);
+    group.EndOffset = 16 * b2 + (b1 >> 4);
+}
+
+namespace {
+
+// The type texts by whole status value; "%3d" takes the record length.
+const char* fileTypePattern(int statusFlag) {
+    switch (statusFlag) {
+        case 0: return "DF%3d U";
+        case 1: return "IMAGE U";
+        case 2: return "IF%3d U";
+        case 8: return "DF%3d P";
+        case 9: return "IMAGE P";
+        case 10: return "IF%3d P";
+        case 128: return "DV%3d U";
+        case 130: return "IV%3d U";
+        case 136: return "DV%3d P";
+        case 138: return "IV%3d P";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+std::string MakeFileType(int statusFlag, int recordLength) {
+    const char* pattern = fileTypePattern(statusFlag);
+    if (pattern == nullptr) {
+        return {};
+    }
+    if ((statusFlag & status::kProgram) != 0) {
+        return pattern;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, pattern, recordLength);
+    return text;
+}
+
+std::vector<SectorNumber> ScanFileIndex(std::span<const std::uint8_t> sector1) {
+    const ByteReader reader(sector1);
+    std::vector<SectorNumber> addresses;
+    for (int k = 0; k < fdi::kMaxEntries; ++k) {
+        const SectorNumber address = reader.wordBE(2 * static_cast<std::size_t>(k));
+        if (address == 0) {
+            break;
+        }
+        addresses.push_back(address);
+    }
+    return addresses;
+}
+
+TTIFileDescriptorRecord DecodeFileDescriptor(SectorNumber address,
+                                             std::span<const std::uint8_t> sector) {
+    const ByteReader reader(sector);
+    TTIFileDescriptorRecord record;
+    record.Address = address;
+    record.Filename = reader.text(fdr::kName, fdr::kNameLength);
+    record.StatusFlag = reader.byte(fdr::kStatus);
+    record.RecordsPerSector = reader.byte(fdr::kRecordsPerSector);
+    record.SectorCount = reader.wordBE(fdr::kSectorCount);
+    record.LastByteInLastSector = reader.byte(fdr::kEofOffset);
+    record.Recordlength = reader.byte(fdr::kRecordLength);
+    record.NumberRecordsSectors = reader.wordLE(fdr::kRecordCount);
+    for (std::size_t j = 0; j < record.SegmentList.size(); ++j) {
+        TTISegmentGroup& group = record.SegmentList[j];
+        const std::size_t at = fdr::kChain + fdr::kChainEntrySize * j;
+        for (std::size_t b = 0; b < fdr::kChainEntrySize; ++b) {
+            group.Cluster[b] = reader.byte(at + b);
+        }
+        DecodeCluster(group);
+    }
+    return record;
+}
+
+void ClearCurrentDiskette(TTIDisk& disk, TSectorViewState& view) {
+    disk.clear();
+    view.DiskSectorsShown = false;
+}
+
+int UsedDataSectors(const TTIDisk& disk) {
+    int used = 0;
+    for (const TTIFileDescriptorRecord& record : disk.Directory) {
+        used += record.SectorCount;
+    }
+    return used;
+}
+
+int FindFile(const TTIDisk& disk, const std::string& name) {
+    std::string wanted = name;
+    if (wanted.size() < fdr::kNameLength) {
+        wanted.resize(fdr::kNameLength, ' ');
+    }
+    for (std::size_t i = 0; i < disk.Directory.size(); ++i) {
+        if (disk.Directory[i].Filename == wanted) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace sw

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "demo/demo_diskette.h"
+#include "demo/diskette_builder.h"
+#include "support/cli_runner.h"
+#include "support/test_support.h"
+
+namespace sw {
+namespace {
+
+using test::CliResult;
+using test::RunCliWith;
+using test::TempDir;
+
+class CliTest : public testing::Test {
+protected:
+    CliTest() {
+        m_image = m_dir.write("demo.TIDisk",
+                              demo::DisketteBuilder("WORK", 360)
+                                  .addFile("ALPHA", demo::VariableRecords({"ONE", "TWO"}, 80, false))
+                                  .addFile("MY-PROG", demo::ProgramImage(std::vector<std::uint8_t>(300, 7), true),
+                                           {1, 1})
+                                  .image());
+    }
+
+    TempDir m_dir;
+    std::string m_image;
+};
+
+TEST_F(CliTest, InfoShowsTheVolumeInformation) {
+    const CliResult result = RunCliWith({"info", m_image});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out,
+              "name: WORK      \nsectors: 360\nsectors per track: 9\ntracks per side: 40\n"
+              "sides: 1\ndensity: 1\nprotected: False\nfiles: 2\nused: 3\n");
+    EXPECT_EQ(result.Err, "");
+}
+
+TEST_F(CliTest, CatalogJoinsTheFiveCellsWithTabs) {
+    const CliResult result = RunCliWith({"catalog", m_image});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out,
+              "ALPHA     \t1\tDV 80 U\t34,0 \t2\n"
+              "MY-PROG   \t2\tIMAGE P\t36,0 38,1 \t3\n");
+}
+
+TEST_F(CliTest, SectorShowsSixteenLinesOfHexAndCharacters) {
+    const CliResult result = RunCliWith({"sector", m_image, "0"});
+    EXPECT_EQ(result.Status, 0);
+    std::istringstream lines(result.Out);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) {
+        all.push_back(line);
+    }
+    ASSERT_EQ(all.size(), 16u);
+    EXPECT_EQ(all[0], "0000  57 4F 52 4B 20 20 20 20 20 20 01 68 09 44 53 4B  WORK      .h.DSK");
+    EXPECT_EQ(all[15].substr(0, 6), "00F0  ");
+}
+
+TEST_F(CliTest, SectorRefusesANumberOutsideTheDiskette) {
+    for (const char* number : {"360", "-1"}) {
+        const CliResult result = RunCliWith({"sector", m_image, number});
+        EXPECT_EQ(result.Status, 1) << number;
+        EXPECT_NE(result.Err.find("0 to 359"), std::string::npos) << result.Err;
+        EXPECT_EQ(result.Out, "");
+    }
+}
+
+TEST_F(CliTest, ExtractWritesUnderTheProposedNameByDefault) {
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.path());
+    const CliResult result = RunCliWith({"extract", m_image, "MY-PROG"});
+    std::filesystem::current_path(here);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out, "MY_PROG___ stored in 2 sectors\n");
+    const std::vector<std::uint8_t> bytes = test::ReadBytes(m_dir.file("MY_PROG___"));
+    ASSERT_EQ(bytes.size(), 128u + 512u);
+    EXPECT_EQ(bytes[10], 0x09);
+    EXPECT_EQ(bytes[128 + 299], 7);
+    EXPECT_EQ(bytes[128 + 300], 0);
+}
+
+TEST_F(CliTest, ExtractThenTifilesShowsTheHeader) {
+    const std::string out = m_dir.file("alpha.tfi");
+    ASSERT_EQ(RunCliWith({"extract", m_image, "ALPHA     ", out}).Out, "alpha.tfi stored in 1 sectors\n");
+    const CliResult result = RunCliWith({"tifiles", out});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(result.Out,
+              "tifiles: True\nsectors: 1\nstatus: 0x80\nrecords per sector: 3\neof offset: 8\n"
+              "record length: 80\nrecord count: 1\nprogram: False\ndata type: DIS\n"
+              "data size: VAR\nprotected: False\nfile length: 384\n");
+}
+
+struct FailureCase {
+    const char* Name;
+    std::vector<std::string> Arguments;  // "IMAGE" and "DIR" stand for the paths of the fixture
+    const char* ErrorContains;
+    const char* Out;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.Name; }
+
+class CliFailureTest : public CliTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CliFailureTest, ExitsWithOneClearLine) {
+    const std::string plain = m_dir.write("plain.txt", std::vector<std::uint8_t>(600, 'x'));
+    std::vector<std::string> arguments;
+    for (const std::string& argument : GetParam().Arguments) {
+        arguments.push_back(argument == "IMAGE"   ? m_image
+                            : argument == "PLAIN" ? plain
+                            : argument == "DIR"   ? m_dir.path().string()
+                            : argument == "GONE"  ? m_dir.file("gone.dsk")
+                                                  : argument);
+    }
+    const CliResult result = RunCliWith(arguments);
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Out, GetParam().Out);
+    EXPECT_NE(result.Err.find(GetParam().ErrorContains), std::string::npos) << result.Err;
+    EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), result.Err.empty() ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliFailureTest,
+    testing::Values(
+        FailureCase{"MissingImage", {"info", "GONE"}, "gone.dsk: No such file or directory", ""},
+        FailureCase{"Directory", {"catalog", "DIR"}, "Is a directory", ""},
+        FailureCase{"NotADiskette", {"catalog", "PLAIN"}, "not a TI diskette image: ", ""},
+        FailureCase{"UnknownFile", {"extract", "IMAGE", "NOPE"}, "no file named NOPE", ""},
+        FailureCase{"NotATIFile", {"tifiles", "PLAIN"}, "plain.txt:   Not a TI File?", "tifiles: False\n"},
+        FailureCase{"MissingTIFile", {"tifiles", "GONE"}, "gone.dsk", ""}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST(CliUsageTest, EveryCommandHasHelp) {
+    for (const char* command : {"info", "catalog", "sector", "extract", "tifiles"}) {
+        const CliResult result = RunCliWith({command, "--help"});
+        EXPECT_EQ(result.Status, 0) << command;
+        EXPECT_NE(result.Out.find("Usage"), std::string::npos) << command;
+    }
+    const CliResult none = RunCliWith({});
+    EXPECT_NE(none.Status, 0);
+    EXPECT_FALSE(none.Err.empty());
+}
+
+TEST(DemoDisketteTest, HoldsOneFileOfEachKind) {
+    TempDir dir;
+    const std::string image = dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
+    const CliResult result = RunCliWith({"catalog", image});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    for (const char* row : {"HELLO     \t1\tIMAGE U\t", "LETTER    \t", "\tDV 80 U\t",
+                            "NAMES     \t3\tDF 80 U\t", "NOTICE    \t1\tDF 80 P\t", "\tIV254 U\t"}) {
+        EXPECT_NE(result.Out.find(row), std::string::npos) << row;
+    }
+}
+
+}  // namespace
+}  // namespace sw

@@ -1,0 +1,288 @@
+#include "model/disk_loader.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "demo/diskette_builder.h"
+#include "model/io_error.h"
+#include "support/test_support.h"
+
+namespace sw {
+namespace {
+
+using demo::DisketteBuilder;
+using demo::FixedRecords;
+using demo::VariableRecords;
+using test::TellemLog;
+using test::TempDir;
+
+std::vector<std::uint8_t> twoFileImage() {
+    return DisketteBuilder("WORK", 360)
+        .addFile("ALPHA", VariableRecords({"ONE", "TWO"}, 80, false))
+        .addFile("BETA", FixedRecords({"X", "Y", "Z", "W"}, 80, false))
+        .image();
+}
+
+class DiskLoaderTest : public testing::Test {
+protected:
+    std::string write(const std::vector<std::uint8_t>& image, const std::string& name = "disk.dsk") {
+        return m_dir.write(name, image);
+    }
+
+    bool load(const std::string& path) { return ReadImageFile(path, m_disk, m_view, m_log.sink()); }
+
+    TempDir m_dir;
+    TTIDisk m_disk;
+    TSectorViewState m_view;
+    TellemLog m_log;
+};
+
+TEST_F(DiskLoaderTest, LoadsEverySectorAndEveryFile) {
+    const std::vector<std::uint8_t> image = twoFileImage();
+    ASSERT_EQ(image.size(), 92160u);
+    const std::string path = write(image);
+    ASSERT_TRUE(load(path));
+
+    EXPECT_EQ(m_disk.Info.Diskname, "WORK      ");
+    EXPECT_EQ(m_disk.Info.SectorCount, 360);
+    EXPECT_EQ(m_disk.Info.SectorsPerTrack, 9);
+    EXPECT_EQ(m_disk.Info.DSRMark, "DSK");
+    EXPECT_EQ(m_disk.Info.TracksPerSide, 40);
+    EXPECT_EQ(m_disk.Info.Sides, 1);
+    EXPECT_EQ(m_disk.Info.Density, 1);
+    EXPECT_FALSE(m_disk.Info.DiskProtected);
+    EXPECT_FALSE(m_disk.Info.CFVolume);
+    EXPECT_EQ(m_disk.Info.Bitmap.size(), 46u);
+    EXPECT_EQ(m_disk.Info.FileCount, 2);
+    EXPECT_TRUE(m_disk.SectorsRead);
+    EXPECT_EQ(m_disk.PCName, path) << "the diskette remembers the file it came from";
+    ASSERT_EQ(m_disk.SectorList.size(), 360u);
+    for (std::size_t n = 0; n < 360; ++n) {
+        ASSERT_EQ(m_disk.SectorList[n].EndOffset, 256) << "sector " << n;
+        ASSERT_TRUE(std::equal(m_disk.SectorList[n].Contents.begin(),
+                               m_disk.SectorList[n].Contents.end(), image.begin() + 256 * n));
+    }
+    ASSERT_EQ(m_disk.Directory.size(), 2u);
+    EXPECT_EQ(m_disk.Directory[0].Address, 2);
+    EXPECT_EQ(m_disk.Directory[0].Filename, "ALPHA     ");
+    EXPECT_EQ(m_disk.Directory[1].Address, 3);
+    EXPECT_EQ(m_disk.Directory[1].Filename, "BETA      ");
+    EXPECT_EQ(m_disk.Directory[1].NumberRecordsSectors, 4);
+}
+
+TEST_F(DiskLoaderTest, ReportsProgressInOrder) {
+    ASSERT_TRUE(load(write(twoFileImage())));
+    std::vector<std::string> expected = {""};
+    for (int n = 0; n < 360; ++n) {
+        expected.push_back("Reading Sector " + std::to_string(n));
+    }
+    expected.push_back("FDR array entry 0 (1 files)");
+    expected.push_back("FDR array entry 1 (2 files)");
+    EXPECT_EQ(m_log.Texts, expected);
+}
+
+TEST_F(DiskLoaderTest, SetsTheSectorViewAndResizesTheMapBeforeTheMarkTest) {
+    bool resizingSeen = false;
+    m_view.MapResized = [&] { resizingSeen = m_view.BitmapResizing; };
+    m_view.FileSectorsShown = true;
+    ASSERT_TRUE(load(write(twoFileImage())));
+    EXPECT_TRUE(resizingSeen);
+    EXPECT_FALSE(m_view.BitmapResizing);
+    EXPECT_EQ(m_view.Map.Columns, 8);
+    EXPECT_EQ(m_view.Map.Width, 20);
+    EXPECT_EQ(m_view.Map.Height, 94);
+    EXPECT_TRUE(m_view.DiskSectorsShown);
+    EXPECT_FALSE(m_view.FileSectorsShown);
+    EXPECT_EQ(m_view.LastSector, 359);
+
+    std::vector<std::uint8_t> noMark = twoFileImage();
+    noMark[13] = 'X';
+    TTIDisk other;
+    TSectorViewState fresh;
+    ASSERT_FALSE(ReadImageFile(write(noMark, "nomark.dsk"), other, fresh, {}));
+    EXPECT_EQ(fresh.Map.Columns, 8) << "the map is resized even when the mark is missing";
+}
+
+TEST_F(DiskLoaderTest, AShortFileLoadsWithZeroFilledSectors) {
+    std::vector<std::uint8_t> image = twoFileImage();
+    image.resize(image.size() - 100);
+    ASSERT_TRUE(load(write(image)));
+    ASSERT_EQ(m_disk.SectorList.size(), 360u);
+    EXPECT_EQ(m_disk.SectorList[358].EndOffset, 256);
+    const TTISector& last = m_disk.SectorList[359];
+    EXPECT_EQ(last.EndOffset, 156);
+    EXPECT_TRUE(std::all_of(last.Contents.begin() + 156, last.Contents.end(),
+                            [](std::uint8_t b) { return b == 0; }));
+}
+
+TEST_F(DiskLoaderTest, SectorsBeyondTheEndOfTheFileAreEmpty) {
+    std::vector<std::uint8_t> image = twoFileImage();
+    image.resize(40 * 256);
+    ASSERT_TRUE(load(write(image)));
+    ASSERT_EQ(m_disk.SectorList.size(), 360u);
+    EXPECT_EQ(m_disk.SectorList[39].EndOffset, 256);
+    EXPECT_EQ(m_disk.SectorList[40].EndOffset, 0);
+    EXPECT_EQ(m_disk.SectorList[359].EndOffset, 0);
+}
+
+TEST_F(DiskLoaderTest, BytesAFileLacksNeverComeFromAnEarlierLoad) {
+    ASSERT_TRUE(load(write(twoFileImage(), "full.dsk")));
+    // Sector 0 of the second image is complete, but the file ends 10 bytes into sector 1.
+    const std::vector<std::uint8_t> full = twoFileImage();
+    std::vector<std::uint8_t> shortImage(full.begin(), full.begin() + 266);
+    shortImage[0] = 'S';
+    TSectorViewState view;
+    ClearCurrentDiskette(m_disk, view);
+    ASSERT_TRUE(ReadImageFile(write(shortImage, "short.dsk"), m_disk, view, {}));
+    EXPECT_EQ(m_disk.Info.Diskname, "SORK      ");
+    EXPECT_EQ(m_disk.Info.FileCount, 2) << "the words after the 10th byte read as 0";
+    EXPECT_EQ(m_disk.SectorList[1].EndOffset, 10);
+    EXPECT_EQ(m_disk.SectorList[2].EndOffset, 0);
+    EXPECT_EQ(m_disk.SectorList[2].Contents, SectorBytes{});
+    EXPECT_EQ(m_disk.Directory[0].Filename, std::string(10, '\0'));
+    EXPECT_EQ(m_disk.Directory[1].SectorCount, 0);
+}
+
+struct RejectedCase {
+    const char* Name;
+    std::vector<std::uint8_t> Image;
+};
+
+void PrintTo(const RejectedCase& c, std::ostream* os) { *os << c.Name; }
+
+std::vector<std::uint8_t> withMark(const char* mark) {
+    std::vector<std::uint8_t> image = twoFileImage();
+    std::copy(mark, mark + 3, image.begin() + 13);
+    return image;
+}
+
+class RejectedImageTest : public testing::TestWithParam<RejectedCase> {};
+
+TEST_P(RejectedImageTest, KeepsOnlyTheVolumeInformation) {
+    TempDir dir;
+    const std::string path = dir.write("image", GetParam().Image);
+    TTIDisk disk;
+    TSectorViewState view;
+    TellemLog log;
+    EXPECT_FALSE(ReadImageFile(path, disk, view, log.sink()));
+    EXPECT_EQ(log.Texts, std::vector<std::string>{""});
+    EXPECT_TRUE(disk.SectorList.empty());
+    EXPECT_TRUE(disk.Directory.empty());
+    EXPECT_EQ(disk.Info.FileCount, 0);
+    EXPECT_FALSE(disk.SectorsRead);
+    EXPECT_FALSE(view.DiskSectorsShown);
+    EXPECT_TRUE(disk.PCName.empty());
+    EXPECT_EQ(disk.Info.Bitmap.size(), static_cast<std::size_t>(disk.Info.SectorCount / 8 + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, RejectedImageTest,
+    testing::Values(RejectedCase{"LowerCase", withMark("dsk")}, RejectedCase{"Other", withMark("DSX")},
+                    RejectedCase{"ZeroSector0", std::vector<std::uint8_t>(92160, 0)},
+                    RejectedCase{"EmptyFile", {}}, RejectedCase{"FifteenBytes", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 104, 9, 'D', 'S'}}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST_F(DiskLoaderTest, AnEmptyIndexLoadsAllSectorsAndNoFiles) {
+    std::vector<std::uint8_t> image = twoFileImage();
+    image[256] = image[257] = 0;
+    ASSERT_TRUE(load(write(image)));
+    EXPECT_EQ(m_disk.SectorList.size(), 360u);
+    EXPECT_EQ(m_disk.Info.FileCount, 0);
+    EXPECT_TRUE(m_disk.Directory.empty());
+    EXPECT_TRUE(m_disk.SectorsRead);
+}
+
+TEST_F(DiskLoaderTest, AnIndexWordBeyondTheDisketteKeepsAnEmptyEntry) {
+    std::vector<std::uint8_t> image = twoFileImage();
+    image[256] = 0x01;  // first word 0x0168 = 360, one past the last sector
+    image[257] = 0x68;
+    image[258] = 0xFF;  // second word 0xFFFF
+    image[259] = 0xFF;
+    ASSERT_TRUE(load(write(image)));
+    ASSERT_EQ(m_disk.Info.FileCount, 2);
+    ASSERT_EQ(m_disk.Directory.size(), 2u);
+    EXPECT_EQ(m_disk.Directory[0].Address, 360);
+    EXPECT_EQ(m_disk.Directory[0].Filename, std::string(10, '\0'));
+    EXPECT_EQ(m_disk.Directory[0].SectorCount, 0);
+    EXPECT_EQ(m_disk.Directory[1].Address, 0xFFFF);
+    EXPECT_EQ(m_disk.Directory[1].SegmentList[0].StartSeg, 0);
+}
+
+TEST_F(DiskLoaderTest, ALargeVolumeKeepsBitmapEntriesPastSectorZeroAtZero) {
+    std::vector<std::uint8_t> image = DisketteBuilder("BIG", 1600, 20, 40, 2, 2).image();
+    std::fill(image.begin() + 56, image.begin() + 256, 0xFF);
+    ASSERT_TRUE(load(write(image)));
+    ASSERT_EQ(m_disk.Info.Bitmap.size(), 201u);
+    EXPECT_EQ(m_disk.Info.Bitmap[199], 0xFF);
+    EXPECT_EQ(m_disk.Info.Bitmap[200], 0) << "only 200 bytes come from sector 0";
+    EXPECT_EQ(m_view.Map.Columns, 35);
+}
+
+TEST_F(DiskLoaderTest, AZeroSectorCountLoadsNothingButTheIndex) {
+    std::vector<std::uint8_t> image = twoFileImage();
+    image[10] = image[11] = 0;
+    ASSERT_TRUE(load(write(image)));
+    EXPECT_TRUE(m_disk.SectorList.empty());
+    EXPECT_EQ(m_view.LastSector, -1);
+    ASSERT_EQ(m_disk.Directory.size(), 2u) << "the index entries stay, decoded as empty records";
+    EXPECT_EQ(m_disk.Directory[0].Filename, std::string(10, '\0'));
+}
+
+TEST_F(DiskLoaderTest, ProtectionIsTheLetterPInByte16) {
+    std::vector<std::uint8_t> image = DisketteBuilder("LOCKED").protect().image();
+    ASSERT_TRUE(load(write(image)));
+    EXPECT_TRUE(m_disk.Info.DiskProtected);
+    image[16] = 'p';
+    ASSERT_TRUE(load(write(image, "lower.dsk")));
+    EXPECT_FALSE(m_disk.Info.DiskProtected);
+}
+
+TEST_F(DiskLoaderTest, AMemoryImageLoadsLikeTheSameFile) {
+    const std::vector<std::uint8_t> image = twoFileImage();
+    TMemoryImageSource source(image);
+    TTIDisk fromMemory;
+    TSectorViewState view;
+    ASSERT_TRUE(LoadDiskette(source, fromMemory, view, {}));
+    ASSERT_TRUE(load(write(image)));
+    ASSERT_EQ(fromMemory.SectorList.size(), m_disk.SectorList.size());
+    for (std::size_t n = 0; n < m_disk.SectorList.size(); ++n) {
+        ASSERT_EQ(fromMemory.SectorList[n].Contents, m_disk.SectorList[n].Contents);
+        ASSERT_EQ(fromMemory.SectorList[n].EndOffset, m_disk.SectorList[n].EndOffset);
+    }
+    EXPECT_EQ(fromMemory.Directory.size(), m_disk.Directory.size());
+}
+
+TEST(DiskLoaderFailureTest, AnUnreadableFileRaisesAnErrorNamingIt) {
+    TempDir dir;
+    const std::string missing = dir.file("missing.dsk");
+    const std::string directory = dir.path().string();
+    for (const std::string& path : {missing, directory}) {
+        TTIDisk disk;
+        TSectorViewState view;
+        try {
+            ReadImageFile(path, disk, view, {});
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const TIoError& error) {
+            EXPECT_EQ(error.fileName(), path);
+            EXPECT_FALSE(error.reason().empty());
+            EXPECT_NE(std::string(error.what()).find(path), std::string::npos);
+        }
+    }
+}
+
+TEST(DiskLoaderFailureTest, AFileWithoutReadPermissionRaisesAnError) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may read any file";
+    }
+    TempDir dir;
+    const std::string path = dir.write("locked.dsk", twoFileImage());
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    TTIDisk disk;
+    TSectorViewState view;
+    EXPECT_THROW(ReadImageFile(path, disk, view, {}), TIoError);
+}
+
+}  // namespace
+}  // namespace sw

@@ -1,0 +1,189 @@
+#include "model/ti_file.h"
+
+#include <gtest/gtest.h>
+
+#include "model/io_error.h"
+#include "support/test_support.h"
+
+namespace sw {
+namespace {
+
+using test::TempDir;
+
+const std::vector<std::uint8_t> kDV80Header = {0x07, 0x54, 0x49, 0x46, 0x49, 0x4C, 0x45, 0x53,
+                                               0x00, 0x02, 0x80, 0x03, 0x2A, 0x50, 0x05, 0x00};
+
+TEST(TIFilesHeaderTest, DecodesTheSixteenHeaderBytes) {
+    TTIFilesHeader header;
+    TSectorViewState view;
+    ASSERT_TRUE(DecodeTIFilesHeader(kDV80Header, header, view));
+    EXPECT_EQ(header.HeaderString, kTIFilesMark);
+    EXPECT_EQ(header.Sectors, 2);
+    EXPECT_EQ(header.StatusFlag, 0x80);
+    EXPECT_EQ(header.RecordsPerSec, 3);
+    EXPECT_EQ(header.EOFOffset, 42);
+    EXPECT_EQ(header.RecSize, 80);
+    EXPECT_EQ(header.RecCount, 5);
+    EXPECT_EQ(header.FileType, "DV 80 U");
+    EXPECT_EQ(header.DataSize, "VAR");
+    EXPECT_EQ(header.DataType, "DIS");
+    EXPECT_FALSE(header.ProgType);
+    EXPECT_FALSE(header.ProtectBit);
+    EXPECT_TRUE(view.FileSectorsShown);
+    EXPECT_EQ(view.LastSector, 1);
+}
+
+struct FlagsCase {
+    int Status;
+    int RecSize;
+    const char* FileType;
+    bool Program;
+    bool Protected;
+    const char* DataSize;
+    const char* DataType;
+};
+
+void PrintTo(const FlagsCase& c, std::ostream* os) { *os << "status " << c.Status; }
+
+class DecodeHeaderFlagsTest : public testing::TestWithParam<FlagsCase> {};
+
+TEST_P(DecodeHeaderFlagsTest, DerivesTheAttributesFromTheStatus) {
+    TTIFilesHeader header;
+    header.StatusFlag = GetParam().Status;
+    header.RecSize = GetParam().RecSize;
+    DecodeHeaderFlags(header);
+    EXPECT_EQ(header.FileType, GetParam().FileType);
+    EXPECT_EQ(header.ProgType, GetParam().Program);
+    EXPECT_EQ(header.ProtectBit, GetParam().Protected);
+    EXPECT_EQ(header.DataSize, GetParam().DataSize);
+    EXPECT_EQ(header.DataType, GetParam().DataType);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, DecodeHeaderFlagsTest,
+    testing::Values(FlagsCase{0x09, 0, "IMAGE P", true, true, "FIX", "DIS"},
+                    FlagsCase{0x8A, 254, "IV254 P", false, true, "VAR", "INT"},
+                    FlagsCase{0x00, 128, "DF128 U", false, false, "FIX", "DIS"},
+                    // Bits outside the type table still set the attributes they carry.
+                    FlagsCase{0x83, 80, "", true, false, "VAR", "INT"}));
+
+TEST(TIFilesHeaderTest, OnlyTheExactMarkMatches) {
+    std::vector<std::uint8_t> lower = kDV80Header;
+    std::copy_n("tifiles", 7, lower.begin() + 1);
+    const std::vector<std::vector<std::uint8_t>> rejected = {
+        lower,
+        {0x07, 'T', 'I', 'F', 'I', 'L', 'E'},  // seven bytes
+        {},
+        std::vector<std::uint8_t>(16, 0),
+    };
+    for (const auto& probe : rejected) {
+        TTIFilesHeader header;
+        header.Sectors = 9;
+        TSectorViewState view;
+        EXPECT_FALSE(DecodeTIFilesHeader(probe, header, view));
+        EXPECT_EQ(header.Sectors, 9) << "no other field changes without the mark";
+        EXPECT_FALSE(view.FileSectorsShown);
+    }
+}
+
+TEST(TIFilesHeaderTest, AShortHeaderDecodesMissingBytesAsZero) {
+    TempDir dir;
+    TTIFilesHeader header;
+    TSectorViewState view;
+    ASSERT_TRUE(ReadTIFilesHeader(dir.write("full", kDV80Header), header, view));
+
+    const std::vector<std::uint8_t> tenBytes(kDV80Header.begin(), kDV80Header.begin() + 10);
+    THeaderProbe probe;
+    ASSERT_TRUE(ReadTIFilesHeader(dir.write("short", tenBytes), header, view, &probe));
+    EXPECT_EQ(header.Sectors, 2);
+    EXPECT_EQ(header.StatusFlag, 0) << "bytes the file lacks are not left from the earlier probe";
+    EXPECT_EQ(header.RecordsPerSec, 0);
+    EXPECT_EQ(header.EOFOffset, 0);
+    EXPECT_EQ(header.RecSize, 0);
+    EXPECT_EQ(header.RecCount, 0);
+    EXPECT_EQ(header.FileType, "DF  0 U");
+    EXPECT_EQ(probe[9], 0x02);
+    EXPECT_EQ(probe[10], 0x00);
+}
+
+TEST(TIFilesHeaderTest, AnUnreadableFileRaisesAnErrorNamingIt) {
+    TempDir dir;
+    TTIFilesHeader header;
+    TSectorViewState view;
+    EXPECT_THROW(ReadTIFilesHeader(dir.file("missing"), header, view), TIoError);
+    EXPECT_THROW(ReadTIFilesHeader(dir.path().string(), header, view), TIoError);
+}
+
+TEST(ExportHeaderTest, WritesTheFieldsInTheirByteOrder) {
+    TTIFilesHeader header;
+    header.Sectors = 0x0123;
+    header.StatusFlag = 0x82;
+    header.RecordsPerSec = 1;
+    header.EOFOffset = 0x33;
+    header.RecSize = 254;
+    header.RecCount = 0x0456;
+    const TExportHeader bytes = BuildExportHeader(header);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 16),
+              (std::vector<std::uint8_t>{0x07, 'T', 'I', 'F', 'I', 'L', 'E', 'S', 0x01, 0x23, 0x82,
+                                         0x01, 0x33, 0xFE, 0x56, 0x04}));
+    EXPECT_TRUE(std::all_of(bytes.begin() + 16, bytes.end(), [](std::uint8_t b) { return b == 0; }));
+
+    TTIFilesHeader readBack;
+    TSectorViewState view;
+    ASSERT_TRUE(DecodeTIFilesHeader(bytes, readBack, view));
+    EXPECT_EQ(readBack.Sectors, header.Sectors);
+    EXPECT_EQ(readBack.StatusFlag, header.StatusFlag);
+    EXPECT_EQ(readBack.RecordsPerSec, header.RecordsPerSec);
+    EXPECT_EQ(readBack.EOFOffset, header.EOFOffset);
+    EXPECT_EQ(readBack.RecSize, header.RecSize);
+    EXPECT_EQ(readBack.RecCount, header.RecCount);
+}
+
+TEST(MakeTIFilesHeaderTest, TakesTheFieldsOfTheDescriptorRecord) {
+    TTIFileDescriptorRecord record;
+    record.SectorCount = 4;
+    record.StatusFlag = 0x88;
+    record.Recordlength = 163;
+    record.RecordsPerSector = 1;
+    record.LastByteInLastSector = 200;
+    record.NumberRecordsSectors = 4;
+    TTIFile file;
+    TSectorViewState view;
+    MakeTIFilesHeader(record, file, view);
+    EXPECT_TRUE(file.Header.hasMark());
+    EXPECT_EQ(file.Header.Sectors, 4);
+    EXPECT_EQ(file.Header.FileType, "DV163 P");
+    EXPECT_TRUE(file.Header.ProtectBit);
+    EXPECT_EQ(file.Header.DataSize, "VAR");
+    EXPECT_EQ(file.Header.RecordsPerSec, 1);
+    EXPECT_EQ(file.Header.EOFOffset, 200);
+    EXPECT_EQ(file.Header.RecCount, 4);
+    EXPECT_EQ(view.LastSector, 3);
+}
+
+TEST(ClearCurrentFileTest, LeavesTheResetFile) {
+    TTIFile file;
+    file.Name = "X";
+    file.PCName = "y";
+    file.Header.HeaderString = kTIFilesMark;
+    file.Header.Sectors = 3;
+    file.Header.DataSize = "VAR";
+    file.SectorList.resize(3);
+    file.StandAlone = file.SectorsRead = file.BasicFlag = file.FormattedFlag = true;
+    TSectorViewState view;
+    view.FileSectorsShown = true;
+
+    ClearCurrentFile(file, view);
+    EXPECT_EQ(file.Header.HeaderString, std::string("\x07NOT  TI", 8));
+    EXPECT_EQ(file.Header.Sectors, 0);
+    EXPECT_TRUE(file.Header.DataSize.empty());
+    EXPECT_TRUE(file.Header.DataType.empty());
+    EXPECT_TRUE(file.Name.empty());
+    EXPECT_TRUE(file.PCName.empty());
+    EXPECT_TRUE(file.SectorList.empty());
+    EXPECT_FALSE(file.StandAlone || file.SectorsRead || file.BasicFlag || file.FormattedFlag);
+    EXPECT_FALSE(view.FileSectorsShown);
+}
+
+}  // namespace
+}  // namespace sw
