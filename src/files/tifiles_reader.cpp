@@ -11,13 +11,18 @@ namespace {
 // A failing sector read is skipped: the sector keeps what it holds and the next one is
 // read from its own place in the file.
 void readDataSectors(PcFileReader& pcFile, TTIFile& file, const Tellem& tellem) {
+    bool repositionNext = false;
     for (std::size_t n = 1; n <= file.SectorList.size(); ++n) {
         tell(tellem, "Reading TI Sector #..." + std::to_string(n));
         TTISector& sector = file.SectorList[n - 1];
         try {
-            pcFile.seek(tifiles::kHeaderSize + (n - 1) * kSectorSize);
+            if (repositionNext) {
+                pcFile.seek(tifiles::kHeaderSize + (n - 1) * kSectorSize);
+                repositionNext = false;
+            }
             sector.EndOffset = static_cast<int>(pcFile.read(sector.Contents));
         } catch (const TIoError&) {
+            repositionNext = true;
         }
     }
 }

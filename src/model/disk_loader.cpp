@@ -1,6 +1,8 @@
 #include "model/disk_loader.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include "model/byte_reader.h"
 
@@ -37,10 +39,36 @@ void decodeVolumeInformation(const SectorBytes& sector0, TTIDiskInformation& inf
     std::copy_n(sector0.begin() + vib::kBitmap, copied, info.Bitmap.begin());
 }
 
+// "Reading Sector N" for every sector: one text buffer is reused, so a long load does not
+// allocate a string per sector.
+class SectorProgress {
+public:
+    explicit SectorProgress(const Tellem& tellem) : m_tellem(tellem), m_text(kPrefix) {
+        m_text.reserve(kPrefix.size() + 24);
+    }
+
+    void report(std::size_t sector) {
+        if (!m_tellem) {
+            return;
+        }
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), sector).ptr;
+        m_text.resize(kPrefix.size());
+        m_text.append(digits, end);
+        m_tellem(m_text);
+    }
+
+private:
+    static constexpr std::string_view kPrefix = "Reading Sector ";
+    const Tellem& m_tellem;
+    std::string m_text;
+};
+
 void readAllSectors(TSectorSource& source, TTIDisk& disk, const Tellem& tellem) {
     source.rewind();
+    SectorProgress progress(tellem);
     for (std::size_t n = 0; n < disk.SectorList.size(); ++n) {
-        tell(tellem, "Reading Sector " + std::to_string(n));
+        progress.report(n);
         TTISector& sector = disk.SectorList[n];
         sector.EndOffset = source.readNextSector(sector.Contents);
     }
@@ -86,7 +114,8 @@ bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
     source.readSectorOne(buffer);
     const std::vector<SectorNumber> index = ScanFileIndex(buffer);
     disk.Info.FileCount = static_cast<int>(index.size());
-    disk.SectorList.assign(static_cast<std::size_t>(disk.Info.SectorCount), TTISector{});
+    disk.SectorList.clear();
+    disk.SectorList.resize(static_cast<std::size_t>(disk.Info.SectorCount));
     disk.Directory.assign(index.size(), TTIFileDescriptorRecord{});
 
     readAllSectors(source, disk, tellem);

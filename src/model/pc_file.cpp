@@ -61,15 +61,9 @@ std::uint64_t PcFileReader::size() {
 
 std::string ReadWholeFile(const std::string& path) {
     PcFileReader file(path);
-    std::string out;
-    std::uint8_t chunk[65536];
-    for (;;) {
-        const std::size_t got = file.read(chunk);
-        out.append(reinterpret_cast<const char*>(chunk), got);
-        if (got < sizeof chunk) {
-            return out;
-        }
-    }
+    std::string out(file.size(), '\0');
+    out.resize(file.read({reinterpret_cast<std::uint8_t*>(out.data()), out.size()}));
+    return out;
 }
 
 }  // namespace sw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -42,8 +43,14 @@ public:
     void close() override;
 
 private:
+    // Sectors are taken from the file a chunk at a time rather than 256 bytes per call.
+    static constexpr std::size_t kChunkSectors = 64;
+
     std::string m_path;
     std::optional<PcFileReader> m_file;
+    std::array<std::uint8_t, kChunkSectors * kSectorSize> m_chunk{};
+    std::size_t m_chunkFilled = 0;
+    std::size_t m_chunkNext = 0;
 };
 
 // An image already in memory, read like an image file.

@@ -112,7 +112,8 @@ TEST_P(CliFailureTest, ExitsWithOneClearLine) {
                             : argument == "PLAIN" ? plain
                             : argument == "DIR"   ? m_dir.path().string()
                             : argument == "GONE"  ? m_dir.file("gone.dsk")
-                                                  : argument);
+                            : argument == "LOCKED" ? test::UnreadableFile(m_dir)
+                                                   : argument);
     }
     const CliResult result = RunCliWith(arguments);
     EXPECT_EQ(result.Status, 1);
@@ -126,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailureCase{"MissingImage", {"info", "GONE"}, "gone.dsk: No such file or directory", ""},
         FailureCase{"Directory", {"catalog", "DIR"}, "Is a directory", ""},
+        FailureCase{"NoPermission", {"sector", "LOCKED", "0"}, "Permission denied", ""},
         FailureCase{"NotADiskette", {"catalog", "PLAIN"}, "not a TI diskette image: ", ""},
         FailureCase{"UnknownFile", {"extract", "IMAGE", "NOPE"}, "no file named NOPE", ""},
         FailureCase{"NotATIFile", {"tifiles", "PLAIN"}, "plain.txt:   Not a TI File?", "tifiles: False\n"},

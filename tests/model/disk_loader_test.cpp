@@ -1,8 +1,6 @@
 #include "model/disk_loader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "demo/diskette_builder.h"
@@ -273,15 +271,17 @@ TEST(DiskLoaderFailureTest, AnUnreadableFileRaisesAnErrorNamingIt) {
 }
 
 TEST(DiskLoaderFailureTest, AFileWithoutReadPermissionRaisesAnError) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root may read any file";
-    }
     TempDir dir;
-    const std::string path = dir.write("locked.dsk", twoFileImage());
-    std::filesystem::permissions(path, std::filesystem::perms::none);
+    const std::string path = test::UnreadableFile(dir);
     TTIDisk disk;
     TSectorViewState view;
-    EXPECT_THROW(ReadImageFile(path, disk, view, {}), TIoError);
+    try {
+        ReadImageFile(path, disk, view, {});
+        FAIL() << "no error for " << path;
+    } catch (const TIoError& error) {
+        EXPECT_EQ(error.fileName(), path);
+        EXPECT_EQ(error.reason(), "Permission denied");
+    }
 }
 
 }  // namespace

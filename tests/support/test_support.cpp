@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -45,6 +47,15 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string UnreadableFile(const TempDir& dir) {
+    if (geteuid() == 0) {
+        return "/proc/sys/vm/compact_memory";
+    }
+    const std::string path = dir.write("locked", std::vector<std::uint8_t>(512, 1));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    return path;
 }
 
 std::filesystem::path FixturesDir() { return SW_FIXTURES_DIR; }

@@ -34,6 +34,10 @@ void WriteText(const std::string& path, const std::string& text);
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);
 
+// A file the tests cannot read: a file in `dir` without permissions or, for root (whom
+// file permissions do not stop), a kernel setting that can only be written.
+std::string UnreadableFile(const TempDir& dir);
+
 // Collects every text passed to Tellem, in order.
 struct TellemLog {
     std::vector<std::string> Texts;
