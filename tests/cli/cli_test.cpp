@@ -134,6 +134,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingTIFile", {"tifiles", "GONE"}, "gone.dsk", ""}),
     [](const auto& info) { return info.param.Name; });
 
+TEST(CliTextEdgeTest, NameBytesBecomeLatin1Characters) {
+    TempDir dir;
+    std::vector<std::uint8_t> image = demo::DisketteBuilder("X").image();
+    const std::uint8_t name[10] = {'C', 0xC9, 'T', 0xE9, 0x7F, 0x01, ' ', ' ', ' ', ' '};
+    std::copy(std::begin(name), std::end(name), image.begin());
+    const CliResult result = RunCliWith({"info", dir.write("latin1.dsk", image)});
+    EXPECT_EQ(result.Out.substr(0, result.Out.find('\n') + 1), "name: C\xC3\x89T\xC3\xA9\x7F\x01    \n");
+    const CliResult dump = RunCliWith({"sector", dir.file("latin1.dsk"), "0"});
+    EXPECT_EQ(dump.Out.substr(0, dump.Out.find('\n')),
+              "0000  43 C9 54 E9 7F 01 20 20 20 20 01 68 09 44 53 4B  C.T...    .h.DSK");
+}
+
 TEST(CliUsageTest, EveryCommandHasHelp) {
     for (const char* command : {"info", "catalog", "sector", "extract", "tifiles"}) {
         const CliResult result = RunCliWith({command, "--help"});
