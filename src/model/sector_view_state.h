@@ -1,22 +1,24 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 
 namespace sw {
 
-// Size of the used-sector map: 45 rows of two-pixel cells and a column for every 45 sectors.
+// Size of the used-sector map: 45 rows of two-pixel cells and a column for every 45 sectors,
+// at least one.
 struct TUsedSectorMapSize {
     static constexpr int kRows = 45;
     static constexpr int kCellPixels = 2;
     static constexpr int kBorderPixels = 4;
 
-    int Columns = 0;
-    int Width = kBorderPixels;
+    int Columns = 1;
+    int Width = kCellPixels + kBorderPixels;
     int Height = kCellPixels * kRows + kBorderPixels;
 
     static TUsedSectorMapSize forSectors(int sectorCount) {
         TUsedSectorMapSize size;
-        size.Columns = sectorCount / kRows;
+        size.Columns = std::max(1, sectorCount / kRows);
         size.Width = kCellPixels * size.Columns + kBorderPixels;
         return size;
     }

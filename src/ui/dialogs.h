@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace sw::ui {
+
+// Every modal dialog the window opens. Production shows Qt's dialogs; tests script the
+// answers. File filters come in the "Description|*.ext|Description|*.ext" form.
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+
+    virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
+    virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool confirm(QWidget* parent, const QString& title, const QString& text) = 0;
+    // The chosen file, or an empty text when the user cancelled.
+    virtual QString openFile(QWidget* parent, const QString& title, const QString& folder,
+                             const QString& filter) = 0;
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& folder,
+                             const QString& proposedName, const QString& filter) = 0;
+    // The edited text on OK; the preset text on Cancel.
+    virtual QString inputText(QWidget* parent, const QString& title, const QString& prompt,
+                              const QString& preset) = 0;
+    virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) = 0;
+};
+
+// The Qt standard dialogs.
+class TQtDialogs : public TDialogs {
+public:
+    void information(QWidget* parent, const QString& title, const QString& text) override;
+    void error(QWidget* parent, const QString& title, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& title, const QString& text) override;
+    QString openFile(QWidget* parent, const QString& title, const QString& folder,
+                     const QString& filter) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& folder,
+                     const QString& proposedName, const QString& filter) override;
+    QString inputText(QWidget* parent, const QString& title, const QString& prompt,
+                      const QString& preset) override;
+    std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
+};
+
+// "WIN994A images|*.TIDisk|All Files|*.*" as Qt writes it:
+// "WIN994A images (*.TIDisk);;All Files (*.*)".
+QString QtFileFilter(const QString& pairs);
+
+}  // namespace sw::ui

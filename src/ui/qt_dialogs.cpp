@@ -1,0 +1,57 @@
+#include <QDir>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "ui/dialogs.h"
+
+namespace sw::ui {
+
+QString QtFileFilter(const QString& pairs) {
+    const QStringList parts = pairs.split('|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+void TQtDialogs::information(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::information(parent, title, text);
+}
+
+void TQtDialogs::error(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::critical(parent, title, text);
+}
+
+bool TQtDialogs::confirm(QWidget* parent, const QString& title, const QString& text) {
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+QString TQtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder,
+                             const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, title, folder, QtFileFilter(filter));
+}
+
+QString TQtDialogs::saveFile(QWidget* parent, const QString& title, const QString& folder,
+                             const QString& proposedName, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(proposedName),
+                                        QtFileFilter(filter));
+}
+
+QString TQtDialogs::inputText(QWidget* parent, const QString& title, const QString& prompt,
+                              const QString& preset) {
+    bool accepted = false;
+    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, preset, &accepted);
+    return accepted ? text : preset;
+}
+
+std::optional<QFont> TQtDialogs::chooseFont(QWidget* parent, const QFont& initial) {
+    bool accepted = false;
+    const QFont font = QFontDialog::getFont(&accepted, initial, parent);
+    return accepted ? std::optional<QFont>(font) : std::nullopt;
+}
+
+}  // namespace sw::ui

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <functional>
+#include <string>
+
+#include "model/tellem.h"
+
+namespace sw::ui {
+
+// TI bytes as text: each byte is the Latin-1 character of the same code.
+inline QString TIText(const std::string& bytes) {
+    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// A PC path for the core, in the file system's encoding.
+inline std::string CorePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Removes leading and trailing characters of code 32 or less.
+QString TrimControl(const QString& text);
+
+// "%x" with at least `digits` digits, upper case.
+inline QString HexText(int value, int digits = 2) {
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+// Widens the list's columns where their texts need more than the width they were given, so
+// that no cell is cut off whatever the font.
+void WidenColumnsToContents(class QTreeWidget* list);
+
+}  // namespace sw::ui

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace sw::ui {
+
+// The 17 x 65 cells of a sector grid: row 0 and column 0 hold labels, rows 1-32 the bytes of
+// a 256-byte sector (rows 1-64 for a 512-byte card sector), eight per row: hexadecimal in
+// columns 1-8, the same bytes as characters in columns 9-16.
+class TSectorGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 17;
+    static constexpr int kRows = 65;
+    static constexpr int kHalf = kColumns / 2;  // the character cell of a byte is 8 to the right
+
+    explicit TSectorGridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Writes the column and offset labels of row 0 and column 0.
+    void writeLabels();
+    // Shows the bytes from row 1, column 1 on; the cells after them keep what they held.
+    void showBytes(std::span<const std::uint8_t> bytes);
+    // Empties every cell but the labels.
+    void clearData();
+
+    QString cell(int column, int row) const { return m_cells[row][column]; }
+
+private:
+    std::array<std::array<QString, kColumns>, kRows> m_cells;
+};
+
+}  // namespace sw::ui

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "ui/dialogs.h"
+
+namespace sw::test {
+
+// Dialogs whose answers a test writes in advance; every call is recorded.
+class TScriptedDialogs : public ui::TDialogs {
+public:
+    struct Call {
+        QString Kind;  // "information", "error", "confirm", "open", "save", "input", "font"
+        QString Title;
+        QString Text;  // message, prompt or proposed name
+        QString Folder;
+        QString Filter;
+    };
+
+    std::vector<Call> Calls;
+    std::deque<QString> Files;            // answers of open and save; "" cancels
+    std::deque<QString> Inputs;           // answers of input boxes; nullopt-like "" keeps the preset
+    std::deque<bool> Confirmations;
+    std::deque<std::optional<QFont>> Fonts;
+
+    void information(QWidget*, const QString& title, const QString& text) override {
+        Calls.push_back({QStringLiteral("information"), title, text, {}, {}});
+    }
+    void error(QWidget*, const QString& title, const QString& text) override {
+        Calls.push_back({QStringLiteral("error"), title, text, {}, {}});
+    }
+    bool confirm(QWidget*, const QString& title, const QString& text) override {
+        Calls.push_back({QStringLiteral("confirm"), title, text, {}, {}});
+        return take(Confirmations, false);
+    }
+    QString openFile(QWidget*, const QString& title, const QString& folder, const QString& filter) override {
+        Calls.push_back({QStringLiteral("open"), title, {}, folder, filter});
+        return take(Files, QString());
+    }
+    QString saveFile(QWidget*, const QString& title, const QString& folder, const QString& proposedName,
+                     const QString& filter) override {
+        Calls.push_back({QStringLiteral("save"), title, proposedName, folder, filter});
+        return take(Files, QString());
+    }
+    // An unscripted or empty answer is a Cancel, which gives back the preset.
+    QString inputText(QWidget*, const QString& title, const QString& prompt, const QString& preset) override {
+        Calls.push_back({QStringLiteral("input"), title, prompt, {}, {}});
+        const QString answer = take(Inputs, QString());
+        return answer.isEmpty() ? preset : answer;
+    }
+    std::optional<QFont> chooseFont(QWidget*, const QFont&) override {
+        Calls.push_back({QStringLiteral("font"), {}, {}, {}, {}});
+        return take(Fonts, std::optional<QFont>());
+    }
+
+    int count(const QString& kind) const {
+        int n = 0;
+        for (const Call& call : Calls) {
+            n += call.Kind == kind ? 1 : 0;
+        }
+        return n;
+    }
+    const Call* last(const QString& kind) const {
+        for (auto it = Calls.rbegin(); it != Calls.rend(); ++it) {
+            if (it->Kind == kind) {
+                return &*it;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    template <typename T>
+    static T take(std::deque<T>& answers, T fallback) {
+        if (answers.empty()) {
+            return fallback;
+        }
+        T answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+}  // namespace sw::test

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "support/scripted_dialogs.h"
+#include "ui/main_window.h"
+
+namespace sw::test {
+
+// A shown main window with scripted dialogs, a settings file and a folder of its own.
+struct TWindowHarness {
+    QTemporaryDir Dir;
+    TScriptedDialogs Dialogs;
+    QStringList Told;
+    std::vector<QUrl> Opened;
+    std::unique_ptr<ui::TfrmMain> Window;
+
+    explicit TWindowHarness(const QString& programPath = QString()) { start(programPath); }
+
+    void start(const QString& programPath = QString()) {
+        ui::TMainWindowOptions options;
+        options.Dialogs = &Dialogs;
+        options.SettingsFile = Dir.filePath(QStringLiteral("config/QuilEmbarcadero.INI"));
+        options.ProgramPath = programPath.isEmpty() ? QApplication::applicationFilePath() : programPath;
+        options.OpenUrl = [this](const QUrl& url) {
+            Opened.push_back(url);
+            return true;
+        };
+        Window = std::make_unique<ui::TfrmMain>(options);
+        QObject::connect(Window.get(), &ui::TfrmMain::told, [this](const QString& text) { Told << text; });
+        Window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+        QApplication::processEvents();
+        Window->FormActivate();
+    }
+
+    // Closes the window (saving its settings) and opens a new one on the same settings.
+    void restart() {
+        Window->close();
+        Window.reset();
+        start();
+    }
+
+    QString write(const QString& name, const std::vector<std::uint8_t>& bytes) {
+        const QString path = Dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        return path;
+    }
+
+    // Opens an image through the "Open..." action and its (scripted) dialog.
+    void openImage(const QString& path) {
+        Dialogs.Files.push_back(path);
+        Window->action(QStringLiteral("actTIImageOpen"))->trigger();
+        settle();
+    }
+
+    // Lets pending idle work (the enabling rules) run.
+    static void settle() {
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    template <typename T>
+    T* find(const char* name) const {
+        T* child = Window->findChild<T*>(QString::fromLatin1(name));
+        if (child == nullptr) {
+            qFatal("no control named %s", name);
+        }
+        return child;
+    }
+
+    QString text(const char* name) const;
+};
+
+}  // namespace sw::test

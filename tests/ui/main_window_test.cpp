@@ -1,0 +1,512 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFontComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/app_info.h"
+#include "demo/demo_diskette.h"
+#include "demo/diskette_builder.h"
+#include "support/window_harness.h"
+#include "ui/sector_grid_model.h"
+#include "ui/used_sector_map.h"
+
+using sw::test::TWindowHarness;
+namespace demo = sw::demo;
+
+namespace {
+
+std::vector<std::uint8_t> disketteWithFiles(const QStringList& names, int sectors = 360) {
+    demo::DisketteBuilder builder("FILES", sectors);
+    for (const QString& name : names) {
+        builder.addFile(name.toStdString(), demo::FixedRecords({"X"}, 80, false));
+    }
+    return builder.image();
+}
+
+QStringList catalogRow(QTreeWidget* catalog, int row) {
+    QStringList cells;
+    for (int c = 0; c < catalog->columnCount(); ++c) {
+        cells << catalog->topLevelItem(row)->text(c);
+    }
+    return cells;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTheLayoutAtStart();
+    void opensAnImageThroughTheOpenDialog();
+    void reportsEachStageOfTheDisplayInOrder();
+    void detectsForthDiskettes_data();
+    void detectsForthDiskettes();
+    void aFileWithoutTheMarkShowsTheEmptyDiskette();
+    void anUnreadableFileShowsOneErrorAndKeepsRunning();
+    void enablesActionsByTheRules();
+    void hidesAndShowsPanes();
+    void stepsThroughSectorsWithinTheDiskette();
+    void stepsByScreensOnAForthDiskette();
+    void goesToATypedSector_data();
+    void goesToATypedSector();
+    void clicksOnBytesFillTheByteFields_data();
+    void clicksOnBytesFillTheByteFields();
+    void paintsUsedSectorsRed();
+    void keepsSettingsBetweenRuns();
+    void readsStoredBooleansInEveryForm_data();
+    void readsStoredBooleansInEveryForm();
+    void ctrlOOpensTheImageDialog();
+    void cyclesTheInformationLabel();
+    void showsLongHintsInTheStatusLine();
+    void formatsTheBuildLine();
+    void opensTheHelpFile();
+    void opensAFileDroppedOnTheWindow();
+};
+
+void MainWindowTest::showsTheLayoutAtStart() {
+    TWindowHarness h;
+    QCOMPARE(h.Window->windowTitle(), QStringLiteral("The Quil&Co Sectorwise / Manager for 2010 and Beyond"));
+    auto* pages = h.find<QTabWidget>("pagesTI");
+    QStringList captions;
+    for (int i = 0; i < pages->count(); ++i) {
+        captions << pages->tabText(i);
+    }
+    QCOMPARE(captions, (QStringList{"Image", "Sector", "Formatted", "File", "CF7 volumes"}));
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tabImage"));
+    QCOMPARE(h.text("lblMessage"), h.Window->BuildString);
+    QCOMPARE(h.text("lblMessageRed"), QString());
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("NO TI DISK"));
+    QVERIFY(h.text("lblBuild").startsWith(QStringLiteral("Version: ")));
+    auto* catalog = h.find<QTreeWidget>("lbCatalog");
+    QCOMPARE(catalog->headerItem()->text(3), QStringLiteral("cluster(s)"));
+    QVERIFY(catalog->columnWidth(0) >= 100 && catalog->columnWidth(4) >= 125);
+    auto* grid = h.Window->sectorGrid();
+    QCOMPARE(grid->cell(1, 0), QStringLiteral("00"));
+    QCOMPARE(grid->cell(16, 0), QStringLiteral("07"));
+    QCOMPARE(grid->cell(0, 1), QStringLiteral("0000"));
+    QCOMPARE(grid->cell(0, 64), QStringLiteral("01F8"));
+    QCOMPARE(h.Window->action("actTIImageOpen")->text(), QStringLiteral("&Open..."));
+    QCOMPARE(h.Window->action("actTIImageOpen")->property("hint").toString(),
+             QStringLiteral("Open|Opens an existing diskette image file"));
+    QCOMPARE(h.Window->action("actFormatAllVols")->text(), QStringLiteral("Formal All CF Volumes"));
+}
+
+void MainWindowTest::opensAnImageThroughTheOpenDialog() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage());
+    h.openImage(image);
+
+    const auto* open = h.Dialogs.last(QStringLiteral("open"));
+    QVERIFY(open != nullptr);
+    QCOMPARE(open->Filter, QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*"));
+    QCOMPARE(open->Folder, h.Window->browserDirectory());
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("DEMODISK  "));
+    QCOMPARE(h.text("edSectorCount"), QStringLiteral("360"));
+    QCOMPARE(h.text("edSectorsPerTrack"), QStringLiteral("9"));
+    QCOMPARE(h.text("edTracksPerSide"), QStringLiteral("40"));
+    QCOMPARE(h.text("edSides"), QStringLiteral("1"));
+    QCOMPARE(h.text("edDensity"), QStringLiteral("1"));
+    QCOMPARE(h.text("edUsed"), QStringLiteral("9"));
+    QVERIFY(!h.find<QCheckBox>("ckProtected")->isChecked());
+    QVERIFY(!h.find<QCheckBox>("ckFORTHDisk")->isChecked());
+    auto* catalog = h.find<QTreeWidget>("lbCatalog");
+    QCOMPARE(catalog->topLevelItemCount(), 5);
+    QCOMPARE(catalogRow(catalog, 0), (QStringList{"HELLO     ", "1", "IMAGE U", "34,0 ", "2"}));
+    QCOMPARE(catalogRow(catalog, 1), (QStringList{"LETTER    ", "3", "DV 80 U", "36,0 38,2 ", "3"}));
+    QCOMPARE(catalog->currentItem(), catalog->topLevelItem(0));
+    QVERIFY(catalog->hasFocus());
+    QCOMPARE(h.text("lblMessageRed"), QStringLiteral("TI Diskette Image in Memory"));
+    QCOMPARE(h.Window->sectorGrid()->cell(1, 1), QStringLiteral("44"));
+    QCOMPARE(h.Window->sectorGrid()->cell(9, 1), QStringLiteral("D"));
+    QCOMPARE(h.text("edSectorNumHex"), QStringLiteral("00"));
+    QVERIFY(h.Window->action("actDisplayFile")->isEnabled());
+}
+
+void MainWindowTest::reportsEachStageOfTheDisplayInOrder() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("two.dsk"), disketteWithFiles({"A", "B"}));
+    h.Told.clear();
+    h.openImage(image);
+    QStringList expected = {"Stage One", "Clearing File Info", "Clearing Disk Display", "Clearing Disk Array",
+                            "Opening Image.......", ""};
+    for (int n = 0; n < 360; ++n) {
+        expected << QStringLiteral("Reading Sector %1").arg(n);
+    }
+    expected << "FDR array entry 0 (1 files)" << "FDR array entry 1 (2 files)" << "   Building catalog..."
+             << "360 sectors - 2 files" << image << "TI Diskette Image in Memory";
+    QCOMPARE(h.Told, expected);
+}
+
+void MainWindowTest::detectsForthDiskettes_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("forth");
+    QTest::newRow("third row") << QStringList{"FBLOCKS", "HELP", "SYS-SCRNS", "ZED"} << true;
+    QTest::newRow("third and last row") << QStringList{"A", "B", "SYS-SCRNS"} << true;
+    QTest::newRow("first row") << QStringList{"SYS-SCRNS", "B", "C"} << false;
+    QTest::newRow("second row") << QStringList{"A", "SYS-SCRNS", "C"} << false;
+    QTest::newRow("two rows") << QStringList{"A", "SYS-SCRNS"} << false;
+    QTest::newRow("other name") << QStringList{"A", "B", "SYS-SCRN"} << false;
+}
+
+void MainWindowTest::detectsForthDiskettes() {
+    QFETCH(QStringList, files);
+    QFETCH(bool, forth);
+    TWindowHarness h;
+    h.openImage(h.write(QStringLiteral("forth.dsk"), disketteWithFiles(files)));
+    QCOMPARE(h.Window->FORTHDiskFlag, forth);
+    QCOMPARE(h.find<QCheckBox>("ckFORTHDisk")->isChecked(), forth);
+}
+
+void MainWindowTest::aFileWithoutTheMarkShowsTheEmptyDiskette() {
+    TWindowHarness h;
+    h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+    h.openImage(h.write(QStringLiteral("notes.txt"), std::vector<std::uint8_t>(600, 'x')));
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("NO TI DISK"));
+    QCOMPARE(h.text("edSectorCount"), QStringLiteral("0"));
+    auto* catalog = h.find<QTreeWidget>("lbCatalog");
+    QCOMPARE(catalog->topLevelItemCount(), 0);
+    QCOMPARE(catalog->currentItem(), nullptr);
+    QCOMPARE(h.text("lblMessageRed"), QString());
+    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 0);
+    QVERIFY(!h.Window->action("actDisplayFile")->isEnabled());
+}
+
+void MainWindowTest::anUnreadableFileShowsOneErrorAndKeepsRunning() {
+    TWindowHarness h;
+    for (const QString& path : {h.Dir.filePath(QStringLiteral("missing.dsk")), h.Dir.path()}) {
+        h.Dialogs.Calls.clear();
+        h.openImage(path);
+        QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 1);
+        const QString message = h.Dialogs.last(QStringLiteral("error"))->Text;
+        QVERIFY2(message.startsWith(path + QStringLiteral(": ")), qPrintable(message));
+        QVERIFY(message.size() > path.size() + 2);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+    h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("DEMODISK  "));
+}
+
+void MainWindowTest::enablesActionsByTheRules() {
+    TWindowHarness h;
+    h.Window->actionMainUpdate();
+    for (const char* name : {"actFormatCompanion", "actFormatDV80", "actFormatBASIC", "actFormatFORTH",
+                             "actNarrowList", "actDisplayFile", "actExtractFile", "actFormatFont", "actCFtoPC",
+                             "actPCtoCF", "actFormatCFVol", "actFormatAllVols", "actCSVReport"}) {
+        QVERIFY2(!h.Window->action(name)->isEnabled(), name);
+    }
+    for (const char* name : {"actTIImageOpen", "actTIFileOpen", "actSaveAs", "actExit", "actPrint", "actAbout",
+                             "actGotoTISector", "actGotoCFVolume", "HelpContents"}) {
+        QVERIFY2(h.Window->action(name)->isEnabled(), name);
+    }
+    QVERIFY(!h.find<QFontComboBox>("cbFonts")->isEnabled());
+    QVERIFY(!h.find<QSpinBox>("spinFontSize")->isEnabled());
+
+    h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+    QVERIFY(h.Window->action("actDisplayFile")->isEnabled());
+    QVERIFY2(!h.Window->action("actFormatFORTH")->isEnabled(), "not a FORTH diskette");
+}
+
+void MainWindowTest::hidesAndShowsPanes() {
+    TWindowHarness h;
+    auto* pages = h.find<QTabWidget>("pagesTI");
+    auto* bottom = h.find<QWidget>("pnlBottom");
+    auto* fonts = h.find<QFontComboBox>("cbFonts");
+    pages->setCurrentWidget(h.find<QWidget>("tabCF7"));
+    h.settle();
+    QVERIFY(!bottom->isVisible());
+    QVERIFY(fonts->isEnabled());
+    pages->setCurrentWidget(h.find<QWidget>("tabImage"));
+    h.settle();
+    QVERIFY(bottom->isVisible());
+    QVERIFY(!fonts->isEnabled());
+
+    auto* browser = h.find<QWidget>("pnlTopRight");
+    const int pagesWidth = pages->width();
+    h.find<QCheckBox>("ckShowDirTree")->setChecked(false);
+    h.settle();
+    QVERIFY(!browser->isVisible());
+    QVERIFY(pages->width() > pagesWidth);
+}
+
+void MainWindowTest::stepsThroughSectorsWithinTheDiskette() {
+    TWindowHarness h;
+    h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+    h.Window->spinSectorDownClick();
+    QCOMPARE(h.Window->View.CurrentSector, 0);
+    h.Window->spinSectorUpClick();
+    QCOMPARE(h.Window->View.CurrentSector, 1);
+    QCOMPARE(h.text("edSectorNumHex"), QStringLiteral("01"));
+    h.Dialogs.Inputs.push_back(QStringLiteral("358"));
+    h.Window->actGotoTISectorExecute();
+    h.Window->spinSectorUpClick();
+    QCOMPARE(h.Window->View.CurrentSector, 359);
+    QCOMPARE(h.text("edSectorNumHex"), QStringLiteral("167"));
+    QCOMPARE(h.text("edSectorNum"), QStringLiteral("359"));
+    h.Window->spinSectorUpClick();
+    QCOMPARE(h.Window->View.CurrentSector, 359);
+
+    // A hexadecimal field the user typed nonsense into: one error naming the text, no move.
+    h.find<QLineEdit>("edSectorNumHex")->setText(QStringLiteral("zz"));
+    h.find<QToolButton>("spinSectorUp")->click();
+    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 1);
+    QVERIFY(h.Dialogs.last(QStringLiteral("error"))->Text.contains(QStringLiteral("'zz'")));
+    QCOMPARE(h.Window->View.CurrentSector, 359);
+}
+
+void MainWindowTest::stepsByScreensOnAForthDiskette() {
+    TWindowHarness h;
+    h.openImage(h.write(QStringLiteral("forth.dsk"), disketteWithFiles({"A", "B", "SYS-SCRNS"}, 90)));
+    QVERIFY(h.Window->FORTHDiskFlag);
+    QList<int> stops;
+    for (int i = 0; i < 30; ++i) {
+        h.Window->spinSectorUpClick();
+        h.Window->actionMainUpdate();
+        QVERIFY(h.Window->action("actFormatFORTH")->isEnabled());
+        stops << h.Window->View.CurrentSector;
+    }
+    QCOMPARE(stops.mid(0, 3), (QList<int>{4, 8, 12}));
+    // 88 is the last screen that fits in sectors 0..89: a step past it is refused.
+    QCOMPARE(stops.last(), 88);
+    h.Window->spinSectorDownClick();
+    QCOMPARE(h.Window->View.CurrentSector, 84);
+}
+
+void MainWindowTest::goesToATypedSector_data() {
+    QTest::addColumn<int>("sectors");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<QString>("decimalField");
+    QTest::newRow("last sector") << 360 << "359" << 359 << "359";
+    QTest::newRow("one too far") << 360 << "360" << 0 << "360";
+    QTest::newRow("negative") << 360 << "-1" << 0 << "-1";
+    QTest::newRow("cancel keeps 666") << 720 << "" << 666 << "666";
+    QTest::newRow("cancel past the end") << 360 << "" << 0 << "666";
+}
+
+void MainWindowTest::goesToATypedSector() {
+    QFETCH(int, sectors);
+    QFETCH(QString, typed);
+    QFETCH(int, shown);
+    QFETCH(QString, decimalField);
+    TWindowHarness h;
+    h.openImage(h.write(QStringLiteral("disk.dsk"), disketteWithFiles({"A"}, sectors)));
+    h.Dialogs.Inputs.push_back(typed);
+    h.Window->action("actGotoTISector")->trigger();
+    const auto* input = h.Dialogs.last(QStringLiteral("input"));
+    QCOMPARE(input->Title, QStringLiteral("Goto Sector..."));
+    QCOMPARE(input->Text, QStringLiteral("Input integer value: "));
+    QCOMPARE(h.Window->View.CurrentSector, shown);
+    QCOMPARE(h.text("edSectorNum"), decimalField);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 0);
+}
+
+void MainWindowTest::clicksOnBytesFillTheByteFields_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("offsetHex");
+    QTest::addColumn<QString>("offset");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("character");
+    // Sector 0 of the demo diskette: "DEMODISK  ", 01 68, 09, "DSK", ...
+    QTest::newRow("hex cell of D") << 1 << 1 << "00" << "0" << "68" << "D";
+    QTest::newRow("character cell of D") << 9 << 1 << "00" << "0" << "68" << "D";
+    QTest::newRow("row 2 column 4") << 4 << 2 << "0B" << "11" << "104" << "h";
+    QTest::newRow("row 2 column 12") << 12 << 2 << "0B" << "11" << "104" << "h";
+    QTest::newRow("row 3 column 4") << 4 << 3 << "13" << "19" << "1" << QString(QChar(1));
+    QTest::newRow("row 3 column 12") << 12 << 3 << "13" << "19" << "1" << QString(QChar(1));
+    QTest::newRow("zero byte, hex cell") << 5 << 4 << "1C" << "28" << "0" << QString(QChar(0));
+    QTest::newRow("zero byte, character cell") << 13 << 4 << "1C" << "28" << "0" << QString(QChar(0));
+}
+
+void MainWindowTest::clicksOnBytesFillTheByteFields() {
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QString, offsetHex);
+    QFETCH(QString, offset);
+    QFETCH(QString, content);
+    QFETCH(QString, character);
+    TWindowHarness h;
+    h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+    h.Window->gridSectorsClick(h.Window->sectorGrid()->index(row, column));
+    QCOMPARE(h.text("edByteNumHex"), offsetHex);
+    QCOMPARE(h.text("edByteNum"), offset);
+    QCOMPARE(h.text("edContent"), content);
+    QCOMPARE(h.text("edContentchar"), character);
+
+    // Labels change nothing.
+    h.Window->gridSectorsClick(h.Window->sectorGrid()->index(0, 3));
+    h.Window->gridSectorsClick(h.Window->sectorGrid()->index(5, 0));
+    QCOMPARE(h.text("edByteNumHex"), offsetHex);
+}
+
+void MainWindowTest::paintsUsedSectorsRed() {
+    TWindowHarness h;
+    sw::ui::TUsedSectorMap* map = h.Window->usedSectorMap();
+    QCOMPARE(map->cellColor(0, 0), sw::ui::TUsedSectorMap::kAvailable);
+    h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+    QCOMPARE(map->width(), 20);
+    QCOMPARE(map->height(), 94);
+    QCOMPARE(map->cellColor(0, 0), sw::ui::TUsedSectorMap::kUsed);
+    QCOMPARE(map->cellColor(1, 0), sw::ui::TUsedSectorMap::kUsed);
+    QCOMPARE(map->cellColor(7, 0), sw::ui::TUsedSectorMap::kAvailable);   // sector 7
+    QCOMPARE(map->cellColor(2, 4), sw::ui::TUsedSectorMap::kUsed);        // sector 34
+    QCOMPARE(map->cellColor(3, 4), sw::ui::TUsedSectorMap::kAvailable);   // sector 35
+    const QImage painted = map->grab().toImage();
+    QCOMPARE(painted.pixelColor(2 + 2 * 2, 2 + 2 * 4), sw::ui::TUsedSectorMap::kUsed);
+    QCOMPARE(painted.pixelColor(2 + 2 * 3, 2 + 2 * 4), sw::ui::TUsedSectorMap::kAvailable);
+
+    // A diskette smaller than one column still gets one; cells past its bitmap are available.
+    h.openImage(h.write(QStringLiteral("tiny.dsk"), disketteWithFiles({}, 20)));
+    QCOMPARE(map->width(), 6);
+    QCOMPARE(map->cellColor(0, 44), sw::ui::TUsedSectorMap::kAvailable);
+}
+
+void MainWindowTest::keepsSettingsBetweenRuns() {
+    TWindowHarness h;
+    QVERIFY(h.find<QCheckBox>("ckShowDirTree")->isChecked());
+    for (const char* option : {"ckTrueCount", "ckCFSector", "ckDisplayAfterWrite"}) {
+        QVERIFY2(h.find<QCheckBox>(option)->isChecked(), option);
+    }
+    QCOMPARE(h.find<QSpinBox>("spinFormatted")->value(), 8);
+    QCOMPARE(h.find<QSpinBox>("spinFontSize")->value(), 8);
+
+    h.find<QSpinBox>("spinFormatted")->setValue(12);
+    h.find<QCheckBox>("ckShowDirTree")->setChecked(false);
+    h.find<QCheckBox>("ckCFSector")->setChecked(false);
+    const QString folder = h.Dir.filePath(QStringLiteral("browse"));
+    QDir().mkpath(folder);
+    h.Window->setBrowserDirectory(folder);
+    h.restart();
+
+    QCOMPARE(h.find<QSpinBox>("spinFormatted")->value(), 12);
+    QVERIFY(!h.find<QCheckBox>("ckShowDirTree")->isChecked());
+    QVERIFY(!h.find<QWidget>("pnlTopRight")->isVisible());
+    QVERIFY(!h.find<QCheckBox>("ckCFSector")->isChecked());
+    QVERIFY(h.find<QCheckBox>("ckTrueCount")->isChecked());
+    QCOMPARE(h.Window->browserDirectory(), folder);
+
+    QSettings ini(h.Dir.filePath(QStringLiteral("config/QuilEmbarcadero.INI")), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("NewSectorDeck/frmMain.ckShowDirTree.Checked")).toString(), QStringLiteral("FALSE"));
+    QCOMPARE(ini.value(QStringLiteral("NewSectorDeck/frmMain.spinFormatted.Value")).toInt(), 12);
+    const QStringList stored = ini.allKeys();
+    for (const char* control : {"cbFonts.FontName", "cbDrives.Drive", "lbDirs.Directory", "JvSplitter1.Top",
+                                "cbFormattedFont.FontName", "ckTrueCount.Checked", "ckDisplayAfterWrite.Checked",
+                                "frmMain.Width"}) {
+        QVERIFY2(stored.filter(QString::fromLatin1(control)).size() == 1, control);
+    }
+}
+
+void MainWindowTest::readsStoredBooleansInEveryForm_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("fallback");
+    QTest::addColumn<bool>("value");
+    for (const char* yes : {"TRUE", "true", "YES", "Y", "y"}) {
+        QTest::newRow(yes) << yes << false << true;
+    }
+    for (const char* no : {"FALSE", "No", "N"}) {
+        QTest::newRow(no) << no << true << false;
+    }
+    QTest::newRow("unreadable keeps the layout's value") << "maybe" << true << true;
+    QTest::newRow("missing keeps the layout's value") << "" << false << false;
+}
+
+void MainWindowTest::readsStoredBooleansInEveryForm() {
+    QFETCH(QString, stored);
+    QFETCH(bool, fallback);
+    QFETCH(bool, value);
+    QCOMPARE(sw::app::ReadIniBool(stored, fallback), value);
+}
+
+void MainWindowTest::ctrlOOpensTheImageDialog() {
+    TWindowHarness h;
+    QTest::keyClick(h.Window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("open")), 1);
+    QCOMPARE(h.Dialogs.last(QStringLiteral("open"))->Filter,
+             QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*"));
+}
+
+void MainWindowTest::cyclesTheInformationLabel() {
+    TWindowHarness h;
+    auto* label = h.find<QLabel>("statMainVariable");
+    const QString first = label->text();
+    QVERIFY(first.startsWith(QStringLiteral("User: ")));
+    QSet<QString> seen{first};
+    for (int click = 1; click < 11; ++click) {
+        QTest::mouseClick(label, Qt::LeftButton);
+        seen.insert(label->text());
+    }
+    QCOMPARE(seen.size(), 11);
+    QCOMPARE(label->text(), sw::app::kCopyright);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(label->text(), first);
+}
+
+void MainWindowTest::showsLongHintsInTheStatusLine() {
+    TWindowHarness h;
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(h.find<QWidget>("lbFiles"), &enter);
+    QCOMPARE(h.text("lblMessage"), QStringLiteral("Select file to load"));
+    QApplication::sendEvent(h.find<QToolButton>("btnGotoSector"), &enter);
+    QCOMPARE(h.text("lblMessage"), QStringLiteral("Goto specific sector of TI diskette image"));
+    // A control without a hint leaves the last hint standing.
+    QApplication::sendEvent(h.find<QWidget>("edDiskName"), &enter);
+    QCOMPARE(h.text("lblMessage"), QStringLiteral("Diskette image information"));
+    QCOMPARE(sw::ui::LongHint(QStringLiteral("no bar")), QStringLiteral("no bar"));
+    QCOMPARE(sw::ui::LongHint(QStringLiteral("a|b|c")), QStringLiteral("b|c"));
+}
+
+void MainWindowTest::formatsTheBuildLine() {
+    QCOMPARE(sw::app::FormatBuildDate(QDateTime(QDate(2019, 3, 4), QTime(9, 5))),
+             QStringLiteral("Built Monday, March 4, 2019 at 9:05 am"));
+    QCOMPARE(sw::app::FormatBuildDate(QDateTime(QDate(2026, 12, 15), QTime(17, 30))),
+             QStringLiteral("Built Tuesday, December 15, 2026 at 5:30 pm"));
+    QCOMPARE(sw::app::MakeBuildString(QStringLiteral("/no/such/program")), QStringLiteral("cannot determine file Date"));
+    QCOMPARE(sw::app::FormatStatusDateTime(QDateTime(QDate(2019, 3, 4), QTime(21, 5))),
+             QStringLiteral(" Monday March 4, 2019 9:05 pm "));
+}
+
+void MainWindowTest::opensTheHelpFile() {
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("sectorwise"));
+    TWindowHarness h(program);
+    h.Window->action("HelpContents")->trigger();
+    QCOMPARE(h.Opened.back(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/index.html"))));
+    QFile chm(folder.filePath(QStringLiteral("Sectorscope.chm")));
+    QVERIFY(chm.open(QIODevice::WriteOnly));
+    chm.close();
+    h.Window->setBrowserDirectory(QDir::tempPath());
+    h.Window->action("HelpContents")->trigger();
+    QCOMPARE(h.Opened.back(), QUrl::fromLocalFile(chm.fileName()));
+}
+
+void MainWindowTest::opensAFileDroppedOnTheWindow() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("dropped.TIDisk"), demo::DemoDisketteImage());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(image)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h.Window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(h.Window.get(), &drop);
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("DEMODISK  "));
+
+    h.Window->OpenImageFile(h.Dir.filePath(QStringLiteral("gone.dsk")));
+    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 1);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
