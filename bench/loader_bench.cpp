@@ -4,31 +4,15 @@
 #include <filesystem>
 #include <string>
 
-#include "demo/diskette_builder.h"
-#include "files/safe_file_writer.h"
+#include "large_image.h"
 #include "model/disk_loader.h"
 #include "model/pc_file.h"
 
 namespace {
 
-// A double-sided, double-density diskette with files spread over it, written once.
-const std::string& largeImage() {
-    static const std::string path = [] {
-        sw::demo::DisketteBuilder builder("BENCH", 1600, 20, 40, 2, 2);
-        for (int f = 0; f < 20; ++f) {
-            std::vector<std::string> lines(180, std::string(79, static_cast<char>('A' + f)));
-            builder.addFile("FILE" + std::to_string(f), sw::demo::VariableRecords(lines, 80, false));
-        }
-        const auto file = std::filesystem::temp_directory_path() / "sectorwise-bench-1600.dsk";
-        sw::WriteFileReplacing(file.string(), builder.image());
-        return file.string();
-    }();
-    return path;
-}
-
 void BM_ReadWholeFile(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sw::ReadWholeFile(largeImage()));
+        benchmark::DoNotOptimize(sw::ReadWholeFile(sw::bench::LargeImage()));
     }
     state.SetBytesProcessed(state.iterations() * 1600 * 256);
 }
@@ -41,7 +25,7 @@ void BM_ReadImageFile(benchmark::State& state) {
     sw::TSectorViewState view;
     for (auto _ : state) {
         sw::ClearCurrentDiskette(disk, view);
-        benchmark::DoNotOptimize(sw::ReadImageFile(largeImage(), disk, view, discard));
+        benchmark::DoNotOptimize(sw::ReadImageFile(sw::bench::LargeImage(), disk, view, discard));
         benchmark::DoNotOptimize(disk.SectorList.data());
     }
     state.SetBytesProcessed(state.iterations() * 1600 * 256);

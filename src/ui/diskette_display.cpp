@@ -5,13 +5,14 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "model/catalog.h"
 #include "model/disk_loader.h"
 #include "ui/main_window.h"
 #include "ui/qt_edge.h"
 #include "ui/sector_grid_model.h"
+#include "ui/text_table_model.h"
 #include "ui/used_sector_map.h"
 
 namespace sw::ui {
@@ -54,9 +55,9 @@ void TfrmMain::actTIImageOpenExecute() {
 
 void TfrmMain::DisplayTIDisketteImageFile(const QString& aFilename) {
     TBusyCursor busy;
-    memForth->clear();
+    ClearView(memForth);
     memForth->hide();
-    memFormatted->clear();
+    ClearView(memFormatted);
     Tellem(true, QStringLiteral("Stage One"));
     Tellem(true, QStringLiteral("Clearing File Info"));
     ClearTIFILESFileInfo();
@@ -68,8 +69,7 @@ void TfrmMain::DisplayTIDisketteImageFile(const QString& aFilename) {
     FORTHDiskFlag = false;
     Tellem(true, QStringLiteral("Opening Image......."));
 
-    const auto tellem = [this](const std::string& text) { Tellem(true, QString::fromUtf8(text.c_str())); };
-    if (ReadImageFile(CorePath(aFilename), CurrentDisk, View, tellem)) {
+    if (ReadImageFile(CorePath(aFilename), CurrentDisk, View, CoreTellem())) {
         ckCFVolume->setChecked(false);
         fillDisketteInfo();
         edUsed->setText(QString::number(UsedDataSectors(CurrentDisk)));
@@ -86,8 +86,8 @@ void TfrmMain::DisplayTIDisketteImageFile(const QString& aFilename) {
     }
     m_map->update();
     lbCatalog->setFocus();
-    if (lbCatalog->topLevelItemCount() > 0) {
-        lbCatalog->setCurrentItem(lbCatalog->topLevelItem(0));
+    if (m_catalog->rowCount() > 0) {
+        lbCatalog->setCurrentIndex(m_catalog->index(0, 0));
     }
 }
 
@@ -103,34 +103,38 @@ void TfrmMain::fillDisketteInfo() {
 }
 
 void TfrmMain::fillCatalog() {
-    lbCatalog->clear();
+    m_catalog->clear();
     Tellem(true, QStringLiteral("   Building catalog..."));
+    std::vector<QStringList> rows;
     for (const TCatalogRow& row : MakeCatalogRows(CurrentDisk)) {
-        auto* item = new QTreeWidgetItem(lbCatalog);
-        for (int cell = 0; cell < TCatalogRow::kCellCount; ++cell) {
-            item->setText(cell, TIText(row.Cells[static_cast<std::size_t>(cell)]));
+        QStringList cells;
+        for (const std::string& cell : row.Cells) {
+            cells << TIText(cell);
         }
+        rows.push_back(cells);
     }
-    WidenColumnsToContents(lbCatalog);
+    m_catalog->setRows(std::move(rows));
 }
 
 bool TfrmMain::isForthDiskette() const {
-    return lbCatalog->topLevelItemCount() > kForthScreensRow &&
-           TrimControl(lbCatalog->topLevelItem(kForthScreensRow)->text(TCatalogRow::kFilename)) == kForthScreensFile;
+    return m_catalog->rowCount() > kForthScreensRow &&
+           TrimControl(m_catalog->cell(kForthScreensRow, TCatalogRow::kFilename)) == kForthScreensFile;
 }
 
 void TfrmMain::ClearDisketteInfo() {
-    edDiskName->setText(TIText(kNoDiskName));
+    SetFieldText(edDiskName, TIText(kNoDiskName));
     ckProtected->setChecked(false);
     for (QLineEdit* field : {edSectorCount, edSectorsPerTrack, edTracksPerSide, edSides, edDensity, edUsed}) {
-        field->setText(QStringLiteral("0"));
+        SetFieldText(field, QStringLiteral("0"));
     }
-    lbCatalog->clear();
+    m_catalog->clear();
 }
 
 void TfrmMain::ClearMemos() {
-    memFormatted->clear();
-    memRawText->clear();
+    ClearView(memFormatted);
+    ClearView(memRawText);
+    m_rawText.clear();
+    m_rawTextStale = false;
 }
 
 }  // namespace sw::ui

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -28,11 +29,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/app_info.h"
 #include "model/io_error.h"
+#include "ui/message_label.h"
 #include "ui/sector_grid_model.h"
 #include "ui/used_sector_map.h"
 
@@ -116,13 +117,16 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
 
     wireActions();
     connect(lbFiles, &QListWidget::itemDoubleClicked, this, [this] { runGuarded([this] { lbFilesDblClick(); }); });
-    connect(lbCatalog, &QTreeWidget::itemDoubleClicked, this, [this] { runGuarded([this] { lbCatalogDblClick(); }); });
+    connect(lbCatalog, &QTreeView::doubleClicked, this, [this] { runGuarded([this] { lbCatalogDblClick(); }); });
     connect(gridSectors, &QTableView::clicked, this,
             [this](const QModelIndex& index) { runGuarded([this, index] { gridSectorsClick(index); }); });
     connect(cbDrives, &QComboBox::activated, this, [this](int row) { setBrowserDirectory(cbDrives->itemData(row).toString()); });
     connect(lbDirs, &QTreeView::clicked, this,
             [this](const QModelIndex& index) { setBrowserDirectory(m_dirModel->filePath(index)); });
-    connect(pagesTI, &QTabWidget::currentChanged, this, &TfrmMain::scheduleUpdate);
+    connect(pagesTI, &QTabWidget::currentChanged, this, [this] {
+        fillRawTextIfShown();
+        scheduleUpdate();
+    });
     connect(ckShowDirTree, &QCheckBox::toggled, this, &TfrmMain::scheduleUpdate);
     connect(ckFORTHDisk, &QCheckBox::toggled, this, [this](bool checked) {
         FORTHDiskFlag = checked;
@@ -160,11 +164,37 @@ void TfrmMain::Tellem(bool d, const QString& s) {
         lblMessageRed->setText(s);
         emit told(s);
     }
-    // Painting on every call would slow a long load on a real display; one paint per frame
-    // still shows the progress while the loop keeps the event loop busy.
+    paintMessageIfDue();
+}
+
+// Painting on every call would slow a long load on a real display; one paint per frame
+// still shows the progress while the loop keeps the event loop busy.
+void TfrmMain::paintMessageIfDue() {
     if (!m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() >= kFrameMilliseconds) {
-        lblMessageRed->repaint();
+        lblMessageRed->repaintNow();
         m_sinceRepaint.restart();
+    }
+}
+
+sw::Tellem TfrmMain::CoreTellem() {
+    return [this](const std::string& text) { tellCore(text); };
+}
+
+// The core reports thousands of texts in a long loop: plain ASCII goes into the label without
+// making a QString each time, unless someone listens to every text.
+void TfrmMain::tellCore(const std::string& text) {
+    static const QMetaMethod toldSignal = QMetaMethod::fromSignal(&TfrmMain::told);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii || isSignalConnected(toldSignal)) {
+        Tellem(true, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        return;
+    }
+    lblMessageRed->setLatin1Text(text.data(), text.size());
+    // Reading the clock for each of thousands of texts costs more than the texts; sixteen
+    // sectors take far less than a frame.
+    constexpr unsigned kTextsPerClockRead = 16;
+    if (++m_coreTexts % kTextsPerClockRead == 0) {
+        paintMessageIfDue();
     }
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "model/sector_view_state.h"
+#include "model/tellem.h"
 #include "model/ti_disk.h"
 #include "model/ti_file.h"
 #include "ui/dialogs.h"
@@ -28,12 +29,13 @@ class QTableView;
 class QTextEdit;
 class QToolBar;
 class QTreeView;
-class QTreeWidget;
 class QFileSystemModel;
 
 namespace sw::ui {
 
+class TMessageLabel;
 class TSectorGridModel;
+class TTextTableModel;
 class TUsedSectorMap;
 
 // What the window needs from its surroundings; tests give their own.
@@ -60,6 +62,8 @@ public:
     QString BuildString;
 
     void Tellem(bool d, const QString& s);
+    // Tellem for the core's progress texts.
+    sw::Tellem CoreTellem();
     // Opens a diskette image given from outside (program argument, drop); errors go to a box.
     void OpenImageFile(const QString& path);
     void DisplayTIDisketteImageFile(const QString& aFilename);
@@ -72,6 +76,7 @@ public:
     QAction* action(const QString& name) const { return m_actions.value(name); }
     TSectorGridModel* sectorGrid() const { return m_sectorGrid; }
     TUsedSectorMap* usedSectorMap() const { return m_map; }
+    TTextTableModel* catalog() const { return m_catalog; }
     QString browserDirectory() const { return m_directory; }
     void setBrowserDirectory(const QString& directory);
 
@@ -119,6 +124,9 @@ private:
     // Work behind the handlers.
     void runGuarded(const std::function<void()>& work);
     void scheduleUpdate();
+    void tellCore(const std::string& text);
+    void paintMessageIfDue();
+    void fillRawTextIfShown();
     void showHint(const QString& hint);
     void fillDisketteInfo();
     void fillCatalog();
@@ -139,6 +147,9 @@ private:
     bool m_firstShow = true;
     bool m_activated = false;
     int m_informationItem = 0;
+    unsigned m_coreTexts = 0;
+    QString m_rawText;          // the raw text view's contents, filled when the page shows
+    bool m_rawTextStale = false;
     QString m_directory;
 
     // Controls, named as the user-facing layout names them.
@@ -166,7 +177,8 @@ private:
     QLineEdit* edDensity = nullptr;
     QLineEdit* edUsed = nullptr;
     TUsedSectorMap* m_map = nullptr;
-    QTreeWidget* lbCatalog = nullptr;
+    TTextTableModel* m_catalog = nullptr;
+    QTreeView* lbCatalog = nullptr;
 
     TSectorGridModel* m_sectorGrid = nullptr;
     QTableView* gridSectors = nullptr;
@@ -180,7 +192,8 @@ private:
     QCheckBox* ckTrueCount = nullptr;
     QCheckBox* ckCFSector = nullptr;
     QCheckBox* ckDisplayAfterWrite = nullptr;
-    QTreeWidget* lbVolumes = nullptr;
+    TTextTableModel* m_volumes = nullptr;
+    QTreeView* lbVolumes = nullptr;
     TSectorGridModel* m_cardGrid = nullptr;
     QTableView* gridCFSectors = nullptr;
     QPlainTextEdit* memCFRaw = nullptr;
@@ -198,7 +211,7 @@ private:
     QLineEdit* edContentchar = nullptr;
 
     QLabel* lblMessage = nullptr;
-    QLabel* lblMessageRed = nullptr;
+    TMessageLabel* lblMessageRed = nullptr;
     QLabel* lblBuild = nullptr;
     QLabel* statMainVariable = nullptr;
     QLabel* statMainDateTime = nullptr;

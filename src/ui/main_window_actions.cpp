@@ -6,7 +6,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "ui/action_icons.h"
 #include "ui/main_window.h"

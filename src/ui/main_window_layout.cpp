@@ -21,12 +21,13 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "ui/main_window.h"
+#include "ui/message_label.h"
 #include "ui/qt_edge.h"
 #include "ui/sector_grid_model.h"
+#include "ui/text_table_model.h"
 #include "ui/used_sector_map.h"
 
 namespace sw::ui {
@@ -98,17 +99,20 @@ QTableView* sectorGridView(const char* name, TSectorGridModel* model) {
     return view;
 }
 
-QTreeWidget* columnList(const char* name, const QStringList& headers, const QList<int>& widths) {
-    auto* list = named(new QTreeWidget, name);
-    list->setHeaderLabels(headers);
+// A list of text rows under a header; `samples` are the widest texts each column holds.
+QTreeView* columnList(const char* name, TTextTableModel* model, const QList<int>& widths,
+                      const QStringList& samples) {
+    auto* list = named(new QTreeView, name);
+    list->setModel(model);
     list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
     list->setSortingEnabled(false);
     list->setUniformRowHeights(true);
     list->setAllColumnsShowFocus(true);
     for (int c = 0; c < widths.size(); ++c) {
         list->setColumnWidth(c, widths[c]);
     }
-    WidenColumnsToContents(list);
+    FitColumns(list, samples);
     return list;
 }
 
@@ -120,11 +124,21 @@ QLabel* colouredLabel(const QString& text, const char* colour) {
 
 }  // namespace
 
-void WidenColumnsToContents(QTreeWidget* list) {
-    for (int column = 0; column < list->columnCount(); ++column) {
-        const int given = list->columnWidth(column);
-        list->resizeColumnToContents(column);
-        list->setColumnWidth(column, std::max(given, list->columnWidth(column)));
+void FitColumns(QTreeView* list, const QStringList& samples) {
+    constexpr int kCellPadding = 14;
+    const QFontMetrics metrics(list->font());
+    const QAbstractItemModel* model = list->model();
+    for (int column = 0; column < model->columnCount() && column < samples.size(); ++column) {
+        const QString header = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int needed = std::max(metrics.horizontalAdvance(samples[column]), metrics.horizontalAdvance(header)) +
+                           kCellPadding;
+        list->setColumnWidth(column, std::max(list->columnWidth(column), needed));
+    }
+}
+
+void SetFieldText(QLineEdit* field, const QString& text) {
+    if (field->text() != text) {
+        field->setText(text);
     }
 }
 
@@ -219,10 +233,12 @@ QWidget* TfrmMain::buildImagePage() {
     auto* catalogBar = toolBar("tbCatalog", {action("actDisplayFile"), nullptr, action("actExtractFile"), nullptr});
     catalogBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bottomLayout->addWidget(catalogBar);
-    lbCatalog = columnList("lbCatalog",
-                           {QStringLiteral("filename"), QStringLiteral("size"), QStringLiteral("type"),
-                            QStringLiteral("cluster(s)"), QStringLiteral("FDR address")},
-                           {100, 50, 50, 125, 125});
+    m_catalog = new TTextTableModel({QStringLiteral("filename"), QStringLiteral("size"), QStringLiteral("type"),
+                                     QStringLiteral("cluster(s)"), QStringLiteral("FDR address")},
+                                    this);
+    lbCatalog = columnList("lbCatalog", m_catalog, {100, 50, 50, 125, 125},
+                           {QStringLiteral("MMMMMMMMMM"), QStringLiteral("65535"), QStringLiteral("IMAGE P"),
+                            QStringLiteral("4095,4095 4095,4095 "), QStringLiteral("65535")});
     bottomLayout->addWidget(lbCatalog);
 
     JvSplitter1 = named(new QSplitter(Qt::Vertical), "JvSplitter1");
@@ -300,10 +316,12 @@ QWidget* TfrmMain::buildCardPage() {
     options->addWidget(ckDisplayAfterWrite);
     options->addStretch();
 
-    lbVolumes = columnList("lbVolumes",
-                           {QStringLiteral("vol #"), QStringLiteral("disk name"), QStringLiteral("disk format"),
-                            QStringLiteral("mount")},
-                           {35, 65, 45, 45});
+    m_volumes = new TTextTableModel({QStringLiteral("vol #"), QStringLiteral("disk name"),
+                                     QStringLiteral("disk format"), QStringLiteral("mount")},
+                                    this);
+    lbVolumes = columnList("lbVolumes", m_volumes, {35, 65, 45, 45},
+                           {QStringLiteral("9999"), QStringLiteral("MMMMMMMMMM"), QStringLiteral("DSDD"),
+                            QStringLiteral("DSK3")});
     lbVolumes->setMaximumWidth(240);
     m_cardGrid = new TSectorGridModel(this);
     gridCFSectors = sectorGridView("gridCFSectors", m_cardGrid);
@@ -422,7 +440,8 @@ QWidget* TfrmMain::buildStatusBars() {
     messages->setContentsMargins(0, 0, 0, 0);
     messages->setSpacing(2);
     lblMessage = panel(named(new QLabel, "lblMessage"), 247, QStringLiteral("color: blue;"));
-    lblMessageRed = panel(named(new QLabel, "lblMessageRed"), 272, QStringLiteral("color: maroon;"));
+    lblMessageRed = named(new TMessageLabel(QColor(128, 0, 0)), "lblMessageRed");
+    lblMessageRed->setFixedWidth(272);
     messages->addWidget(lblMessage);
     messages->addStretch();
     messages->addWidget(lblMessageRed);

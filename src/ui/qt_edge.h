@@ -25,8 +25,17 @@ inline QString HexText(int value, int digits = 2) {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
 
-// Widens the list's columns where their texts need more than the width they were given, so
-// that no cell is cut off whatever the font.
-void WidenColumnsToContents(class QTreeWidget* list);
+// Widens the list's columns where the widest text a column can hold (`samples`) needs more
+// than the width it was given, so that no cell is cut off whatever the font.
+void FitColumns(class QTreeView* list, const QStringList& samples);
+
+// Setting a field or emptying a view costs layout work; these skip it when nothing changes.
+void SetFieldText(class QLineEdit* field, const QString& text);
+template <typename TextView>
+void ClearView(TextView* view) {
+    if (!view->document()->isEmpty()) {
+        view->clear();
+    }
+}
 
 }  // namespace sw::ui

@@ -1,6 +1,7 @@
 #include "ui/sector_grid_model.h"
 
 #include <QColor>
+#include <algorithm>
 
 namespace sw::ui {
 
@@ -22,6 +23,28 @@ int TSectorGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kColumns;
 }
 
+QString TSectorGridModel::cell(int column, int row) const {
+    if (row < 0 || row >= kRows || column < 0 || column >= kColumns) {
+        return {};
+    }
+    if (row == 0 || column == 0) {
+        if (!m_labels || (row == 0 && column == 0)) {
+            return {};
+        }
+        if (column == 0) {
+            return hex(kHalf * (row - 1), 4);
+        }
+        const int position = (column - 1) % kHalf;
+        return column <= kHalf ? hex(position, 2) : QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0'));
+    }
+    const int byte = kHalf * (row - 1) + (column - 1) % kHalf;
+    if (byte >= m_byteCount) {
+        return {};
+    }
+    return column <= kHalf ? hex(m_bytes[static_cast<std::size_t>(byte)], 2)
+                           : QString(QChar(m_bytes[static_cast<std::size_t>(byte)]));
+}
+
 QVariant TSectorGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {
         return {};
@@ -29,7 +52,7 @@ QVariant TSectorGridModel::data(const QModelIndex& index, int role) const {
     const bool label = index.row() == 0 || index.column() == 0;
     switch (role) {
         case Qt::DisplayRole:
-            return m_cells[index.row()][index.column()];
+            return cell(index.column(), index.row());
         case Qt::TextAlignmentRole:
             return Qt::AlignCenter;
         case Qt::BackgroundRole:
@@ -43,39 +66,20 @@ QVariant TSectorGridModel::data(const QModelIndex& index, int role) const {
 }
 
 void TSectorGridModel::writeLabels() {
-    for (int j = 1; j <= kHalf; ++j) {
-        m_cells[0][j] = hex(j - 1, 2);
-        m_cells[0][kHalf + j] = QStringLiteral("%1").arg(j - 1, 2, 10, QLatin1Char('0'));
-    }
-    for (int r = 1; r < kRows; ++r) {
-        m_cells[r][0] = hex(kHalf * (r - 1), 4);
-    }
+    m_labels = true;
     emit dataChanged(index(0, 0), index(kRows - 1, kColumns - 1));
 }
 
 void TSectorGridModel::showBytes(std::span<const std::uint8_t> bytes) {
-    int column = 1;
-    int row = 1;
-    for (const std::uint8_t b : bytes) {
-        if (row >= kRows) {
-            break;
-        }
-        m_cells[row][column] = hex(b, 2);
-        m_cells[row][column + kHalf] = QString(QChar(b));
-        if (++column > kHalf) {
-            column = 1;
-            ++row;
-        }
-    }
+    const std::size_t count = std::min<std::size_t>(bytes.size(), kMaxBytes);
+    std::copy_n(bytes.begin(), count, m_bytes.begin());
+    // Cells past the new bytes keep what they held, as a shorter sector leaves them.
+    m_byteCount = std::max(m_byteCount, static_cast<int>(count));
     emit dataChanged(index(1, 1), index(kRows - 1, kColumns - 1));
 }
 
 void TSectorGridModel::clearData() {
-    for (int r = 1; r < kRows; ++r) {
-        for (int c = 1; c < kColumns; ++c) {
-            m_cells[r][c].clear();
-        }
-    }
+    m_byteCount = 0;
     emit dataChanged(index(1, 1), index(kRows - 1, kColumns - 1));
 }
 

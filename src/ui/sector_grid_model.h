@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <cstddef>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -31,10 +32,15 @@ public:
     // Empties every cell but the labels.
     void clearData();
 
-    QString cell(int column, int row) const { return m_cells[row][column]; }
+    QString cell(int column, int row) const;
 
 private:
-    std::array<std::array<QString, kColumns>, kRows> m_cells;
+    static constexpr int kMaxBytes = (kRows - 1) * kHalf;  // a 512-byte card sector
+
+    // Cell texts are made from the bytes when the view asks, not stored per cell.
+    std::array<std::uint8_t, kMaxBytes> m_bytes{};
+    int m_byteCount = 0;
+    bool m_labels = false;
 };
 
 }  // namespace sw::ui

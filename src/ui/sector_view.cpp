@@ -32,14 +32,24 @@ void TfrmMain::DisplayTISector(int number, std::span<const std::uint8_t> bytes) 
     edSectorNumHex->setText(HexText(number));
     edSectorNum->setText(QString::number(number));
     m_sectorGrid->showBytes(sector);
-    QString raw;
+    m_rawText.resize(0);
     for (const std::uint8_t b : sector) {
         if (b != 0) {
-            raw += QChar(b);
+            m_rawText += QChar(b);
         }
     }
-    memRawText->setPlainText(raw);
+    m_rawTextStale = true;
+    fillRawTextIfShown();
     View.CurrentSector = number;
+}
+
+// Laying out the raw text is the dearest part of showing a sector; it waits until the Sector
+// page is on screen.
+void TfrmMain::fillRawTextIfShown() {
+    if (m_rawTextStale && memRawText->isVisible()) {
+        memRawText->setPlainText(m_rawText);
+        m_rawTextStale = false;
+    }
 }
 
 void TfrmMain::showSectorOfCurrentList(int number) {

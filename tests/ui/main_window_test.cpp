@@ -13,13 +13,15 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
+#include <QItemSelectionModel>
 
 #include "app/app_info.h"
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
 #include "support/window_harness.h"
 #include "ui/sector_grid_model.h"
+#include "ui/text_table_model.h"
 #include "ui/used_sector_map.h"
 
 using sw::test::TWindowHarness;
@@ -35,10 +37,10 @@ std::vector<std::uint8_t> disketteWithFiles(const QStringList& names, int sector
     return builder.image();
 }
 
-QStringList catalogRow(QTreeWidget* catalog, int row) {
+QStringList catalogRow(const sw::ui::TTextTableModel* catalog, int row) {
     QStringList cells;
     for (int c = 0; c < catalog->columnCount(); ++c) {
-        cells << catalog->topLevelItem(row)->text(c);
+        cells << catalog->cell(row, c);
     }
     return cells;
 }
@@ -90,8 +92,8 @@ void MainWindowTest::showsTheLayoutAtStart() {
     QCOMPARE(h.text("lblMessageRed"), QString());
     QCOMPARE(h.text("edDiskName"), QStringLiteral("NO TI DISK"));
     QVERIFY(h.text("lblBuild").startsWith(QStringLiteral("Version: ")));
-    auto* catalog = h.find<QTreeWidget>("lbCatalog");
-    QCOMPARE(catalog->headerItem()->text(3), QStringLiteral("cluster(s)"));
+    auto* catalog = h.find<QTreeView>("lbCatalog");
+    QCOMPARE(catalog->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("cluster(s)"));
     QVERIFY(catalog->columnWidth(0) >= 100 && catalog->columnWidth(4) >= 125);
     auto* grid = h.Window->sectorGrid();
     QCOMPARE(grid->cell(1, 0), QStringLiteral("00"));
@@ -122,12 +124,18 @@ void MainWindowTest::opensAnImageThroughTheOpenDialog() {
     QCOMPARE(h.text("edUsed"), QStringLiteral("9"));
     QVERIFY(!h.find<QCheckBox>("ckProtected")->isChecked());
     QVERIFY(!h.find<QCheckBox>("ckFORTHDisk")->isChecked());
-    auto* catalog = h.find<QTreeWidget>("lbCatalog");
-    QCOMPARE(catalog->topLevelItemCount(), 5);
+    auto* catalog = h.Window->catalog();
+    QCOMPARE(catalog->rowCount(), 5);
     QCOMPARE(catalogRow(catalog, 0), (QStringList{"HELLO     ", "1", "IMAGE U", "34,0 ", "2"}));
     QCOMPARE(catalogRow(catalog, 1), (QStringList{"LETTER    ", "3", "DV 80 U", "36,0 38,2 ", "3"}));
-    QCOMPARE(catalog->currentItem(), catalog->topLevelItem(0));
-    QVERIFY(catalog->hasFocus());
+    auto* list = h.find<QTreeView>("lbCatalog");
+    QCOMPARE(list->currentIndex().row(), 0);
+    QVERIFY(list->selectionModel()->isRowSelected(0));
+    QVERIFY(list->hasFocus());
+    // Every cell fits its column, whatever the font.
+    for (int c = 0; c < catalog->columnCount(); ++c) {
+        QVERIFY(list->fontMetrics().horizontalAdvance(catalog->cell(1, c)) < list->columnWidth(c));
+    }
     QCOMPARE(h.text("lblMessageRed"), QStringLiteral("TI Diskette Image in Memory"));
     QCOMPARE(h.Window->sectorGrid()->cell(1, 1), QStringLiteral("44"));
     QCOMPARE(h.Window->sectorGrid()->cell(9, 1), QStringLiteral("D"));
@@ -176,9 +184,8 @@ void MainWindowTest::aFileWithoutTheMarkShowsTheEmptyDiskette() {
     h.openImage(h.write(QStringLiteral("notes.txt"), std::vector<std::uint8_t>(600, 'x')));
     QCOMPARE(h.text("edDiskName"), QStringLiteral("NO TI DISK"));
     QCOMPARE(h.text("edSectorCount"), QStringLiteral("0"));
-    auto* catalog = h.find<QTreeWidget>("lbCatalog");
-    QCOMPARE(catalog->topLevelItemCount(), 0);
-    QCOMPARE(catalog->currentItem(), nullptr);
+    QCOMPARE(h.Window->catalog()->rowCount(), 0);
+    QVERIFY(!h.find<QTreeView>("lbCatalog")->currentIndex().isValid());
     QCOMPARE(h.text("lblMessageRed"), QString());
     QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 0);
     QVERIFY(!h.Window->action("actDisplayFile")->isEnabled());
