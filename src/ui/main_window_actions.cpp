@@ -45,7 +45,7 @@ const TActionSpec kActions[] = {
     {"actFormatFont", "", "actFormatFont", "Format Selection|Format font for current selection", "", "preferences-desktop-font", QStyle::SP_FileIcon, "A"},
     {"actGotoCFVolume", "", "Goto CF Volume", "", "", "go-jump", QStyle::SP_ArrowForward, ""},
     {"actGotoTISector", "", "Goto Image Sector", "Goto Sector|Goto specific sector of TI diskette image", "", "go-jump", QStyle::SP_ArrowForward, ""},
-    {"HelpContents", "Help", "&Contents", "Help|Display Help File", "", "help-contents", QStyle::SP_DialogHelpButton, ""},
+    {"HelpContents", "Help", "&Contents", "Help|Display Help File", "", "help-contents", QStyle::SP_DialogHelpButton, "?"},
     {"actCFtoPC", "", "Save CF Volume to PC", "Save CF Vol|Save CF Volume to PC image file", "", "", QStyle::SP_DriveHDIcon, "\u2192PC"},
     {"actPCtoCF", "", "Write PC Image to CF", "Image to CF|Write a PC image file to a CF volume", "", "", QStyle::SP_DriveFDIcon, "\u2192CF"},
     {"actFormatCFVol", "", "Format CF Volume", "Format Vol|Format a CF Volume", "", "", QStyle::SP_TrashIcon, "FV"},

@@ -91,11 +91,18 @@ QTableView* sectorGridView(const char* name, TSectorGridModel* model) {
     view->verticalHeader()->hide();
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     view->horizontalHeader()->setMinimumSectionSize(20);
+    // The byte columns share the width; the offset column takes what "01F8" needs.
+    view->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view->verticalHeader()->setDefaultSectionSize(kGridRowHeight);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setFixedWidth(kSectorGridWidth);
+    // At least the layout's width; wider where the font needs it so no label is cut off.
+    const QFontMetrics metrics(view->font());
+    const int byteColumn = std::max(20, metrics.horizontalAdvance(QStringLiteral("00")) + 8);
+    const int needed = metrics.horizontalAdvance(QStringLiteral("01F8")) + 10 + 16 * byteColumn +
+                       view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * view->frameWidth();
+    view->setFixedWidth(std::max(kSectorGridWidth, needed));
     return view;
 }
 
@@ -309,32 +316,31 @@ QWidget* TfrmMain::buildCardPage() {
     installHint(ckCFSector, QStringLiteral("Omit blanks|Omits every other byte in a CF 'sector'"));
     auto* bar = toolBar("tbCard", {action("actFormatCFVol"), action("actFormatAllVols"), nullptr,
                                    action("actPCtoCF"), action("actCFtoPC"), nullptr, action("actCSVReport")});
-    auto* options = new QHBoxLayout;
-    options->addWidget(bar);
-    options->addWidget(ckTrueCount);
-    options->addWidget(ckCFSector);
-    options->addWidget(ckDisplayAfterWrite);
-    options->addStretch();
+    auto* left = new QVBoxLayout;
+    left->addWidget(bar);
+    left->addWidget(ckTrueCount);
+    left->addWidget(ckCFSector);
+    left->addWidget(ckDisplayAfterWrite);
 
     m_volumes = new TTextTableModel({QStringLiteral("vol #"), QStringLiteral("disk name"),
                                      QStringLiteral("disk format"), QStringLiteral("mount")},
                                     this);
     lbVolumes = columnList("lbVolumes", m_volumes, {35, 65, 45, 45},
-                           {QStringLiteral("9999"), QStringLiteral("MMMMMMMMMM"), QStringLiteral("DSDD"),
+                           {QStringLiteral("9999"), QStringLiteral("NNNNNNNNNN"), QStringLiteral("DSDD"),
                             QStringLiteral("DSK3")});
-    lbVolumes->setMaximumWidth(240);
+    lbVolumes->setFixedWidth(lbVolumes->header()->length() + 4);
     m_cardGrid = new TSectorGridModel(this);
     gridCFSectors = sectorGridView("gridCFSectors", m_cardGrid);
     memCFRaw = named(new QPlainTextEdit, "memCFRaw");
     memCFRaw->setReadOnly(true);
-    auto* cardView = new QHBoxLayout;
-    cardView->addWidget(lbVolumes);
-    cardView->addWidget(gridCFSectors);
-    cardView->addWidget(memCFRaw);
+    left->addWidget(lbVolumes, 2);
+    left->addWidget(memCFRaw, 1);
+    memCFRaw->setFixedWidth(lbVolumes->width());
 
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(options);
-    layout->addLayout(cardView);
+    auto* layout = new QHBoxLayout(page);
+    layout->addLayout(left);
+    layout->addWidget(gridCFSectors);
+    layout->addStretch();
     return page;
 }
 

@@ -9,6 +9,14 @@ namespace {
 
 const QColor kCharacterBackground(192, 220, 192);
 
+bool IsControlCell(int column, const QString& text) {
+    if (column <= TSectorGridModel::kHalf || text.size() != 1) {
+        return false;
+    }
+    const char16_t code = text.at(0).unicode();
+    return code < 0x20 || (code >= 0x7F && code < 0xA0);
+}
+
 QString hex(int value, int digits) {
     return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
 }
@@ -51,8 +59,15 @@ QVariant TSectorGridModel::data(const QModelIndex& index, int role) const {
     }
     const bool label = index.row() == 0 || index.column() == 0;
     switch (role) {
-        case Qt::DisplayRole:
-            return cell(index.column(), index.row());
+        case Qt::DisplayRole: {
+            // A control character has no glyph: its cell shows a faint dot instead of a
+            // missing-glyph box. cell() still gives the character itself.
+            const QString text = cell(index.column(), index.row());
+            return IsControlCell(index.column(), text) ? QStringLiteral("\u00B7") : text;
+        }
+        case Qt::ForegroundRole:
+            return IsControlCell(index.column(), cell(index.column(), index.row())) ? QVariant(QColor(Qt::gray))
+                                                                                    : QVariant();
         case Qt::TextAlignmentRole:
             return Qt::AlignCenter;
         case Qt::BackgroundRole:
