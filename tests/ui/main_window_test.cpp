@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QDropEvent>
+#include <QListWidget>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,6 +78,8 @@ private slots:
     void formatsTheBuildLine();
     void opensTheHelpFile();
     void opensAFileDroppedOnTheWindow();
+    void opensAFileDoubleClickedInTheBrowser();
+    void showsTheSharedFixtureImagesAsExpected();
 };
 
 void MainWindowTest::showsTheLayoutAtStart() {
@@ -513,6 +517,69 @@ void MainWindowTest::opensAFileDroppedOnTheWindow() {
 
     h.Window->OpenImageFile(h.Dir.filePath(QStringLiteral("gone.dsk")));
     QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 1);
+}
+
+void MainWindowTest::opensAFileDoubleClickedInTheBrowser() {
+    TWindowHarness h;
+    h.write(QStringLiteral("b.txt"), {1, 2, 3});
+    h.write(QStringLiteral("a.TIDisk"), demo::DemoDisketteImage());
+    h.Window->setBrowserDirectory(h.Dir.path());
+    auto* files = h.find<QListWidget>("lbFiles");
+    QStringList names;
+    for (int i = 0; i < files->count(); ++i) {
+        names << files->item(i)->text();
+    }
+    QCOMPARE(names, (QStringList{"a.TIDisk", "b.txt"}));
+    files->setCurrentRow(0);
+    const QRect cell = files->visualItemRect(files->item(0));
+    QTest::mouseClick(files->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(files->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("DEMODISK  "));
+}
+
+// Every image other tools wrote shows the volume information and catalog rows expected of it.
+void MainWindowTest::showsTheSharedFixtureImagesAsExpected() {
+    const QDir fixtures(QStringLiteral(SW_FIXTURES_DIR));
+    if (!fixtures.exists()) {
+        QSKIP("no shared fixtures");
+    }
+    TWindowHarness h;
+    int checked = 0;
+    QDirIterator it(fixtures.path(), {QStringLiteral("*.expected.info")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString info = it.next();
+        const QString image = info.chopped(QStringLiteral(".expected.info").size());
+        h.openImage(image);
+        QFile expected(info);
+        QVERIFY(expected.open(QIODevice::ReadOnly));
+        QMap<QString, QString> values;
+        for (const QByteArray& line : expected.readAll().split('\n')) {
+            const qsizetype colon = line.indexOf(": ");
+            if (colon > 0) {
+                values.insert(QString::fromLatin1(line.left(colon)), QString::fromLatin1(line.mid(colon + 2)));
+            }
+        }
+        QCOMPARE(h.text("edDiskName"), values[QStringLiteral("name")]);
+        QCOMPARE(h.text("edSectorCount"), values[QStringLiteral("sectors")]);
+        QCOMPARE(h.text("edSectorsPerTrack"), values[QStringLiteral("sectors per track")]);
+        QCOMPARE(h.text("edTracksPerSide"), values[QStringLiteral("tracks per side")]);
+        QCOMPARE(h.text("edSides"), values[QStringLiteral("sides")]);
+        QCOMPARE(h.text("edDensity"), values[QStringLiteral("density")]);
+        QCOMPARE(h.text("edUsed"), values[QStringLiteral("used")]);
+        QCOMPARE(h.find<QCheckBox>("ckProtected")->isChecked(), values[QStringLiteral("protected")] == "True");
+        QFile rows(image + QStringLiteral(".expected.catalog.tsv"));
+        QVERIFY(rows.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = rows.readAll().split('\n');
+        const auto* catalog = h.Window->catalog();
+        QCOMPARE(catalog->rowCount(), values[QStringLiteral("files")].toInt());
+        for (int r = 0; r < catalog->rowCount(); ++r) {
+            QCOMPARE(catalogRow(catalog, r).join(QLatin1Char('\t')), QString::fromLatin1(lines[r]));
+        }
+        QCOMPARE(h.text("lblMessageRed"), QStringLiteral("TI Diskette Image in Memory"));
+        QVERIFY(!h.Window->FORTHDiskFlag);
+        ++checked;
+    }
+    QVERIFY(checked >= 7);
 }
 
 QTEST_MAIN(MainWindowTest)
