@@ -227,12 +227,13 @@ QWidget* TfrmMain::buildImagePage() {
     legend->addWidget(available, 0, Qt::AlignLeft);
     legend->addStretch();
 
+    fields->setRowStretch(fields->rowCount(), 1);
     auto* topLayout = new QHBoxLayout(top);
     topLayout->addLayout(fields);
     topLayout->addLayout(flags);
     topLayout->addWidget(m_map, 0, Qt::AlignTop);
     topLayout->addLayout(legend);
-    topLayout->addStretch();
+    topLayout->addStretch(1);
 
     auto* bottom = named(new QWidget, "pnlCatalog");
     auto* bottomLayout = new QVBoxLayout(bottom);
@@ -252,6 +253,8 @@ QWidget* TfrmMain::buildImagePage() {
     JvSplitter1->addWidget(top);
     JvSplitter1->addWidget(bottom);
     JvSplitter1->setChildrenCollapsible(false);
+    JvSplitter1->setStretchFactor(0, 0);
+    JvSplitter1->setStretchFactor(1, 1);
     JvSplitter1->setSizes({141, 300});
     return JvSplitter1;
 }
