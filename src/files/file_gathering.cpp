@@ -67,20 +67,32 @@ void RunContentTests(TTIFile& file) {
     }
 }
 
-int ExtractDisketteFile(const TTIDisk& disk, int index, TTIFile& file, TSectorViewState& view,
-                        const Tellem& tellem) {
+void PrepareDisketteFile(const TTIDisk& disk, int index, TTIFile& file, TSectorViewState& view) {
     const TTIFileDescriptorRecord& record = disk.Directory.at(static_cast<std::size_t>(index));
-    ClearCurrentFile(file, view);
     file.Name = record.Filename;
+    file.StandAlone = false;
+    file.SectorsRead = false;
     MakeTIFilesHeader(record, file, view);
     file.SectorList.assign(static_cast<std::size_t>(file.Header.Sectors), TTISector{});
-    const int gathered = GatherFileSectors(disk, record, file, tellem);
-    RunContentTests(file);
+    file.PCName.clear();
+}
+
+void CompleteFileRead(TTIFile& file, int sectorsRead, TSectorViewState& view, const Tellem& tellem) {
     file.SectorsRead = true;
-    tell(tellem, "Read " + std::to_string(gathered) + " Sectors");
+    tell(tellem, "Read " + std::to_string(sectorsRead) + " Sectors");
     view.DiskSectorsShown = false;
     view.FileSectorsShown = true;
     view.CurrentSector = 0;
+}
+
+int ExtractDisketteFile(const TTIDisk& disk, int index, TTIFile& file, TSectorViewState& view,
+                        const Tellem& tellem) {
+    ClearCurrentFile(file, view);
+    PrepareDisketteFile(disk, index, file, view);
+    const int gathered =
+        GatherFileSectors(disk, disk.Directory.at(static_cast<std::size_t>(index)), file, tellem);
+    RunContentTests(file);
+    CompleteFileRead(file, gathered, view, tellem);
     return gathered;
 }
 

@@ -23,8 +23,16 @@ bool IsTIWriterFile(const TTIFile& file);
 // Sets the content flags: BasicFlag for a program image, the other two for a data file.
 void RunContentTests(TTIFile& file);
 
-// Makes the diskette's file `index` the current file: header, gathered sectors, content
-// flags; the sector view then pages through the file. Yields the sectors gathered.
+// Starts making the diskette's file `index` the current file: its name, header and
+// Header.Sectors zeroed data sectors; not yet read.
+void PrepareDisketteFile(const TTIDisk& disk, int index, TTIFile& file, TSectorViewState& view);
+
+// Marks the file's sectors read ("Read N Sectors"); the sector view then pages through the
+// file, from its sector 0.
+void CompleteFileRead(TTIFile& file, int sectorsRead, TSectorViewState& view, const Tellem& tellem);
+
+// All the steps at once: clear, prepare, gather, classify, complete. Yields the sectors
+// gathered.
 int ExtractDisketteFile(const TTIDisk& disk, int index, TTIFile& file, TSectorViewState& view,
                         const Tellem& tellem);
 

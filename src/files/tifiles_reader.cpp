@@ -29,7 +29,7 @@ void readDataSectors(PcFileReader& pcFile, TTIFile& file, const Tellem& tellem) 
 
 }  // namespace
 
-bool ReadTIFilesSectors(TTIFile& file, TSectorViewState& view, const Tellem& tellem) {
+bool ReadTIFilesData(TTIFile& file, const Tellem& tellem) {
     PcFileReader pcFile(file.PCName);
     if (!file.Header.hasMark()) {
         tell(tellem, "Not a TI Header");
@@ -43,12 +43,21 @@ bool ReadTIFilesSectors(TTIFile& file, TSectorViewState& view, const Tellem& tel
     readDataSectors(pcFile, file, tellem);
     pcFile.close();
     RunContentTests(file);
-    file.SectorsRead = true;
-    tell(tellem, "Read " + std::to_string(file.Header.Sectors) + " Sectors");
-    view.DiskSectorsShown = false;
-    view.FileSectorsShown = true;
-    view.CurrentSector = 0;
     return true;
+}
+
+bool ReadTIFilesSectors(TTIFile& file, TSectorViewState& view, const Tellem& tellem) {
+    if (!ReadTIFilesData(file, tellem)) {
+        return false;
+    }
+    CompleteFileRead(file, file.Header.Sectors, view, tellem);
+    return true;
+}
+
+void PrepareTIFilesFile(const std::string& path, TTIFile& file) {
+    file.SectorList.assign(static_cast<std::size_t>(file.Header.Sectors), TTISector{});
+    file.SectorsRead = false;
+    file.PCName = path;
 }
 
 bool OpenTIFilesFile(const std::string& path, TTIFile& file, TSectorViewState& view,
@@ -56,9 +65,7 @@ bool OpenTIFilesFile(const std::string& path, TTIFile& file, TSectorViewState& v
     tell(tellem, "");
     ClearCurrentFile(file, view);
     ReadTIFilesHeader(path, file.Header, view);
-    file.SectorList.assign(static_cast<std::size_t>(file.Header.Sectors), TTISector{});
-    file.SectorsRead = false;
-    file.PCName = path;
+    PrepareTIFilesFile(path, file);
     tell(tellem, path);
     if (!file.Header.hasMark()) {
         tell(tellem, "  Not a TI File?");

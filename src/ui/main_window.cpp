@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -34,6 +35,7 @@
 #include "app/app_info.h"
 #include "model/io_error.h"
 #include "ui/message_label.h"
+#include "ui/qt_edge.h"
 #include "ui/sector_grid_model.h"
 #include "ui/used_sector_map.h"
 
@@ -312,8 +314,12 @@ void TfrmMain::FormActivate() {
 void TfrmMain::NewFonts() {
     QFont font = cbFonts->currentFont();
     font.setPointSize(spinFontSize->value());
-    for (QWidget* view : std::initializer_list<QWidget*>{gridSectors, memRawText, gridCFSectors, memCFRaw, lbVolumes}) {
+    for (QWidget* view : std::initializer_list<QWidget*>{memRawText, memCFRaw, memForth, gridHeader, gridSectors,
+                                                         gridCFSectors, lbCatalog, lbVolumes}) {
         view->setFont(font);
+    }
+    for (QTreeView* list : {lbCatalog, lbVolumes}) {
+        FitColumns(list, list->property("columnSamples").toStringList());
     }
     QFont formatted = cbFormattedFont->currentFont();
     formatted.setPointSize(spinFormatted->value());

@@ -26,6 +26,7 @@ class QSpinBox;
 class QSplitter;
 class QTabWidget;
 class QTableView;
+class QTableWidget;
 class QTextEdit;
 class QToolBar;
 class QTreeView;
@@ -34,6 +35,7 @@ class QFileSystemModel;
 namespace sw::ui {
 
 class TMessageLabel;
+class TRadioGroup;
 class TSectorGridModel;
 class TTextTableModel;
 class TUsedSectorMap;
@@ -60,6 +62,7 @@ public:
     TSectorViewState View;
     bool FORTHDiskFlag = false;
     QString BuildString;
+    TExportHeader ExportHeader{};
 
     void Tellem(bool d, const QString& s);
     // Tellem for the core's progress texts.
@@ -87,6 +90,12 @@ signals:
 public slots:
     void actTIImageOpenExecute();
     void actTIFileOpenExecute();
+    void actTIFileOpenAccept(const QString& fileName);
+    void actDisplayFileExecute();
+    void actExtractFileExecute();
+    void ckBASICClick();
+    void ckCompanionClick();
+    void ckTIWriterClick();
     void lbFilesDblClick();
     void lbCatalogDblClick();
     void spinSectorUpClick();
@@ -128,6 +137,11 @@ private:
     void paintMessageIfDue();
     void fillRawTextIfShown();
     void showHint(const QString& hint);
+    void showAttributes();
+    void showHeaderBytes(std::span<const std::uint8_t> bytes);
+    void showContentFlags();
+    void enableContentBoxes();
+    void showFileSectorZero();
     void fillDisketteInfo();
     void fillCatalog();
     bool isForthDiskette() const;
@@ -188,6 +202,31 @@ private:
     QPlainTextEdit* memForth = nullptr;
     QFontComboBox* cbFormattedFont = nullptr;
     QSpinBox* spinFormatted = nullptr;
+
+    QLabel* lblTIFileName = nullptr;
+    QLabel* lblTIFileType = nullptr;
+    QCheckBox* ckTIFILESHeader = nullptr;
+    QTableWidget* gridHeader = nullptr;
+    TRadioGroup* rgProtected = nullptr;
+    TRadioGroup* rgProgram = nullptr;
+    TRadioGroup* rgDataSize = nullptr;
+    TRadioGroup* rgDataType = nullptr;
+    QLineEdit* edTISectorCount = nullptr;
+    QLineEdit* edTISectorCountHex = nullptr;
+    QLineEdit* edEOFOffset = nullptr;
+    QLineEdit* edEOFOffsetHex = nullptr;
+    QLineEdit* edRecSize = nullptr;
+    QLineEdit* edRecSizeHex = nullptr;
+    QLineEdit* edRecCount = nullptr;
+    QLineEdit* edRecCountHex = nullptr;
+    QLineEdit* edRecPerSector = nullptr;
+    QLineEdit* edRecPerSectorHex = nullptr;
+    QLabel* lblRecordSize = nullptr;
+    QLabel* lblVarRecordCount = nullptr;
+    QLabel* lblRecordsPerSector = nullptr;
+    QCheckBox* ckBASIC = nullptr;
+    QCheckBox* ckCompanion = nullptr;
+    QCheckBox* ckTIWriter = nullptr;
 
     QCheckBox* ckTrueCount = nullptr;
     QCheckBox* ckCFSector = nullptr;

@@ -91,7 +91,8 @@ void TfrmMain::wireActions() {
     on("actTIFileOpen", &TfrmMain::actTIFileOpenExecute);
     on("actGotoTISector", &TfrmMain::actGotoTISectorExecute);
     on("HelpContents", &TfrmMain::HelpContentsExecute);
-    on("actDisplayFile", &TfrmMain::lbCatalogDblClick);
+    on("actDisplayFile", &TfrmMain::actDisplayFileExecute);
+    on("actExtractFile", &TfrmMain::actExtractFileExecute);
     connect(action("actExit"), &QAction::triggered, this, &QWidget::close);
 }
 

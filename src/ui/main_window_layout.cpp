@@ -41,12 +41,6 @@ constexpr int kBottomPanelHeight = 41;
 constexpr int kSectorGridWidth = 385;
 constexpr int kGridRowHeight = 18;
 
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QToolBar* toolBar(const char* name, std::initializer_list<QAction*> actions) {
     auto* bar = named(new QToolBar, name);
     bar->setIconSize(QSize(16, 16));
@@ -60,6 +54,8 @@ QToolBar* toolBar(const char* name, std::initializer_list<QAction*> actions) {
     }
     return bar;
 }
+
+}  // namespace
 
 QLineEdit* infoField(const char* name, int width) {
     auto* field = named(new QLineEdit(QStringLiteral("0")), name);
@@ -83,6 +79,8 @@ QLineEdit* textField(const char* name, int width) {
     field->setFixedWidth(width);
     return field;
 }
+
+namespace {
 
 QTableView* sectorGridView(const char* name, TSectorGridModel* model) {
     auto* view = named(new QTableView, name);
@@ -119,6 +117,7 @@ QTreeView* columnList(const char* name, TTextTableModel* model, const QList<int>
     for (int c = 0; c < widths.size(); ++c) {
         list->setColumnWidth(c, widths[c]);
     }
+    list->setProperty("columnSamples", samples);
     FitColumns(list, samples);
     return list;
 }
@@ -280,13 +279,16 @@ QWidget* TfrmMain::buildFormattedPage() {
     auto* page = new QWidget;
     cbFormattedFont = named(new QFontComboBox, "cbFormattedFont");
     cbFormattedFont->setMaximumWidth(200);
+    installHint(cbFormattedFont, QStringLiteral("Formatted Font|Change the font in the formatted display"));
     spinFormatted = named(new QSpinBox, "spinFormatted");
-    spinFormatted->setRange(6, 72);
+    spinFormatted->setRange(8, 14);
     spinFormatted->setValue(8);
+    installHint(spinFormatted, QStringLiteral("Formatted Font|Change the font size in the formatted display"));
     auto* bar = toolBar("tbFormatted", {action("actSaveAs"), nullptr, action("actFormatFont")});
     bar->addWidget(cbFormattedFont);
     bar->addWidget(spinFormatted);
     memFormatted = named(new QTextEdit, "memFormatted");
+    installHint(memFormatted, QStringLiteral("Formatted|Formatted file contents"));
     memFormatted->setReadOnly(true);
     memFormatted->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     memForth = named(new QPlainTextEdit, "memForth");
@@ -298,13 +300,6 @@ QWidget* TfrmMain::buildFormattedPage() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(bar);
     layout->addLayout(views);
-    return page;
-}
-
-QWidget* TfrmMain::buildFilePage() {
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch();
     return page;
 }
 

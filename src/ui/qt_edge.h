@@ -29,6 +29,17 @@ inline QString HexText(int value, int digits = 2) {
 // than the width it was given, so that no cell is cut off whatever the font.
 void FitColumns(class QTreeView* list, const QStringList& samples);
 
+template <typename T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// Read-only fields of the layout: information (left-aligned) and number fields.
+class QLineEdit* infoField(const char* name, int width);
+QLineEdit* numberField(const char* name, int width);
+QLineEdit* textField(const char* name, int width);
+
 // Setting a field or emptying a view costs layout work; these skip it when nothing changes.
 void SetFieldText(class QLineEdit* field, const QString& text);
 template <typename TextView>
