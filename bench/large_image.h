@@ -5,6 +5,7 @@
 
 #include "demo/diskette_builder.h"
 #include "files/safe_file_writer.h"
+#include "model/disk_loader.h"
 
 namespace sw::bench {
 
@@ -22,6 +23,14 @@ inline const std::string& LargeImage() {
         return file.string();
     }();
     return path;
+}
+
+// One load of the large image as the window does it: the diskette is cleared, then filled,
+// with progress texts discarded.
+inline bool LoadLargeImage(TTIDisk& disk, TSectorViewState& view) {
+    static const Tellem discard = [](const std::string&) {};
+    ClearCurrentDiskette(disk, view);
+    return ReadImageFile(LargeImage(), disk, view, discard);
 }
 
 }  // namespace sw::bench

@@ -18,14 +18,11 @@ void BM_ReadWholeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWholeFile);
 
-// As the window does: one diskette, cleared before each load.
 void BM_ReadImageFile(benchmark::State& state) {
-    const sw::Tellem discard = [](const std::string&) {};
     sw::TTIDisk disk;
     sw::TSectorViewState view;
     for (auto _ : state) {
-        sw::ClearCurrentDiskette(disk, view);
-        benchmark::DoNotOptimize(sw::ReadImageFile(sw::bench::LargeImage(), disk, view, discard));
+        benchmark::DoNotOptimize(sw::bench::LoadLargeImage(disk, view));
         benchmark::DoNotOptimize(disk.SectorList.data());
     }
     state.SetBytesProcessed(state.iterations() * 1600 * 256);

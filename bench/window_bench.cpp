@@ -12,12 +12,10 @@
 namespace {
 
 void BM_CoreLoader(benchmark::State& state) {
-    const sw::Tellem discard = [](const std::string&) {};
     sw::TTIDisk disk;
     sw::TSectorViewState view;
     for (auto _ : state) {
-        sw::ClearCurrentDiskette(disk, view);
-        benchmark::DoNotOptimize(sw::ReadImageFile(sw::bench::LargeImage(), disk, view, discard));
+        benchmark::DoNotOptimize(sw::bench::LoadLargeImage(disk, view));
     }
 }
 BENCHMARK(BM_CoreLoader)->Unit(benchmark::kMicrosecond);

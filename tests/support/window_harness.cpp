@@ -17,4 +17,19 @@ QString TWindowHarness::text(const char* name) const {
     return find<QLabel>(name)->text();
 }
 
+QMap<QString, QString> ReadExpectations(const QString& path) {
+    QFile file(path);
+    QMap<QString, QString> values;
+    if (!file.open(QIODevice::ReadOnly)) {
+        return values;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype colon = line.indexOf(": ");
+        if (colon > 0) {
+            values.insert(QString::fromLatin1(line.left(colon)), QString::fromLatin1(line.mid(colon + 2)));
+        }
+    }
+    return values;
+}
+
 }  // namespace sw::test

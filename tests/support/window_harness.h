@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -78,5 +79,8 @@ struct TWindowHarness {
 
     QString text(const char* name) const;
 };
+
+// The "key: value" lines of an expectation file beside a shared fixture.
+QMap<QString, QString> ReadExpectations(const QString& path);
 
 }  // namespace sw::test

@@ -367,15 +367,8 @@ void FilePageTest::opensEveryFixtureTIFilesFile() {
     while (it.hasNext()) {
         const QString expectation = it.next();
         const QString path = expectation.chopped(QStringLiteral(".expected.header").size());
-        QFile expected(expectation);
-        QVERIFY(expected.open(QIODevice::ReadOnly));
-        QMap<QString, QString> values;
-        for (const QByteArray& line : expected.readAll().split('\n')) {
-            const qsizetype colon = line.indexOf(": ");
-            if (colon > 0) {
-                values.insert(QString::fromLatin1(line.left(colon)), QString::fromLatin1(line.mid(colon + 2)));
-            }
-        }
+        const QMap<QString, QString> values = sw::test::ReadExpectations(expectation);
+        QVERIFY(!values.isEmpty());
         h.Window->actTIFileOpenAccept(path);
         h.settle();
         const bool tifiles = values[QStringLiteral("tifiles")] == QLatin1String("True");

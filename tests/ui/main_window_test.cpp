@@ -550,15 +550,8 @@ void MainWindowTest::showsTheSharedFixtureImagesAsExpected() {
         const QString info = it.next();
         const QString image = info.chopped(QStringLiteral(".expected.info").size());
         h.openImage(image);
-        QFile expected(info);
-        QVERIFY(expected.open(QIODevice::ReadOnly));
-        QMap<QString, QString> values;
-        for (const QByteArray& line : expected.readAll().split('\n')) {
-            const qsizetype colon = line.indexOf(": ");
-            if (colon > 0) {
-                values.insert(QString::fromLatin1(line.left(colon)), QString::fromLatin1(line.mid(colon + 2)));
-            }
-        }
+        const QMap<QString, QString> values = sw::test::ReadExpectations(info);
+        QVERIFY(!values.isEmpty());
         QCOMPARE(h.text("edDiskName"), values[QStringLiteral("name")]);
         QCOMPARE(h.text("edSectorCount"), values[QStringLiteral("sectors")]);
         QCOMPARE(h.text("edSectorsPerTrack"), values[QStringLiteral("sectors per track")]);
