@@ -61,6 +61,8 @@ private slots:
     void aFileWithoutTheMarkShowsTheEmptyDiskette();
     void anUnreadableFileShowsOneErrorAndKeepsRunning();
     void enablesActionsByTheRules();
+    void appliesTheEnablingRulesToEachState_data();
+    void appliesTheEnablingRulesToEachState();
     void hidesAndShowsPanes();
     void stepsThroughSectorsWithinTheDiskette();
     void stepsByScreensOnAForthDiskette();
@@ -228,6 +230,74 @@ void MainWindowTest::enablesActionsByTheRules() {
     h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
     QVERIFY(h.Window->action("actDisplayFile")->isEnabled());
     QVERIFY2(!h.Window->action("actFormatFORTH")->isEnabled(), "not a FORTH diskette");
+}
+
+// Each row brings the window into a state and lists the rule-governed actions that must be
+// enabled there; every other rule-governed action must be disabled.
+void MainWindowTest::appliesTheEnablingRulesToEachState_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::newRow("nothing loaded") << "empty" << QStringList{};
+    QTest::newRow("diskette loaded") << "disk" << QStringList{"actDisplayFile"};
+    QTest::newRow("BASIC program shown") << "program"
+                                         << QStringList{"actDisplayFile", "actExtractFile", "actFormatBASIC"};
+    QTest::newRow("DIS/VAR 80 shown") << "dv80" << QStringList{"actDisplayFile", "actExtractFile", "actFormatDV80"};
+    QTest::newRow("INT/VAR 254 shown") << "iv254" << QStringList{"actDisplayFile", "actExtractFile"};
+    QTest::newRow("Companion document shown") << "companion"
+                                              << QStringList{"actDisplayFile", "actExtractFile", "actFormatCompanion"};
+    QTest::newRow("TIFILES file opened") << "standalone" << QStringList{"actFormatDV80"};
+    QTest::newRow("FORTH diskette, sector 0") << "forth0" << QStringList{"actDisplayFile", "actFormatFORTH"};
+    QTest::newRow("FORTH diskette, sector 2") << "forth2" << QStringList{"actDisplayFile"};
+    QTest::newRow("volume list focused") << "volumes" << QStringList{"actCFtoPC", "actPCtoCF", "actFormatCFVol",
+                                                                     "actFormatAllVols", "actCSVReport"};
+}
+
+void MainWindowTest::appliesTheEnablingRulesToEachState() {
+    QFETCH(QString, state);
+    QFETCH(QStringList, enabled);
+    TWindowHarness h;
+    auto display = [&h](int row) {
+        h.find<QTreeView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(row, 0));
+        h.Window->action("actDisplayFile")->trigger();
+        h.settle();
+    };
+    if (state == "disk" || state == "program" || state == "dv80" || state == "iv254") {
+        h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+        const QMap<QString, int> rows{{"program", 0}, {"dv80", 1}, {"iv254", 4}};
+        if (rows.contains(state)) {
+            display(rows[state]);
+        }
+    } else if (state == "companion") {
+        // One record whose first byte is a field length one below the record length.
+        h.openImage(h.write(QStringLiteral("doc.dsk"),
+                            demo::DisketteBuilder("DOCS")
+                                .addFile("DOC", demo::VariableRecords({demo::InternalField("A LETTER")}, 254, true))
+                                .image()));
+        display(0);
+    } else if (state == "standalone") {
+        h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+        display(1);
+        const QString file = h.Dir.filePath(QStringLiteral("letter.tfi"));
+        h.Dialogs.Files.push_back(file);
+        h.Window->action("actExtractFile")->trigger();
+        h.Window->actTIFileOpenAccept(file);
+    } else if (state.startsWith("forth")) {
+        h.openImage(h.write(QStringLiteral("forth.dsk"), disketteWithFiles({"A", "B", "SYS-SCRNS"})));
+        if (state == "forth2") {
+            h.Dialogs.Inputs.push_back(QStringLiteral("2"));
+            h.Window->actGotoTISectorExecute();
+        }
+    } else if (state == "volumes") {
+        h.find<QTabWidget>("pagesTI")->setCurrentWidget(h.find<QWidget>("tabCF7"));
+        h.find<QTreeView>("lbVolumes")->setFocus();
+    }
+    h.settle();
+    h.Window->actionMainUpdate();
+    for (const char* name : {"actFormatCompanion", "actFormatDV80", "actFormatBASIC", "actFormatFORTH", "actNarrowList",
+                             "actDisplayFile", "actExtractFile", "actFormatFont", "actCFtoPC", "actPCtoCF",
+                             "actFormatCFVol", "actFormatAllVols", "actCSVReport"}) {
+        QCOMPARE(h.Window->action(name)->isEnabled(), enabled.contains(QLatin1String(name)));
+    }
 }
 
 void MainWindowTest::hidesAndShowsPanes() {
