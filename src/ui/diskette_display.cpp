@@ -1,4 +1,5 @@
 // Loading a diskette image and showing it on the Image page.
+#include <QTableView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,5 +1,6 @@
 // The File page: displaying a diskette's file, extracting it as a TIFILES file, and opening
 // a TIFILES file from the PC.
+#include <QTableView>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>

@@ -119,7 +119,7 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
 
     wireActions();
     connect(lbFiles, &QListWidget::itemDoubleClicked, this, [this] { runGuarded([this] { lbFilesDblClick(); }); });
-    connect(lbCatalog, &QTreeView::doubleClicked, this, [this] { runGuarded([this] { lbCatalogDblClick(); }); });
+    connect(lbCatalog, &QTableView::doubleClicked, this, [this] { runGuarded([this] { lbCatalogDblClick(); }); });
     connect(gridSectors, &QTableView::clicked, this,
             [this](const QModelIndex& index) { runGuarded([this, index] { gridSectorsClick(index); }); });
     connect(cbDrives, &QComboBox::activated, this, [this](int row) { setBrowserDirectory(cbDrives->itemData(row).toString()); });
@@ -318,7 +318,7 @@ void TfrmMain::NewFonts() {
                                                          gridCFSectors, lbCatalog, lbVolumes}) {
         view->setFont(font);
     }
-    for (QTreeView* list : {lbCatalog, lbVolumes}) {
+    for (QTableView* list : {lbCatalog, lbVolumes}) {
         FitColumns(list, list->property("columnSamples").toStringList());
     }
     QFont formatted = cbFormattedFont->currentFont();

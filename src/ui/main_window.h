@@ -192,7 +192,7 @@ private:
     QLineEdit* edUsed = nullptr;
     TUsedSectorMap* m_map = nullptr;
     TTextTableModel* m_catalog = nullptr;
-    QTreeView* lbCatalog = nullptr;
+    QTableView* lbCatalog = nullptr;
 
     TSectorGridModel* m_sectorGrid = nullptr;
     QTableView* gridSectors = nullptr;
@@ -232,7 +232,7 @@ private:
     QCheckBox* ckCFSector = nullptr;
     QCheckBox* ckDisplayAfterWrite = nullptr;
     TTextTableModel* m_volumes = nullptr;
-    QTreeView* lbVolumes = nullptr;
+    QTableView* lbVolumes = nullptr;
     TSectorGridModel* m_cardGrid = nullptr;
     QTableView* gridCFSectors = nullptr;
     QPlainTextEdit* memCFRaw = nullptr;

@@ -1,4 +1,5 @@
 // The action list: captions, hints, shortcuts and images, and the enabling rules.
+#include <QTableView>
 #include <QAction>
 #include <QCheckBox>
 #include <QFontComboBox>

@@ -105,15 +105,22 @@ QTableView* sectorGridView(const char* name, TSectorGridModel* model) {
 }
 
 // A list of text rows under a header; `samples` are the widest texts each column holds.
-QTreeView* columnList(const char* name, TTextTableModel* model, const QList<int>& widths,
-                      const QStringList& samples) {
-    auto* list = named(new QTreeView, name);
+QTableView* columnList(const char* name, TTextTableModel* model, const QList<int>& widths,
+                       const QStringList& samples) {
+    auto* list = named(new QTableView, name);
     list->setModel(model);
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
     list->setSortingEnabled(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
+    list->setShowGrid(false);
+    list->setWordWrap(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
+    list->horizontalHeader()->setHighlightSections(false);
+    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->horizontalHeader()->setStretchLastSection(true);
     for (int c = 0; c < widths.size(); ++c) {
         list->setColumnWidth(c, widths[c]);
     }
@@ -130,7 +137,7 @@ QLabel* colouredLabel(const QString& text, const char* colour) {
 
 }  // namespace
 
-void FitColumns(QTreeView* list, const QStringList& samples) {
+void FitColumns(QTableView* list, const QStringList& samples) {
     constexpr int kCellPadding = 14;
     const QFontMetrics metrics(list->font());
     const QAbstractItemModel* model = list->model();
@@ -326,7 +333,7 @@ QWidget* TfrmMain::buildCardPage() {
     lbVolumes = columnList("lbVolumes", m_volumes, {35, 65, 45, 45},
                            {QStringLiteral("9999"), QStringLiteral("NNNNNNNNNN"), QStringLiteral("DSDD"),
                             QStringLiteral("DSK3")});
-    lbVolumes->setFixedWidth(lbVolumes->header()->length() + 4);
+    lbVolumes->setFixedWidth(lbVolumes->horizontalHeader()->length() + 4);
     m_cardGrid = new TSectorGridModel(this);
     gridCFSectors = sectorGridView("gridCFSectors", m_cardGrid);
     memCFRaw = named(new QPlainTextEdit, "memCFRaw");

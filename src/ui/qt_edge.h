@@ -27,7 +27,7 @@ inline QString HexText(int value, int digits = 2) {
 
 // Widens the list's columns where the widest text a column can hold (`samples`) needs more
 // than the width it was given, so that no cell is cut off whatever the font.
-void FitColumns(class QTreeView* list, const QStringList& samples);
+void FitColumns(class QTableView* list, const QStringList& samples);
 
 template <typename T>
 T* named(T* widget, const char* name) {

@@ -1,3 +1,4 @@
+#include <QTableView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +29,7 @@ namespace {
 enum DemoRow { kHello, kLetter, kNames, kNotice, kScores };
 
 void displayRow(TWindowHarness& h, int row) {
-    h.find<QTreeView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(row, 0));
+    h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(row, 0));
     h.Told.clear();
     h.Window->action("actDisplayFile")->trigger();
     h.settle();
@@ -79,7 +80,7 @@ private slots:
 void FilePageTest::asksForASelection() {
     TWindowHarness h;
     h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
-    h.find<QTreeView>("lbCatalog")->setCurrentIndex(QModelIndex());
+    h.find<QTableView>("lbCatalog")->setCurrentIndex(QModelIndex());
     h.Window->action("actDisplayFile")->trigger();
     QCOMPARE(h.Dialogs.count(QStringLiteral("information")), 1);
     QCOMPARE(h.Dialogs.last(QStringLiteral("information"))->Text, QStringLiteral("Please Select a File."));

@@ -98,7 +98,7 @@ void MainWindowTest::showsTheLayoutAtStart() {
     QCOMPARE(h.text("lblMessageRed"), QString());
     QCOMPARE(h.text("edDiskName"), QStringLiteral("NO TI DISK"));
     QVERIFY(h.text("lblBuild").startsWith(QStringLiteral("Version: ")));
-    auto* catalog = h.find<QTreeView>("lbCatalog");
+    auto* catalog = h.find<QTableView>("lbCatalog");
     QCOMPARE(catalog->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("cluster(s)"));
     QVERIFY(catalog->columnWidth(0) >= 100 && catalog->columnWidth(4) >= 125);
     auto* grid = h.Window->sectorGrid();
@@ -134,7 +134,7 @@ void MainWindowTest::opensAnImageThroughTheOpenDialog() {
     QCOMPARE(catalog->rowCount(), 5);
     QCOMPARE(catalogRow(catalog, 0), (QStringList{"HELLO     ", "1", "IMAGE U", "34,0 ", "2"}));
     QCOMPARE(catalogRow(catalog, 1), (QStringList{"LETTER    ", "3", "DV 80 U", "36,0 38,2 ", "3"}));
-    auto* list = h.find<QTreeView>("lbCatalog");
+    auto* list = h.find<QTableView>("lbCatalog");
     QCOMPARE(list->currentIndex().row(), 0);
     QVERIFY(list->selectionModel()->isRowSelected(0));
     QVERIFY(list->hasFocus());
@@ -191,7 +191,7 @@ void MainWindowTest::aFileWithoutTheMarkShowsTheEmptyDiskette() {
     QCOMPARE(h.text("edDiskName"), QStringLiteral("NO TI DISK"));
     QCOMPARE(h.text("edSectorCount"), QStringLiteral("0"));
     QCOMPARE(h.Window->catalog()->rowCount(), 0);
-    QVERIFY(!h.find<QTreeView>("lbCatalog")->currentIndex().isValid());
+    QVERIFY(!h.find<QTableView>("lbCatalog")->currentIndex().isValid());
     QCOMPARE(h.text("lblMessageRed"), QString());
     QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 0);
     QVERIFY(!h.Window->action("actDisplayFile")->isEnabled());
@@ -257,7 +257,7 @@ void MainWindowTest::appliesTheEnablingRulesToEachState() {
     QFETCH(QStringList, enabled);
     TWindowHarness h;
     auto display = [&h](int row) {
-        h.find<QTreeView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(row, 0));
+        h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(row, 0));
         h.Window->action("actDisplayFile")->trigger();
         h.settle();
     };
@@ -289,7 +289,7 @@ void MainWindowTest::appliesTheEnablingRulesToEachState() {
         }
     } else if (state == "volumes") {
         h.find<QTabWidget>("pagesTI")->setCurrentWidget(h.find<QWidget>("tabCF7"));
-        h.find<QTreeView>("lbVolumes")->setFocus();
+        h.find<QTableView>("lbVolumes")->setFocus();
     }
     h.settle();
     h.Window->actionMainUpdate();
