@@ -99,6 +99,11 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
             QStringLiteral("Formatted|Formatted file display"));
     addPage(tabFile, buildFilePage(), "tabFile", QStringLiteral("File"), QStringLiteral("File|Current TI File information"));
     addPage(tabCF7, buildCardPage(), "tabCF7", QStringLiteral("CF7 volumes"), QStringLiteral("CF Volumes|CFVolumes"));
+    // The active page's caption in the highlight colour, inactive ones in the text colour,
+    // disabled ones greyed.
+    pagesTI->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { color: palette(highlight); }"
+                                                    "QTabBar::tab:!selected { color: palette(window-text); }"
+                                                    "QTabBar::tab:disabled { color: palette(mid); }"));
     pagesTI->tabBar()->setMouseTracking(true);
     pagesTI->tabBar()->installEventFilter(this);
 
