@@ -12,6 +12,7 @@
 #include <QFileSystemModel>
 #include <QFontComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -60,7 +61,11 @@ bool isPseudoFileSystem(const QByteArray& type) {
 
 // The fonts a first run asks for, or the desktop's equivalent where they are not installed.
 QFont defaultFont(const QString& wanted, QFontDatabase::SystemFont fallback) {
-    return QFontDatabase::hasFamily(wanted) ? QFont(wanted) : QFontDatabase::systemFont(fallback);
+    if (QFontDatabase::hasFamily(wanted)) {
+        return QFont(wanted);
+    }
+    // The system font may be an alias such as "monospace"; the font box lists real families.
+    return QFont(QFontInfo(QFontDatabase::systemFont(fallback)).family());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QDropEvent>
 #include <QListWidget>
 #include <QFontComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -76,6 +78,7 @@ private slots:
     void readsStoredBooleansInEveryForm();
     void ctrlOOpensTheImageDialog();
     void cyclesTheInformationLabel();
+    void tellemWithoutDisplayKeepsTheMessage();
     void showsLongHintsInTheStatusLine();
     void formatsTheBuildLine();
     void opensTheHelpFile();
@@ -370,11 +373,14 @@ void MainWindowTest::goesToATypedSector_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("decimalField");
-    QTest::newRow("last sector") << 360 << "359" << 359 << "359";
-    QTest::newRow("one too far") << 360 << "360" << 0 << "360";
-    QTest::newRow("negative") << 360 << "-1" << 0 << "-1";
-    QTest::newRow("cancel keeps 666") << 720 << "" << 666 << "666";
-    QTest::newRow("cancel past the end") << 360 << "" << 0 << "666";
+    QTest::addColumn<QString>("hexField");
+    QTest::newRow("last sector") << 360 << "359" << 359 << "359" << "167";
+    QTest::newRow("one too far") << 360 << "360" << 0 << "360" << "00";
+    QTest::newRow("negative") << 360 << "-1" << 0 << "-1" << "00";
+    QTest::newRow("sector 255") << 360 << "255" << 255 << "255" << "FF";
+    QTest::newRow("sector 256") << 360 << "256" << 256 << "256" << "100";
+    QTest::newRow("cancel keeps 666") << 720 << "" << 666 << "666" << "29A";
+    QTest::newRow("cancel past the end") << 360 << "" << 0 << "666" << "00";
 }
 
 void MainWindowTest::goesToATypedSector() {
@@ -382,6 +388,7 @@ void MainWindowTest::goesToATypedSector() {
     QFETCH(QString, typed);
     QFETCH(int, shown);
     QFETCH(QString, decimalField);
+    QFETCH(QString, hexField);
     TWindowHarness h;
     h.openImage(h.write(QStringLiteral("disk.dsk"), disketteWithFiles({"A"}, sectors)));
     h.Dialogs.Inputs.push_back(typed);
@@ -391,6 +398,7 @@ void MainWindowTest::goesToATypedSector() {
     QCOMPARE(input->Text, QStringLiteral("Input integer value: "));
     QCOMPARE(h.Window->View.CurrentSector, shown);
     QCOMPARE(h.text("edSectorNum"), decimalField);
+    QCOMPARE(h.text("edSectorNumHex"), hexField);
     QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 0);
 }
 
@@ -463,6 +471,12 @@ void MainWindowTest::keepsSettingsBetweenRuns() {
     }
     QCOMPARE(h.find<QSpinBox>("spinFormatted")->value(), 8);
     QCOMPARE(h.find<QSpinBox>("spinFontSize")->value(), 8);
+    // The fonts a first run asks for, or the desktop's own where they are not installed.
+    const QString fixed = QFontDatabase::hasFamily(QStringLiteral("Andale Mono"))
+                              ? QStringLiteral("Andale Mono")
+                              : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    QCOMPARE(h.find<QFontComboBox>("cbFonts")->currentFont().family(), QFontInfo(QFont(fixed)).family());
+    QVERIFY(QFontInfo(h.find<QFontComboBox>("cbFonts")->currentFont()).fixedPitch());
 
     h.find<QSpinBox>("spinFormatted")->setValue(12);
     h.find<QCheckBox>("ckShowDirTree")->setChecked(false);
@@ -533,6 +547,15 @@ void MainWindowTest::cyclesTheInformationLabel() {
     QCOMPARE(label->text(), sw::app::kCopyright);
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(label->text(), first);
+}
+
+void MainWindowTest::tellemWithoutDisplayKeepsTheMessage() {
+    TWindowHarness h;
+    h.Window->Tellem(true, QStringLiteral("first"));
+    h.Window->Tellem(false, QStringLiteral("second"));
+    QCOMPARE(h.text("lblMessageRed"), QStringLiteral("first"));
+    h.Window->Tellem(true, QString());
+    QCOMPARE(h.text("lblMessageRed"), QString());
 }
 
 void MainWindowTest::showsLongHintsInTheStatusLine() {
