@@ -79,6 +79,7 @@ private slots:
     void ctrlOOpensTheImageDialog();
     void cyclesTheInformationLabel();
     void tellemWithoutDisplayKeepsTheMessage();
+    void coreTextsReachTheLabelWithoutListeners();
     void showsLongHintsInTheStatusLine();
     void formatsTheBuildLine();
     void opensTheHelpFile();
@@ -556,6 +557,22 @@ void MainWindowTest::tellemWithoutDisplayKeepsTheMessage() {
     QCOMPARE(h.text("lblMessageRed"), QStringLiteral("first"));
     h.Window->Tellem(true, QString());
     QCOMPARE(h.text("lblMessageRed"), QString());
+}
+
+// Without listeners, core texts go into the label as bytes and become text when read or
+// painted; UTF-8 (a file name) still reads right.
+void MainWindowTest::coreTextsReachTheLabelWithoutListeners() {
+    TWindowHarness h;
+    QObject::disconnect(h.Window.get(), &sw::ui::TfrmMain::told, nullptr, nullptr);
+    const sw::Tellem tellem = h.Window->CoreTellem();
+    tellem("Reading Sector 17");
+    QCOMPARE(h.text("lblMessageRed"), QStringLiteral("Reading Sector 17"));
+    tellem("caf\xC3\xA9.dsk");
+    QCOMPARE(h.text("lblMessageRed"), QStringLiteral("caf\u00E9.dsk"));
+    h.Window->Tellem(true, QStringLiteral("after"));
+    tellem("x");
+    h.Window->Tellem(false, QString());
+    QCOMPARE(h.text("lblMessageRed"), QStringLiteral("x"));
 }
 
 void MainWindowTest::showsLongHintsInTheStatusLine() {
