@@ -54,8 +54,22 @@ TFileContents helloProgram() {
         {100, TokenLine().token(kRem).text("SECTORWISE DEMO PROGRAM").bytes()},
         {110, TokenLine().token(kCall).unquoted("CLEAR").bytes()},
         {120, TokenLine().token(kPrint).quoted("HELLO FROM SECTORWISE").bytes()},
-        {130, TokenLine().token(kFor).text("I").token(kEquals).unquoted("1").token(kTo).unquoted("5").bytes()},
-        {140, TokenLine().token(kPrint).text("I").token(kSemicolon).text("I").token(kTimes).text("I").bytes()},
+        {130, TokenLine()
+                  .token(kFor)
+                  .text("I")
+                  .token(kEquals)
+                  .unquoted("1")
+                  .token(kTo)
+                  .unquoted("5")
+                  .bytes()},
+        {140, TokenLine()
+                  .token(kPrint)
+                  .text("I")
+                  .token(kSemicolon)
+                  .text("I")
+                  .token(kTimes)
+                  .text("I")
+                  .bytes()},
         {150, TokenLine().token(kNext).text("I").bytes()},
         {160, TokenLine().token(kEnd).bytes()},
     };

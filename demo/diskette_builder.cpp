@@ -72,8 +72,8 @@ TFileContents VariableRecords(const std::vector<std::string>& records, int recor
     return out;
 }
 
-TFileContents FixedRecords(const std::vector<std::string>& records, int recordLength,
-                           bool internal, bool isProtected) {
+TFileContents FixedRecords(const std::vector<std::string>& records, int recordLength, bool internal,
+                           bool isProtected) {
     TFileContents out;
     out.StatusFlag = (internal ? status::kInternal : 0) | (isProtected ? status::kProtected : 0);
     out.RecordLength = recordLength;
@@ -159,7 +159,9 @@ DisketteBuilder& DisketteBuilder::addFile(const std::string& name, const TFileCo
 
 std::vector<std::uint8_t> DisketteBuilder::image() const {
     std::vector<std::uint8_t> image(static_cast<std::size_t>(m_sectorCount) * kSectorSize, 0);
-    auto sectorAt = [&](int n) { return image.begin() + static_cast<std::ptrdiff_t>(n) * kSectorSize; };
+    auto sectorAt = [&](int n) {
+        return image.begin() + static_cast<std::ptrdiff_t>(n) * kSectorSize;
+    };
     std::vector<bool> used(static_cast<std::size_t>(m_sectorCount), false);
     used[0] = used[1] = true;
 
@@ -187,7 +189,8 @@ std::vector<std::uint8_t> DisketteBuilder::image() const {
         record[fdr::kRecordCount] = static_cast<std::uint8_t>(c.RecordCount);
         record[fdr::kRecordCount + 1] = static_cast<std::uint8_t>(c.RecordCount >> 8);
 
-        std::vector<int> runs = file.RunLengths.empty() ? std::vector<int>{sectors} : file.RunLengths;
+        std::vector<int> runs =
+            file.RunLengths.empty() ? std::vector<int>{sectors} : file.RunLengths;
         int fileSector = 0;
         for (std::size_t r = 0; r < runs.size() && fileSector < sectors; ++r) {
             const int length = std::min(runs[r], sectors - fileSector);

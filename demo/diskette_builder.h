@@ -26,8 +26,8 @@ TFileContents VariableRecords(const std::vector<std::string>& records, int recor
                               bool internal);
 
 // Fixed-length records, padded with blanks, as many whole records per sector as fit.
-TFileContents FixedRecords(const std::vector<std::string>& records, int recordLength,
-                           bool internal, bool isProtected = false);
+TFileContents FixedRecords(const std::vector<std::string>& records, int recordLength, bool internal,
+                           bool isProtected = false);
 
 // A tokenised TI BASIC program image: line number table in descending order, then the
 // line texts (length byte, tokens, 0), with the check word in front.

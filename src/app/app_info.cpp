@@ -22,7 +22,8 @@ namespace {
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 
 QString userName() {
-    if (const passwd* account = getpwuid(getuid()); account != nullptr && account->pw_name != nullptr) {
+    if (const passwd* account = getpwuid(getuid());
+        account != nullptr && account->pw_name != nullptr) {
         return QString::fromLocal8Bit(account->pw_name);
     }
     return qEnvironmentVariable("USER", QStringLiteral("unknown"));
@@ -42,9 +43,13 @@ QString processorModel() {
 
 }  // namespace
 
-QString ProductVersion() { return QStringLiteral(SW_VERSION); }
+QString ProductVersion() {
+    return QStringLiteral(SW_VERSION);
+}
 
-QString FileVersion() { return QStringLiteral(SW_VERSION ".0"); }
+QString FileVersion() {
+    return QStringLiteral(SW_VERSION ".0");
+}
 
 QString FormatBuildDate(const QDateTime& when) {
     return QStringLiteral("Built ") +
@@ -66,18 +71,30 @@ QString FormatStatusDateTime(const QDateTime& when) {
 
 QString InformationItem(int index) {
     switch (index % kInformationItems) {
-        case 0: return QStringLiteral("User: ") + userName();
-        case 1: return QStringLiteral("System directory: /usr");
-        case 2: return QStringLiteral("Current directory: ") + QDir::currentPath();
-        case 3: return QStringLiteral("Computer: ") + QSysInfo::machineHostName();
-        case 4: return QStringLiteral("Platform: ") + QSysInfo::prettyProductName() + QStringLiteral(", ") +
-                       QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion();
-        case 5: return QStringLiteral("Processors: ") + QString::number(QThread::idealThreadCount());
-        case 6: return QStringLiteral("Processor: ") + processorModel();
-        case 7: return QStringLiteral("Product: ") + kProductName;
-        case 8: return QStringLiteral("Product version: ") + ProductVersion();
-        case 9: return QStringLiteral("File version: ") + FileVersion();
-        default: return kCopyright;
+        case 0:
+            return QStringLiteral("User: ") + userName();
+        case 1:
+            return QStringLiteral("System directory: /usr");
+        case 2:
+            return QStringLiteral("Current directory: ") + QDir::currentPath();
+        case 3:
+            return QStringLiteral("Computer: ") + QSysInfo::machineHostName();
+        case 4:
+            return QStringLiteral("Platform: ") + QSysInfo::prettyProductName() +
+                   QStringLiteral(", ") + QSysInfo::kernelType() + QLatin1Char(' ') +
+                   QSysInfo::kernelVersion();
+        case 5:
+            return QStringLiteral("Processors: ") + QString::number(QThread::idealThreadCount());
+        case 6:
+            return QStringLiteral("Processor: ") + processorModel();
+        case 7:
+            return QStringLiteral("Product: ") + kProductName;
+        case 8:
+            return QStringLiteral("Product version: ") + ProductVersion();
+        case 9:
+            return QStringLiteral("File version: ") + FileVersion();
+        default:
+            return kCopyright;
     }
 }
 
@@ -94,10 +111,12 @@ QString SettingsFilePath() {
 
 bool ReadIniBool(const QVariant& stored, bool fallback) {
     const QString text = stored.toString().trimmed().toUpper();
-    if (text == QLatin1String("TRUE") || text == QLatin1String("YES") || text == QLatin1String("Y")) {
+    if (text == QLatin1String("TRUE") || text == QLatin1String("YES") ||
+        text == QLatin1String("Y")) {
         return true;
     }
-    if (text == QLatin1String("FALSE") || text == QLatin1String("NO") || text == QLatin1String("N")) {
+    if (text == QLatin1String("FALSE") || text == QLatin1String("NO") ||
+        text == QLatin1String("N")) {
         return false;
     }
     return fallback;

@@ -35,6 +35,8 @@ QString HelpFilePath(const QString& programPath);
 QString SettingsFilePath();
 // Stored booleans read as true from TRUE, YES or Y and as false from FALSE, NO or N.
 bool ReadIniBool(const QVariant& stored, bool fallback);
-inline QString WriteIniBool(bool value) { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+inline QString WriteIniBool(bool value) {
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
 
 }  // namespace sw::app

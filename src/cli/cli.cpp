@@ -25,7 +25,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-const char* trueFalse(bool value) { return value ? "True" : "False"; }
+const char* trueFalse(bool value) {
+    return value ? "True" : "False";
+}
 
 TTIDisk loadDiskette(const std::string& image) {
     TTIDisk disk;
@@ -66,8 +68,7 @@ void showSector(const std::string& image, int sector, std::ostream& out) {
         throw CommandError(image + ": sector " + std::to_string(sector) +
                            " is outside the diskette (0 to " + std::to_string(last) + ")");
     }
-    out << HexDump(disk.SectorList[static_cast<std::size_t>(sector)].Contents.data(),
-                   kSectorSize);
+    out << HexDump(disk.SectorList[static_cast<std::size_t>(sector)].Contents.data(), kSectorSize);
 }
 
 void extractFile(const std::string& image, const std::string& name, std::string outPath,

@@ -2,4 +2,6 @@
 
 #include "cli/cli.h"
 
-int main(int argc, char** argv) { return sw::cli::RunCli(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+    return sw::cli::RunCli(argc, argv, std::cout, std::cerr);
+}

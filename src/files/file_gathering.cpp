@@ -19,8 +19,8 @@ int GatherFileSectors(const TTIDisk& disk, const TTIFileDescriptorRecord& record
             if (i >= fileSectors || j >= diskSectors) {
                 return i;
             }
-            tell(tellem, "Reading Sector " + std::to_string(j) + " into File Sector " +
-                             std::to_string(i));
+            tell(tellem,
+                 "Reading Sector " + std::to_string(j) + " into File Sector " + std::to_string(i));
             file.SectorList[i].Contents = disk.SectorList[j].Contents;
         }
     }
@@ -77,7 +77,8 @@ void PrepareDisketteFile(const TTIDisk& disk, int index, TTIFile& file, TSectorV
     file.PCName.clear();
 }
 
-void CompleteFileRead(TTIFile& file, int sectorsRead, TSectorViewState& view, const Tellem& tellem) {
+void CompleteFileRead(TTIFile& file, int sectorsRead, TSectorViewState& view,
+                      const Tellem& tellem) {
     file.SectorsRead = true;
     tell(tellem, "Read " + std::to_string(sectorsRead) + " Sectors");
     view.DiskSectorsShown = false;

@@ -83,11 +83,10 @@ TTIFileDescriptorRecord decodeListedFile(const TTIDisk& disk, SectorNumber addre
     return DecodeFileDescriptor(address, bytes);
 }
 
-void decodeDirectory(TTIDisk& disk, const std::vector<SectorNumber>& index,
-                     const Tellem& tellem) {
+void decodeDirectory(TTIDisk& disk, const std::vector<SectorNumber>& index, const Tellem& tellem) {
     for (std::size_t i = 0; i < index.size(); ++i) {
-        tell(tellem, "FDR array entry " + std::to_string(i) + " (" + std::to_string(i + 1) +
-                         " files)");
+        tell(tellem,
+             "FDR array entry " + std::to_string(i) + " (" + std::to_string(i + 1) + " files)");
         disk.Directory[i] = decodeListedFile(disk, index[i]);
     }
 }

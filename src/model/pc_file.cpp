@@ -15,7 +15,9 @@ PcFileReader::PcFileReader(std::string path) : m_path(std::move(path)) {
     }
 }
 
-PcFileReader::~PcFileReader() { close(); }
+PcFileReader::~PcFileReader() {
+    close();
+}
 
 void PcFileReader::close() {
     if (m_file != nullptr) {

@@ -36,8 +36,12 @@ int TImageFileSource::readNextSector(SectorBytes& out) {
     return copySector(std::span(m_chunk).first(m_chunkFilled), m_chunkNext, out);
 }
 
-void TImageFileSource::close() { m_file.reset(); }
+void TImageFileSource::close() {
+    m_file.reset();
+}
 
-int TMemoryImageSource::readNextSector(SectorBytes& out) { return copySector(m_image, m_next, out); }
+int TMemoryImageSource::readNextSector(SectorBytes& out) {
+    return copySector(m_image, m_next, out);
+}
 
 }  // namespace sw

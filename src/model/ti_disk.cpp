@@ -36,17 +36,28 @@ namespace {
 // The type texts by whole status value; "%3d" takes the record length.
 const char* fileTypePattern(int statusFlag) {
     switch (statusFlag) {
-        case 0: return "DF%3d U";
-        case 1: return "IMAGE U";
-        case 2: return "IF%3d U";
-        case 8: return "DF%3d P";
-        case 9: return "IMAGE P";
-        case 10: return "IF%3d P";
-        case 128: return "DV%3d U";
-        case 130: return "IV%3d U";
-        case 136: return "DV%3d P";
-        case 138: return "IV%3d P";
-        default: return nullptr;
+        case 0:
+            return "DF%3d U";
+        case 1:
+            return "IMAGE U";
+        case 2:
+            return "IF%3d U";
+        case 8:
+            return "DF%3d P";
+        case 9:
+            return "IMAGE P";
+        case 10:
+            return "IF%3d P";
+        case 128:
+            return "DV%3d U";
+        case 130:
+            return "IV%3d U";
+        case 136:
+            return "DV%3d P";
+        case 138:
+            return "IV%3d P";
+        default:
+            return nullptr;
     }
 }
 

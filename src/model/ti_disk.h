@@ -29,7 +29,7 @@ inline constexpr std::size_t kSides = 18;
 inline constexpr std::size_t kDensity = 19;
 inline constexpr std::size_t kBitmap = 56;
 inline constexpr std::size_t kBitmapBytes = kSectorSize - kBitmap;  // 200 bytes: 1600 sectors
-inline constexpr std::uint8_t kProtectedByte = 0x50;                 // 'P'
+inline constexpr std::uint8_t kProtectedByte = 0x50;                // 'P'
 inline constexpr char kDiskMark[] = "DSK";
 static_assert(kBitmap + kBitmapBytes == kSectorSize);
 }  // namespace vib

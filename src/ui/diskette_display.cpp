@@ -1,10 +1,10 @@
 // Loading a diskette image and showing it on the Image page.
-#include <QTableView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -20,7 +20,8 @@ namespace sw::ui {
 
 namespace {
 
-const QString kImageFilter = QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*");
+const QString kImageFilter =
+    QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*");
 const QString kForthScreensFile = QStringLiteral("SYS-SCRNS");
 constexpr int kForthScreensRow = 2;
 
@@ -48,7 +49,8 @@ QString TrimControl(const QString& text) {
 }
 
 void TfrmMain::actTIImageOpenExecute() {
-    const QString file = m_options.Dialogs->openFile(this, QStringLiteral("Open"), m_directory, kImageFilter);
+    const QString file =
+        m_options.Dialogs->openFile(this, QStringLiteral("Open"), m_directory, kImageFilter);
     if (!file.isEmpty()) {
         DisplayTIDisketteImageFile(file);
     }
@@ -75,7 +77,9 @@ void TfrmMain::DisplayTIDisketteImageFile(const QString& aFilename) {
         fillDisketteInfo();
         edUsed->setText(QString::number(UsedDataSectors(CurrentDisk)));
         fillCatalog();
-        Tellem(true, QStringLiteral("%1 sectors - %2 files").arg(CurrentDisk.Info.SectorCount).arg(CurrentDisk.Info.FileCount));
+        Tellem(true, QStringLiteral("%1 sectors - %2 files")
+                         .arg(CurrentDisk.Info.SectorCount)
+                         .arg(CurrentDisk.Info.FileCount));
         Tellem(true, aFilename);
         Tellem(true, QStringLiteral("TI Diskette Image in Memory"));
         FORTHDiskFlag = isForthDiskette();
@@ -119,13 +123,15 @@ void TfrmMain::fillCatalog() {
 
 bool TfrmMain::isForthDiskette() const {
     return m_catalog->rowCount() > kForthScreensRow &&
-           TrimControl(m_catalog->cell(kForthScreensRow, TCatalogRow::kFilename)) == kForthScreensFile;
+           TrimControl(m_catalog->cell(kForthScreensRow, TCatalogRow::kFilename)) ==
+               kForthScreensFile;
 }
 
 void TfrmMain::ClearDisketteInfo() {
     SetFieldText(edDiskName, TIText(kNoDiskName));
     ckProtected->setChecked(false);
-    for (QLineEdit* field : {edSectorCount, edSectorsPerTrack, edTracksPerSide, edSides, edDensity, edUsed}) {
+    for (QLineEdit* field :
+         {edSectorCount, edSectorsPerTrack, edTracksPerSide, edSides, edDensity, edUsed}) {
         SetFieldText(field, QStringLiteral("0"));
     }
     m_catalog->clear();

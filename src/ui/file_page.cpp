@@ -1,6 +1,5 @@
 // The File page: displaying a diskette's file, extracting it as a TIFILES file, and opening
 // a TIFILES file from the PC.
-#include <QTableView>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -9,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -66,12 +66,17 @@ QWidget* TfrmMain::buildFilePage() {
     gridHeader->setFixedSize(kHeaderColumns * cellWidth + 2 * gridHeader->frameWidth(),
                              kHeaderRows * gridHeader->rowHeight(0) + 2 * gridHeader->frameWidth());
 
-    rgProtected = named(new TRadioGroup(QString(), {QStringLiteral("Protected"), QStringLiteral("Unprotected")}), "rgProtected");
-    rgProgram = named(new TRadioGroup(QStringLiteral("File Contents"), {QStringLiteral("Program Image"), QStringLiteral("Data")}),
+    rgProtected = named(
+        new TRadioGroup(QString(), {QStringLiteral("Protected"), QStringLiteral("Unprotected")}),
+        "rgProtected");
+    rgProgram = named(new TRadioGroup(QStringLiteral("File Contents"),
+                                      {QStringLiteral("Program Image"), QStringLiteral("Data")}),
                       "rgProgram");
-    rgDataSize = named(new TRadioGroup(QStringLiteral("Data Size"), {QStringLiteral("FIXed"), QStringLiteral("VARiable")}),
+    rgDataSize = named(new TRadioGroup(QStringLiteral("Data Size"),
+                                       {QStringLiteral("FIXed"), QStringLiteral("VARiable")}),
                        "rgDataSize");
-    rgDataType = named(new TRadioGroup(QStringLiteral("Data Type"), {QStringLiteral("DISplay"), QStringLiteral("INTernal")}),
+    rgDataType = named(new TRadioGroup(QStringLiteral("Data Type"),
+                                       {QStringLiteral("DISplay"), QStringLiteral("INTernal")}),
                        "rgDataType");
     rgProtected->setEnabled(false);
     rgProgram->setEnabled(false);
@@ -88,7 +93,8 @@ QWidget* TfrmMain::buildFilePage() {
     pair("edRecPerSector", "edRecPerSectorHex", edRecPerSector, edRecPerSectorHex);
     lblRecordSize = named(new QLabel(QStringLiteral("Record Size")), "lblRecordSize");
     lblVarRecordCount = named(new QLabel(QStringLiteral("VAR Record Count")), "lblVarRecordCount");
-    lblRecordsPerSector = named(new QLabel(QStringLiteral("Records Per Sector")), "lblRecordsPerSector");
+    lblRecordsPerSector =
+        named(new QLabel(QStringLiteral("Records Per Sector")), "lblRecordsPerSector");
 
     auto* numbers = new QGridLayout;
     numbers->addWidget(new QLabel(QStringLiteral("decimal")), 0, 1);
@@ -135,7 +141,8 @@ QWidget* TfrmMain::buildFilePage() {
     header->addWidget(gridHeader);
     header->addStretch();
     auto* groups = new QHBoxLayout;
-    for (QWidget* group : std::initializer_list<QWidget*>{rgProtected, rgProgram, rgDataSize, rgDataType}) {
+    for (QWidget* group :
+         std::initializer_list<QWidget*>{rgProtected, rgProgram, rgDataSize, rgDataType}) {
         groups->addWidget(group);
     }
     groups->addStretch();
@@ -166,16 +173,17 @@ void TfrmMain::ClearTIFILESFileInfo() {
     }
     SetFieldText(edEOFOffset, QStringLiteral("0"));
     SetFieldText(edEOFOffsetHex, QStringLiteral("0"));
-    for (QWidget* field : std::initializer_list<QWidget*>{edRecCount, edRecCountHex, edRecPerSector,
-                                                          edRecPerSectorHex, edRecSize, edRecSizeHex}) {
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{edRecCount, edRecCountHex, edRecPerSector,
+                                         edRecPerSectorHex, edRecSize, edRecSizeHex}) {
         field->hide();
     }
     SetFieldText(edTISectorCount, QStringLiteral("0"));
     SetFieldText(edTISectorCountHex, QStringLiteral("0"));
     lblTIFileName->setText(kNoTIFile);
     lblTIFileType->clear();
-    for (QWidget* control : std::initializer_list<QWidget*>{rgDataType, rgDataSize, lblRecordSize,
-                                                            lblVarRecordCount, lblRecordsPerSector}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             rgDataType, rgDataSize, lblRecordSize, lblVarRecordCount, lblRecordsPerSector}) {
         control->hide();
     }
 }
@@ -189,15 +197,18 @@ void TfrmMain::showAttributes() {
     if (header.ProgType) {
         rgProgram->setItemIndex(0);
     } else {
-        for (QWidget* control : std::initializer_list<QWidget*>{rgDataType, rgDataSize, lblRecordSize, edRecSizeHex, edRecSize}) {
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 rgDataType, rgDataSize, lblRecordSize, edRecSizeHex, edRecSize}) {
             control->show();
         }
         if (header.DataSize == "VAR") {
-            for (QWidget* control : std::initializer_list<QWidget*>{lblVarRecordCount, edRecCountHex, edRecCount}) {
+            for (QWidget* control :
+                 std::initializer_list<QWidget*>{lblVarRecordCount, edRecCountHex, edRecCount}) {
                 control->show();
             }
         }
-        for (QWidget* control : std::initializer_list<QWidget*>{lblRecordsPerSector, edRecPerSectorHex, edRecPerSector}) {
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 lblRecordsPerSector, edRecPerSectorHex, edRecPerSector}) {
             control->show();
         }
         rgProgram->setItemIndex(1);
@@ -256,12 +267,15 @@ void TfrmMain::showFileSectorZero() {
     pagesTI->setCurrentWidget(tabFile);
 }
 
-void TfrmMain::lbCatalogDblClick() { actDisplayFileExecute(); }
+void TfrmMain::lbCatalogDblClick() {
+    actDisplayFileExecute();
+}
 
 void TfrmMain::actDisplayFileExecute() {
     const int row = lbCatalog->currentIndex().isValid() ? lbCatalog->currentIndex().row() : -1;
     if (row < 0 || row >= static_cast<int>(CurrentDisk.Directory.size())) {
-        m_options.Dialogs->information(this, QStringLiteral("Sectorwise"), QStringLiteral("Please Select a File."));
+        m_options.Dialogs->information(this, QStringLiteral("Sectorwise"),
+                                       QStringLiteral("Please Select a File."));
         return;
     }
     Tellem(true, QString());
@@ -273,8 +287,9 @@ void TfrmMain::actDisplayFileExecute() {
     const QString name = m_catalog->cell(row, TCatalogRow::kFilename);
     lblTIFileName->setText(name + QStringLiteral(" NOT SAVED"));
     ckTIFILESHeader->setChecked(true);
-    const int gathered = GatherFileSectors(CurrentDisk, CurrentDisk.Directory[static_cast<std::size_t>(row)],
-                                           CurrentFile, CoreTellem());
+    const int gathered =
+        GatherFileSectors(CurrentDisk, CurrentDisk.Directory[static_cast<std::size_t>(row)],
+                          CurrentFile, CoreTellem());
     RunContentTests(CurrentFile);
     showContentFlags();
     CompleteFileRead(CurrentFile, gathered, View, CoreTellem());
@@ -286,14 +301,16 @@ void TfrmMain::actDisplayFileExecute() {
 
 void TfrmMain::actExtractFileExecute() {
     const QString name = TIText(ProposedPCName(CurrentFile.Name));
-    const QString chosen = m_options.Dialogs->saveFile(this, QStringLiteral("Extract TI File"), m_directory, name,
-                                                       kAllFilesFilter);
+    const QString chosen = m_options.Dialogs->saveFile(this, QStringLiteral("Extract TI File"),
+                                                       m_directory, name, kAllFilesFilter);
     if (chosen.isEmpty()) {
         return;
     }
     WriteTIFilesFile(CorePath(chosen), ExportHeader, CurrentFile);
     lblTIFileName->setText(TIText(CurrentFile.Name) + QStringLiteral(" SAVED"));
-    Tellem(true, QStringLiteral("%1 stored in %2 sectors").arg(QFileInfo(chosen).fileName()).arg(CurrentFile.Header.Sectors));
+    Tellem(true, QStringLiteral("%1 stored in %2 sectors")
+                     .arg(QFileInfo(chosen).fileName())
+                     .arg(CurrentFile.Header.Sectors));
     pagesTI->setCurrentWidget(tabFile);
     if (QFileInfo(chosen).absolutePath() == m_directory) {
         listBrowserFiles();
@@ -301,7 +318,8 @@ void TfrmMain::actExtractFileExecute() {
 }
 
 void TfrmMain::actTIFileOpenExecute() {
-    const QString file = m_options.Dialogs->openFile(this, QStringLiteral("Open"), m_directory, kTIFilesFilter);
+    const QString file =
+        m_options.Dialogs->openFile(this, QStringLiteral("Open"), m_directory, kTIFilesFilter);
     if (!file.isEmpty()) {
         actTIFileOpenAccept(file);
     }

@@ -52,10 +52,11 @@ constexpr int kDefaultSplitterTop = 141;
 
 // File systems that hold no user files.
 bool isPseudoFileSystem(const QByteArray& type) {
-    static const QByteArrayList pseudo = {"proc", "sysfs", "devtmpfs", "devpts", "cgroup", "cgroup2",
-                                          "securityfs", "pstore", "bpf", "tracefs", "debugfs", "mqueue",
-                                          "hugetlbfs", "fusectl", "configfs", "autofs", "binfmt_misc",
-                                          "efivarfs", "overlay", "nsfs", "ramfs", "squashfs"};
+    static const QByteArrayList pseudo = {
+        "proc",       "sysfs",   "devtmpfs", "devpts",  "cgroup",      "cgroup2",
+        "securityfs", "pstore",  "bpf",      "tracefs", "debugfs",     "mqueue",
+        "hugetlbfs",  "fusectl", "configfs", "autofs",  "binfmt_misc", "efivarfs",
+        "overlay",    "nsfs",    "ramfs",    "squashfs"};
     return pseudo.contains(type);
 }
 
@@ -89,26 +90,38 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     setAcceptDrops(true);
     createActions();
 
+    setCentralWidget(buildCentralWidget());
+    resize(kClientWidth, kClientHeight);
+    connectControls();
+    FormCreate();
+}
+
+QWidget* TfrmMain::buildCentralWidget() {
     pagesTI = new QTabWidget;
     pagesTI->setObjectName(QStringLiteral("pagesTI"));
-    auto addPage = [this](QWidget*& page, QWidget* contents, const char* name, const QString& caption,
-                          const QString& hint) {
+    auto addPage = [this](QWidget*& page, QWidget* contents, const char* name,
+                          const QString& caption, const QString& hint) {
         page = contents;
         page->setObjectName(QString::fromLatin1(name));
         page->setProperty("hint", hint);
         pagesTI->addTab(page, caption);
     };
-    addPage(tabImage, buildImagePage(), "tabImage", QStringLiteral("Image"), QStringLiteral("Image|Current Diskette image"));
-    addPage(tabSector, buildSectorPage(), "tabSector", QStringLiteral("Sector"), QStringLiteral("Sector|Current sector"));
+    addPage(tabImage, buildImagePage(), "tabImage", QStringLiteral("Image"),
+            QStringLiteral("Image|Current Diskette image"));
+    addPage(tabSector, buildSectorPage(), "tabSector", QStringLiteral("Sector"),
+            QStringLiteral("Sector|Current sector"));
     addPage(tabFormatted, buildFormattedPage(), "tabFormatted", QStringLiteral("Formatted"),
             QStringLiteral("Formatted|Formatted file display"));
-    addPage(tabFile, buildFilePage(), "tabFile", QStringLiteral("File"), QStringLiteral("File|Current TI File information"));
-    addPage(tabCF7, buildCardPage(), "tabCF7", QStringLiteral("CF7 volumes"), QStringLiteral("CF Volumes|CFVolumes"));
+    addPage(tabFile, buildFilePage(), "tabFile", QStringLiteral("File"),
+            QStringLiteral("File|Current TI File information"));
+    addPage(tabCF7, buildCardPage(), "tabCF7", QStringLiteral("CF7 volumes"),
+            QStringLiteral("CF Volumes|CFVolumes"));
     // The active page's caption in the highlight colour, inactive ones in the text colour,
     // disabled ones greyed.
-    pagesTI->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { color: palette(highlight); }"
-                                                    "QTabBar::tab:!selected { color: palette(window-text); }"
-                                                    "QTabBar::tab:disabled { color: palette(mid); }"));
+    pagesTI->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab:selected { color: palette(highlight); }"
+                       "QTabBar::tab:!selected { color: palette(window-text); }"
+                       "QTabBar::tab:disabled { color: palette(mid); }"));
     pagesTI->tabBar()->setMouseTracking(true);
     pagesTI->tabBar()->installEventFilter(this);
 
@@ -124,15 +137,20 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     layout->addLayout(work, 1);
     layout->addWidget(buildBottomPanel());
     layout->addWidget(buildStatusBars());
-    setCentralWidget(central);
-    resize(kClientWidth, kClientHeight);
+    return central;
+}
 
+void TfrmMain::connectControls() {
     wireActions();
-    connect(lbFiles, &QListWidget::itemDoubleClicked, this, [this] { runGuarded([this] { lbFilesDblClick(); }); });
-    connect(lbCatalog, &QTableView::doubleClicked, this, [this] { runGuarded([this] { lbCatalogDblClick(); }); });
-    connect(gridSectors, &QTableView::clicked, this,
-            [this](const QModelIndex& index) { runGuarded([this, index] { gridSectorsClick(index); }); });
-    connect(cbDrives, &QComboBox::activated, this, [this](int row) { setBrowserDirectory(cbDrives->itemData(row).toString()); });
+    connect(lbFiles, &QListWidget::itemDoubleClicked, this,
+            [this] { runGuarded([this] { lbFilesDblClick(); }); });
+    connect(lbCatalog, &QTableView::doubleClicked, this,
+            [this] { runGuarded([this] { lbCatalogDblClick(); }); });
+    connect(gridSectors, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        runGuarded([this, index] { gridSectorsClick(index); });
+    });
+    connect(cbDrives, &QComboBox::activated, this,
+            [this](int row) { setBrowserDirectory(cbDrives->itemData(row).toString()); });
     connect(lbDirs, &QTreeView::clicked, this,
             [this](const QModelIndex& index) { setBrowserDirectory(m_dirModel->filePath(index)); });
     connect(pagesTI, &QTabWidget::currentChanged, this, [this] {
@@ -148,8 +166,10 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     connect(spinFontSize, &QSpinBox::valueChanged, this, &TfrmMain::NewFonts);
     connect(memFormatted, &QTextEdit::selectionChanged, this, &TfrmMain::scheduleUpdate);
     View.MapResized = [this] { m_map->applySize(); };
+}
 
-    // Creation steps: build line, hint handler, help file, status labels.
+// The creation steps: build line, hint handler, help file, status labels, browser.
+void TfrmMain::FormCreate() {
     BuildString = app::MakeBuildString(m_options.ProgramPath);
     qApp->installEventFilter(this);
     action("HelpContents")->setEnabled(true);
@@ -163,13 +183,16 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     updateDateTime();
 
     cbFonts->setCurrentFont(defaultFont(QStringLiteral("Andale Mono"), QFontDatabase::FixedFont));
-    cbFormattedFont->setCurrentFont(defaultFont(QStringLiteral("WP MultinationalA Helve"), QFontDatabase::GeneralFont));
+    cbFormattedFont->setCurrentFont(
+        defaultFont(QStringLiteral("WP MultinationalA Helve"), QFontDatabase::GeneralFont));
     fillDriveList();
     setBrowserDirectory(QDir::homePath());
     actionMainUpdate();
 }
 
-TfrmMain::~TfrmMain() { qApp->removeEventFilter(this); }
+TfrmMain::~TfrmMain() {
+    qApp->removeEventFilter(this);
+}
 
 void TfrmMain::Tellem(bool d, const QString& s) {
     if (d) {
@@ -196,7 +219,8 @@ sw::Tellem TfrmMain::CoreTellem() {
 // making a QString each time, unless someone listens to every text.
 void TfrmMain::tellCore(const std::string& text) {
     static const QMetaMethod toldSignal = QMetaMethod::fromSignal(&TfrmMain::told);
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii || isSignalConnected(toldSignal)) {
         Tellem(true, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         return;
@@ -210,7 +234,9 @@ void TfrmMain::tellCore(const std::string& text) {
     }
 }
 
-void TfrmMain::installHint(QWidget* widget, const QString& hint) { widget->setProperty("hint", hint); }
+void TfrmMain::installHint(QWidget* widget, const QString& hint) {
+    widget->setProperty("hint", hint);
+}
 
 void TfrmMain::showHint(const QString& hint) {
     if (!hint.isEmpty()) {
@@ -223,10 +249,12 @@ void TfrmMain::runGuarded(const std::function<void()>& work) {
         work();
     } catch (const TIoError& error) {
         m_options.Dialogs->error(this, QStringLiteral("Sectorwise"),
-                                 QFile::decodeName(error.fileName().c_str()) + QStringLiteral(": ") +
+                                 QFile::decodeName(error.fileName().c_str()) +
+                                     QStringLiteral(": ") +
                                      QString::fromLocal8Bit(error.reason().c_str()));
     } catch (const std::exception& error) {
-        m_options.Dialogs->error(this, QStringLiteral("Sectorwise"), QString::fromLocal8Bit(error.what()));
+        m_options.Dialogs->error(this, QStringLiteral("Sectorwise"),
+                                 QString::fromLocal8Bit(error.what()));
     }
     scheduleUpdate();
 }
@@ -243,8 +271,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::ToolTip:
             return true;  // hints go to the status line, never into pop-up tips
         case QEvent::Enter:
-            for (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr && widget != this;
-                 widget = widget->parentWidget()) {
+            for (auto* widget = qobject_cast<QWidget*>(watched);
+                 widget != nullptr && widget != this; widget = widget->parentWidget()) {
                 auto* button = qobject_cast<QToolButton*>(widget);
                 QObject* source = button != nullptr && button->defaultAction() != nullptr
                                       ? static_cast<QObject*>(button->defaultAction())
@@ -258,7 +286,8 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::MouseMove:
             if (watched == pagesTI->tabBar()) {
-                const int tab = pagesTI->tabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+                const int tab = pagesTI->tabBar()->tabAt(
+                    static_cast<QMouseEvent*>(event)->position().toPoint());
                 if (tab >= 0) {
                     showHint(pagesTI->widget(tab)->property("hint").toString());
                 }
@@ -324,8 +353,9 @@ void TfrmMain::FormActivate() {
 void TfrmMain::NewFonts() {
     QFont font = cbFonts->currentFont();
     font.setPointSize(spinFontSize->value());
-    for (QWidget* view : std::initializer_list<QWidget*>{memRawText, memCFRaw, memForth, gridHeader, gridSectors,
-                                                         gridCFSectors, lbCatalog, lbVolumes}) {
+    for (QWidget* view :
+         std::initializer_list<QWidget*>{memRawText, memCFRaw, memForth, gridHeader, gridSectors,
+                                         gridCFSectors, lbCatalog, lbVolumes}) {
         view->setFont(font);
     }
     for (QTableView* list : {lbCatalog, lbVolumes}) {
@@ -396,7 +426,8 @@ void TfrmMain::setBrowserDirectory(const QString& directory) {
     int best = -1;
     for (int i = 0; i < cbDrives->count(); ++i) {
         const QString root = cbDrives->itemData(i).toString();
-        if ((m_directory == root || m_directory.startsWith(root.endsWith('/') ? root : root + '/')) &&
+        if ((m_directory == root ||
+             m_directory.startsWith(root.endsWith('/') ? root : root + '/')) &&
             (best < 0 || root.size() > cbDrives->itemData(best).toString().size())) {
             best = i;
         }
@@ -442,8 +473,8 @@ void TfrmMain::restoreSettings() {
     QSettings ini(m_options.SettingsFile, QSettings::IniFormat);
     ini.beginGroup(app::kSettingsSection);
     if (ini.contains(key::kWidth) && ini.contains(key::kHeight)) {
-        setGeometry(ini.value(key::kLeft).toInt(), ini.value(key::kTop).toInt(), ini.value(key::kWidth).toInt(),
-                    ini.value(key::kHeight).toInt());
+        setGeometry(ini.value(key::kLeft).toInt(), ini.value(key::kTop).toInt(),
+                    ini.value(key::kWidth).toInt(), ini.value(key::kHeight).toInt());
     }
     if (ini.value(key::kState).toString() == QLatin1String("Maximized")) {
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -476,7 +507,8 @@ void TfrmMain::saveSettings() const {
     ini.setValue(key::kTop, placement.y());
     ini.setValue(key::kWidth, placement.width());
     ini.setValue(key::kHeight, placement.height());
-    ini.setValue(key::kState, isMaximized() ? QStringLiteral("Maximized") : QStringLiteral("Normal"));
+    ini.setValue(key::kState,
+                 isMaximized() ? QStringLiteral("Maximized") : QStringLiteral("Normal"));
     ini.setValue(key::kFonts, cbFonts->currentFont().family());
     ini.setValue(key::kDrive, cbDrives->currentData().toString());
     ini.setValue(key::kDirectory, m_directory);

@@ -42,9 +42,9 @@ class TUsedSectorMap;
 
 // What the window needs from its surroundings; tests give their own.
 struct TMainWindowOptions {
-    TDialogs* Dialogs = nullptr;          // not owned
-    QString SettingsFile;                 // the INI file of stored values
-    QString ProgramPath;                  // the program file: build date, help file folder
+    TDialogs* Dialogs = nullptr;               // not owned
+    QString SettingsFile;                      // the INI file of stored values
+    QString ProgramPath;                       // the program file: build date, help file folder
     std::function<bool(const QUrl&)> OpenUrl;  // opens a document with its default viewer
 };
 
@@ -117,6 +117,9 @@ protected:
 private:
     // Set-up, one function per region of the window.
     void createActions();
+    QWidget* buildCentralWidget();
+    void connectControls();
+    void FormCreate();
     QAction* addAction(const struct TActionSpec& spec);
     QWidget* buildToolStrip();
     QWidget* buildImagePage();
@@ -162,7 +165,7 @@ private:
     bool m_activated = false;
     int m_informationItem = 0;
     unsigned m_coreTexts = 0;
-    QString m_rawText;          // the raw text view's contents, filled when the page shows
+    QString m_rawText;  // the raw text view's contents, filled when the page shows
     bool m_rawTextStale = false;
     QString m_directory;
 

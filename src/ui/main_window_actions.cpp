@@ -1,11 +1,11 @@
 // The action list: captions, hints, shortcuts and images, and the enabling rules.
-#include <QTableView>
 #include <QAction>
 #include <QCheckBox>
 #include <QFontComboBox>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
 
@@ -30,28 +30,51 @@ namespace {
 // Both open actions carry Ctrl+O; the key belongs to the first, so the second keeps the
 // shortcut as its documented key but does not bind it (two bindings would cancel out).
 const TActionSpec kActions[] = {
-    {"actTIImageOpen", "File", "&Open...", "Open|Opens an existing diskette image file", "Ctrl+O", "document-open", QStyle::SP_DialogOpenButton, ""},
-    {"actSaveAs", "File", "Save &As...", "Save As|Saves the active file with a new name", "", "document-save-as", QStyle::SP_DialogSaveButton, ""},
-    {"actExit", "File", "E&xit", "Exit|Quits the application", "", "application-exit", QStyle::SP_DialogCloseButton, ""},
-    {"actPrint", "Dialog", "&Print...", "Print|Print catalog, sector or formatted file", "Ctrl+P", "document-print", QStyle::SP_FileIcon, "P"},
-    {"actAbout", "Help", "About", "About|Display about box", "", "help-about", QStyle::SP_MessageBoxInformation, ""},
-    {"actTIFileOpen", "File", "&File Open...", "Open|Opens a TIFILES FOAD PC file", "", "document-import", QStyle::SP_FileIcon, "TI"},
-    {"actFormatCompanion", "File", "Format Companion File", "Format COmpanion|Format companion word-processing file", "", "", QStyle::SP_FileIcon, "C"},
-    {"actFormatDV80", "File", "Format DV80", "Format Text|Format DV80 - text file", "", "", QStyle::SP_FileIcon, "DV"},
-    {"actFormatBASIC", "File", "Format BASIC", "Format BASIC|Format BASIC source code", "", "", QStyle::SP_FileIcon, "B"},
-    {"actFormatFORTH", "File", "Format FORTH", "FORTH Screen|Format FORTH Screens", "", "", QStyle::SP_FileIcon, "F"},
-    {"actNarrowList", "File", "Narrow List", "28-Char list|Relist with 28-char width", "", "", QStyle::SP_FileIcon, "28"},
-    {"actExtractFile", "", "Extract File", "Extract|Extract and save TI file with TIFiles header", "", "document-save", QStyle::SP_DialogSaveButton, ""},
-    {"actDisplayFile", "", "Display File", "Display|Extract and display TIFile", "", "document-preview", QStyle::SP_FileDialogContentsView, ""},
-    {"actFormatFont", "", "actFormatFont", "Format Selection|Format font for current selection", "", "preferences-desktop-font", QStyle::SP_FileIcon, "A"},
+    {"actTIImageOpen", "File", "&Open...", "Open|Opens an existing diskette image file", "Ctrl+O",
+     "document-open", QStyle::SP_DialogOpenButton, ""},
+    {"actSaveAs", "File", "Save &As...", "Save As|Saves the active file with a new name", "",
+     "document-save-as", QStyle::SP_DialogSaveButton, ""},
+    {"actExit", "File", "E&xit", "Exit|Quits the application", "", "application-exit",
+     QStyle::SP_DialogCloseButton, ""},
+    {"actPrint", "Dialog", "&Print...", "Print|Print catalog, sector or formatted file", "Ctrl+P",
+     "document-print", QStyle::SP_FileIcon, "P"},
+    {"actAbout", "Help", "About", "About|Display about box", "", "help-about",
+     QStyle::SP_MessageBoxInformation, ""},
+    {"actTIFileOpen", "File", "&File Open...", "Open|Opens a TIFILES FOAD PC file", "",
+     "document-import", QStyle::SP_FileIcon, "TI"},
+    {"actFormatCompanion", "File", "Format Companion File",
+     "Format COmpanion|Format companion word-processing file", "", "", QStyle::SP_FileIcon, "C"},
+    {"actFormatDV80", "File", "Format DV80", "Format Text|Format DV80 - text file", "", "",
+     QStyle::SP_FileIcon, "DV"},
+    {"actFormatBASIC", "File", "Format BASIC", "Format BASIC|Format BASIC source code", "", "",
+     QStyle::SP_FileIcon, "B"},
+    {"actFormatFORTH", "File", "Format FORTH", "FORTH Screen|Format FORTH Screens", "", "",
+     QStyle::SP_FileIcon, "F"},
+    {"actNarrowList", "File", "Narrow List", "28-Char list|Relist with 28-char width", "", "",
+     QStyle::SP_FileIcon, "28"},
+    {"actExtractFile", "", "Extract File", "Extract|Extract and save TI file with TIFiles header",
+     "", "document-save", QStyle::SP_DialogSaveButton, ""},
+    {"actDisplayFile", "", "Display File", "Display|Extract and display TIFile", "",
+     "document-preview", QStyle::SP_FileDialogContentsView, ""},
+    {"actFormatFont", "", "actFormatFont", "Format Selection|Format font for current selection", "",
+     "preferences-desktop-font", QStyle::SP_FileIcon, "A"},
     {"actGotoCFVolume", "", "Goto CF Volume", "", "", "go-jump", QStyle::SP_ArrowForward, ""},
-    {"actGotoTISector", "", "Goto Image Sector", "Goto Sector|Goto specific sector of TI diskette image", "", "go-jump", QStyle::SP_ArrowForward, ""},
-    {"HelpContents", "Help", "&Contents", "Help|Display Help File", "", "help-contents", QStyle::SP_DialogHelpButton, "?"},
-    {"actCFtoPC", "", "Save CF Volume to PC", "Save CF Vol|Save CF Volume to PC image file", "", "", QStyle::SP_DriveHDIcon, "\u2192PC"},
-    {"actPCtoCF", "", "Write PC Image to CF", "Image to CF|Write a PC image file to a CF volume", "", "", QStyle::SP_DriveFDIcon, "\u2192CF"},
-    {"actFormatCFVol", "", "Format CF Volume", "Format Vol|Format a CF Volume", "", "", QStyle::SP_TrashIcon, "FV"},
-    {"actFormatAllVols", "", "Formal All CF Volumes", "Format All|Format all volumes of a CF card (initialize card)", "", "", QStyle::SP_TrashIcon, "FA"},
-    {"actCSVReport", "", "CSV Volume Report", "CSV Report|All volumes with contents in a CSV file", "", "x-office-spreadsheet", QStyle::SP_FileDialogDetailedView, "CSV"},
+    {"actGotoTISector", "", "Goto Image Sector",
+     "Goto Sector|Goto specific sector of TI diskette image", "", "go-jump",
+     QStyle::SP_ArrowForward, ""},
+    {"HelpContents", "Help", "&Contents", "Help|Display Help File", "", "help-contents",
+     QStyle::SP_DialogHelpButton, "?"},
+    {"actCFtoPC", "", "Save CF Volume to PC", "Save CF Vol|Save CF Volume to PC image file", "", "",
+     QStyle::SP_DriveHDIcon, "\u2192PC"},
+    {"actPCtoCF", "", "Write PC Image to CF", "Image to CF|Write a PC image file to a CF volume",
+     "", "", QStyle::SP_DriveFDIcon, "\u2192CF"},
+    {"actFormatCFVol", "", "Format CF Volume", "Format Vol|Format a CF Volume", "", "",
+     QStyle::SP_TrashIcon, "FV"},
+    {"actFormatAllVols", "", "Formal All CF Volumes",
+     "Format All|Format all volumes of a CF card (initialize card)", "", "", QStyle::SP_TrashIcon,
+     "FA"},
+    {"actCSVReport", "", "CSV Volume Report", "CSV Report|All volumes with contents in a CSV file",
+     "", "x-office-spreadsheet", QStyle::SP_FileDialogDetailedView, "CSV"},
 };
 
 }  // namespace
@@ -64,7 +87,8 @@ QAction* TfrmMain::addAction(const TActionSpec& spec) {
     act->setProperty("category", QString::fromLatin1(spec.Category));
     act->setProperty("shortcutText", QString::fromLatin1(spec.Shortcut));
     act->setStatusTip(LongHint(QString::fromUtf8(spec.Hint)));
-    act->setIcon(ActionIcon(QString::fromLatin1(spec.ThemeIcon), spec.Fallback, QString::fromUtf8(spec.Badge)));
+    act->setIcon(ActionIcon(QString::fromLatin1(spec.ThemeIcon), spec.Fallback,
+                            QString::fromUtf8(spec.Badge)));
     if (name != QLatin1String("actTIFileOpen") && *spec.Shortcut != '\0') {
         act->setShortcut(QKeySequence(QString::fromLatin1(spec.Shortcut)));
         act->setShortcutContext(Qt::WindowShortcut);
@@ -86,7 +110,8 @@ void TfrmMain::createActions() {
 
 void TfrmMain::wireActions() {
     auto on = [this](const char* name, void (TfrmMain::*handler)()) {
-        connect(action(name), &QAction::triggered, this, [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+        connect(action(name), &QAction::triggered, this,
+                [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
     };
     on("actTIImageOpen", &TfrmMain::actTIImageOpenExecute);
     on("actTIFileOpen", &TfrmMain::actTIFileOpenExecute);
@@ -109,13 +134,14 @@ void TfrmMain::actionMainUpdate() {
                                  ckFORTHDisk->isChecked());
     memForth->setVisible(ckFORTHDisk->isChecked());
     enable("actFormatCompanion", !header.ProgType && CurrentFile.CompanionFlag);
-    enable("actFormatDV80", !header.ProgType && header.DataType == "DIS" && CurrentFile.SectorsRead &&
-                                !CurrentFile.CompanionFlag);
+    enable("actFormatDV80", !header.ProgType && header.DataType == "DIS" &&
+                                CurrentFile.SectorsRead && !CurrentFile.CompanionFlag);
     enable("actFormatBASIC", header.ProgType && CurrentFile.SectorsRead && CurrentFile.BasicFlag);
     enable("actDisplayFile", CurrentDisk.SectorsRead);
     enable("actExtractFile", !CurrentFile.StandAlone && CurrentFile.SectorsRead);
     enable("actNarrowList", header.ProgType && CurrentFile.FormattedFlag && CurrentFile.BasicFlag);
-    enable("actFormatFont", memFormatted->textCursor().selectionEnd() > memFormatted->textCursor().selectionStart());
+    enable("actFormatFont",
+           memFormatted->textCursor().selectionEnd() > memFormatted->textCursor().selectionStart());
     enable("actCFtoPC", lbVolumes->hasFocus());
     const bool cardActions = action("actCFtoPC")->isEnabled();
     for (const char* name : {"actPCtoCF", "actFormatCFVol", "actFormatAllVols", "actCSVReport"}) {

@@ -67,7 +67,8 @@ QLineEdit* infoField(const char* name, int width) {
 // A number field: digits only when typed, right-aligned, navy on silver.
 QLineEdit* numberField(const char* name, int width) {
     auto* field = named(new QLineEdit(QStringLiteral("0")), name);
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
     field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     field->setStyleSheet(QStringLiteral("QLineEdit { color: navy; background: silver; }"));
     field->setFixedWidth(width);
@@ -99,7 +100,8 @@ QTableView* sectorGridView(const char* name, TSectorGridModel* model) {
     const QFontMetrics metrics(view->font());
     const int byteColumn = std::max(20, metrics.horizontalAdvance(QStringLiteral("00")) + 8);
     const int needed = metrics.horizontalAdvance(QStringLiteral("01F8")) + 10 + 16 * byteColumn +
-                       view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * view->frameWidth();
+                       view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                       2 * view->frameWidth();
     view->setFixedWidth(std::max(kSectorGridWidth, needed));
     return view;
 }
@@ -142,8 +144,10 @@ void FitColumns(QTableView* list, const QStringList& samples) {
     const QFontMetrics metrics(list->font());
     const QAbstractItemModel* model = list->model();
     for (int column = 0; column < model->columnCount() && column < samples.size(); ++column) {
-        const QString header = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int needed = std::max(metrics.horizontalAdvance(samples[column]), metrics.horizontalAdvance(header)) +
+        const QString header =
+            model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int needed = std::max(metrics.horizontalAdvance(samples[column]),
+                                    metrics.horizontalAdvance(header)) +
                            kCellPadding;
         list->setColumnWidth(column, std::max(list->columnWidth(column), needed));
     }
@@ -174,13 +178,15 @@ QWidget* TfrmMain::buildToolStrip() {
 
     layout->addWidget(cbFonts);
     layout->addWidget(spinFontSize);
-    layout->addWidget(toolBar("tbFile", {action("actTIImageOpen"), action("actTIFileOpen"), nullptr, action("actPrint")}));
+    layout->addWidget(toolBar("tbFile", {action("actTIImageOpen"), action("actTIFileOpen"), nullptr,
+                                         action("actPrint")}));
     layout->addWidget(ckShowDirTree);
     layout->addWidget(toolBar("tbFormat", {action("actFormatCompanion"), action("actFormatDV80"),
-                                           action("actFormatBASIC"), action("actFormatFORTH"), nullptr,
-                                           action("actNarrowList")}));
+                                           action("actFormatBASIC"), action("actFormatFORTH"),
+                                           nullptr, action("actNarrowList")}));
     layout->addStretch();
-    layout->addWidget(toolBar("tbHelp", {action("actExit"), nullptr, action("actAbout"), action("HelpContents")}));
+    layout->addWidget(toolBar(
+        "tbHelp", {action("actExit"), nullptr, action("actAbout"), action("HelpContents")}));
     return strip;
 }
 
@@ -244,15 +250,18 @@ QWidget* TfrmMain::buildImagePage() {
     auto* bottom = named(new QWidget, "pnlCatalog");
     auto* bottomLayout = new QVBoxLayout(bottom);
     bottomLayout->setContentsMargins(0, 0, 0, 0);
-    auto* catalogBar = toolBar("tbCatalog", {action("actDisplayFile"), nullptr, action("actExtractFile"), nullptr});
+    auto* catalogBar = toolBar(
+        "tbCatalog", {action("actDisplayFile"), nullptr, action("actExtractFile"), nullptr});
     catalogBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bottomLayout->addWidget(catalogBar);
-    m_catalog = new TTextTableModel({QStringLiteral("filename"), QStringLiteral("size"), QStringLiteral("type"),
-                                     QStringLiteral("cluster(s)"), QStringLiteral("FDR address")},
-                                    this);
-    lbCatalog = columnList("lbCatalog", m_catalog, {100, 50, 50, 125, 125},
-                           {QStringLiteral("MMMMMMMMMM"), QStringLiteral("65535"), QStringLiteral("IMAGE P"),
-                            QStringLiteral("4095,4095 4095,4095 "), QStringLiteral("65535")});
+    m_catalog = new TTextTableModel(
+        {QStringLiteral("filename"), QStringLiteral("size"), QStringLiteral("type"),
+         QStringLiteral("cluster(s)"), QStringLiteral("FDR address")},
+        this);
+    lbCatalog = columnList(
+        "lbCatalog", m_catalog, {100, 50, 50, 125, 125},
+        {QStringLiteral("MMMMMMMMMM"), QStringLiteral("65535"), QStringLiteral("IMAGE P"),
+         QStringLiteral("4095,4095 4095,4095 "), QStringLiteral("65535")});
     bottomLayout->addWidget(lbCatalog);
 
     JvSplitter1 = named(new QSplitter(Qt::Vertical), "JvSplitter1");
@@ -286,11 +295,13 @@ QWidget* TfrmMain::buildFormattedPage() {
     auto* page = new QWidget;
     cbFormattedFont = named(new QFontComboBox, "cbFormattedFont");
     cbFormattedFont->setMaximumWidth(200);
-    installHint(cbFormattedFont, QStringLiteral("Formatted Font|Change the font in the formatted display"));
+    installHint(cbFormattedFont,
+                QStringLiteral("Formatted Font|Change the font in the formatted display"));
     spinFormatted = named(new QSpinBox, "spinFormatted");
     spinFormatted->setRange(8, 14);
     spinFormatted->setValue(8);
-    installHint(spinFormatted, QStringLiteral("Formatted Font|Change the font size in the formatted display"));
+    installHint(spinFormatted,
+                QStringLiteral("Formatted Font|Change the font size in the formatted display"));
     auto* bar = toolBar("tbFormatted", {action("actSaveAs"), nullptr, action("actFormatFont")});
     bar->addWidget(cbFormattedFont);
     bar->addWidget(spinFormatted);
@@ -314,13 +325,15 @@ QWidget* TfrmMain::buildCardPage() {
     auto* page = new QWidget;
     ckTrueCount = named(new QCheckBox(QStringLiteral("True sector counts")), "ckTrueCount");
     ckCFSector = named(new QCheckBox(QStringLiteral("Omit unused CF bytes")), "ckCFSector");
-    ckDisplayAfterWrite = named(new QCheckBox(QStringLiteral("Display After Write")), "ckDisplayAfterWrite");
+    ckDisplayAfterWrite =
+        named(new QCheckBox(QStringLiteral("Display After Write")), "ckDisplayAfterWrite");
     for (QCheckBox* box : {ckTrueCount, ckCFSector, ckDisplayAfterWrite}) {
         box->setChecked(true);
     }
     installHint(ckCFSector, QStringLiteral("Omit blanks|Omits every other byte in a CF 'sector'"));
-    auto* bar = toolBar("tbCard", {action("actFormatCFVol"), action("actFormatAllVols"), nullptr,
-                                   action("actPCtoCF"), action("actCFtoPC"), nullptr, action("actCSVReport")});
+    auto* bar = toolBar(
+        "tbCard", {action("actFormatCFVol"), action("actFormatAllVols"), nullptr,
+                   action("actPCtoCF"), action("actCFtoPC"), nullptr, action("actCSVReport")});
     auto* left = new QVBoxLayout;
     left->addWidget(bar);
     left->addWidget(ckTrueCount);
@@ -331,8 +344,8 @@ QWidget* TfrmMain::buildCardPage() {
                                      QStringLiteral("disk format"), QStringLiteral("mount")},
                                     this);
     lbVolumes = columnList("lbVolumes", m_volumes, {35, 65, 45, 45},
-                           {QStringLiteral("9999"), QStringLiteral("NNNNNNNNNN"), QStringLiteral("DSDD"),
-                            QStringLiteral("DSK3")});
+                           {QStringLiteral("9999"), QStringLiteral("NNNNNNNNNN"),
+                            QStringLiteral("DSDD"), QStringLiteral("DSK3")});
     lbVolumes->setFixedWidth(lbVolumes->horizontalHeader()->length() + 4);
     m_cardGrid = new TSectorGridModel(this);
     gridCFSectors = sectorGridView("gridCFSectors", m_cardGrid);
@@ -393,8 +406,10 @@ QWidget* TfrmMain::buildBottomPanel() {
         button->setFixedSize(18, 14);
         installHint(button, QStringLiteral("Change Sector|Navigate sector number"));
     }
-    connect(up, &QToolButton::clicked, this, [this] { runGuarded([this] { spinSectorUpClick(); }); });
-    connect(down, &QToolButton::clicked, this, [this] { runGuarded([this] { spinSectorDownClick(); }); });
+    connect(up, &QToolButton::clicked, this,
+            [this] { runGuarded([this] { spinSectorUpClick(); }); });
+    connect(down, &QToolButton::clicked, this,
+            [this] { runGuarded([this] { spinSectorDownClick(); }); });
     auto* spin = new QVBoxLayout;
     spin->setSpacing(0);
     spin->addWidget(up);
@@ -465,7 +480,9 @@ QWidget* TfrmMain::buildStatusBars() {
     lblBuild = panel(named(new QLabel, "lblBuild"), 191, QString());
     statMainVariable = panel(named(new QLabel, "statMainVariable"), 0, QString());
     statMainVariable->setCursor(Qt::PointingHandCursor);
-    installHint(statMainVariable, QStringLiteral("Click for Information|Click this label for additional information"));
+    installHint(
+        statMainVariable,
+        QStringLiteral("Click for Information|Click this label for additional information"));
     statMainDateTime = panel(named(new QLabel, "statMainDateTime"), 190, QString());
     info->addWidget(lblBuild);
     info->addWidget(statMainVariable, 1);

@@ -4,7 +4,8 @@
 
 namespace sw::ui {
 
-TMessageLabel::TMessageLabel(const QColor& colour, QWidget* parent) : QFrame(parent), m_colour(colour) {
+TMessageLabel::TMessageLabel(const QColor& colour, QWidget* parent)
+    : QFrame(parent), m_colour(colour) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
 }
 

@@ -44,7 +44,8 @@ QString TQtDialogs::saveFile(QWidget* parent, const QString& title, const QStrin
 QString TQtDialogs::inputText(QWidget* parent, const QString& title, const QString& prompt,
                               const QString& preset) {
     bool accepted = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, preset, &accepted);
+    const QString text =
+        QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, preset, &accepted);
     return accepted ? text : preset;
 }
 

@@ -15,7 +15,9 @@ inline QString TIText(const std::string& bytes) {
 }
 
 // A PC path for the core, in the file system's encoding.
-inline std::string CorePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+inline std::string CorePath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 // Removes leading and trailing characters of code 32 or less.
 QString TrimControl(const QString& text);

@@ -25,7 +25,9 @@ QString hex(int value, int digits) {
 
 TSectorGridModel::TSectorGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-int TSectorGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kRows; }
+int TSectorGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kRows;
+}
 
 int TSectorGridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kColumns;
@@ -43,7 +45,8 @@ QString TSectorGridModel::cell(int column, int row) const {
             return hex(kHalf * (row - 1), 4);
         }
         const int position = (column - 1) % kHalf;
-        return column <= kHalf ? hex(position, 2) : QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0'));
+        return column <= kHalf ? hex(position, 2)
+                               : QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0'));
     }
     const int byte = kHalf * (row - 1) + (column - 1) % kHalf;
     if (byte >= m_byteCount) {
@@ -66,8 +69,9 @@ QVariant TSectorGridModel::data(const QModelIndex& index, int role) const {
             return IsControlCell(index.column(), text) ? QStringLiteral("\u00B7") : text;
         }
         case Qt::ForegroundRole:
-            return IsControlCell(index.column(), cell(index.column(), index.row())) ? QVariant(QColor(Qt::gray))
-                                                                                    : QVariant();
+            return IsControlCell(index.column(), cell(index.column(), index.row()))
+                       ? QVariant(QColor(Qt::gray))
+                       : QVariant();
         case Qt::TextAlignmentRole:
             return Qt::AlignCenter;
         case Qt::BackgroundRole:

@@ -2,8 +2,8 @@
 
 #include <QAbstractTableModel>
 #include <QString>
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 

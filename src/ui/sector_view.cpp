@@ -28,7 +28,8 @@ int readNumber(const QString& text, int base) {
 }  // namespace
 
 void TfrmMain::DisplayTISector(int number, std::span<const std::uint8_t> bytes) {
-    const std::span<const std::uint8_t> sector = bytes.first(std::min<std::size_t>(bytes.size(), kSectorSize));
+    const std::span<const std::uint8_t> sector =
+        bytes.first(std::min<std::size_t>(bytes.size(), kSectorSize));
     edSectorNumHex->setText(HexText(number));
     edSectorNum->setText(QString::number(number));
     m_sectorGrid->showBytes(sector);
@@ -60,9 +61,13 @@ void TfrmMain::showSectorOfCurrentList(int number) {
     }
 }
 
-void TfrmMain::spinSectorUpClick() { stepSector(+1); }
+void TfrmMain::spinSectorUpClick() {
+    stepSector(+1);
+}
 
-void TfrmMain::spinSectorDownClick() { stepSector(-1); }
+void TfrmMain::spinSectorDownClick() {
+    stepSector(-1);
+}
 
 // A FORTH screen is four sectors, so the step is 4 on a FORTH diskette. A step that would
 // leave 0 .. LastSector is refused rather than cut short, so the view stays on a screen
@@ -85,7 +90,8 @@ void TfrmMain::stepSector(int direction) {
 
 void TfrmMain::actGotoTISectorExecute() {
     const QString text = m_options.Dialogs->inputText(this, QStringLiteral("Goto Sector..."),
-                                                      QStringLiteral("Input integer value: "), QStringLiteral("666"));
+                                                      QStringLiteral("Input integer value: "),
+                                                      QStringLiteral("666"));
     edSectorNum->setText(text);
     const int number = readNumber(text, 10);
     if (number < 0 || number > View.LastSector) {

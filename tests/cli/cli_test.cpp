@@ -17,12 +17,13 @@ using test::TempDir;
 class CliTest : public testing::Test {
 protected:
     CliTest() {
-        m_image = m_dir.write("demo.TIDisk",
-                              demo::DisketteBuilder("WORK", 360)
-                                  .addFile("ALPHA", demo::VariableRecords({"ONE", "TWO"}, 80, false))
-                                  .addFile("MY-PROG", demo::ProgramImage(std::vector<std::uint8_t>(300, 7), true),
-                                           {1, 1})
-                                  .image());
+        m_image = m_dir.write(
+            "demo.TIDisk",
+            demo::DisketteBuilder("WORK", 360)
+                .addFile("ALPHA", demo::VariableRecords({"ONE", "TWO"}, 80, false))
+                .addFile("MY-PROG", demo::ProgramImage(std::vector<std::uint8_t>(300, 7), true),
+                         {1, 1})
+                .image());
     }
 
     TempDir m_dir;
@@ -84,7 +85,8 @@ TEST_F(CliTest, ExtractWritesUnderTheProposedNameByDefault) {
 
 TEST_F(CliTest, ExtractThenTifilesShowsTheHeader) {
     const std::string out = m_dir.file("alpha.tfi");
-    ASSERT_EQ(RunCliWith({"extract", m_image, "ALPHA     ", out}).Out, "alpha.tfi stored in 1 sectors\n");
+    ASSERT_EQ(RunCliWith({"extract", m_image, "ALPHA     ", out}).Out,
+              "alpha.tfi stored in 1 sectors\n");
     const CliResult result = RunCliWith({"tifiles", out});
     EXPECT_EQ(result.Status, 0);
     EXPECT_EQ(result.Out,
@@ -100,7 +102,9 @@ struct FailureCase {
     const char* Out;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class CliFailureTest : public CliTest, public testing::WithParamInterface<FailureCase> {};
 
@@ -108,10 +112,10 @@ TEST_P(CliFailureTest, ExitsWithOneClearLine) {
     const std::string plain = m_dir.write("plain.txt", std::vector<std::uint8_t>(600, 'x'));
     std::vector<std::string> arguments;
     for (const std::string& argument : GetParam().Arguments) {
-        arguments.push_back(argument == "IMAGE"   ? m_image
-                            : argument == "PLAIN" ? plain
-                            : argument == "DIR"   ? m_dir.path().string()
-                            : argument == "GONE"  ? m_dir.file("gone.dsk")
+        arguments.push_back(argument == "IMAGE"    ? m_image
+                            : argument == "PLAIN"  ? plain
+                            : argument == "DIR"    ? m_dir.path().string()
+                            : argument == "GONE"   ? m_dir.file("gone.dsk")
                             : argument == "LOCKED" ? test::UnreadableFile(m_dir)
                                                    : argument);
     }
@@ -130,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"NoPermission", {"sector", "LOCKED", "0"}, "Permission denied", ""},
         FailureCase{"NotADiskette", {"catalog", "PLAIN"}, "not a TI diskette image: ", ""},
         FailureCase{"UnknownFile", {"extract", "IMAGE", "NOPE"}, "no file named NOPE", ""},
-        FailureCase{"NotATIFile", {"tifiles", "PLAIN"}, "plain.txt:   Not a TI File?", "tifiles: False\n"},
+        FailureCase{
+            "NotATIFile", {"tifiles", "PLAIN"}, "plain.txt:   Not a TI File?", "tifiles: False\n"},
         FailureCase{"MissingTIFile", {"tifiles", "GONE"}, "gone.dsk", ""}),
     [](const auto& info) { return info.param.Name; });
 
@@ -140,7 +145,8 @@ TEST(CliTextEdgeTest, NameBytesBecomeLatin1Characters) {
     const std::uint8_t name[10] = {'C', 0xC9, 'T', 0xE9, 0x7F, 0x01, ' ', ' ', ' ', ' '};
     std::copy(std::begin(name), std::end(name), image.begin());
     const CliResult result = RunCliWith({"info", dir.write("latin1.dsk", image)});
-    EXPECT_EQ(result.Out.substr(0, result.Out.find('\n') + 1), "name: C\xC3\x89T\xC3\xA9\x7F\x01    \n");
+    EXPECT_EQ(result.Out.substr(0, result.Out.find('\n') + 1),
+              "name: C\xC3\x89T\xC3\xA9\x7F\x01    \n");
     const CliResult dump = RunCliWith({"sector", dir.file("latin1.dsk"), "0"});
     EXPECT_EQ(dump.Out.substr(0, dump.Out.find('\n')),
               "0000  43 C9 54 E9 7F 01 20 20 20 20 01 68 09 44 53 4B  C.T...    .h.DSK");
@@ -162,8 +168,9 @@ TEST(DemoDisketteTest, HoldsOneFileOfEachKind) {
     const std::string image = dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
     const CliResult result = RunCliWith({"catalog", image});
     ASSERT_EQ(result.Status, 0) << result.Err;
-    for (const char* row : {"HELLO     \t1\tIMAGE U\t", "LETTER    \t", "\tDV 80 U\t",
-                            "NAMES     \t3\tDF 80 U\t", "NOTICE    \t1\tDF 80 P\t", "\tIV254 U\t"}) {
+    for (const char* row :
+         {"HELLO     \t1\tIMAGE U\t", "LETTER    \t", "\tDV 80 U\t", "NAMES     \t3\tDF 80 U\t",
+          "NOTICE    \t1\tDF 80 P\t", "\tIV254 U\t"}) {
         EXPECT_NE(result.Out.find(row), std::string::npos) << row;
     }
 }

@@ -50,7 +50,9 @@ struct GatherCase {
     std::vector<int> Gathered;  // the diskette sector each gathered file sector came from
 };
 
-void PrintTo(const GatherCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const GatherCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class GatherFileSectorsTest : public testing::TestWithParam<GatherCase> {};
 
@@ -86,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GatherCase{"ChainLongerThanFile", 360, 3, {{34, 5}}, {34, 35, 36}},
                     GatherCase{"RunPastTheDiskette", 40, 5, {{38, 4}}, {38, 39}},
                     GatherCase{"StartPastTheDiskette", 40, 2, {{400, 1}}, {}},
-                    GatherCase{"EndOffsetGoesBack", 360, 6, {{34, 2}, {50, 1}, {60, 5}}, {34, 35, 36}},
+                    GatherCase{
+                        "EndOffsetGoesBack", 360, 6, {{34, 2}, {50, 1}, {60, 5}}, {34, 35, 36}},
                     GatherCase{"EndOffsetRepeats", 360, 6, {{34, 2}, {50, 2}}, {34, 35, 36}},
                     GatherCase{"WidestNumbers", 4096, 3, {{4095, 4095}}, {4095}}),
     [](const auto& info) { return info.param.Name; });
@@ -100,7 +103,9 @@ struct ContentCase {
     bool TIWriter;
 };
 
-void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const ContentCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class ContentTestsTest : public testing::TestWithParam<ContentCase> {};
 
@@ -118,8 +123,18 @@ TEST_P(ContentTestsTest, LookAtTheFirstSectorAndTheType) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ContentTestsTest,
     testing::Values(
-        ContentCase{"CheckWordMatches", {0x00, 0x28, 0x37, 0xD7, 0x37, 0xFF}, "IMAGE U", true, false, false},
-        ContentCase{"CheckWordDiffers", {0x00, 0x29, 0x37, 0xD7, 0x37, 0xFF}, "IMAGE U", false, false, false},
+        ContentCase{"CheckWordMatches",
+                    {0x00, 0x28, 0x37, 0xD7, 0x37, 0xFF},
+                    "IMAGE U",
+                    true,
+                    false,
+                    false},
+        ContentCase{"CheckWordDiffers",
+                    {0x00, 0x29, 0x37, 0xD7, 0x37, 0xFF},
+                    "IMAGE U",
+                    false,
+                    false,
+                    false},
         ContentCase{"CompanionRecord", {0x10, 0x0F, 0x41}, "IV254 U", false, true, false},
         ContentCase{"ProtectedCompanion", {0x10, 0x0F}, "IV254 P", false, true, false},
         ContentCase{"NoWrapAt255", {0x00, 0xFF}, "IV254 U", false, false, false},
@@ -159,7 +174,10 @@ TEST(ExtractDisketteFileTest, MakesTheFileCurrentAndThenPagesThroughIt) {
     const std::vector<std::uint8_t> image =
         demo::DisketteBuilder("WORK")
             .addFile("OTHER", demo::FixedRecords({"A"}, 80, false))
-            .addFile("LETTER", demo::VariableRecords(std::vector<std::string>(8, std::string(79, 'x')), 80, false), {1, 2})
+            .addFile(
+                "LETTER",
+                demo::VariableRecords(std::vector<std::string>(8, std::string(79, 'x')), 80, false),
+                {1, 2})
             .image();
     TMemoryImageSource source(image);
     TTIDisk disk;
@@ -182,7 +200,8 @@ TEST(ExtractDisketteFileTest, MakesTheFileCurrentAndThenPagesThroughIt) {
     const int firstRun = disk.Directory[1].SegmentList[0].StartSeg;
     const int secondRun = disk.Directory[1].SegmentList[1].StartSeg;
     EXPECT_GT(secondRun, firstRun + 1) << "the builder leaves a gap between runs";
-    EXPECT_EQ(file.SectorList[1].Contents, disk.SectorList[static_cast<std::size_t>(secondRun)].Contents);
+    EXPECT_EQ(file.SectorList[1].Contents,
+              disk.SectorList[static_cast<std::size_t>(secondRun)].Contents);
     EXPECT_EQ(log.Texts.back(), "Read 3 Sectors");
     EXPECT_FALSE(view.DiskSectorsShown);
     EXPECT_TRUE(view.FileSectorsShown);

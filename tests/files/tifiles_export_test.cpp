@@ -19,7 +19,9 @@ struct NameCase {
     std::string PCName;
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) { *os << "name " << c.PCName; }
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << "name " << c.PCName;
+}
 
 class ProposedPCNameTest : public testing::TestWithParam<NameCase> {};
 

@@ -28,7 +28,9 @@ std::vector<std::uint8_t> tifilesBytes(int announced, int present, int status = 
 
 class OpenTIFilesFileTest : public testing::Test {
 protected:
-    bool open(const std::string& path) { return OpenTIFilesFile(path, m_file, m_view, m_log.sink()); }
+    bool open(const std::string& path) {
+        return OpenTIFilesFile(path, m_file, m_view, m_log.sink());
+    }
 
     TempDir m_dir;
     TTIFile m_file;
@@ -71,7 +73,9 @@ TEST_F(OpenTIFilesFileTest, MissingDataReadsAsZeroSectors) {
 }
 
 TEST_F(OpenTIFilesFileTest, APlainFileIsNotATIFile) {
-    const std::string path = m_dir.write("notes.txt", std::vector<std::uint8_t>{'H', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd'});
+    const std::string path = m_dir.write(
+        "notes.txt",
+        std::vector<std::uint8_t>{'H', 'e', 'l', 'l', 'o', ',', ' ', 'w', 'o', 'r', 'l', 'd'});
     EXPECT_FALSE(open(path));
     EXPECT_EQ(m_log.Texts.back(), "  Not a TI File?");
     EXPECT_EQ(m_file.Header.HeaderString, "Hello, w");

@@ -25,7 +25,8 @@ std::vector<std::uint8_t> twoFileImage() {
 
 class DiskLoaderTest : public testing::Test {
 protected:
-    std::string write(const std::vector<std::uint8_t>& image, const std::string& name = "disk.dsk") {
+    std::string write(const std::vector<std::uint8_t>& image,
+                      const std::string& name = "disk.dsk") {
         return m_dir.write(name, image);
     }
 
@@ -148,7 +149,9 @@ struct RejectedCase {
     std::vector<std::uint8_t> Image;
 };
 
-void PrintTo(const RejectedCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const RejectedCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 std::vector<std::uint8_t> withMark(const char* mark) {
     std::vector<std::uint8_t> image = twoFileImage();
@@ -177,9 +180,12 @@ TEST_P(RejectedImageTest, KeepsOnlyTheVolumeInformation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Marks, RejectedImageTest,
-    testing::Values(RejectedCase{"LowerCase", withMark("dsk")}, RejectedCase{"Other", withMark("DSX")},
+    testing::Values(RejectedCase{"LowerCase", withMark("dsk")},
+                    RejectedCase{"Other", withMark("DSX")},
                     RejectedCase{"ZeroSector0", std::vector<std::uint8_t>(92160, 0)},
-                    RejectedCase{"EmptyFile", {}}, RejectedCase{"FifteenBytes", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 104, 9, 'D', 'S'}}),
+                    RejectedCase{"EmptyFile", {}},
+                    RejectedCase{"FifteenBytes",
+                                 {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 104, 9, 'D', 'S'}}),
     [](const auto& info) { return info.param.Name; });
 
 TEST_F(DiskLoaderTest, AnEmptyIndexLoadsAllSectorsAndNoFiles) {

@@ -13,7 +13,9 @@ struct ClusterCase {
     int EndOffset;
 };
 
-void PrintTo(const ClusterCase& c, std::ostream* os) { *os << "chain " << int(c.Bytes[0]) << "," << int(c.Bytes[1]) << "," << int(c.Bytes[2]); }
+void PrintTo(const ClusterCase& c, std::ostream* os) {
+    *os << "chain " << int(c.Bytes[0]) << "," << int(c.Bytes[1]) << "," << int(c.Bytes[2]);
+}
 
 class DecodeClusterTest : public testing::TestWithParam<ClusterCase> {};
 
@@ -39,7 +41,9 @@ struct FileTypeCase {
     const char* Text;
 };
 
-void PrintTo(const FileTypeCase& c, std::ostream* os) { *os << "status " << c.Status << " length " << c.RecordLength; }
+void PrintTo(const FileTypeCase& c, std::ostream* os) {
+    *os << "status " << c.Status << " length " << c.RecordLength;
+}
 
 class MakeFileTypeTest : public testing::TestWithParam<FileTypeCase> {};
 
@@ -123,8 +127,9 @@ TEST(DecodeFileDescriptorTest, ANameKeepsEveryByteRaw) {
     std::copy(std::begin(name), std::end(name), sector.begin());
     const std::string decoded = DecodeFileDescriptor(2, sector).Filename;
     ASSERT_EQ(decoded.size(), 10u);
-    EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), std::begin(name),
-                           [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
+    EXPECT_TRUE(
+        std::equal(decoded.begin(), decoded.end(), std::begin(name),
+                   [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }));
 }
 
 TEST(ClusterCellTextTest, ListsRunsWhileTheNextEndOffsetIsNotZero) {

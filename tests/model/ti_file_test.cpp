@@ -43,7 +43,9 @@ struct FlagsCase {
     const char* DataType;
 };
 
-void PrintTo(const FlagsCase& c, std::ostream* os) { *os << "status " << c.Status; }
+void PrintTo(const FlagsCase& c, std::ostream* os) {
+    *os << "status " << c.Status;
+}
 
 class DecodeHeaderFlagsTest : public testing::TestWithParam<FlagsCase> {};
 
@@ -126,7 +128,8 @@ TEST(ExportHeaderTest, WritesTheFieldsInTheirByteOrder) {
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 16),
               (std::vector<std::uint8_t>{0x07, 'T', 'I', 'F', 'I', 'L', 'E', 'S', 0x01, 0x23, 0x82,
                                          0x01, 0x33, 0xFE, 0x56, 0x04}));
-    EXPECT_TRUE(std::all_of(bytes.begin() + 16, bytes.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(bytes.begin() + 16, bytes.end(), [](std::uint8_t b) { return b == 0; }));
 
     TTIFilesHeader readBack;
     TSectorViewState view;

@@ -21,8 +21,8 @@ public:
     };
 
     std::vector<Call> Calls;
-    std::deque<QString> Files;            // answers of open and save; "" cancels
-    std::deque<QString> Inputs;           // answers of input boxes; nullopt-like "" keeps the preset
+    std::deque<QString> Files;   // answers of open and save; "" cancels
+    std::deque<QString> Inputs;  // answers of input boxes; nullopt-like "" keeps the preset
     std::deque<bool> Confirmations;
     std::deque<std::optional<QFont>> Fonts;
 
@@ -36,17 +36,19 @@ public:
         Calls.push_back({QStringLiteral("confirm"), title, text, {}, {}});
         return take(Confirmations, false);
     }
-    QString openFile(QWidget*, const QString& title, const QString& folder, const QString& filter) override {
+    QString openFile(QWidget*, const QString& title, const QString& folder,
+                     const QString& filter) override {
         Calls.push_back({QStringLiteral("open"), title, {}, folder, filter});
         return take(Files, QString());
     }
-    QString saveFile(QWidget*, const QString& title, const QString& folder, const QString& proposedName,
-                     const QString& filter) override {
+    QString saveFile(QWidget*, const QString& title, const QString& folder,
+                     const QString& proposedName, const QString& filter) override {
         Calls.push_back({QStringLiteral("save"), title, proposedName, folder, filter});
         return take(Files, QString());
     }
     // An unscripted or empty answer is a Cancel, which gives back the preset.
-    QString inputText(QWidget*, const QString& title, const QString& prompt, const QString& preset) override {
+    QString inputText(QWidget*, const QString& title, const QString& prompt,
+                      const QString& preset) override {
         Calls.push_back({QStringLiteral("input"), title, prompt, {}, {}});
         const QString answer = take(Inputs, QString());
         return answer.isEmpty() ? preset : answer;

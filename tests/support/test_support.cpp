@@ -31,7 +31,8 @@ std::string TempDir::write(const std::string& name, std::span<const std::uint8_t
 
 void WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -58,6 +59,8 @@ std::string UnreadableFile(const TempDir& dir) {
     return path;
 }
 
-std::filesystem::path FixturesDir() { return SW_FIXTURES_DIR; }
+std::filesystem::path FixturesDir() {
+    return SW_FIXTURES_DIR;
+}
 
 }  // namespace sw::test

@@ -26,7 +26,8 @@ QMap<QString, QString> ReadExpectations(const QString& path) {
     for (const QByteArray& line : file.readAll().split('\n')) {
         const qsizetype colon = line.indexOf(": ");
         if (colon > 0) {
-            values.insert(QString::fromLatin1(line.left(colon)), QString::fromLatin1(line.mid(colon + 2)));
+            values.insert(QString::fromLatin1(line.left(colon)),
+                          QString::fromLatin1(line.mid(colon + 2)));
         }
     }
     return values;

@@ -27,13 +27,15 @@ struct TWindowHarness {
         ui::TMainWindowOptions options;
         options.Dialogs = &Dialogs;
         options.SettingsFile = Dir.filePath(QStringLiteral("config/QuilEmbarcadero.INI"));
-        options.ProgramPath = programPath.isEmpty() ? QApplication::applicationFilePath() : programPath;
+        options.ProgramPath =
+            programPath.isEmpty() ? QApplication::applicationFilePath() : programPath;
         options.OpenUrl = [this](const QUrl& url) {
             Opened.push_back(url);
             return true;
         };
         Window = std::make_unique<ui::TfrmMain>(options);
-        QObject::connect(Window.get(), &ui::TfrmMain::told, [this](const QString& text) { Told << text; });
+        QObject::connect(Window.get(), &ui::TfrmMain::told,
+                         [this](const QString& text) { Told << text; });
         Window->show();
         QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
         QApplication::processEvents();

@@ -1,4 +1,3 @@
-#include <QTableView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -6,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -49,9 +49,13 @@ QStringList headerRow(TWindowHarness& h, int row) {
     return cells;
 }
 
-bool shown(TWindowHarness& h, const char* name) { return h.find<QWidget>(name)->isVisible(); }
+bool shown(TWindowHarness& h, const char* name) {
+    return h.find<QWidget>(name)->isVisible();
+}
 
-QString choice(TWindowHarness& h, const char* group) { return h.find<sw::ui::TRadioGroup>(group)->itemText(); }
+QString choice(TWindowHarness& h, const char* group) {
+    return h.find<sw::ui::TRadioGroup>(group)->itemText();
+}
 
 }  // namespace
 
@@ -83,7 +87,8 @@ void FilePageTest::asksForASelection() {
     h.find<QTableView>("lbCatalog")->setCurrentIndex(QModelIndex());
     h.Window->action("actDisplayFile")->trigger();
     QCOMPARE(h.Dialogs.count(QStringLiteral("information")), 1);
-    QCOMPARE(h.Dialogs.last(QStringLiteral("information"))->Text, QStringLiteral("Please Select a File."));
+    QCOMPARE(h.Dialogs.last(QStringLiteral("information"))->Text,
+             QStringLiteral("Please Select a File."));
     QCOMPARE(h.text("lblTIFileName"), QStringLiteral("NO TI FILE"));
     QVERIFY(!h.Window->CurrentFile.SectorsRead);
 }
@@ -92,7 +97,8 @@ void FilePageTest::displaysAProgramImage() {
     TWindowHarness h;
     openDemoAndDisplay(h, kHello);
     QCOMPARE(h.Told, (QStringList{"", "Reading Sector 34 into File Sector 0", "Read 1 Sectors"}));
-    QCOMPARE(h.find<QTabWidget>("pagesTI")->currentWidget()->objectName(), QStringLiteral("tabFile"));
+    QCOMPARE(h.find<QTabWidget>("pagesTI")->currentWidget()->objectName(),
+             QStringLiteral("tabFile"));
     QCOMPARE(h.text("lblTIFileName"), QStringLiteral("HELLO      NOT SAVED"));
     QCOMPARE(h.text("lblTIFileType"), QStringLiteral("IMAGE U"));
     QVERIFY(h.find<QCheckBox>("ckTIFILESHeader")->isChecked());
@@ -105,20 +111,23 @@ void FilePageTest::displaysAProgramImage() {
     QCOMPARE(h.text("edTISectorCountHex"), QStringLiteral("0001"));
     auto* basic = h.find<QCheckBox>("ckBASIC");
     QVERIFY(basic->isChecked() && basic->isEnabled());
-    QVERIFY(!h.find<QCheckBox>("ckTIWriter")->isEnabled() && !h.find<QCheckBox>("ckCompanion")->isEnabled());
+    QVERIFY(!h.find<QCheckBox>("ckTIWriter")->isEnabled() &&
+            !h.find<QCheckBox>("ckCompanion")->isEnabled());
     QVERIFY(h.Window->CurrentFile.BasicFlag);
     QVERIFY(h.Window->action("actFormatBASIC")->isEnabled());
     QVERIFY(!h.Window->action("actFormatDV80")->isEnabled());
     QVERIFY(h.Window->action("actExtractFile")->isEnabled());
     QVERIFY(h.Window->View.FileSectorsShown && !h.Window->View.DiskSectorsShown);
     const auto& data = h.Window->CurrentDisk.SectorList[34].Contents;
-    QCOMPARE(h.Window->sectorGrid()->cell(1, 1), QStringLiteral("%1").arg(data[0], 2, 16, QLatin1Char('0')).toUpper());
+    QCOMPARE(h.Window->sectorGrid()->cell(1, 1),
+             QStringLiteral("%1").arg(data[0], 2, 16, QLatin1Char('0')).toUpper());
 }
 
 void FilePageTest::gathersAFragmentedDisplayFile() {
     TWindowHarness h;
     openDemoAndDisplay(h, kLetter);
-    QCOMPARE(h.Told, (QStringList{"", "Reading Sector 36 into File Sector 0", "Reading Sector 38 into File Sector 1",
+    QCOMPARE(h.Told, (QStringList{"", "Reading Sector 36 into File Sector 0",
+                                  "Reading Sector 38 into File Sector 1",
                                   "Reading Sector 39 into File Sector 2", "Read 3 Sectors"}));
     const auto& file = h.Window->CurrentFile;
     QCOMPARE(file.SectorList[1].Contents, h.Window->CurrentDisk.SectorList[38].Contents);
@@ -142,10 +151,15 @@ void FilePageTest::showsFixedAndInternalFiles_data() {
     QTest::addColumn<bool>("recordCountShown");
     QTest::addColumn<QString>("enabledBox");
     QTest::addColumn<bool>("dv80");
-    QTest::newRow("DIS/FIX 80") << int(kNames) << "Unprotected" << "FIXed" << "DISplay" << false << "" << true;
-    QTest::newRow("protected DIS/FIX 80") << int(kNotice) << "Protected" << "FIXed" << "DISplay" << false << "" << true;
-    QTest::newRow("INT/VAR 254") << int(kScores) << "Unprotected" << "VARiable" << "INTernal" << true << "ckCompanion"
-                                 << false;
+    QTest::newRow("DIS/FIX 80") << int(kNames) << "Unprotected"
+                                << "FIXed"
+                                << "DISplay" << false << "" << true;
+    QTest::newRow("protected DIS/FIX 80") << int(kNotice) << "Protected"
+                                          << "FIXed"
+                                          << "DISplay" << false << "" << true;
+    QTest::newRow("INT/VAR 254") << int(kScores) << "Unprotected"
+                                 << "VARiable"
+                                 << "INTernal" << true << "ckCompanion" << false;
 }
 
 void FilePageTest::showsFixedAndInternalFiles() {
@@ -275,7 +289,8 @@ void FilePageTest::aFailedSaveShowsOneErrorAndLeavesNothing() {
     h.Dialogs.Files.push_back(target);
     h.Window->action("actExtractFile")->trigger();
     QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 1);
-    QVERIFY(h.Dialogs.last(QStringLiteral("error"))->Text.startsWith(target + QStringLiteral(": ")));
+    QVERIFY(
+        h.Dialogs.last(QStringLiteral("error"))->Text.startsWith(target + QStringLiteral(": ")));
     QVERIFY(h.text("lblTIFileName").endsWith(QStringLiteral(" NOT SAVED")));
     QVERIFY(!QFileInfo::exists(target));
 }
@@ -296,7 +311,8 @@ void FilePageTest::opensAPlainFileAsNotATIFile() {
     QCOMPARE(h.text("lblTIFileType"), QString());
     QCOMPARE(h.text("edTISectorCount"), QStringLiteral("0"));
     QVERIFY(h.Window->CurrentFile.SectorList.empty());
-    QCOMPARE(QString::fromLatin1(h.Window->CurrentFile.Header.HeaderString.c_str()), QStringLiteral("aaaaaaaa"));
+    QCOMPARE(QString::fromLatin1(h.Window->CurrentFile.Header.HeaderString.c_str()),
+             QStringLiteral("aaaaaaaa"));
     QVERIFY(!h.Window->action("actExtractFile")->isEnabled());
     QVERIFY(!h.Window->action("actFormatDV80")->isEnabled());
 }
@@ -306,7 +322,8 @@ void FilePageTest::refusesAHeaderCutShort() {
     sw::TTIFilesHeader header;
     header.Sectors = 1;
     const sw::TExportHeader bytes = sw::BuildExportHeader(header);
-    const QString file = h.write(QStringLiteral("cut.tfi"), std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 100));
+    const QString file = h.write(QStringLiteral("cut.tfi"),
+                                 std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 100));
     h.Window->actTIFileOpenAccept(file);
     h.settle();
     QCOMPARE(h.text("lblMessageRed"), QStringLiteral("Error Reading TI Header"));
@@ -331,10 +348,11 @@ void FilePageTest::namesThePCFileInUpperCase() {
 // can be stepped to, and no formatter is offered.
 void FilePageTest::showsAFileWithoutDataSectors() {
     TWindowHarness h;
-    const QString image = h.write(QStringLiteral("empty.dsk"), demo::DisketteBuilder("EMPTY")
-                                                                    .addFile("NOTHING", demo::ProgramImage({}))
-                                                                    .addFile("NOTEXT", demo::VariableRecords({}, 80, false))
-                                                                    .image());
+    const QString image = h.write(QStringLiteral("empty.dsk"),
+                                  demo::DisketteBuilder("EMPTY")
+                                      .addFile("NOTHING", demo::ProgramImage({}))
+                                      .addFile("NOTEXT", demo::VariableRecords({}, 80, false))
+                                      .image());
     h.openImage(image);
     QCOMPARE(h.Window->catalog()->cell(0, 1), QStringLiteral("0"));
     QCOMPARE(h.Window->catalog()->cell(0, 3), QStringLiteral("0,0 "));
@@ -364,7 +382,8 @@ void FilePageTest::opensEveryFixtureTIFilesFile() {
     }
     TWindowHarness h;
     int opened = 0;
-    QDirIterator it(fixtures.path(), {QStringLiteral("*.expected.header")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(fixtures.path(), {QStringLiteral("*.expected.header")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString expectation = it.next();
         const QString path = expectation.chopped(QStringLiteral(".expected.header").size());
@@ -381,15 +400,19 @@ void FilePageTest::opensEveryFixtureTIFilesFile() {
         QCOMPARE(h.text("edTISectorCount"), values[QStringLiteral("sectors")]);
         QCOMPARE(h.text("edEOFOffset"), values[QStringLiteral("eof offset")]);
         const bool program = values[QStringLiteral("program")] == QLatin1String("True");
-        QCOMPARE(choice(h, "rgProgram"), program ? QStringLiteral("Program Image") : QStringLiteral("Data"));
+        QCOMPARE(choice(h, "rgProgram"),
+                 program ? QStringLiteral("Program Image") : QStringLiteral("Data"));
         QCOMPARE(choice(h, "rgProtected"),
-                 values[QStringLiteral("protected")] == QLatin1String("True") ? QStringLiteral("Protected")
-                                                                              : QStringLiteral("Unprotected"));
+                 values[QStringLiteral("protected")] == QLatin1String("True")
+                     ? QStringLiteral("Protected")
+                     : QStringLiteral("Unprotected"));
         if (!program) {
             QCOMPARE(h.text("edRecSize"), values[QStringLiteral("record length")]);
             QCOMPARE(h.text("edRecPerSector"), values[QStringLiteral("records per sector")]);
-            QCOMPARE(choice(h, "rgDataType").left(3).toUpper(), values[QStringLiteral("data type")]);
-            QCOMPARE(choice(h, "rgDataSize").left(3).toUpper(), values[QStringLiteral("data size")]);
+            QCOMPARE(choice(h, "rgDataType").left(3).toUpper(),
+                     values[QStringLiteral("data type")]);
+            QCOMPARE(choice(h, "rgDataSize").left(3).toUpper(),
+                     values[QStringLiteral("data size")]);
         }
         QFile raw(path);
         QVERIFY(raw.open(QIODevice::ReadOnly));
@@ -397,7 +420,9 @@ void FilePageTest::opensEveryFixtureTIFilesFile() {
         const auto& sectors = h.Window->CurrentFile.SectorList;
         for (std::size_t n = 0; n < sectors.size(); ++n) {
             const QByteArray stored = bytes.mid(128 + 256 * static_cast<qsizetype>(n), 256);
-            QCOMPARE(QByteArray(reinterpret_cast<const char*>(sectors[n].Contents.data()), stored.size()), stored);
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(sectors[n].Contents.data()),
+                                stored.size()),
+                     stored);
         }
         QCOMPARE(h.text("lblMessageRed"), QStringLiteral("TIFILES PC File in memory"));
         ++opened;

@@ -4,12 +4,13 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QDropEvent>
-#include <QListWidget>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMimeData>
 #include <QSettings>
 #include <QSpinBox>
@@ -18,7 +19,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
-#include <QItemSelectionModel>
 
 #include "app/app_info.h"
 #include "demo/demo_diskette.h"
@@ -90,7 +90,8 @@ private slots:
 
 void MainWindowTest::showsTheLayoutAtStart() {
     TWindowHarness h;
-    QCOMPARE(h.Window->windowTitle(), QStringLiteral("The Quil&Co Sectorwise / Manager for 2010 and Beyond"));
+    QCOMPARE(h.Window->windowTitle(),
+             QStringLiteral("The Quil&Co Sectorwise / Manager for 2010 and Beyond"));
     auto* pages = h.find<QTabWidget>("pagesTI");
     QStringList captions;
     for (int i = 0; i < pages->count(); ++i) {
@@ -103,7 +104,8 @@ void MainWindowTest::showsTheLayoutAtStart() {
     QCOMPARE(h.text("edDiskName"), QStringLiteral("NO TI DISK"));
     QVERIFY(h.text("lblBuild").startsWith(QStringLiteral("Version: ")));
     auto* catalog = h.find<QTableView>("lbCatalog");
-    QCOMPARE(catalog->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("cluster(s)"));
+    QCOMPARE(catalog->model()->headerData(3, Qt::Horizontal).toString(),
+             QStringLiteral("cluster(s)"));
     QVERIFY(catalog->columnWidth(0) >= 100 && catalog->columnWidth(4) >= 125);
     auto* grid = h.Window->sectorGrid();
     QCOMPARE(grid->cell(1, 0), QStringLiteral("00"));
@@ -123,7 +125,8 @@ void MainWindowTest::opensAnImageThroughTheOpenDialog() {
 
     const auto* open = h.Dialogs.last(QStringLiteral("open"));
     QVERIFY(open != nullptr);
-    QCOMPARE(open->Filter, QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*"));
+    QCOMPARE(open->Filter,
+             QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*"));
     QCOMPARE(open->Folder, h.Window->browserDirectory());
     QCOMPARE(h.text("edDiskName"), QStringLiteral("DEMODISK  "));
     QCOMPARE(h.text("edSectorCount"), QStringLiteral("360"));
@@ -137,7 +140,8 @@ void MainWindowTest::opensAnImageThroughTheOpenDialog() {
     auto* catalog = h.Window->catalog();
     QCOMPARE(catalog->rowCount(), 5);
     QCOMPARE(catalogRow(catalog, 0), (QStringList{"HELLO     ", "1", "IMAGE U", "34,0 ", "2"}));
-    QCOMPARE(catalogRow(catalog, 1), (QStringList{"LETTER    ", "3", "DV 80 U", "36,0 38,2 ", "3"}));
+    QCOMPARE(catalogRow(catalog, 1),
+             (QStringList{"LETTER    ", "3", "DV 80 U", "36,0 38,2 ", "3"}));
     auto* list = h.find<QTableView>("lbCatalog");
     QCOMPARE(list->currentIndex().row(), 0);
     QVERIFY(list->selectionModel()->isRowSelected(0));
@@ -158,12 +162,14 @@ void MainWindowTest::reportsEachStageOfTheDisplayInOrder() {
     const QString image = h.write(QStringLiteral("two.dsk"), disketteWithFiles({"A", "B"}));
     h.Told.clear();
     h.openImage(image);
-    QStringList expected = {"Stage One", "Clearing File Info", "Clearing Disk Display", "Clearing Disk Array",
-                            "Opening Image.......", ""};
+    QStringList expected = {"Stage One",           "Clearing File Info",   "Clearing Disk Display",
+                            "Clearing Disk Array", "Opening Image.......", ""};
     for (int n = 0; n < 360; ++n) {
         expected << QStringLiteral("Reading Sector %1").arg(n);
     }
-    expected << "FDR array entry 0 (1 files)" << "FDR array entry 1 (2 files)" << "   Building catalog..."
+    expected << "FDR array entry 0 (1 files)"
+             << "FDR array entry 1 (2 files)"
+             << "   Building catalog..."
              << "360 sectors - 2 files" << image << "TI Diskette Image in Memory";
     QCOMPARE(h.Told, expected);
 }
@@ -219,13 +225,14 @@ void MainWindowTest::anUnreadableFileShowsOneErrorAndKeepsRunning() {
 void MainWindowTest::enablesActionsByTheRules() {
     TWindowHarness h;
     h.Window->actionMainUpdate();
-    for (const char* name : {"actFormatCompanion", "actFormatDV80", "actFormatBASIC", "actFormatFORTH",
-                             "actNarrowList", "actDisplayFile", "actExtractFile", "actFormatFont", "actCFtoPC",
-                             "actPCtoCF", "actFormatCFVol", "actFormatAllVols", "actCSVReport"}) {
+    for (const char* name :
+         {"actFormatCompanion", "actFormatDV80", "actFormatBASIC", "actFormatFORTH",
+          "actNarrowList", "actDisplayFile", "actExtractFile", "actFormatFont", "actCFtoPC",
+          "actPCtoCF", "actFormatCFVol", "actFormatAllVols", "actCSVReport"}) {
         QVERIFY2(!h.Window->action(name)->isEnabled(), name);
     }
-    for (const char* name : {"actTIImageOpen", "actTIFileOpen", "actSaveAs", "actExit", "actPrint", "actAbout",
-                             "actGotoTISector", "actGotoCFVolume", "HelpContents"}) {
+    for (const char* name : {"actTIImageOpen", "actTIFileOpen", "actSaveAs", "actExit", "actPrint",
+                             "actAbout", "actGotoTISector", "actGotoCFVolume", "HelpContents"}) {
         QVERIFY2(h.Window->action(name)->isEnabled(), name);
     }
     QVERIFY(!h.find<QFontComboBox>("cbFonts")->isEnabled());
@@ -243,17 +250,21 @@ void MainWindowTest::appliesTheEnablingRulesToEachState_data() {
     QTest::addColumn<QStringList>("enabled");
     QTest::newRow("nothing loaded") << "empty" << QStringList{};
     QTest::newRow("diskette loaded") << "disk" << QStringList{"actDisplayFile"};
-    QTest::newRow("BASIC program shown") << "program"
-                                         << QStringList{"actDisplayFile", "actExtractFile", "actFormatBASIC"};
-    QTest::newRow("DIS/VAR 80 shown") << "dv80" << QStringList{"actDisplayFile", "actExtractFile", "actFormatDV80"};
-    QTest::newRow("INT/VAR 254 shown") << "iv254" << QStringList{"actDisplayFile", "actExtractFile"};
-    QTest::newRow("Companion document shown") << "companion"
-                                              << QStringList{"actDisplayFile", "actExtractFile", "actFormatCompanion"};
+    QTest::newRow("BASIC program shown")
+        << "program" << QStringList{"actDisplayFile", "actExtractFile", "actFormatBASIC"};
+    QTest::newRow("DIS/VAR 80 shown")
+        << "dv80" << QStringList{"actDisplayFile", "actExtractFile", "actFormatDV80"};
+    QTest::newRow("INT/VAR 254 shown")
+        << "iv254" << QStringList{"actDisplayFile", "actExtractFile"};
+    QTest::newRow("Companion document shown")
+        << "companion" << QStringList{"actDisplayFile", "actExtractFile", "actFormatCompanion"};
     QTest::newRow("TIFILES file opened") << "standalone" << QStringList{"actFormatDV80"};
-    QTest::newRow("FORTH diskette, sector 0") << "forth0" << QStringList{"actDisplayFile", "actFormatFORTH"};
+    QTest::newRow("FORTH diskette, sector 0")
+        << "forth0" << QStringList{"actDisplayFile", "actFormatFORTH"};
     QTest::newRow("FORTH diskette, sector 2") << "forth2" << QStringList{"actDisplayFile"};
-    QTest::newRow("volume list focused") << "volumes" << QStringList{"actCFtoPC", "actPCtoCF", "actFormatCFVol",
-                                                                     "actFormatAllVols", "actCSVReport"};
+    QTest::newRow("volume list focused") << "volumes"
+                                         << QStringList{"actCFtoPC", "actPCtoCF", "actFormatCFVol",
+                                                        "actFormatAllVols", "actCSVReport"};
 }
 
 void MainWindowTest::appliesTheEnablingRulesToEachState() {
@@ -273,10 +284,11 @@ void MainWindowTest::appliesTheEnablingRulesToEachState() {
         }
     } else if (state == "companion") {
         // One record whose first byte is a field length one below the record length.
-        h.openImage(h.write(QStringLiteral("doc.dsk"),
-                            demo::DisketteBuilder("DOCS")
-                                .addFile("DOC", demo::VariableRecords({demo::InternalField("A LETTER")}, 254, true))
-                                .image()));
+        h.openImage(h.write(
+            QStringLiteral("doc.dsk"),
+            demo::DisketteBuilder("DOCS")
+                .addFile("DOC", demo::VariableRecords({demo::InternalField("A LETTER")}, 254, true))
+                .image()));
         display(0);
     } else if (state == "standalone") {
         h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
@@ -286,7 +298,8 @@ void MainWindowTest::appliesTheEnablingRulesToEachState() {
         h.Window->action("actExtractFile")->trigger();
         h.Window->actTIFileOpenAccept(file);
     } else if (state.startsWith("forth")) {
-        h.openImage(h.write(QStringLiteral("forth.dsk"), disketteWithFiles({"A", "B", "SYS-SCRNS"})));
+        h.openImage(
+            h.write(QStringLiteral("forth.dsk"), disketteWithFiles({"A", "B", "SYS-SCRNS"})));
         if (state == "forth2") {
             h.Dialogs.Inputs.push_back(QStringLiteral("2"));
             h.Window->actGotoTISectorExecute();
@@ -297,9 +310,10 @@ void MainWindowTest::appliesTheEnablingRulesToEachState() {
     }
     h.settle();
     h.Window->actionMainUpdate();
-    for (const char* name : {"actFormatCompanion", "actFormatDV80", "actFormatBASIC", "actFormatFORTH", "actNarrowList",
-                             "actDisplayFile", "actExtractFile", "actFormatFont", "actCFtoPC", "actPCtoCF",
-                             "actFormatCFVol", "actFormatAllVols", "actCSVReport"}) {
+    for (const char* name :
+         {"actFormatCompanion", "actFormatDV80", "actFormatBASIC", "actFormatFORTH",
+          "actNarrowList", "actDisplayFile", "actExtractFile", "actFormatFont", "actCFtoPC",
+          "actPCtoCF", "actFormatCFVol", "actFormatAllVols", "actCSVReport"}) {
         QCOMPARE(h.Window->action(name)->isEnabled(), enabled.contains(QLatin1String(name)));
     }
 }
@@ -353,7 +367,8 @@ void MainWindowTest::stepsThroughSectorsWithinTheDiskette() {
 
 void MainWindowTest::stepsByScreensOnAForthDiskette() {
     TWindowHarness h;
-    h.openImage(h.write(QStringLiteral("forth.dsk"), disketteWithFiles({"A", "B", "SYS-SCRNS"}, 90)));
+    h.openImage(
+        h.write(QStringLiteral("forth.dsk"), disketteWithFiles({"A", "B", "SYS-SCRNS"}, 90)));
     QVERIFY(h.Window->FORTHDiskFlag);
     QList<int> stops;
     for (int i = 0; i < 30; ++i) {
@@ -375,13 +390,20 @@ void MainWindowTest::goesToATypedSector_data() {
     QTest::addColumn<int>("shown");
     QTest::addColumn<QString>("decimalField");
     QTest::addColumn<QString>("hexField");
-    QTest::newRow("last sector") << 360 << "359" << 359 << "359" << "167";
-    QTest::newRow("one too far") << 360 << "360" << 0 << "360" << "00";
-    QTest::newRow("negative") << 360 << "-1" << 0 << "-1" << "00";
-    QTest::newRow("sector 255") << 360 << "255" << 255 << "255" << "FF";
-    QTest::newRow("sector 256") << 360 << "256" << 256 << "256" << "100";
-    QTest::newRow("cancel keeps 666") << 720 << "" << 666 << "666" << "29A";
-    QTest::newRow("cancel past the end") << 360 << "" << 0 << "666" << "00";
+    QTest::newRow("last sector") << 360 << "359" << 359 << "359"
+                                 << "167";
+    QTest::newRow("one too far") << 360 << "360" << 0 << "360"
+                                 << "00";
+    QTest::newRow("negative") << 360 << "-1" << 0 << "-1"
+                              << "00";
+    QTest::newRow("sector 255") << 360 << "255" << 255 << "255"
+                                << "FF";
+    QTest::newRow("sector 256") << 360 << "256" << 256 << "256"
+                                << "100";
+    QTest::newRow("cancel keeps 666") << 720 << "" << 666 << "666"
+                                      << "29A";
+    QTest::newRow("cancel past the end") << 360 << "" << 0 << "666"
+                                         << "00";
 }
 
 void MainWindowTest::goesToATypedSector() {
@@ -411,14 +433,34 @@ void MainWindowTest::clicksOnBytesFillTheByteFields_data() {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("character");
     // Sector 0 of the demo diskette: "DEMODISK  ", 01 68, 09, "DSK", ...
-    QTest::newRow("hex cell of D") << 1 << 1 << "00" << "0" << "68" << "D";
-    QTest::newRow("character cell of D") << 9 << 1 << "00" << "0" << "68" << "D";
-    QTest::newRow("row 2 column 4") << 4 << 2 << "0B" << "11" << "104" << "h";
-    QTest::newRow("row 2 column 12") << 12 << 2 << "0B" << "11" << "104" << "h";
-    QTest::newRow("row 3 column 4") << 4 << 3 << "13" << "19" << "1" << QString(QChar(1));
-    QTest::newRow("row 3 column 12") << 12 << 3 << "13" << "19" << "1" << QString(QChar(1));
-    QTest::newRow("zero byte, hex cell") << 5 << 4 << "1C" << "28" << "0" << QString(QChar(0));
-    QTest::newRow("zero byte, character cell") << 13 << 4 << "1C" << "28" << "0" << QString(QChar(0));
+    QTest::newRow("hex cell of D") << 1 << 1 << "00"
+                                   << "0"
+                                   << "68"
+                                   << "D";
+    QTest::newRow("character cell of D") << 9 << 1 << "00"
+                                         << "0"
+                                         << "68"
+                                         << "D";
+    QTest::newRow("row 2 column 4") << 4 << 2 << "0B"
+                                    << "11"
+                                    << "104"
+                                    << "h";
+    QTest::newRow("row 2 column 12") << 12 << 2 << "0B"
+                                     << "11"
+                                     << "104"
+                                     << "h";
+    QTest::newRow("row 3 column 4") << 4 << 3 << "13"
+                                    << "19"
+                                    << "1" << QString(QChar(1));
+    QTest::newRow("row 3 column 12") << 12 << 3 << "13"
+                                     << "19"
+                                     << "1" << QString(QChar(1));
+    QTest::newRow("zero byte, hex cell") << 5 << 4 << "1C"
+                                         << "28"
+                                         << "0" << QString(QChar(0));
+    QTest::newRow("zero byte, character cell") << 13 << 4 << "1C"
+                                               << "28"
+                                               << "0" << QString(QChar(0));
 }
 
 void MainWindowTest::clicksOnBytesFillTheByteFields() {
@@ -451,9 +493,9 @@ void MainWindowTest::paintsUsedSectorsRed() {
     QCOMPARE(map->height(), 94);
     QCOMPARE(map->cellColor(0, 0), sw::ui::TUsedSectorMap::kUsed);
     QCOMPARE(map->cellColor(1, 0), sw::ui::TUsedSectorMap::kUsed);
-    QCOMPARE(map->cellColor(7, 0), sw::ui::TUsedSectorMap::kAvailable);   // sector 7
-    QCOMPARE(map->cellColor(2, 4), sw::ui::TUsedSectorMap::kUsed);        // sector 34
-    QCOMPARE(map->cellColor(3, 4), sw::ui::TUsedSectorMap::kAvailable);   // sector 35
+    QCOMPARE(map->cellColor(7, 0), sw::ui::TUsedSectorMap::kAvailable);  // sector 7
+    QCOMPARE(map->cellColor(2, 4), sw::ui::TUsedSectorMap::kUsed);       // sector 34
+    QCOMPARE(map->cellColor(3, 4), sw::ui::TUsedSectorMap::kAvailable);  // sector 35
     const QImage painted = map->grab().toImage();
     QCOMPARE(painted.pixelColor(2 + 2 * 2, 2 + 2 * 4), sw::ui::TUsedSectorMap::kUsed);
     QCOMPARE(painted.pixelColor(2 + 2 * 3, 2 + 2 * 4), sw::ui::TUsedSectorMap::kAvailable);
@@ -476,7 +518,8 @@ void MainWindowTest::keepsSettingsBetweenRuns() {
     const QString fixed = QFontDatabase::hasFamily(QStringLiteral("Andale Mono"))
                               ? QStringLiteral("Andale Mono")
                               : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    QCOMPARE(h.find<QFontComboBox>("cbFonts")->currentFont().family(), QFontInfo(QFont(fixed)).family());
+    QCOMPARE(h.find<QFontComboBox>("cbFonts")->currentFont().family(),
+             QFontInfo(QFont(fixed)).family());
     QVERIFY(QFontInfo(h.find<QFontComboBox>("cbFonts")->currentFont()).fixedPitch());
 
     h.find<QSpinBox>("spinFormatted")->setValue(12);
@@ -494,13 +537,16 @@ void MainWindowTest::keepsSettingsBetweenRuns() {
     QVERIFY(h.find<QCheckBox>("ckTrueCount")->isChecked());
     QCOMPARE(h.Window->browserDirectory(), folder);
 
-    QSettings ini(h.Dir.filePath(QStringLiteral("config/QuilEmbarcadero.INI")), QSettings::IniFormat);
-    QCOMPARE(ini.value(QStringLiteral("NewSectorDeck/frmMain.ckShowDirTree.Checked")).toString(), QStringLiteral("FALSE"));
+    QSettings ini(h.Dir.filePath(QStringLiteral("config/QuilEmbarcadero.INI")),
+                  QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("NewSectorDeck/frmMain.ckShowDirTree.Checked")).toString(),
+             QStringLiteral("FALSE"));
     QCOMPARE(ini.value(QStringLiteral("NewSectorDeck/frmMain.spinFormatted.Value")).toInt(), 12);
     const QStringList stored = ini.allKeys();
-    for (const char* control : {"cbFonts.FontName", "cbDrives.Drive", "lbDirs.Directory", "JvSplitter1.Top",
-                                "cbFormattedFont.FontName", "ckTrueCount.Checked", "ckDisplayAfterWrite.Checked",
-                                "frmMain.Width"}) {
+    for (const char* control :
+         {"cbFonts.FontName", "cbDrives.Drive", "lbDirs.Directory", "JvSplitter1.Top",
+          "cbFormattedFont.FontName", "ckTrueCount.Checked", "ckDisplayAfterWrite.Checked",
+          "frmMain.Width"}) {
         QVERIFY2(stored.filter(QString::fromLatin1(control)).size() == 1, control);
     }
 }
@@ -594,7 +640,8 @@ void MainWindowTest::formatsTheBuildLine() {
              QStringLiteral("Built Monday, March 4, 2019 at 9:05 am"));
     QCOMPARE(sw::app::FormatBuildDate(QDateTime(QDate(2026, 12, 15), QTime(17, 30))),
              QStringLiteral("Built Tuesday, December 15, 2026 at 5:30 pm"));
-    QCOMPARE(sw::app::MakeBuildString(QStringLiteral("/no/such/program")), QStringLiteral("cannot determine file Date"));
+    QCOMPARE(sw::app::MakeBuildString(QStringLiteral("/no/such/program")),
+             QStringLiteral("cannot determine file Date"));
     QCOMPARE(sw::app::FormatStatusDateTime(QDateTime(QDate(2019, 3, 4), QTime(21, 5))),
              QStringLiteral(" Monday March 4, 2019 9:05 pm "));
 }
@@ -604,7 +651,8 @@ void MainWindowTest::opensTheHelpFile() {
     const QString program = folder.filePath(QStringLiteral("sectorwise"));
     TWindowHarness h(program);
     h.Window->action("HelpContents")->trigger();
-    QCOMPARE(h.Opened.back(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/index.html"))));
+    QCOMPARE(h.Opened.back(),
+             QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/index.html"))));
     QFile chm(folder.filePath(QStringLiteral("Sectorscope.chm")));
     QVERIFY(chm.open(QIODevice::WriteOnly));
     chm.close();
@@ -655,7 +703,8 @@ void MainWindowTest::showsTheSharedFixtureImagesAsExpected() {
     }
     TWindowHarness h;
     int checked = 0;
-    QDirIterator it(fixtures.path(), {QStringLiteral("*.expected.info")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(fixtures.path(), {QStringLiteral("*.expected.info")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString info = it.next();
         const QString image = info.chopped(QStringLiteral(".expected.info").size());
@@ -669,7 +718,8 @@ void MainWindowTest::showsTheSharedFixtureImagesAsExpected() {
         QCOMPARE(h.text("edSides"), values[QStringLiteral("sides")]);
         QCOMPARE(h.text("edDensity"), values[QStringLiteral("density")]);
         QCOMPARE(h.text("edUsed"), values[QStringLiteral("used")]);
-        QCOMPARE(h.find<QCheckBox>("ckProtected")->isChecked(), values[QStringLiteral("protected")] == "True");
+        QCOMPARE(h.find<QCheckBox>("ckProtected")->isChecked(),
+                 values[QStringLiteral("protected")] == "True");
         QFile rows(image + QStringLiteral(".expected.catalog.tsv"));
         QVERIFY(rows.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = rows.readAll().split('\n');
