@@ -120,7 +120,7 @@ private:
     QWidget* buildCentralWidget();
     void connectControls();
     void FormCreate();
-    QAction* addAction(const struct TActionSpec& spec);
+    QAction* addAction(const struct TActionSpec& entry);
     QWidget* buildToolStrip();
     QWidget* buildImagePage();
     QWidget* buildSectorPage();

@@ -79,18 +79,18 @@ const TActionSpec kActions[] = {
 
 }  // namespace
 
-QAction* TfrmMain::addAction(const TActionSpec& spec) {
-    auto* act = new QAction(QString::fromUtf8(spec.Caption), this);
-    const QString name = QString::fromLatin1(spec.Name);
+QAction* TfrmMain::addAction(const TActionSpec& entry) {
+    auto* act = new QAction(QString::fromUtf8(entry.Caption), this);
+    const QString name = QString::fromLatin1(entry.Name);
     act->setObjectName(name);
-    act->setProperty("hint", QString::fromUtf8(spec.Hint));
-    act->setProperty("category", QString::fromLatin1(spec.Category));
-    act->setProperty("shortcutText", QString::fromLatin1(spec.Shortcut));
-    act->setStatusTip(LongHint(QString::fromUtf8(spec.Hint)));
-    act->setIcon(ActionIcon(QString::fromLatin1(spec.ThemeIcon), spec.Fallback,
-                            QString::fromUtf8(spec.Badge)));
-    if (name != QLatin1String("actTIFileOpen") && *spec.Shortcut != '\0') {
-        act->setShortcut(QKeySequence(QString::fromLatin1(spec.Shortcut)));
+    act->setProperty("hint", QString::fromUtf8(entry.Hint));
+    act->setProperty("category", QString::fromLatin1(entry.Category));
+    act->setProperty("shortcutText", QString::fromLatin1(entry.Shortcut));
+    act->setStatusTip(LongHint(QString::fromUtf8(entry.Hint)));
+    act->setIcon(ActionIcon(QString::fromLatin1(entry.ThemeIcon), entry.Fallback,
+                            QString::fromUtf8(entry.Badge)));
+    if (name != QLatin1String("actTIFileOpen") && *entry.Shortcut != '\0') {
+        act->setShortcut(QKeySequence(QString::fromLatin1(entry.Shortcut)));
         act->setShortcutContext(Qt::WindowShortcut);
         QMainWindow::addAction(act);
     }
@@ -99,8 +99,8 @@ QAction* TfrmMain::addAction(const TActionSpec& spec) {
 }
 
 void TfrmMain::createActions() {
-    for (const TActionSpec& spec : kActions) {
-        addAction(spec);
+    for (const TActionSpec& entry : kActions) {
+        addAction(entry);
     }
     // Start disabled; the enabling rules and start-up enable them.
     action("HelpContents")->setEnabled(false);
