@@ -427,7 +427,7 @@ void FilePageTest::opensEveryFixtureTIFilesFile() {
         QCOMPARE(h.text("lblMessageRed"), QStringLiteral("TIFILES PC File in memory"));
         ++opened;
     }
-    QVERIFY(opened >= 40);
+    QVERIFY(opened >= 43);
 }
 
 QTEST_MAIN(FilePageTest)
