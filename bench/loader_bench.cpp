@@ -23,7 +23,7 @@ void BM_ReadImageFile(benchmark::State& state) {
     sw::TSectorViewState view;
     for (auto _ : state) {
         benchmark::DoNotOptimize(sw::bench::LoadLargeImage(disk, view));
-        benchmark::DoNotOptimize(disk.SectorList.data());
+        benchmark::DoNotOptimize(disk.SectorList[0].Contents.data());
     }
     state.SetBytesProcessed(state.iterations() * 1600 * 256);
 }

@@ -9,8 +9,9 @@
 #include "cli/text_edge.h"
 #include "files/file_gathering.h"
 #include "files/tifiles_export.h"
+#include "files/tifiles_reader.h"
 #include "model/catalog.h"
-#include "model/disk_loader.h"
+#include "model/diskette_display.h"
 #include "model/io_error.h"
 #include "model/pc_file.h"
 #include "model/ti_file.h"
@@ -29,10 +30,15 @@ const char* trueFalse(bool value) {
     return value ? "True" : "False";
 }
 
+// A name for standard output where a command takes a file to write.
+constexpr char kStandardOutput[] = "-";
+
+// The diskette as the window shows it: the same display, without a window to fill.
 TTIDisk loadDiskette(const std::string& image) {
     TTIDisk disk;
     TSectorViewState view;
-    if (!ReadImageFile(image, disk, view, {})) {
+    TImageFileSource source(image);
+    if (!DisplayDiskette(source, disk, view, {})) {
         throw CommandError("not a TI diskette image: " + image);
     }
     return disk;
@@ -81,24 +87,35 @@ void extractFile(const std::string& image, const std::string& name, std::string 
     TTIFile file;
     TSectorViewState view;
     ExtractDisketteFile(disk, index, file, view, {});
+    const TExportHeader header = BuildExportHeader(file.Header);
+    if (outPath == kStandardOutput) {
+        const std::vector<std::uint8_t> bytes = TIFilesBytes(header, file);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        return;
+    }
     if (outPath.empty()) {
         outPath = Latin1ToUtf8(ProposedPCName(file.Name));
     }
-    WriteTIFilesFile(outPath, BuildExportHeader(file.Header), file);
+    WriteTIFilesFile(outPath, header, file);
     out << std::filesystem::path(outPath).filename().string() << " stored in "
         << file.Header.Sectors << " sectors\n";
 }
 
+// The file opened as the window's "&File Open..." opens it.
 int showTIFilesHeader(const std::string& path, std::ostream& out) {
-    TTIFilesHeader header;
+    TTIDisk disk;
+    TTIFile file;
     TSectorViewState view;
-    if (!ReadTIFilesHeader(path, header, view)) {
+    OpenTIFilesFile(path, disk, file, view, {});
+    const TTIFilesHeader& header = file.Header;
+    if (!header.hasMark()) {
         out << "tifiles: False\n";
-        throw CommandError(path + ":   Not a TI File?");
+        throw CommandError(path + ": " + kNotATIFile);
     }
     char status[8];
     std::snprintf(status, sizeof status, "0x%02X", header.StatusFlag);
-    PcFileReader file(path);
+    const std::uint64_t length = PcFileReader(path).size();
     out << "tifiles: True\n"
         << "sectors: " << header.Sectors << "\n"
         << "status: " << status << "\n"
@@ -110,7 +127,7 @@ int showTIFilesHeader(const std::string& path, std::ostream& out) {
         << "data type: " << header.DataType << "\n"
         << "data size: " << header.DataSize << "\n"
         << "protected: " << trueFalse(header.ProtectBit) << "\n"
-        << "file length: " << file.size() << "\n";
+        << "file length: " << length << "\n";
     return 0;
 }
 
@@ -142,7 +159,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         app.add_subcommand("extract", "Save a file of a diskette image as a TIFILES file");
     extract->add_option("IMAGE", image, "Diskette image file")->required();
     extract->add_option("NAME", name, "TI file name (trailing blanks optional)")->required();
-    extract->add_option("OUT", outPath, "PC file to write (default: the proposed PC name)");
+    extract->add_option("OUT", outPath,
+                        "PC file to write (default: the proposed PC name; - for standard output)");
     extract->callback([&] { command = [&] { return extractFile(image, name, outPath, out), 0; }; });
 
     CLI::App* tifiles = app.add_subcommand("tifiles", "Show the TIFILES header of a PC file");

@@ -1,8 +1,8 @@
 #include "files/file_gathering.h"
 
-#include <string>
+#include <algorithm>
 
-#include "model/byte_reader.h"
+#include "files/content_rules.h"
 
 namespace sw {
 
@@ -10,72 +10,50 @@ int GatherFileSectors(const TTIDisk& disk, const TTIFileDescriptorRecord& record
                       const Tellem& tellem) {
     const int fileSectors = static_cast<int>(file.SectorList.size());
     const int diskSectors = static_cast<int>(disk.SectorList.size());
-    int i = 0;
+    TProgressText progress;
+    int next = 0;  // the first file sector the next run fills
+    int copied = 0;
     for (const TTISegmentGroup& run : record.SegmentList) {
-        if (run.StartSeg == 0 || run.EndOffset < i) {
+        if (run.StartSeg == 0 || next >= fileSectors) {
             break;
         }
-        for (int j = run.StartSeg; i <= run.EndOffset; ++i, ++j) {
-            if (i >= fileSectors || j >= diskSectors) {
-                return i;
+        const int last = std::min(run.EndOffset, fileSectors - 1);
+        // A run reaching past the diskette is damaged: what lies beyond stays empty.
+        for (int i = next, j = run.StartSeg; i <= last && j < diskSectors; ++i, ++j) {
+            if (tellem) {
+                tellem(progress.start("Reading Sector ")
+                           .add(j)
+                           .add(" into File Sector ")
+                           .add(i)
+                           .text());
             }
-            tell(tellem,
-                 "Reading Sector " + std::to_string(j) + " into File Sector " + std::to_string(i));
-            file.SectorList[i].Contents = disk.SectorList[j].Contents;
+            // A diskette sector never written is zero, as the file's sector already is.
+            if (disk.SectorList.written(static_cast<std::size_t>(j))) {
+                file.SectorList[static_cast<std::size_t>(i)].Contents =
+                    disk.SectorList[static_cast<std::size_t>(j)].Contents;
+            }
+            ++copied;
         }
+        next = std::max(next, run.EndOffset + 1);
     }
-    return i;
+    return copied;
 }
 
 namespace {
 
-const SectorBytes* firstSector(const TTIFile& file) {
-    return file.SectorList.empty() ? nullptr : &file.SectorList.front().Contents;
-}
-
-bool typeStartsWith(const TTIFile& file, const char* prefix) {
-    return file.Header.FileType.rfind(prefix, 0) == 0;
-}
-
-}  // namespace
-
-bool IsBasicFile(const TTIFile& file) {
-    const SectorBytes* sector = firstSector(file);
-    if (sector == nullptr) {
-        return false;
-    }
-    // A program image starts with a check word: the XOR of the two words after it.
-    const ByteReader reader(*sector);
-    return reader.wordBE(0) == (reader.wordBE(2) ^ reader.wordBE(4));
-}
-
-bool IsCompanionFile(const TTIFile& file) {
-    const SectorBytes* sector = firstSector(file);
-    return sector != nullptr && (*sector)[0] == (*sector)[1] + 1 && typeStartsWith(file, "IV254");
-}
-
-bool IsTIWriterFile(const TTIFile& file) {
-    return firstSector(file) != nullptr && typeStartsWith(file, "DV 80");
-}
-
-void RunContentTests(TTIFile& file) {
-    if (file.Header.ProgType) {
-        file.BasicFlag = IsBasicFile(file);
-    } else {
-        file.CompanionFlag = IsCompanionFile(file);
-        file.TIWriterFlag = IsTIWriterFile(file);
-    }
-}
-
-void PrepareDisketteFile(const TTIDisk& disk, int index, TTIFile& file, TSectorViewState& view) {
-    const TTIFileDescriptorRecord& record = disk.Directory.at(static_cast<std::size_t>(index));
+// Names the file after its catalog entry and makes its header from the descriptor record;
+// its Header.Sectors data sectors are zero, not yet read.
+void prepareDisketteFile(const TTIFileDescriptorRecord& record, TTIFile& file,
+                         TSectorViewState& view) {
     file.Name = record.Filename;
     file.StandAlone = false;
     file.SectorsRead = false;
     MakeTIFilesHeader(record, file, view);
-    file.SectorList.assign(static_cast<std::size_t>(file.Header.Sectors), TTISector{});
+    file.SectorList.assignZeroed(static_cast<std::size_t>(file.Header.Sectors));
     file.PCName.clear();
 }
+
+}  // namespace
 
 void CompleteFileRead(TTIFile& file, int sectorsRead, TSectorViewState& view,
                       const Tellem& tellem) {
@@ -87,13 +65,18 @@ void CompleteFileRead(TTIFile& file, int sectorsRead, TSectorViewState& view,
 }
 
 int ExtractDisketteFile(const TTIDisk& disk, int index, TTIFile& file, TSectorViewState& view,
-                        const Tellem& tellem) {
+                        const Tellem& tellem, const TFileStages& stages) {
+    const TTIFileDescriptorRecord& record = disk.Directory.at(static_cast<std::size_t>(index));
+    tell(tellem, "");
     ClearCurrentFile(file, view);
-    PrepareDisketteFile(disk, index, file, view);
-    const int gathered =
-        GatherFileSectors(disk, disk.Directory.at(static_cast<std::size_t>(index)), file, tellem);
+    Report(stages.Cleared);
+    prepareDisketteFile(record, file, view);
+    Report(stages.HeaderDecoded, std::span<const std::uint8_t>());
+    const int gathered = GatherFileSectors(disk, record, file, tellem);
     RunContentTests(file);
+    Report(stages.ContentTested);
     CompleteFileRead(file, gathered, view, tellem);
+    Report(stages.SectorsRead);
     return gathered;
 }
 

@@ -1,7 +1,5 @@
 #include "files/tifiles_export.h"
 
-#include <vector>
-
 #include "files/safe_file_writer.h"
 
 namespace sw {
@@ -18,7 +16,7 @@ std::string ProposedPCName(const std::string& tiName) {
     return name;
 }
 
-void WriteTIFilesFile(const std::string& path, const TExportHeader& header, const TTIFile& file) {
+std::vector<std::uint8_t> TIFilesBytes(const TExportHeader& header, const TTIFile& file) {
     const auto sectors = static_cast<std::size_t>(file.Header.Sectors);
     std::vector<std::uint8_t> bytes(header.begin(), header.end());
     bytes.reserve(header.size() + sectors * kSectorSize);
@@ -29,7 +27,11 @@ void WriteTIFilesFile(const std::string& path, const TExportHeader& header, cons
         const SectorBytes& data = n < file.SectorList.size() ? file.SectorList[n].Contents : kZero;
         bytes.insert(bytes.end(), data.begin(), data.end());
     }
-    WriteFileReplacing(path, bytes);
+    return bytes;
+}
+
+void WriteTIFilesFile(const std::string& path, const TExportHeader& header, const TTIFile& file) {
+    WriteFileReplacing(path, TIFilesBytes(header, file));
 }
 
 }  // namespace sw

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/ti_file.h"
 
@@ -10,8 +12,11 @@ namespace sw {
 // full stop, slash among them) and the colon become underscores, trailing blanks included.
 std::string ProposedPCName(const std::string& tiName);
 
-// Writes `file` as a TIFILES file: `header`, then the 256 bytes of each of the
-// Header.Sectors data sectors. Replaces `path` only once the whole file is written.
+// The bytes of `file` as a TIFILES file: `header`, then the 256 bytes of each of the
+// Header.Sectors data sectors.
+std::vector<std::uint8_t> TIFilesBytes(const TExportHeader& header, const TTIFile& file);
+
+// Writes TIFilesBytes to `path`, replacing it only once the whole file is written.
 void WriteTIFilesFile(const std::string& path, const TExportHeader& header, const TTIFile& file);
 
 }  // namespace sw

@@ -1,5 +1,6 @@
 #include "files/tifiles_reader.h"
 
+#include "files/content_rules.h"
 #include "files/file_gathering.h"
 #include "model/io_error.h"
 #include "model/pc_file.h"
@@ -8,70 +9,77 @@ namespace sw {
 
 namespace {
 
-// A failing sector read is skipped: the sector keeps what it holds and the next one is
-// read from its own place in the file.
+// Each sector is read from its own place in the file. A failing read is skipped: the sector
+// keeps what it holds and reading goes on with the next. After the end of the file the
+// sectors stay zero and are not read.
 void readDataSectors(PcFileReader& pcFile, TTIFile& file, const Tellem& tellem) {
-    bool repositionNext = false;
+    TCountingText progress("Reading TI Sector #...");
+    bool more = true;
     for (std::size_t n = 1; n <= file.SectorList.size(); ++n) {
-        tell(tellem, "Reading TI Sector #..." + std::to_string(n));
-        TTISector& sector = file.SectorList[n - 1];
+        if (tellem) {
+            tellem(progress.textFor(static_cast<long long>(n)));
+        }
+        if (!more) {
+            continue;
+        }
+        const TTISector sector = file.SectorList[n - 1];
         try {
-            if (repositionNext) {
-                pcFile.seek(tifiles::kHeaderSize + (n - 1) * kSectorSize);
-                repositionNext = false;
-            }
-            sector.EndOffset = static_cast<int>(pcFile.read(sector.Contents));
+            const std::size_t got =
+                pcFile.readAt(tifiles::kHeaderSize + (n - 1) * kSectorSize, sector.Contents);
+            sector.EndOffset = static_cast<int>(got);
+            more = got == kSectorSize;
         } catch (const TIoError&) {
-            repositionNext = true;
         }
     }
 }
 
+// Sizes the sector list to the decoded header's Sectors and names the PC file; not yet read.
+void prepareTIFilesFile(const std::string& path, TTIFile& file) {
+    file.SectorList.assignZeroed(static_cast<std::size_t>(file.Header.Sectors));
+    file.SectorsRead = false;
+    file.PCName = path;
+}
+
 }  // namespace
 
-bool ReadTIFilesData(TTIFile& file, const Tellem& tellem) {
+bool ReadTIFilesSectors(TTIFile& file, TSectorViewState& view, const Tellem& tellem,
+                        const TFileStages& stages) {
     PcFileReader pcFile(file.PCName);
     if (!file.Header.hasMark()) {
         tell(tellem, "Not a TI Header");
         return false;
     }
     TExportHeader header{};
-    if (pcFile.read(header) < header.size()) {
+    if (pcFile.readAt(0, header) < header.size()) {
         tell(tellem, "Error Reading TI Header");
         return false;
     }
     readDataSectors(pcFile, file, tellem);
     pcFile.close();
     RunContentTests(file);
-    return true;
-}
-
-bool ReadTIFilesSectors(TTIFile& file, TSectorViewState& view, const Tellem& tellem) {
-    if (!ReadTIFilesData(file, tellem)) {
-        return false;
-    }
+    Report(stages.ContentTested);
     CompleteFileRead(file, file.Header.Sectors, view, tellem);
+    Report(stages.SectorsRead);
     return true;
 }
 
-void PrepareTIFilesFile(const std::string& path, TTIFile& file) {
-    file.SectorList.assign(static_cast<std::size_t>(file.Header.Sectors), TTISector{});
-    file.SectorsRead = false;
-    file.PCName = path;
-}
-
-bool OpenTIFilesFile(const std::string& path, TTIFile& file, TSectorViewState& view,
-                     const Tellem& tellem) {
+bool OpenTIFilesFile(const std::string& path, TTIDisk& disk, TTIFile& file, TSectorViewState& view,
+                     const Tellem& tellem, const TFileStages& stages) {
     tell(tellem, "");
     ClearCurrentFile(file, view);
-    ReadTIFilesHeader(path, file.Header, view);
-    PrepareTIFilesFile(path, file);
+    ClearCurrentDiskette(disk, view);
+    Report(stages.Cleared);
+    THeaderProbe probe{};
+    const bool hasMark = ReadTIFilesHeader(path, file.Header, view, &probe);
+    prepareTIFilesFile(path, file);
+    Report(stages.HeaderDecoded,
+           hasMark ? std::span<const std::uint8_t>(probe) : std::span<const std::uint8_t>());
     tell(tellem, path);
-    if (!file.Header.hasMark()) {
-        tell(tellem, "  Not a TI File?");
+    if (!hasMark) {
+        tell(tellem, kNotATIFile);
         return false;
     }
-    if (ReadTIFilesSectors(file, view, tellem) && file.SectorsRead) {
+    if (ReadTIFilesSectors(file, view, tellem, stages) && file.SectorsRead) {
         tell(tellem, "TIFILES PC File in memory");
         file.StandAlone = true;
     }

@@ -2,27 +2,31 @@
 
 #include <string>
 
+#include "files/file_stages.h"
 #include "model/sector_view_state.h"
 #include "model/tellem.h"
+#include "model/ti_disk.h"
 #include "model/ti_file.h"
 
 namespace sw {
 
+// The status text of a PC file opened as a TI file that lacks the TIFILES mark.
+inline constexpr char kNotATIFile[] = "  Not a TI File?";
+
 // Reads the data sectors of the TIFILES file file.PCName into file.SectorList, which the
-// caller sized to Header.Sectors, and runs the content tests; the sectors are not yet marked
-// read. Missing data reads as zero sectors. Yields whether the sectors were read: a missing
-// mark ("Not a TI Header") or a header cut short ("Error Reading TI Header") yields false.
-bool ReadTIFilesData(TTIFile& file, const Tellem& tellem);
+// caller sized to Header.Sectors, runs the content tests, reports them to `stages`, and marks
+// the sectors read ("Read N Sectors"). Missing data reads as zero sectors. Yields whether the
+// sectors were read: a missing mark ("Not a TI Header") or a header cut short ("Error
+// Reading TI Header") yields false.
+bool ReadTIFilesSectors(TTIFile& file, TSectorViewState& view, const Tellem& tellem,
+                        const TFileStages& stages = {});
 
-// ReadTIFilesData, then the sectors are marked read and the sector view pages through them.
-bool ReadTIFilesSectors(TTIFile& file, TSectorViewState& view, const Tellem& tellem);
-
-// Sizes the sector list to the decoded header's Sectors and names the PC file; not yet read.
-void PrepareTIFilesFile(const std::string& path, TTIFile& file);
-
-// Opens a PC file as the current TI file: clears it, tests the header, and for a TIFILES
-// file reads its sectors and makes it a stand-alone file. Yields whether it is one.
-bool OpenTIFilesFile(const std::string& path, TTIFile& file, TSectorViewState& view,
-                     const Tellem& tellem);
+// Opens a PC file as the current TI file, as "&File Open..." does: clears the current file
+// and the diskette, tests the header, and for a TIFILES file reads its sectors and makes it a
+// stand-alone file ("TIFILES PC File in memory"). Each stage is reported to `stages`. Yields
+// whether the file is now the current, stand-alone file. Throws TIoError when the file
+// cannot be read.
+bool OpenTIFilesFile(const std::string& path, TTIDisk& disk, TTIFile& file, TSectorViewState& view,
+                     const Tellem& tellem, const TFileStages& stages = {});
 
 }  // namespace sw

@@ -1,8 +1,6 @@
 #include "model/disk_loader.h"
 
 #include <algorithm>
-#include <charconv>
-#include <string_view>
 
 #include "model/byte_reader.h"
 
@@ -39,41 +37,6 @@ void decodeVolumeInformation(const SectorBytes& sector0, TTIDiskInformation& inf
     std::copy_n(sector0.begin() + vib::kBitmap, copied, info.Bitmap.begin());
 }
 
-// "Reading Sector N" for every sector: one text buffer is reused, so a long load does not
-// allocate a string per sector.
-class SectorProgress {
-public:
-    explicit SectorProgress(const Tellem& tellem) : m_tellem(tellem), m_text(kPrefix) {
-        m_text.reserve(kPrefix.size() + 24);
-    }
-
-    void report(std::size_t sector) {
-        if (!m_tellem) {
-            return;
-        }
-        char digits[24];
-        const auto end = std::to_chars(std::begin(digits), std::end(digits), sector).ptr;
-        m_text.resize(kPrefix.size());
-        m_text.append(digits, end);
-        m_tellem(m_text);
-    }
-
-private:
-    static constexpr std::string_view kPrefix = "Reading Sector ";
-    const Tellem& m_tellem;
-    std::string m_text;
-};
-
-void readAllSectors(TSectorSource& source, TTIDisk& disk, const Tellem& tellem) {
-    source.rewind();
-    SectorProgress progress(tellem);
-    for (std::size_t n = 0; n < disk.SectorList.size(); ++n) {
-        progress.report(n);
-        TTISector& sector = disk.SectorList[n];
-        sector.EndOffset = source.readNextSector(sector.Contents);
-    }
-}
-
 // An index word naming a sector the diskette does not have keeps its catalog entry
 // (so the file count stays that of the index) and decodes as an all-zero record.
 TTIFileDescriptorRecord decodeListedFile(const TTIDisk& disk, SectorNumber address) {
@@ -84,9 +47,17 @@ TTIFileDescriptorRecord decodeListedFile(const TTIDisk& disk, SectorNumber addre
 }
 
 void decodeDirectory(TTIDisk& disk, const std::vector<SectorNumber>& index, const Tellem& tellem) {
+    TProgressText progress;
     for (std::size_t i = 0; i < index.size(); ++i) {
-        tell(tellem,
-             "FDR array entry " + std::to_string(i) + " (" + std::to_string(i + 1) + " files)");
+        if (tellem) {
+            const auto entry = static_cast<long long>(i);
+            tellem(progress.start("FDR array entry ")
+                       .add(entry)
+                       .add(" (")
+                       .add(entry + 1)
+                       .add(" files)")
+                       .text());
+        }
         disk.Directory[i] = decodeListedFile(disk, index[i]);
     }
 }
@@ -113,25 +84,22 @@ bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
     source.readSectorOne(buffer);
     const std::vector<SectorNumber> index = ScanFileIndex(buffer);
     disk.Info.FileCount = static_cast<int>(index.size());
-    disk.SectorList.clear();
-    disk.SectorList.resize(static_cast<std::size_t>(disk.Info.SectorCount));
     disk.Directory.assign(index.size(), TTIFileDescriptorRecord{});
 
-    readAllSectors(source, disk, tellem);
+    TSectorProgress progress(tellem);
+    source.readAllSectors(disk.SectorList, static_cast<std::size_t>(disk.Info.SectorCount),
+                          progress);
     disk.SectorsRead = true;
     decodeDirectory(disk, index, tellem);
     source.close();
+    disk.PCName = source.pcName();
     return true;
 }
 
 bool ReadImageFile(const std::string& path, TTIDisk& disk, TSectorViewState& view,
                    const Tellem& tellem) {
     TImageFileSource source(path);
-    const bool loaded = LoadDiskette(source, disk, view, tellem);
-    if (loaded) {
-        disk.PCName = path;
-    }
-    return loaded;
+    return LoadDiskette(source, disk, view, tellem);
 }
 
 }  // namespace sw

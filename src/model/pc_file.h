@@ -2,14 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 
 namespace sw {
 
-// A PC file opened for reading. Every failure throws TIoError naming the file; a short
-// read at the end of the file is not a failure. Closes itself when it goes out of scope.
+// A PC file opened for reading: a regular file or a block device. Anything else (a named
+// pipe, a terminal, a directory) is refused at once rather than read, since reading a pipe
+// can wait for ever. Every failure throws TIoError naming the file; a short read at the end
+// of the file is not a failure. Closes itself when it goes out of scope.
 class PcFileReader {
 public:
     explicit PcFileReader(std::string path);
@@ -17,9 +18,11 @@ public:
     PcFileReader(const PcFileReader&) = delete;
     PcFileReader& operator=(const PcFileReader&) = delete;
 
-    // Reads up to out.size() bytes at the current position; yields the count read.
-    std::size_t read(std::span<std::uint8_t> out);
-    void seek(std::uint64_t offset);
+    // Reads up to out.size() bytes at `offset`; yields the count read (fewer only at the end).
+    std::size_t readAt(std::uint64_t offset, std::span<std::uint8_t> out);
+    // Reads into the runs one after the other, as one stretch of the file from `offset`, in
+    // as few calls as the system allows; yields the count read (fewer only at the end).
+    std::size_t readScattered(std::uint64_t offset, std::span<const std::span<std::uint8_t>> runs);
     std::uint64_t size();
     void close();
 
@@ -29,7 +32,7 @@ private:
     [[noreturn]] void fail(int error) const;
 
     std::string m_path;
-    std::FILE* m_file = nullptr;
+    int m_fd = -1;
 };
 
 // Reads a whole PC file into memory.

@@ -1,39 +1,67 @@
-#include <algorithm>
-
 #include "model/sector_source.h"
+
+#include <algorithm>
 
 namespace sw {
 
-namespace {
-
-// Copies up to one sector from `bytes` at `next`, advancing it; yields the count copied.
-int copySector(std::span<const std::uint8_t> bytes, std::size_t& next, SectorBytes& out) {
-    const std::size_t start = std::min(next, bytes.size());
-    const std::size_t count = std::min<std::size_t>(kSectorSize, bytes.size() - start);
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(start), count, out.begin());
-    next = start + count;
-    return static_cast<int>(count);
+void TSectorProgress::reportRun(std::size_t first, std::size_t count) {
+    if (!m_tellem) {
+        return;
+    }
+    for (std::size_t sector = first; sector < first + count; ++sector) {
+        m_tellem(m_text.textFor(static_cast<long long>(sector)));
+    }
 }
 
-}  // namespace
+void TSequentialSectorSource::readAllSectors(TSectorList& sectors, std::size_t count,
+                                             TSectorProgress& progress) {
+    sectors.assignZeroed(count);
+    rewind();
+    std::size_t n = 0;
+    for (bool more = true; n < count && more; ++n) {
+        progress.report(n);
+        const TTISector sector = sectors[n];
+        sector.EndOffset = readNextSector(sector.Contents);
+        more = sector.EndOffset == kSectorSize;
+    }
+    // Past the end of the source there is nothing to read: those sectors stay zero.
+    progress.reportRun(n, count - n);
+}
 
 void TImageFileSource::open(TTIDisk&) {
     close();
     m_file.emplace(m_path);
-    m_chunkFilled = m_chunkNext = 0;
+    m_headBytes = m_file->readAt(0, m_head);
 }
 
-void TImageFileSource::rewind() {
-    m_file->seek(0);
-    m_chunkFilled = m_chunkNext = 0;
+int TImageFileSource::copyHeadSector(std::size_t number, SectorBytes& out) const {
+    const std::size_t start = std::min(number * kSectorSize, m_headBytes);
+    const std::size_t count = std::min<std::size_t>(kSectorSize, m_headBytes - start);
+    std::copy_n(m_head.begin() + static_cast<std::ptrdiff_t>(start), count, out.begin());
+    return static_cast<int>(count);
 }
 
-int TImageFileSource::readNextSector(SectorBytes& out) {
-    if (m_chunkNext >= m_chunkFilled) {
-        m_chunkFilled = m_file->read(m_chunk);
-        m_chunkNext = 0;
+void TImageFileSource::readAllSectors(TSectorList& sectors, std::size_t count,
+                                      TSectorProgress& progress) {
+    sectors.assignZeroed(count);
+    bool more = true;
+    for (std::size_t first = 0; first < count && more; first += kSectorsPerRead) {
+        const std::size_t batch = std::min(kSectorsPerRead, count - first);
+        progress.reportRun(first, batch);
+        std::size_t filled = 0;
+        try {
+            filled =
+                m_file->readScattered(first * kSectorSize, sectors.runsForFilling(first, batch));
+        } catch (...) {
+            sectors.finishFilling(first, batch, 0);
+            throw;
+        }
+        sectors.finishFilling(first, batch, filled);
+        more = filled == batch * kSectorSize;
+        if (!more && first + batch < count) {
+            progress.reportRun(first + batch, count - first - batch);
+        }
     }
-    return copySector(std::span(m_chunk).first(m_chunkFilled), m_chunkNext, out);
 }
 
 void TImageFileSource::close() {
@@ -41,7 +69,11 @@ void TImageFileSource::close() {
 }
 
 int TMemoryImageSource::readNextSector(SectorBytes& out) {
-    return copySector(m_image, m_next, out);
+    const std::size_t start = std::min(m_next, m_image.size());
+    const std::size_t count = std::min<std::size_t>(kSectorSize, m_image.size() - start);
+    std::copy_n(m_image.begin() + static_cast<std::ptrdiff_t>(start), count, out.begin());
+    m_next = start + count;
+    return static_cast<int>(count);
 }
 
 }  // namespace sw

@@ -1,5 +1,6 @@
 #include "model/ti_disk.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "model/byte_reader.h"
@@ -12,6 +13,75 @@ bool TTIDiskInformation::sectorUsed(SectorNumber sector) const {
     }
     const auto index = static_cast<std::size_t>(sector / 8);
     return index < Bitmap.size() && (Bitmap[index] >> (sector % 8) & 1) != 0;
+}
+
+TSectorList::TSectorList(const TSectorList& other) {
+    *this = other;
+}
+
+TSectorList& TSectorList::operator=(const TSectorList& other) {
+    if (this != &other) {
+        assignZeroed(other.m_size);
+        for (std::size_t i = 0; i < m_chunks.size(); ++i) {
+            if (other.m_chunks[i]) {
+                m_chunks[i] = std::make_unique<TChunk>(*other.m_chunks[i]);
+            }
+        }
+    }
+    return *this;
+}
+
+void TSectorList::assignZeroed(std::size_t count) {
+    m_chunks.clear();
+    m_chunks.resize((count + kChunkSectors - 1) / kChunkSectors);
+    m_size = count;
+}
+
+TSectorList::TChunk& TSectorList::chunk(std::size_t index, bool zeroed) {
+    std::unique_ptr<TChunk>& slot = m_chunks[index];
+    if (!slot) {
+        slot.reset(zeroed ? new TChunk() : new TChunk);
+    }
+    return *slot;
+}
+
+TTISector TSectorList::operator[](std::size_t n) {
+    TChunk& held = chunk(n / kChunkSectors);
+    return {held.EndOffsets[n % kChunkSectors], held.Contents[n % kChunkSectors]};
+}
+
+TTIConstSector TSectorList::operator[](std::size_t n) const {
+    static const SectorBytes kZeroSector{};
+    static const int kNothingFilled = 0;
+    const TChunk* held = m_chunks[n / kChunkSectors].get();
+    if (held == nullptr) {
+        return {kNothingFilled, kZeroSector};
+    }
+    return {held->EndOffsets[n % kChunkSectors], held->Contents[n % kChunkSectors]};
+}
+
+std::vector<std::span<std::uint8_t>> TSectorList::runsForFilling(std::size_t first,
+                                                                 std::size_t count) {
+    std::vector<std::span<std::uint8_t>> runs;
+    for (std::size_t n = first; n < first + count;) {
+        const std::size_t inChunk = std::min(kChunkSectors - n % kChunkSectors, first + count - n);
+        TChunk& held = chunk(n / kChunkSectors, false);
+        runs.emplace_back(held.Contents[n % kChunkSectors].data(), inChunk * kSectorSize);
+        n += inChunk;
+    }
+    return runs;
+}
+
+void TSectorList::finishFilling(std::size_t first, std::size_t count, std::size_t filled) {
+    for (std::size_t n = first; n < first + count; ++n) {
+        const std::size_t start = (n - first) * kSectorSize;
+        const std::size_t got =
+            filled > start ? std::min<std::size_t>(kSectorSize, filled - start) : 0;
+        const TTISector sector = (*this)[n];
+        sector.EndOffset = static_cast<int>(got);
+        std::fill(sector.Contents.begin() + static_cast<std::ptrdiff_t>(got), sector.Contents.end(),
+                  0);
+    }
 }
 
 void TTIDisk::clear() {
@@ -89,8 +159,7 @@ std::vector<SectorNumber> ScanFileIndex(std::span<const std::uint8_t> sector1) {
     return addresses;
 }
 
-TTIFileDescriptorRecord DecodeFileDescriptor(SectorNumber address,
-                                             std::span<const std::uint8_t> sector) {
+TTIFileDescriptorRecord DecodeFileDescriptor(SectorNumber address, const SectorBytes& sector) {
     const ByteReader reader(sector);
     TTIFileDescriptorRecord record;
     record.Address = address;

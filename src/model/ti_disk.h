@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -64,12 +65,67 @@ inline constexpr int kProtected = 0x08;
 inline constexpr int kVariable = 0x80;
 }  // namespace status
 
-// One sector of a diskette or of a TI file.
+// One sector of a diskette or of a TI file, seen in place in its list: the count of bytes
+// filled from the source (256 for a whole sector, fewer for one cut short by the end of a
+// PC file, 0 for one beyond it or gathered into a TI file) and the 256 bytes, of which
+// those not filled are 0.
 struct TTISector {
-    int EndOffset = 0;  // bytes filled from the source; the rest of Contents is 0
-    SectorBytes Contents{};
+    int& EndOffset;
+    SectorBytes& Contents;
+};
+struct TTIConstSector {
+    const int& EndOffset;
+    const SectorBytes& Contents;
 };
 static_assert(sizeof(SectorBytes) == kSectorSize);
+
+// The sectors of a diskette or of a TI file, all zero when made. A diskette or a damaged
+// descriptor record may claim 65,535 sectors where a few hold data, so the sectors are kept
+// in chunks that are made only when one of their sectors is written: a sector never written
+// reads as zero and costs no memory.
+class TSectorList {
+public:
+    TSectorList() = default;
+    explicit TSectorList(std::size_t count) { assignZeroed(count); }
+    TSectorList(const TSectorList& other);
+    TSectorList& operator=(const TSectorList& other);
+    TSectorList(TSectorList&&) noexcept = default;
+    TSectorList& operator=(TSectorList&&) noexcept = default;
+
+    // Replaces the list with `count` zero sectors.
+    void assignZeroed(std::size_t count);
+    void clear() { assignZeroed(0); }
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // A sector to write; its chunk is made on first use.
+    TTISector operator[](std::size_t n);
+    TTIConstSector operator[](std::size_t n) const;
+    TTISector front() { return (*this)[0]; }
+    TTIConstSector front() const { return (*this)[0]; }
+    // Whether sector n may hold anything but zeros.
+    bool written(std::size_t n) const { return m_chunks[n / kChunkSectors] != nullptr; }
+    // The bytes of the sectors from `first` on, `count` of them, as the runs they are kept
+    // in, in order, for a reader to fill in one call. Storage made for them is not zeroed
+    // first: the reader must call finishFilling with the count of bytes it filled from the
+    // start of the first run, before anyone else looks at these sectors.
+    std::vector<std::span<std::uint8_t>> runsForFilling(std::size_t first, std::size_t count);
+    // Zeroes what the reader did not fill and sets the sectors' EndOffset to the bytes each
+    // received.
+    void finishFilling(std::size_t first, std::size_t count, std::size_t filled);
+
+private:
+    static constexpr std::size_t kChunkSectors = 64;
+    // No member initializers: a chunk made for filling is not zeroed first.
+    struct TChunk {
+        std::array<SectorBytes, kChunkSectors> Contents;
+        std::array<int, kChunkSectors> EndOffsets;
+    };
+    TChunk& chunk(std::size_t index, bool zeroed = true);
+
+    std::vector<std::unique_ptr<TChunk>> m_chunks;
+    std::size_t m_size = 0;
+};
 
 // One data chain entry: a run of consecutive sectors and the file sector it ends at.
 struct TTISegmentGroup {
@@ -114,7 +170,7 @@ struct TTIDiskInformation {
 struct TTIDisk {
     std::string PCName;
     TTIDiskInformation Info;
-    std::vector<TTISector> SectorList;
+    TSectorList SectorList;
     bool SectorsRead = false;
     std::vector<TTIFileDescriptorRecord> Directory;
 
@@ -135,8 +191,7 @@ std::string MakeFileType(int statusFlag, int recordLength);
 std::vector<SectorNumber> ScanFileIndex(std::span<const std::uint8_t> sector1);
 
 // A file descriptor record decoded from its sector's bytes.
-TTIFileDescriptorRecord DecodeFileDescriptor(SectorNumber address,
-                                             std::span<const std::uint8_t> sector);
+TTIFileDescriptorRecord DecodeFileDescriptor(SectorNumber address, const SectorBytes& sector);
 
 // Empties the diskette; the sector view stops paging through it.
 void ClearCurrentDiskette(TTIDisk& disk, TSectorViewState& view);

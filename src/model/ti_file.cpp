@@ -38,11 +38,7 @@ bool DecodeTIFilesHeader(std::span<const std::uint8_t> probe, TTIFilesHeader& he
 bool ReadTIFilesHeader(const std::string& path, TTIFilesHeader& header, TSectorViewState& view,
                        THeaderProbe* probe) {
     THeaderProbe bytes{};
-    std::size_t got = 0;
-    {
-        PcFileReader file(path);
-        got = file.read(bytes);
-    }
+    const std::size_t got = PcFileReader(path).readAt(0, bytes);
     if (probe != nullptr) {
         *probe = bytes;
     }

@@ -55,7 +55,7 @@ struct TTIFile {
     std::string Name;    // catalog name of a file taken from a diskette
     std::string PCName;  // PC file of a file opened from the PC
     TTIFilesHeader Header;
-    std::vector<TTISector> SectorList;
+    TSectorList SectorList;
     bool StandAlone = false;
     bool SectorsRead = false;
     bool BasicFlag = false;

@@ -1,47 +1,38 @@
-// The File page: displaying a diskette's file, extracting it as a TIFILES file, and opening
-// a TIFILES file from the PC.
+// The File page: the attributes of the current TI file and its content check boxes.
+#include "ui/file_page.h"
+
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabWidget>
-#include <QTableView>
 #include <QTableWidget>
-#include <QTreeView>
 #include <QVBoxLayout>
 
-#include "files/file_gathering.h"
-#include "files/tifiles_export.h"
-#include "files/tifiles_reader.h"
-#include "model/catalog.h"
-#include "ui/main_window.h"
 #include "ui/qt_edge.h"
 #include "ui/radio_group.h"
-#include "ui/sector_grid_model.h"
-#include "ui/text_table_model.h"
-#include "ui/used_sector_map.h"
+#include "ui/widgets.h"
 
 namespace sw::ui {
 
 namespace {
 
 const QString kNoTIFile = QStringLiteral("NO TI FILE");
-const QString kAllFilesFilter = QStringLiteral("All Files|*.*");
-const QString kTIFilesFilter = QStringLiteral("Files|*.*");
 constexpr int kHeaderColumns = 8;
 constexpr int kHeaderRows = 2;
 
-bool typeStartsWith(const TTIFilesHeader& header, const char* prefix) {
-    return header.FileType.rfind(prefix, 0) == 0;
+void setShown(std::initializer_list<QWidget*> controls, bool visible) {
+    for (QWidget* control : controls) {
+        control->setVisible(visible);
+    }
 }
 
 }  // namespace
 
-QWidget* TfrmMain::buildFilePage() {
-    auto* page = new QWidget;
+TFilePage::TFilePage(TTIFile& file, QWidget* parent) : QWidget(parent), m_file(file) {
     lblTIFileName = named(new QLabel(kNoTIFile), "lblTIFileName");
     QFont big = lblTIFileName->font();
     big.setBold(true);
@@ -52,19 +43,7 @@ QWidget* TfrmMain::buildFilePage() {
     ckTIFILESHeader = named(new QCheckBox(QStringLiteral("Header Present")), "ckTIFILESHeader");
     ckTIFILESHeader->setAttribute(Qt::WA_TransparentForMouseEvents);
     ckTIFILESHeader->setFocusPolicy(Qt::NoFocus);
-
-    gridHeader = named(new QTableWidget(kHeaderRows, kHeaderColumns), "gridHeader");
-    gridHeader->horizontalHeader()->hide();
-    gridHeader->verticalHeader()->hide();
-    gridHeader->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridHeader->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    gridHeader->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int cellWidth = gridHeader->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 12;
-    for (int c = 0; c < kHeaderColumns; ++c) {
-        gridHeader->setColumnWidth(c, cellWidth);
-    }
-    gridHeader->setFixedSize(kHeaderColumns * cellWidth + 2 * gridHeader->frameWidth(),
-                             kHeaderRows * gridHeader->rowHeight(0) + 2 * gridHeader->frameWidth());
+    buildHeaderGrid();
 
     rgProtected = named(
         new TRadioGroup(QString(), {QStringLiteral("Protected"), QStringLiteral("Unprotected")}),
@@ -81,6 +60,68 @@ QWidget* TfrmMain::buildFilePage() {
     rgProtected->setEnabled(false);
     rgProgram->setEnabled(false);
 
+    auto* title = new QHBoxLayout;
+    title->addWidget(lblTIFileName);
+    title->addSpacing(24);
+    title->addWidget(lblTIFileType);
+    title->addStretch();
+    auto* header = new QHBoxLayout;
+    header->addWidget(ckTIFILESHeader);
+    header->addWidget(gridHeader);
+    header->addStretch();
+    auto* groups = new QHBoxLayout;
+    for (QWidget* group :
+         std::initializer_list<QWidget*>{rgProtected, rgProgram, rgDataSize, rgDataType}) {
+        groups->addWidget(group);
+    }
+    groups->addStretch();
+    auto* lower = new QHBoxLayout;
+    lower->addLayout(buildNumbers());
+    lower->addSpacing(24);
+    lower->addWidget(buildContentBoxes(), 0, Qt::AlignTop);
+    lower->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(title);
+    layout->addLayout(header);
+    layout->addLayout(groups);
+    layout->addLayout(lower, 1);
+}
+
+void TFilePage::buildHeaderGrid() {
+    gridHeader = named(new QTableWidget(kHeaderRows, kHeaderColumns), "gridHeader");
+    gridHeader->horizontalHeader()->hide();
+    gridHeader->verticalHeader()->hide();
+    gridHeader->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    gridHeader->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridHeader->setTabKeyNavigation(false);
+    gridHeader->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    gridHeader->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fitHeaderGrid();
+}
+
+// Cells as wide and high as two hexadecimal digits need in the grid's font.
+void TFilePage::fitHeaderGrid() {
+    const QFontMetrics metrics(gridHeader->font());
+    const int cellWidth =
+        metrics.horizontalAdvance(QStringLiteral("WW")) + 2 * CellTextMargin(gridHeader) + 6;
+    const int rowHeight = metrics.height() + 4;
+    for (int c = 0; c < kHeaderColumns; ++c) {
+        gridHeader->setColumnWidth(c, cellWidth);
+    }
+    for (int r = 0; r < kHeaderRows; ++r) {
+        gridHeader->setRowHeight(r, rowHeight);
+    }
+    gridHeader->setFixedSize(kHeaderColumns * cellWidth + 2 * gridHeader->frameWidth(),
+                             kHeaderRows * rowHeight + 2 * gridHeader->frameWidth());
+}
+
+void TFilePage::setHeaderFont(const QFont& font) {
+    gridHeader->setFont(font);
+    fitHeaderGrid();
+}
+
+QLayout* TFilePage::buildNumbers() {
     auto pair = [](const char* name, const char* hexName, QLineEdit*& number, QLineEdit*& hex) {
         number = numberField(name, 64);
         number->setReadOnly(true);
@@ -114,57 +155,33 @@ QWidget* TfrmMain::buildFilePage() {
         ++row;
     }
     numbers->setRowStretch(row, 1);
-
-    ckBASIC = named(new QCheckBox(QStringLiteral("BASIC")), "ckBASIC");
-    installHint(ckBASIC, QStringLiteral("BASIC|BASIC file listing"));
-    ckCompanion = named(new QCheckBox(QStringLiteral("companion")), "ckCompanion");
-    installHint(ckCompanion, QStringLiteral("companion|companion WP file"));
-    ckTIWriter = named(new QCheckBox(QStringLiteral("TIWriter")), "ckTIWriter");
-    installHint(ckTIWriter, QStringLiteral("TI-Writer|TI-Writer file"));
-    auto* contents = new QGroupBox(QStringLiteral("Contents"));
-    auto* contentsLayout = new QVBoxLayout(contents);
-    for (QCheckBox* box : {ckBASIC, ckCompanion, ckTIWriter}) {
-        box->setEnabled(false);
-        contentsLayout->addWidget(box);
-    }
-    connect(ckBASIC, &QCheckBox::toggled, this, &TfrmMain::ckBASICClick);
-    connect(ckCompanion, &QCheckBox::toggled, this, &TfrmMain::ckCompanionClick);
-    connect(ckTIWriter, &QCheckBox::toggled, this, &TfrmMain::ckTIWriterClick);
-
-    auto* title = new QHBoxLayout;
-    title->addWidget(lblTIFileName);
-    title->addSpacing(24);
-    title->addWidget(lblTIFileType);
-    title->addStretch();
-    auto* header = new QHBoxLayout;
-    header->addWidget(ckTIFILESHeader);
-    header->addWidget(gridHeader);
-    header->addStretch();
-    auto* groups = new QHBoxLayout;
-    for (QWidget* group :
-         std::initializer_list<QWidget*>{rgProtected, rgProgram, rgDataSize, rgDataType}) {
-        groups->addWidget(group);
-    }
-    groups->addStretch();
-    auto* lower = new QHBoxLayout;
-    lower->addLayout(numbers);
-    lower->addSpacing(24);
-    lower->addWidget(contents, 0, Qt::AlignTop);
-    lower->addStretch();
-
-    auto* layout = new QVBoxLayout(page);
-    layout->addLayout(title);
-    layout->addLayout(header);
-    layout->addLayout(groups);
-    layout->addLayout(lower, 1);
-    return page;
+    return numbers;
 }
 
-void TfrmMain::ClearTIFILESFileInfo() {
+QWidget* TFilePage::buildContentBoxes() {
+    ckBASIC = named(new QCheckBox(QStringLiteral("BASIC")), "ckBASIC");
+    SetHint(ckBASIC, QStringLiteral("BASIC|BASIC file listing"));
+    ckCompanion = named(new QCheckBox(QStringLiteral("companion")), "ckCompanion");
+    SetHint(ckCompanion, QStringLiteral("companion|companion WP file"));
+    ckTIWriter = named(new QCheckBox(QStringLiteral("TIWriter")), "ckTIWriter");
+    SetHint(ckTIWriter, QStringLiteral("TI-Writer|TI-Writer file"));
+    auto* contents = new QGroupBox(QStringLiteral("Contents"));
+    auto* layout = new QVBoxLayout(contents);
+    for (QCheckBox* box : {ckBASIC, ckCompanion, ckTIWriter}) {
+        box->setEnabled(false);
+        layout->addWidget(box);
+    }
+    // Every change of a box counts as a click, also the resets' unchecking.
+    connect(ckBASIC, &QCheckBox::toggled, this, &TFilePage::ckBASICClick);
+    connect(ckCompanion, &QCheckBox::toggled, this, &TFilePage::ckCompanionClick);
+    connect(ckTIWriter, &QCheckBox::toggled, this, &TFilePage::ckTIWriterClick);
+    return contents;
+}
+
+void TFilePage::ClearTIFILESFileInfo() {
     for (QCheckBox* box : {ckBASIC, ckCompanion, ckTIWriter}) {
         box->setChecked(false);
     }
-    m_sectorGrid->clearData();
     gridHeader->clearContents();
     ckTIFILESHeader->setChecked(false);
     for (QCheckBox* box : {ckBASIC, ckCompanion, ckTIWriter}) {
@@ -173,23 +190,34 @@ void TfrmMain::ClearTIFILESFileInfo() {
     }
     SetFieldText(edEOFOffset, QStringLiteral("0"));
     SetFieldText(edEOFOffsetHex, QStringLiteral("0"));
-    for (QWidget* field :
-         std::initializer_list<QWidget*>{edRecCount, edRecCountHex, edRecPerSector,
-                                         edRecPerSectorHex, edRecSize, edRecSizeHex}) {
-        field->hide();
-    }
+    setShown(
+        {edRecCount, edRecCountHex, edRecPerSector, edRecPerSectorHex, edRecSize, edRecSizeHex},
+        false);
     SetFieldText(edTISectorCount, QStringLiteral("0"));
     SetFieldText(edTISectorCountHex, QStringLiteral("0"));
     lblTIFileName->setText(kNoTIFile);
     lblTIFileType->clear();
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             rgDataType, rgDataSize, lblRecordSize, lblVarRecordCount, lblRecordsPerSector}) {
-        control->hide();
-    }
+    setShown({rgDataType, rgDataSize, lblRecordSize, lblVarRecordCount, lblRecordsPerSector},
+             false);
 }
 
-void TfrmMain::showAttributes() {
-    const TTIFilesHeader& header = CurrentFile.Header;
+// A file from a diskette is named as in its catalog until it is saved; a PC file by its
+// file name in upper case.
+void TFilePage::showHeader(std::span<const std::uint8_t> probe) {
+    showHeaderBytes(probe);
+    ckTIFILESHeader->setChecked(m_file.Header.hasMark());
+    showAttributes();
+    lblTIFileName->setText(m_file.PCName.empty()
+                               ? TIText(m_file.Name) + QStringLiteral(" NOT SAVED")
+                               : QFileInfo(PCPath(m_file.PCName)).fileName().toUpper());
+}
+
+void TFilePage::showSaved() {
+    lblTIFileName->setText(TIText(m_file.Name) + QStringLiteral(" SAVED"));
+}
+
+void TFilePage::showAttributes() {
+    const TTIFilesHeader& header = m_file.Header;
     lblTIFileType->setText(TIText(header.FileType));
     rgProtected->setEnabled(true);
     rgProgram->setEnabled(true);
@@ -197,20 +225,11 @@ void TfrmMain::showAttributes() {
     if (header.ProgType) {
         rgProgram->setItemIndex(0);
     } else {
-        for (QWidget* control : std::initializer_list<QWidget*>{
-                 rgDataType, rgDataSize, lblRecordSize, edRecSizeHex, edRecSize}) {
-            control->show();
-        }
+        setShown({rgDataType, rgDataSize, lblRecordSize, edRecSizeHex, edRecSize}, true);
         if (header.DataSize == "VAR") {
-            for (QWidget* control :
-                 std::initializer_list<QWidget*>{lblVarRecordCount, edRecCountHex, edRecCount}) {
-                control->show();
-            }
+            setShown({lblVarRecordCount, edRecCountHex, edRecCount}, true);
         }
-        for (QWidget* control : std::initializer_list<QWidget*>{
-                 lblRecordsPerSector, edRecPerSectorHex, edRecPerSector}) {
-            control->show();
-        }
+        setShown({lblRecordsPerSector, edRecPerSectorHex, edRecPerSector}, true);
         rgProgram->setItemIndex(1);
         rgDataSize->setItemIndex(header.DataSize == "FIX" ? 0 : 1);
         rgDataType->setItemIndex(header.DataType == "DIS" ? 0 : 1);
@@ -227,7 +246,7 @@ void TfrmMain::showAttributes() {
     edEOFOffset->setText(QString::number(header.EOFOffset));
 }
 
-void TfrmMain::showHeaderBytes(std::span<const std::uint8_t> bytes) {
+void TFilePage::showHeaderBytes(std::span<const std::uint8_t> bytes) {
     for (int k = 0; k < kHeaderColumns * kHeaderRows && k < static_cast<int>(bytes.size()); ++k) {
         auto* cell = new QTableWidgetItem(HexText(bytes[static_cast<std::size_t>(k)]));
         cell->setTextAlignment(Qt::AlignCenter);
@@ -235,149 +254,37 @@ void TfrmMain::showHeaderBytes(std::span<const std::uint8_t> bytes) {
     }
 }
 
-// Runs while SectorsRead is still false, so the boxes' handlers leave the flags alone.
-void TfrmMain::showContentFlags() {
-    ckBASIC->setChecked(CurrentFile.BasicFlag);
-    ckTIWriter->setChecked(CurrentFile.TIWriterFlag);
-    ckCompanion->setChecked(CurrentFile.CompanionFlag);
+void TFilePage::showContentFlags() {
+    ckBASIC->setChecked(m_file.BasicFlag);
+    ckTIWriter->setChecked(m_file.TIWriterFlag);
+    ckCompanion->setChecked(m_file.CompanionFlag);
 }
 
-void TfrmMain::enableContentBoxes() {
-    ckBASIC->setEnabled(typeStartsWith(CurrentFile.Header, "IMAGE"));
-    ckCompanion->setEnabled(typeStartsWith(CurrentFile.Header, "IV254"));
-    ckTIWriter->setEnabled(typeStartsWith(CurrentFile.Header, "DV 80"));
+void TFilePage::enableContentBoxes(const TContentBoxes& enabled) {
+    ckBASIC->setEnabled(enabled.Basic);
+    ckCompanion->setEnabled(enabled.Companion);
+    ckTIWriter->setEnabled(enabled.TIWriter);
 }
 
-// A file without data sectors has no sector 0: the view shows an empty sector 0.
-void TfrmMain::showFileSectorZero() {
-    View.DiskSectorsShown = false;
-    View.FileSectorsShown = true;
-    if (CurrentFile.SectorList.empty()) {
-        m_sectorGrid->clearData();
-        m_rawText.clear();
-        m_rawTextStale = true;
-        fillRawTextIfShown();
-        edSectorNumHex->setText(HexText(0));
-        edSectorNum->setText(QStringLiteral("0"));
-        View.CurrentSector = 0;
-    } else {
-        DisplayTISector(0, CurrentFile.SectorList.front().Contents);
+// A box flips its flag only while the file's sectors are read: setting the boxes for a file
+// being loaded, or resetting them, leaves the flags as they are.
+void TFilePage::flip(bool& flag) {
+    if (m_file.SectorsRead) {
+        flag = !flag;
     }
-    m_map->update();
-    pagesTI->setCurrentWidget(tabFile);
+    emit contentFlagsChanged();
 }
 
-void TfrmMain::lbCatalogDblClick() {
-    actDisplayFileExecute();
+void TFilePage::ckBASICClick() {
+    flip(m_file.BasicFlag);
 }
 
-void TfrmMain::actDisplayFileExecute() {
-    const int row = lbCatalog->currentIndex().isValid() ? lbCatalog->currentIndex().row() : -1;
-    if (row < 0 || row >= static_cast<int>(CurrentDisk.Directory.size())) {
-        m_options.Dialogs->information(this, QStringLiteral("Sectorwise"),
-                                       QStringLiteral("Please Select a File."));
-        return;
-    }
-    Tellem(true, QString());
-    ClearCurrentFile(CurrentFile, View);
-    ClearTIFILESFileInfo();
-    ClearMemos();
-    PrepareDisketteFile(CurrentDisk, row, CurrentFile, View);
-    showAttributes();
-    const QString name = m_catalog->cell(row, TCatalogRow::kFilename);
-    lblTIFileName->setText(name + QStringLiteral(" NOT SAVED"));
-    ckTIFILESHeader->setChecked(true);
-    const int gathered =
-        GatherFileSectors(CurrentDisk, CurrentDisk.Directory[static_cast<std::size_t>(row)],
-                          CurrentFile, CoreTellem());
-    RunContentTests(CurrentFile);
-    showContentFlags();
-    CompleteFileRead(CurrentFile, gathered, View, CoreTellem());
-    enableContentBoxes();
-    ExportHeader = BuildExportHeader(CurrentFile.Header);
-    showHeaderBytes(ExportHeader);
-    showFileSectorZero();
+void TFilePage::ckCompanionClick() {
+    flip(m_file.CompanionFlag);
 }
 
-void TfrmMain::actExtractFileExecute() {
-    const QString name = TIText(ProposedPCName(CurrentFile.Name));
-    const QString chosen = m_options.Dialogs->saveFile(this, QStringLiteral("Extract TI File"),
-                                                       m_directory, name, kAllFilesFilter);
-    if (chosen.isEmpty()) {
-        return;
-    }
-    WriteTIFilesFile(CorePath(chosen), ExportHeader, CurrentFile);
-    lblTIFileName->setText(TIText(CurrentFile.Name) + QStringLiteral(" SAVED"));
-    Tellem(true, QStringLiteral("%1 stored in %2 sectors")
-                     .arg(QFileInfo(chosen).fileName())
-                     .arg(CurrentFile.Header.Sectors));
-    pagesTI->setCurrentWidget(tabFile);
-    if (QFileInfo(chosen).absolutePath() == m_directory) {
-        listBrowserFiles();
-    }
-}
-
-void TfrmMain::actTIFileOpenExecute() {
-    const QString file =
-        m_options.Dialogs->openFile(this, QStringLiteral("Open"), m_directory, kTIFilesFilter);
-    if (!file.isEmpty()) {
-        actTIFileOpenAccept(file);
-    }
-}
-
-void TfrmMain::actTIFileOpenAccept(const QString& fileName) {
-    Tellem(true, QString());
-    ClearCurrentFile(CurrentFile, View);
-    ClearTIFILESFileInfo();
-    ClearDisketteInfo();
-    ClearCurrentDiskette(CurrentDisk, View);
-    m_map->update();
-    ClearMemos();
-
-    THeaderProbe probe{};
-    const bool hasHeader = ReadTIFilesHeader(CorePath(fileName), CurrentFile.Header, View, &probe);
-    if (hasHeader) {
-        showHeaderBytes(probe);
-    }
-    ckTIFILESHeader->setChecked(hasHeader);
-    showAttributes();
-    PrepareTIFilesFile(CorePath(fileName), CurrentFile);
-    lblTIFileName->setText(QFileInfo(fileName).fileName().toUpper());
-    Tellem(true, fileName);
-    if (!hasHeader) {
-        Tellem(true, QStringLiteral("  Not a TI File?"));
-        return;
-    }
-    if (!ReadTIFilesData(CurrentFile, CoreTellem())) {
-        return;
-    }
-    showContentFlags();
-    CompleteFileRead(CurrentFile, CurrentFile.Header.Sectors, View, CoreTellem());
-    enableContentBoxes();
-    showFileSectorZero();
-    Tellem(true, QStringLiteral("TIFILES PC File in memory"));
-    CurrentFile.StandAlone = true;
-}
-
-void TfrmMain::ckBASICClick() {
-    if (CurrentFile.SectorsRead) {
-        CurrentFile.BasicFlag = !CurrentFile.BasicFlag;
-    }
-    scheduleUpdate();
-}
-
-void TfrmMain::ckCompanionClick() {
-    if (CurrentFile.SectorsRead) {
-        CurrentFile.CompanionFlag = !CurrentFile.CompanionFlag;
-    }
-    scheduleUpdate();
-}
-
-void TfrmMain::ckTIWriterClick() {
-    if (CurrentFile.SectorsRead) {
-        CurrentFile.TIWriterFlag = !CurrentFile.TIWriterFlag;
-    }
-    scheduleUpdate();
+void TFilePage::ckTIWriterClick() {
+    flip(m_file.TIWriterFlag);
 }
 
 }  // namespace sw::ui

@@ -4,76 +4,52 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileSystemModel>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMetaMethod>
 #include <QMimeData>
-#include <QPlainTextEdit>
-#include <QSettings>
 #include <QSpinBox>
-#include <QSplitter>
-#include <QStorageInfo>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableView>
-#include <QTableWidget>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
-#include <QVBoxLayout>
 
 #include "app/app_info.h"
 #include "model/io_error.h"
+#include "ui/browser_pane.h"
+#include "ui/card_page.h"
+#include "ui/file_page.h"
+#include "ui/fonts.h"
+#include "ui/formatted_page.h"
+#include "ui/image_page.h"
 #include "ui/message_label.h"
 #include "ui/qt_edge.h"
-#include "ui/sector_grid_model.h"
-#include "ui/used_sector_map.h"
+#include "ui/sector_page.h"
 
 namespace sw::ui {
 
 namespace {
 
 const QString kCaption = QStringLiteral("The Quil&Co Sectorwise / Manager for 2010 and Beyond");
-constexpr int kClientWidth = 922;
-constexpr int kClientHeight = 550;
+const QString kMessageTitle = QStringLiteral("Sectorwise");
 constexpr qint64 kFrameMilliseconds = 16;
-constexpr int kDefaultSplitterTop = 141;
-
-// File systems that hold no user files.
-bool isPseudoFileSystem(const QByteArray& type) {
-    static const QByteArrayList pseudo = {
-        "proc",       "sysfs",   "devtmpfs", "devpts",  "cgroup",      "cgroup2",
-        "securityfs", "pstore",  "bpf",      "tracefs", "debugfs",     "mqueue",
-        "hugetlbfs",  "fusectl", "configfs", "autofs",  "binfmt_misc", "efivarfs",
-        "overlay",    "nsfs",    "ramfs",    "squashfs"};
-    return pseudo.contains(type);
-}
-
-// The fonts a first run asks for, or the desktop's equivalent where they are not installed.
-QFont defaultFont(const QString& wanted, QFontDatabase::SystemFont fallback) {
-    if (QFontDatabase::hasFamily(wanted)) {
-        return QFont(wanted);
-    }
-    // The system font may be an alias such as "monospace"; the font box lists real families.
-    return QFont(QFontInfo(QFontDatabase::systemFont(fallback)).family());
-}
 
 }  // namespace
 
 QString LongHint(const QString& hint) {
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
     return bar < 0 ? hint : hint.mid(bar + 1);
+}
+
+QString WindowCaption(const QString& openFileName) {
+    return openFileName.isEmpty() ? kCaption : openFileName + QStringLiteral(" - ") + kCaption;
 }
 
 TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
@@ -86,89 +62,41 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
         m_options.OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     }
     setObjectName(QStringLiteral("frmMain"));
+    // The general font first: the controls size themselves by it.
+    setFont(GeneralFont());
     setWindowTitle(kCaption);
     setAcceptDrops(true);
     createActions();
-
-    setCentralWidget(buildCentralWidget());
+    createPages();
+    setCentralWidget(buildFrame());
     resize(kClientWidth, kClientHeight);
     connectControls();
     FormCreate();
 }
 
-QWidget* TfrmMain::buildCentralWidget() {
-    pagesTI = new QTabWidget;
-    pagesTI->setObjectName(QStringLiteral("pagesTI"));
-    auto addPage = [this](QWidget*& page, QWidget* contents, const char* name,
-                          const QString& caption, const QString& hint) {
-        page = contents;
-        page->setObjectName(QString::fromLatin1(name));
-        page->setProperty("hint", hint);
-        pagesTI->addTab(page, caption);
-    };
-    addPage(tabImage, buildImagePage(), "tabImage", QStringLiteral("Image"),
-            QStringLiteral("Image|Current Diskette image"));
-    addPage(tabSector, buildSectorPage(), "tabSector", QStringLiteral("Sector"),
-            QStringLiteral("Sector|Current sector"));
-    addPage(tabFormatted, buildFormattedPage(), "tabFormatted", QStringLiteral("Formatted"),
-            QStringLiteral("Formatted|Formatted file display"));
-    addPage(tabFile, buildFilePage(), "tabFile", QStringLiteral("File"),
-            QStringLiteral("File|Current TI File information"));
-    addPage(tabCF7, buildCardPage(), "tabCF7", QStringLiteral("CF7 volumes"),
-            QStringLiteral("CF Volumes|CFVolumes"));
-    // The active page's caption in the highlight colour, inactive ones in the text colour,
-    // disabled ones greyed.
-    pagesTI->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab:selected { color: palette(highlight); }"
-                       "QTabBar::tab:!selected { color: palette(window-text); }"
-                       "QTabBar::tab:disabled { color: palette(mid); }"));
-    pagesTI->tabBar()->setMouseTracking(true);
-    pagesTI->tabBar()->installEventFilter(this);
-
-    auto* central = new QWidget;
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(buildToolStrip());
-    auto* work = new QHBoxLayout;
-    work->setSpacing(0);
-    work->addWidget(pagesTI, 1);
-    work->addWidget(buildBrowserPane());
-    layout->addLayout(work, 1);
-    layout->addWidget(buildBottomPanel());
-    layout->addWidget(buildStatusBars());
-    return central;
+TfrmMain::~TfrmMain() {
+    qApp->removeEventFilter(this);
 }
 
 void TfrmMain::connectControls() {
     wireActions();
-    connect(lbFiles, &QListWidget::itemDoubleClicked, this,
-            [this] { runGuarded([this] { lbFilesDblClick(); }); });
-    connect(lbCatalog, &QTableView::doubleClicked, this,
+    connect(m_imagePage, &TImagePage::displayFileRequested, this,
             [this] { runGuarded([this] { lbCatalogDblClick(); }); });
-    connect(gridSectors, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        runGuarded([this, index] { gridSectorsClick(index); });
-    });
-    connect(cbDrives, &QComboBox::activated, this,
-            [this](int row) { setBrowserDirectory(cbDrives->itemData(row).toString()); });
-    connect(lbDirs, &QTreeView::clicked, this,
-            [this](const QModelIndex& index) { setBrowserDirectory(m_dirModel->filePath(index)); });
-    connect(pagesTI, &QTabWidget::currentChanged, this, [this] {
-        fillRawTextIfShown();
-        scheduleUpdate();
-    });
+    connect(m_browser, &TBrowserPane::fileActivated, this, [this] { lbFilesDblClick(); });
+    connect(pagesTI, &QTabWidget::currentChanged, this, &TfrmMain::scheduleUpdate);
     connect(ckShowDirTree, &QCheckBox::toggled, this, &TfrmMain::scheduleUpdate);
-    connect(ckFORTHDisk, &QCheckBox::toggled, this, [this](bool checked) {
+    connect(m_imagePage->forthDisketteBox(), &QCheckBox::toggled, this, [this](bool checked) {
         FORTHDiskFlag = checked;
         scheduleUpdate();
     });
+    connect(m_filePage, &TFilePage::contentFlagsChanged, this, &TfrmMain::scheduleUpdate);
+    connect(m_formattedPage, &TFormattedPage::selectionChanged, this, &TfrmMain::scheduleUpdate);
     connect(cbFonts, &QFontComboBox::currentFontChanged, this, &TfrmMain::NewFonts);
     connect(spinFontSize, &QSpinBox::valueChanged, this, &TfrmMain::NewFonts);
-    connect(memFormatted, &QTextEdit::selectionChanged, this, &TfrmMain::scheduleUpdate);
-    View.MapResized = [this] { m_map->applySize(); };
+    View.MapResized = [this] { m_imagePage->updateMap(); };
 }
 
-// The creation steps: build line, hint handler, help file, status labels, browser.
+// The creation steps: build line, hint handler, help file, status labels, fonts, browser.
 void TfrmMain::FormCreate() {
     BuildString = app::MakeBuildString(m_options.ProgramPath);
     qApp->installEventFilter(this);
@@ -182,16 +110,13 @@ void TfrmMain::FormCreate() {
     clock->start(1000);
     updateDateTime();
 
-    cbFonts->setCurrentFont(defaultFont(QStringLiteral("Andale Mono"), QFontDatabase::FixedFont));
-    cbFormattedFont->setCurrentFont(
-        defaultFont(QStringLiteral("WP MultinationalA Helve"), QFontDatabase::GeneralFont));
-    fillDriveList();
+    cbFonts->setCurrentFont(QFont(ChooseFixedFamily(
+        OfferedFamilies(cbFonts), QStringLiteral("Andale Mono"),
+        QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family())));
+    m_formattedPage->fontBox()->setCurrentFont(
+        QFont(ChooseGeneralFamily(QStringLiteral("WP MultinationalA Helve"))));
     setBrowserDirectory(QDir::homePath());
     actionMainUpdate();
-}
-
-TfrmMain::~TfrmMain() {
-    qApp->removeEventFilter(this);
 }
 
 void TfrmMain::Tellem(bool d, const QString& s) {
@@ -234,10 +159,6 @@ void TfrmMain::tellCore(const std::string& text) {
     }
 }
 
-void TfrmMain::installHint(QWidget* widget, const QString& hint) {
-    widget->setProperty("hint", hint);
-}
-
 void TfrmMain::showHint(const QString& hint) {
     if (!hint.isEmpty()) {
         lblMessage->setText(LongHint(hint));
@@ -248,13 +169,11 @@ void TfrmMain::runGuarded(const std::function<void()>& work) {
     try {
         work();
     } catch (const TIoError& error) {
-        m_options.Dialogs->error(this, QStringLiteral("Sectorwise"),
-                                 QFile::decodeName(error.fileName().c_str()) +
-                                     QStringLiteral(": ") +
+        m_options.Dialogs->error(this, kMessageTitle,
+                                 PCPath(error.fileName()) + QStringLiteral(": ") +
                                      QString::fromLocal8Bit(error.reason().c_str()));
     } catch (const std::exception& error) {
-        m_options.Dialogs->error(this, QStringLiteral("Sectorwise"),
-                                 QString::fromLocal8Bit(error.what()));
+        m_options.Dialogs->error(this, kMessageTitle, QString::fromLocal8Bit(error.what()));
     }
     scheduleUpdate();
 }
@@ -343,31 +262,24 @@ void TfrmMain::FormActivate() {
     }
     m_activated = true;
     Tellem(true, QString());
-    m_sectorGrid->writeLabels();
-    m_cardGrid->writeLabels();
+    m_sectorPage->writeLabels();
+    m_cardPage->writeLabels();
     NewFonts();
-    pagesTI->setCurrentWidget(tabImage);
+    pagesTI->setCurrentIndex(0);
     actionMainUpdate();
 }
 
+// The fixed font of the tool strip goes to every view of sectors and lists, which then size
+// their cells for it.
 void TfrmMain::NewFonts() {
     QFont font = cbFonts->currentFont();
     font.setPointSize(spinFontSize->value());
-    for (QWidget* view :
-         std::initializer_list<QWidget*>{memRawText, memCFRaw, memForth, gridHeader, gridSectors,
-                                         gridCFSectors, lbCatalog, lbVolumes}) {
-        view->setFont(font);
-    }
-    for (QTableView* list : {lbCatalog, lbVolumes}) {
-        FitColumns(list, list->property("columnSamples").toStringList());
-    }
-    QFont formatted = cbFormattedFont->currentFont();
-    formatted.setPointSize(spinFormatted->value());
-    memFormatted->setFont(formatted);
-}
-
-void TfrmMain::OpenImageFile(const QString& path) {
-    runGuarded([this, path] { DisplayTIDisketteImageFile(path); });
+    m_sectorPage->setViewFont(font);
+    m_imagePage->setListFont(font);
+    m_filePage->setHeaderFont(font);
+    m_cardPage->setViewFont(font);
+    m_formattedPage->setForthFont(font);
+    m_formattedPage->applyFormattedFont();
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -390,8 +302,19 @@ void TfrmMain::statMainVariableClick() {
     statMainVariable->show();
 }
 
+// Where the desktop has no viewer for the manual, or the manual is missing, the user learns
+// where it is rather than seeing nothing happen.
 void TfrmMain::HelpContentsExecute() {
-    m_options.OpenUrl(QUrl::fromLocalFile(app::HelpFilePath(m_options.ProgramPath)));
+    const QString manual = app::HelpFilePath(m_options.ProgramPath);
+    if (!QFileInfo::exists(manual)) {
+        m_options.Dialogs->information(this, kMessageTitle,
+                                       QStringLiteral("The manual was not found:\n%1").arg(manual));
+    } else if (!m_options.OpenUrl(QUrl::fromLocalFile(manual))) {
+        m_options.Dialogs->information(
+            this, kMessageTitle,
+            QStringLiteral("No program on this desktop opens the manual. It is here:\n%1")
+                .arg(manual));
+    }
 }
 
 void TfrmMain::updateDateTime() {
@@ -404,121 +327,98 @@ void TfrmMain::updateDateTime() {
     }
 }
 
-void TfrmMain::fillDriveList() {
-    cbDrives->clear();
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && !isPseudoFileSystem(volume.fileSystemType())) {
-            cbDrives->addItem(volume.rootPath(), volume.rootPath());
-        }
+// The diskette shown, or else the TI file opened from the PC, names the window.
+void TfrmMain::updateCaption() {
+    QString open;
+    if (CurrentDisk.SectorsRead && !CurrentDisk.PCName.empty()) {
+        open = QFileInfo(PCPath(CurrentDisk.PCName)).fileName();
+    } else if (CurrentFile.StandAlone) {
+        open = QFileInfo(PCPath(CurrentFile.PCName)).fileName();
+    }
+    const QString caption = WindowCaption(open);
+    if (windowTitle() != caption) {
+        setWindowTitle(caption);
     }
 }
 
-void TfrmMain::setBrowserDirectory(const QString& directory) {
-    const QFileInfo info(directory);
-    if (!info.isDir()) {
-        return;
-    }
-    m_directory = info.absoluteFilePath();
-    const QModelIndex index = m_dirModel->index(m_directory);
-    lbDirs->setCurrentIndex(index);
-    lbDirs->scrollTo(index);
-    // The drive is the mounted file system holding the directory: the longest matching root.
-    int best = -1;
-    for (int i = 0; i < cbDrives->count(); ++i) {
-        const QString root = cbDrives->itemData(i).toString();
-        if ((m_directory == root ||
-             m_directory.startsWith(root.endsWith('/') ? root : root + '/')) &&
-            (best < 0 || root.size() > cbDrives->itemData(best).toString().size())) {
-            best = i;
-        }
-    }
-    cbDrives->setCurrentIndex(best);
-    listBrowserFiles();
+// Forwards to the rooms.
+
+void TfrmMain::ClearDisketteInfo() {
+    m_imagePage->ClearDisketteInfo();
 }
 
-void TfrmMain::listBrowserFiles() {
-    lbFiles->clear();
-    const QDir folder(m_directory);
-    for (const QFileInfo& file : folder.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
-        auto* item = new QListWidgetItem(file.fileName(), lbFiles);
-        item->setData(Qt::UserRole, file.absoluteFilePath());
-    }
+// The sector grid's data belongs to the file shown as much as to the sector view.
+void TfrmMain::ClearTIFILESFileInfo() {
+    m_filePage->ClearTIFILESFileInfo();
+    m_sectorPage->clearData();
+}
+
+void TfrmMain::ClearMemos() {
+    m_formattedPage->clearFormatted();
+    m_sectorPage->clearRawText();
+}
+
+void TfrmMain::DisplayTISector(int number, std::span<const std::uint8_t> bytes) {
+    m_sectorPage->DisplayTISector(number, bytes);
+}
+
+void TfrmMain::ckBASICClick() {
+    m_filePage->ckBASICClick();
+}
+
+void TfrmMain::ckCompanionClick() {
+    m_filePage->ckCompanionClick();
+}
+
+void TfrmMain::ckTIWriterClick() {
+    m_filePage->ckTIWriterClick();
+}
+
+void TfrmMain::lbCatalogDblClick() {
+    actDisplayFileExecute();
 }
 
 void TfrmMain::lbFilesDblClick() {
-    if (const QListWidgetItem* item = lbFiles->currentItem()) {
-        DisplayTIDisketteImageFile(item->data(Qt::UserRole).toString());
+    const QString file = m_browser->currentFile();
+    if (!file.isEmpty()) {
+        OpenImageFile(file);
     }
 }
 
-namespace key {
-const QString kLeft = QStringLiteral("frmMain.Left");
-const QString kTop = QStringLiteral("frmMain.Top");
-const QString kWidth = QStringLiteral("frmMain.Width");
-const QString kHeight = QStringLiteral("frmMain.Height");
-const QString kState = QStringLiteral("frmMain.WindowState");
-const QString kFonts = QStringLiteral("frmMain.cbFonts.FontName");
-const QString kDrive = QStringLiteral("frmMain.cbDrives.Drive");
-const QString kDirectory = QStringLiteral("frmMain.lbDirs.Directory");
-const QString kSplitter = QStringLiteral("frmMain.JvSplitter1.Top");
-const QString kFormattedFont = QStringLiteral("frmMain.cbFormattedFont.FontName");
-const QString kFormattedSize = QStringLiteral("frmMain.spinFormatted.Value");
-const QString kTrueCount = QStringLiteral("frmMain.ckTrueCount.Checked");
-const QString kShowDirTree = QStringLiteral("frmMain.ckShowDirTree.Checked");
-const QString kCFSector = QStringLiteral("frmMain.ckCFSector.Checked");
-const QString kDisplayAfterWrite = QStringLiteral("frmMain.ckDisplayAfterWrite.Checked");
-}  // namespace key
-
-void TfrmMain::restoreSettings() {
-    QSettings ini(m_options.SettingsFile, QSettings::IniFormat);
-    ini.beginGroup(app::kSettingsSection);
-    if (ini.contains(key::kWidth) && ini.contains(key::kHeight)) {
-        setGeometry(ini.value(key::kLeft).toInt(), ini.value(key::kTop).toInt(),
-                    ini.value(key::kWidth).toInt(), ini.value(key::kHeight).toInt());
-    }
-    if (ini.value(key::kState).toString() == QLatin1String("Maximized")) {
-        setWindowState(windowState() | Qt::WindowMaximized);
-    }
-    if (ini.contains(key::kFonts)) {
-        cbFonts->setCurrentFont(QFont(ini.value(key::kFonts).toString()));
-    }
-    if (ini.contains(key::kFormattedFont)) {
-        cbFormattedFont->setCurrentFont(QFont(ini.value(key::kFormattedFont).toString()));
-    }
-    spinFormatted->setValue(ini.value(key::kFormattedSize, spinFormatted->value()).toInt());
-    setBrowserDirectory(ini.value(key::kDirectory, ini.value(key::kDrive, m_directory)).toString());
-    if (ini.contains(key::kSplitter)) {
-        const int top = ini.value(key::kSplitter).toInt();
-        const QList<int> sizes = JvSplitter1->sizes();
-        JvSplitter1->setSizes({top, std::max(1, sizes.value(0) + sizes.value(1) - top)});
-    }
-    ckTrueCount->setChecked(app::ReadIniBool(ini.value(key::kTrueCount), true));
-    ckShowDirTree->setChecked(app::ReadIniBool(ini.value(key::kShowDirTree), true));
-    ckCFSector->setChecked(app::ReadIniBool(ini.value(key::kCFSector), true));
-    ckDisplayAfterWrite->setChecked(app::ReadIniBool(ini.value(key::kDisplayAfterWrite), true));
-    actionMainUpdate();
+void TfrmMain::spinSectorUpClick() {
+    m_sectorPage->spinSectorUpClick();
 }
 
-void TfrmMain::saveSettings() const {
-    QSettings ini(m_options.SettingsFile, QSettings::IniFormat);
-    ini.beginGroup(app::kSettingsSection);
-    const QRect placement = normalGeometry();
-    ini.setValue(key::kLeft, placement.x());
-    ini.setValue(key::kTop, placement.y());
-    ini.setValue(key::kWidth, placement.width());
-    ini.setValue(key::kHeight, placement.height());
-    ini.setValue(key::kState,
-                 isMaximized() ? QStringLiteral("Maximized") : QStringLiteral("Normal"));
-    ini.setValue(key::kFonts, cbFonts->currentFont().family());
-    ini.setValue(key::kDrive, cbDrives->currentData().toString());
-    ini.setValue(key::kDirectory, m_directory);
-    ini.setValue(key::kSplitter, JvSplitter1->sizes().value(0, kDefaultSplitterTop));
-    ini.setValue(key::kFormattedFont, cbFormattedFont->currentFont().family());
-    ini.setValue(key::kFormattedSize, spinFormatted->value());
-    ini.setValue(key::kTrueCount, app::WriteIniBool(ckTrueCount->isChecked()));
-    ini.setValue(key::kShowDirTree, app::WriteIniBool(ckShowDirTree->isChecked()));
-    ini.setValue(key::kCFSector, app::WriteIniBool(ckCFSector->isChecked()));
-    ini.setValue(key::kDisplayAfterWrite, app::WriteIniBool(ckDisplayAfterWrite->isChecked()));
+void TfrmMain::spinSectorDownClick() {
+    m_sectorPage->spinSectorDownClick();
+}
+
+void TfrmMain::actGotoTISectorExecute() {
+    m_sectorPage->actGotoTISectorExecute();
+}
+
+void TfrmMain::gridSectorsClick(const QModelIndex& index) {
+    m_sectorPage->gridSectorsClick(index);
+}
+
+TSectorGridModel* TfrmMain::sectorGrid() const {
+    return m_sectorPage->grid();
+}
+
+TUsedSectorMap* TfrmMain::usedSectorMap() const {
+    return m_imagePage->usedSectorMap();
+}
+
+TTextTableModel* TfrmMain::catalog() const {
+    return m_imagePage->catalog();
+}
+
+QString TfrmMain::browserDirectory() const {
+    return m_browser->directory();
+}
+
+void TfrmMain::setBrowserDirectory(const QString& directory) {
+    m_browser->setDirectory(directory);
 }
 
 }  // namespace sw::ui

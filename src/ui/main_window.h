@@ -7,6 +7,7 @@
 #include <functional>
 #include <span>
 
+#include "files/file_stages.h"
 #include "model/sector_view_state.h"
 #include "model/tellem.h"
 #include "model/ti_disk.h"
@@ -15,30 +16,28 @@
 
 class QAction;
 class QCheckBox;
-class QComboBox;
 class QFontComboBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QModelIndex;
-class QPlainTextEdit;
 class QSpinBox;
-class QSplitter;
 class QTabWidget;
-class QTableView;
-class QTableWidget;
-class QTextEdit;
-class QToolBar;
-class QTreeView;
-class QFileSystemModel;
 
 namespace sw::ui {
 
+class TBrowserPane;
+class TCardPage;
+class TFilePage;
+class TFormattedPage;
+class TImagePage;
 class TMessageLabel;
-class TRadioGroup;
 class TSectorGridModel;
+class TSectorPage;
 class TTextTableModel;
 class TUsedSectorMap;
+
+// The window's client area as laid out.
+inline constexpr int kClientWidth = 922;
+inline constexpr int kClientHeight = 550;
 
 // What the window needs from its surroundings; tests give their own.
 struct TMainWindowOptions {
@@ -48,8 +47,10 @@ struct TMainWindowOptions {
     std::function<bool(const QUrl&)> OpenUrl;  // opens a document with its default viewer
 };
 
-// The one window: tool strip, the five pages, the PC file browser, the sector fields and
-// the two status bars. It owns the working state and calls the core for all decoding.
+// The one window: the tool strip, the five pages, the PC file browser, the sector fields and
+// the two status bars. It owns the working state, lets the core load and decode, and hands
+// what the core reports to the page that shows it. Each page is its own class; the window
+// keeps their handler names as forwards.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -67,7 +68,9 @@ public:
     void Tellem(bool d, const QString& s);
     // Tellem for the core's progress texts.
     sw::Tellem CoreTellem();
-    // Opens a diskette image given from outside (program argument, drop); errors go to a box.
+    // Opens a PC file given from outside (program argument, drop, the browser): a TIFILES file
+    // without the diskette mark as a TI file, anything else as a diskette image. Errors go to
+    // an error box.
     void OpenImageFile(const QString& path);
     void DisplayTIDisketteImageFile(const QString& aFilename);
     void ClearDisketteInfo();
@@ -77,10 +80,10 @@ public:
     void actionMainUpdate();
 
     QAction* action(const QString& name) const { return m_actions.value(name); }
-    TSectorGridModel* sectorGrid() const { return m_sectorGrid; }
-    TUsedSectorMap* usedSectorMap() const { return m_map; }
-    TTextTableModel* catalog() const { return m_catalog; }
-    QString browserDirectory() const { return m_directory; }
+    TSectorGridModel* sectorGrid() const;
+    TUsedSectorMap* usedSectorMap() const;
+    TTextTableModel* catalog() const;
+    QString browserDirectory() const;
     void setBrowserDirectory(const QString& directory);
 
 signals:
@@ -115,44 +118,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Set-up, one function per region of the window.
+    // Set-up: the actions, the pages, the outer frame, the wiring.
     void createActions();
-    QWidget* buildCentralWidget();
+    QAction* addAction(const struct TActionSpec& entry);
+    void createPages();
+    QWidget* buildFrame();
+    QWidget* buildToolStrip();
+    QWidget* buildStatusBars();
+    void addPage(QWidget* page, const char* name, const QString& caption, const QString& hint);
+    void wireActions();
     void connectControls();
     void FormCreate();
-    QAction* addAction(const struct TActionSpec& entry);
-    QWidget* buildToolStrip();
-    QWidget* buildImagePage();
-    QWidget* buildSectorPage();
-    QWidget* buildFormattedPage();
-    QWidget* buildFilePage();
-    QWidget* buildCardPage();
-    QWidget* buildBrowserPane();
-    QWidget* buildBottomPanel();
-    QWidget* buildStatusBars();
-    void wireActions();
-    void installHint(QWidget* widget, const QString& hint);
 
     // Work behind the handlers.
     void runGuarded(const std::function<void()>& work);
     void scheduleUpdate();
     void tellCore(const std::string& text);
     void paintMessageIfDue();
-    void fillRawTextIfShown();
     void showHint(const QString& hint);
-    void showAttributes();
-    void showHeaderBytes(std::span<const std::uint8_t> bytes);
-    void showContentFlags();
-    void enableContentBoxes();
+    TFileStages fileStages();
     void showFileSectorZero();
-    void fillDisketteInfo();
-    void fillCatalog();
-    bool isForthDiskette() const;
-    void stepSector(int direction);
-    void showSectorOfCurrentList(int number);
+    void updateCaption();
     void updateDateTime();
-    void listBrowserFiles();
-    void fillDriveList();
     void restoreSettings();
     void saveSettings() const;
     void NewFonts();
@@ -165,93 +152,21 @@ private:
     bool m_activated = false;
     int m_informationItem = 0;
     unsigned m_coreTexts = 0;
-    QString m_rawText;  // the raw text view's contents, filled when the page shows
-    bool m_rawTextStale = false;
-    QString m_directory;
+    QString m_fileSource;  // the diskette the current TI file was taken from, for the user
 
-    // Controls, named as the user-facing layout names them.
+    // The rooms.
+    TImagePage* m_imagePage = nullptr;
+    TSectorPage* m_sectorPage = nullptr;
+    TFormattedPage* m_formattedPage = nullptr;
+    TFilePage* m_filePage = nullptr;
+    TCardPage* m_cardPage = nullptr;
+    TBrowserPane* m_browser = nullptr;
+
+    // The outer frame's controls, named as the layout names them.
     QFontComboBox* cbFonts = nullptr;
     QSpinBox* spinFontSize = nullptr;
     QCheckBox* ckShowDirTree = nullptr;
     QTabWidget* pagesTI = nullptr;
-    QWidget* tabImage = nullptr;
-    QWidget* tabSector = nullptr;
-    QWidget* tabFormatted = nullptr;
-    QWidget* tabFile = nullptr;
-    QWidget* tabCF7 = nullptr;
-    QWidget* pnlTopRight = nullptr;
-    QWidget* pnlBottom = nullptr;
-    QSplitter* JvSplitter1 = nullptr;
-
-    QLineEdit* edDiskName = nullptr;
-    QCheckBox* ckProtected = nullptr;
-    QCheckBox* ckCFVolume = nullptr;
-    QCheckBox* ckFORTHDisk = nullptr;
-    QLineEdit* edSectorCount = nullptr;
-    QLineEdit* edSectorsPerTrack = nullptr;
-    QLineEdit* edTracksPerSide = nullptr;
-    QLineEdit* edSides = nullptr;
-    QLineEdit* edDensity = nullptr;
-    QLineEdit* edUsed = nullptr;
-    TUsedSectorMap* m_map = nullptr;
-    TTextTableModel* m_catalog = nullptr;
-    QTableView* lbCatalog = nullptr;
-
-    TSectorGridModel* m_sectorGrid = nullptr;
-    QTableView* gridSectors = nullptr;
-    QPlainTextEdit* memRawText = nullptr;
-
-    QTextEdit* memFormatted = nullptr;
-    QPlainTextEdit* memForth = nullptr;
-    QFontComboBox* cbFormattedFont = nullptr;
-    QSpinBox* spinFormatted = nullptr;
-
-    QLabel* lblTIFileName = nullptr;
-    QLabel* lblTIFileType = nullptr;
-    QCheckBox* ckTIFILESHeader = nullptr;
-    QTableWidget* gridHeader = nullptr;
-    TRadioGroup* rgProtected = nullptr;
-    TRadioGroup* rgProgram = nullptr;
-    TRadioGroup* rgDataSize = nullptr;
-    TRadioGroup* rgDataType = nullptr;
-    QLineEdit* edTISectorCount = nullptr;
-    QLineEdit* edTISectorCountHex = nullptr;
-    QLineEdit* edEOFOffset = nullptr;
-    QLineEdit* edEOFOffsetHex = nullptr;
-    QLineEdit* edRecSize = nullptr;
-    QLineEdit* edRecSizeHex = nullptr;
-    QLineEdit* edRecCount = nullptr;
-    QLineEdit* edRecCountHex = nullptr;
-    QLineEdit* edRecPerSector = nullptr;
-    QLineEdit* edRecPerSectorHex = nullptr;
-    QLabel* lblRecordSize = nullptr;
-    QLabel* lblVarRecordCount = nullptr;
-    QLabel* lblRecordsPerSector = nullptr;
-    QCheckBox* ckBASIC = nullptr;
-    QCheckBox* ckCompanion = nullptr;
-    QCheckBox* ckTIWriter = nullptr;
-
-    QCheckBox* ckTrueCount = nullptr;
-    QCheckBox* ckCFSector = nullptr;
-    QCheckBox* ckDisplayAfterWrite = nullptr;
-    TTextTableModel* m_volumes = nullptr;
-    QTableView* lbVolumes = nullptr;
-    TSectorGridModel* m_cardGrid = nullptr;
-    QTableView* gridCFSectors = nullptr;
-    QPlainTextEdit* memCFRaw = nullptr;
-
-    QComboBox* cbDrives = nullptr;
-    QTreeView* lbDirs = nullptr;
-    QFileSystemModel* m_dirModel = nullptr;
-    QListWidget* lbFiles = nullptr;
-
-    QLineEdit* edSectorNumHex = nullptr;
-    QLineEdit* edSectorNum = nullptr;
-    QLineEdit* edByteNumHex = nullptr;
-    QLineEdit* edByteNum = nullptr;
-    QLineEdit* edContent = nullptr;
-    QLineEdit* edContentchar = nullptr;
-
     QLabel* lblMessage = nullptr;
     TMessageLabel* lblMessageRed = nullptr;
     QLabel* lblBuild = nullptr;
@@ -261,5 +176,12 @@ private:
 
 // The part of a hint after its first "|", or the whole hint when it has none.
 QString LongHint(const QString& hint);
+
+// The window's caption, with the open file's name in front when one is open.
+QString WindowCaption(const QString& openFileName);
+
+// Where a stored window place lands on a screen whose free area is `available`: no larger than
+// that area and wholly inside it; a size that makes no sense gives `defaultSize`, centred.
+QRect ClampPlacement(const QRect& stored, const QRect& available, const QSize& defaultSize);
 
 }  // namespace sw::ui

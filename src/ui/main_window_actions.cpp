@@ -2,15 +2,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFontComboBox>
-#include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableView>
-#include <QTextEdit>
-#include <QTreeView>
 
+#include "model/forth_diskette.h"
 #include "ui/action_icons.h"
+#include "ui/browser_pane.h"
+#include "ui/card_page.h"
+#include "ui/formatted_page.h"
+#include "ui/image_page.h"
 #include "ui/main_window.h"
+#include "ui/sector_page.h"
 
 namespace sw::ui {
 
@@ -124,15 +126,16 @@ void TfrmMain::wireActions() {
 
 void TfrmMain::actionMainUpdate() {
     m_updatePending = false;
-    const bool onCardPage = pagesTI->currentWidget() == tabCF7;
+    const bool onCardPage = pagesTI->currentWidget() == m_cardPage;
+    const bool forthDiskette = m_imagePage->forthDisketteBox()->isChecked();
     const TTIFilesHeader& header = CurrentFile.Header;
     auto enable = [this](const char* name, bool enabled) { action(name)->setEnabled(enabled); };
 
-    pnlTopRight->setVisible(ckShowDirTree->isChecked());
-    pnlBottom->setVisible(!onCardPage);
-    enable("actFormatFORTH", CurrentDisk.Info.SectorCount > 0 && View.CurrentSector % 4 == 0 &&
-                                 ckFORTHDisk->isChecked());
-    memForth->setVisible(ckFORTHDisk->isChecked());
+    m_browser->setVisible(ckShowDirTree->isChecked());
+    m_sectorPage->bottomPanel()->setVisible(!onCardPage);
+    enable("actFormatFORTH", CurrentDisk.Info.SectorCount > 0 &&
+                                 StartsForthScreen(View.CurrentSector) && forthDiskette);
+    m_formattedPage->setForthVisible(forthDiskette);
     enable("actFormatCompanion", !header.ProgType && CurrentFile.CompanionFlag);
     enable("actFormatDV80", !header.ProgType && header.DataType == "DIS" &&
                                 CurrentFile.SectorsRead && !CurrentFile.CompanionFlag);
@@ -140,15 +143,15 @@ void TfrmMain::actionMainUpdate() {
     enable("actDisplayFile", CurrentDisk.SectorsRead);
     enable("actExtractFile", !CurrentFile.StandAlone && CurrentFile.SectorsRead);
     enable("actNarrowList", header.ProgType && CurrentFile.FormattedFlag && CurrentFile.BasicFlag);
-    enable("actFormatFont",
-           memFormatted->textCursor().selectionEnd() > memFormatted->textCursor().selectionStart());
-    enable("actCFtoPC", lbVolumes->hasFocus());
+    enable("actFormatFont", m_formattedPage->hasSelection());
+    enable("actCFtoPC", m_cardPage->volumeListHasFocus());
     const bool cardActions = action("actCFtoPC")->isEnabled();
     for (const char* name : {"actPCtoCF", "actFormatCFVol", "actFormatAllVols", "actCSVReport"}) {
         enable(name, cardActions);
     }
-    cbFonts->setEnabled(CurrentFile.SectorsRead || ckFORTHDisk->isChecked() || onCardPage);
+    cbFonts->setEnabled(CurrentFile.SectorsRead || forthDiskette || onCardPage);
     spinFontSize->setEnabled(cbFonts->isEnabled());
+    updateCaption();
 }
 
 }  // namespace sw::ui

@@ -9,8 +9,10 @@ namespace {
 
 const QColor kCharacterBackground(192, 220, 192);
 
+constexpr int kHalf = sector_grid::kBytesPerRow;
+
 bool IsControlCell(int column, const QString& text) {
-    if (column <= TSectorGridModel::kHalf || text.size() != 1) {
+    if (!sector_grid::IsCharacterColumn(column) || text.size() != 1) {
         return false;
     }
     const char16_t code = text.at(0).unicode();
@@ -45,15 +47,23 @@ QString TSectorGridModel::cell(int column, int row) const {
             return hex(kHalf * (row - 1), 4);
         }
         const int position = (column - 1) % kHalf;
-        return column <= kHalf ? hex(position, 2)
-                               : QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0'));
+        return sector_grid::IsCharacterColumn(column)
+                   ? QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0'))
+                   : hex(position, 2);
     }
-    const int byte = kHalf * (row - 1) + (column - 1) % kHalf;
-    if (byte >= m_byteCount) {
+    const std::optional<std::uint8_t> byte = byteAt(column, row);
+    if (!byte) {
         return {};
     }
-    return column <= kHalf ? hex(m_bytes[static_cast<std::size_t>(byte)], 2)
-                           : QString(QChar(m_bytes[static_cast<std::size_t>(byte)]));
+    return sector_grid::IsCharacterColumn(column) ? QString(QChar(*byte)) : hex(*byte, 2);
+}
+
+std::optional<std::uint8_t> TSectorGridModel::byteAt(int column, int row) const {
+    const std::optional<int> offset = sector_grid::ByteOffset(column, row);
+    if (!offset || *offset >= m_byteCount) {
+        return std::nullopt;
+    }
+    return m_bytes[static_cast<std::size_t>(*offset)];
 }
 
 QVariant TSectorGridModel::data(const QModelIndex& index, int role) const {
@@ -78,7 +88,8 @@ QVariant TSectorGridModel::data(const QModelIndex& index, int role) const {
             if (label) {
                 return QColor(Qt::lightGray);
             }
-            return index.column() > kHalf ? QVariant(kCharacterBackground) : QVariant();
+            return sector_grid::IsCharacterColumn(index.column()) ? QVariant(kCharacterBackground)
+                                                                  : QVariant();
         default:
             return {};
     }

@@ -5,7 +5,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+
+#include "model/sector_grid.h"
 
 namespace sw::ui {
 
@@ -15,9 +18,8 @@ namespace sw::ui {
 class TSectorGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int kColumns = 17;
-    static constexpr int kRows = 65;
-    static constexpr int kHalf = kColumns / 2;  // the character cell of a byte is 8 to the right
+    static constexpr int kColumns = sector_grid::kColumns;
+    static constexpr int kRows = sector_grid::kRows;
 
     explicit TSectorGridModel(QObject* parent = nullptr);
 
@@ -33,9 +35,11 @@ public:
     void clearData();
 
     QString cell(int column, int row) const;
+    // The byte a cell shows, from either of its two cells; none for a label or empty cell.
+    std::optional<std::uint8_t> byteAt(int column, int row) const;
 
 private:
-    static constexpr int kMaxBytes = (kRows - 1) * kHalf;  // a 512-byte card sector
+    static constexpr int kMaxBytes = (kRows - 1) * sector_grid::kBytesPerRow;
 
     // Cell texts are made from the bytes when the view asks, not stored per cell.
     std::array<std::uint8_t, kMaxBytes> m_bytes{};

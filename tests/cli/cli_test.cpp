@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "demo/demo_diskette.h"
@@ -83,6 +85,19 @@ TEST_F(CliTest, ExtractWritesUnderTheProposedNameByDefault) {
     EXPECT_EQ(bytes[128 + 300], 0);
 }
 
+TEST_F(CliTest, ExtractToDashWritesTheFileToStandardOutput) {
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.path());
+    const CliResult result = RunCliWith({"extract", m_image, "MY-PROG", "-"});
+    std::filesystem::current_path(here);
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file("-"))) << "no file named -";
+    ASSERT_EQ(result.Out.size(), 128u + 512u) << "only the file's bytes reach the output";
+    EXPECT_EQ(result.Out.substr(0, 8), "\x07TIFILES");
+    EXPECT_EQ(result.Out[128 + 299], 7);
+    EXPECT_EQ(result.Err, "");
+}
+
 TEST_F(CliTest, ExtractThenTifilesShowsTheHeader) {
     const std::string out = m_dir.file("alpha.tfi");
     ASSERT_EQ(RunCliWith({"extract", m_image, "ALPHA     ", out}).Out,
@@ -110,6 +125,8 @@ class CliFailureTest : public CliTest, public testing::WithParamInterface<Failur
 
 TEST_P(CliFailureTest, ExitsWithOneClearLine) {
     const std::string plain = m_dir.write("plain.txt", std::vector<std::uint8_t>(600, 'x'));
+    const std::string pipe = m_dir.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::vector<std::string> arguments;
     for (const std::string& argument : GetParam().Arguments) {
         arguments.push_back(argument == "IMAGE"    ? m_image
@@ -117,6 +134,7 @@ TEST_P(CliFailureTest, ExitsWithOneClearLine) {
                             : argument == "DIR"    ? m_dir.path().string()
                             : argument == "GONE"   ? m_dir.file("gone.dsk")
                             : argument == "LOCKED" ? test::UnreadableFile(m_dir)
+                            : argument == "FIFO"   ? pipe
                                                    : argument);
     }
     const CliResult result = RunCliWith(arguments);
@@ -130,7 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliFailureTest,
     testing::Values(
         FailureCase{"MissingImage", {"info", "GONE"}, "gone.dsk: No such file or directory", ""},
-        FailureCase{"Directory", {"catalog", "DIR"}, "Is a directory", ""},
+        FailureCase{"Directory", {"catalog", "DIR"}, "not a regular file (a directory)", ""},
+        // A named pipe would block the read for ever: it is refused at once, whatever asks.
+        FailureCase{"PipeAsImage", {"info", "FIFO"}, "pipe: not a regular file (a named pipe)", ""},
+        FailureCase{"PipeAsCatalog", {"catalog", "FIFO"}, "not a regular file (a named pipe)", ""},
+        FailureCase{"PipeAsTIFile", {"tifiles", "FIFO"}, "not a regular file (a named pipe)", ""},
         FailureCase{"NoPermission", {"sector", "LOCKED", "0"}, "Permission denied", ""},
         FailureCase{"NotADiskette", {"catalog", "PLAIN"}, "not a TI diskette image: ", ""},
         FailureCase{"UnknownFile", {"extract", "IMAGE", "NOPE"}, "no file named NOPE", ""},

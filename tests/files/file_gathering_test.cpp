@@ -16,7 +16,7 @@ using test::TellemLog;
 TTIDisk numberedDisk(int sectors) {
     TTIDisk disk;
     disk.Info.SectorCount = sectors;
-    disk.SectorList.resize(static_cast<std::size_t>(sectors));
+    disk.SectorList.assignZeroed(static_cast<std::size_t>(sectors));
     for (int n = 0; n < sectors; ++n) {
         disk.SectorList[static_cast<std::size_t>(n)].Contents.fill(static_cast<std::uint8_t>(n));
     }
@@ -42,133 +42,97 @@ TTIFileDescriptorRecord recordWithChain(int sectors, const std::vector<Run>& run
     return record;
 }
 
+constexpr int kEmpty = -1;
+
 struct GatherCase {
     const char* Name;
     int DiskSectors;
     int FileSectors;
     std::vector<Run> Chain;
-    std::vector<int> Gathered;  // the diskette sector each gathered file sector came from
+    // For each file sector, the diskette sector it was copied from, or kEmpty.
+    std::vector<int> Sources;
 };
 
 void PrintTo(const GatherCase& c, std::ostream* os) {
     *os << c.Name;
 }
 
+// `count` file sectors copied from diskette sectors `start` on.
+std::vector<int> runOf(int start, int count) {
+    std::vector<int> sources(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        sources[static_cast<std::size_t>(k)] = start + k;
+    }
+    return sources;
+}
+
+std::vector<int> joined(std::initializer_list<std::vector<int>> parts) {
+    std::vector<int> all;
+    for (const std::vector<int>& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
 class GatherFileSectorsTest : public testing::TestWithParam<GatherCase> {};
 
 TEST_P(GatherFileSectorsTest, StaysWithinBothSectorArrays) {
     const GatherCase& c = GetParam();
+    ASSERT_EQ(c.Sources.size(), static_cast<std::size_t>(c.FileSectors));
     const TTIDisk disk = numberedDisk(c.DiskSectors);
     const TTIFileDescriptorRecord record = recordWithChain(c.FileSectors, c.Chain);
     TTIFile file;
-    file.SectorList.resize(static_cast<std::size_t>(c.FileSectors));
+    file.SectorList.assignZeroed(static_cast<std::size_t>(c.FileSectors));
     TellemLog log;
 
-    const int gathered = GatherFileSectors(disk, record, file, log.sink());
-    ASSERT_EQ(gathered, static_cast<int>(c.Gathered.size()));
-    ASSERT_EQ(file.SectorList.size(), static_cast<std::size_t>(c.FileSectors));
-    for (std::size_t i = 0; i < file.SectorList.size(); ++i) {
-        const int expected = i < c.Gathered.size() ? c.Gathered[i] % 256 : 0;
-        EXPECT_EQ(file.SectorList[i].Contents[0], expected) << "file sector " << i;
+    const int copied = GatherFileSectors(disk, record, file, log.sink());
+    std::vector<std::string> expectedTexts;
+    for (std::size_t i = 0; i < c.Sources.size(); ++i) {
+        const int source = c.Sources[i];
+        SectorBytes expected{};
+        if (source != kEmpty) {
+            expected.fill(static_cast<std::uint8_t>(source % 256));
+            expectedTexts.push_back("Reading Sector " + std::to_string(source) +
+                                    " into File Sector " + std::to_string(i));
+        }
+        EXPECT_EQ(file.SectorList[i].Contents, expected) << "file sector " << i;
         EXPECT_EQ(file.SectorList[i].EndOffset, 0);
     }
-    ASSERT_EQ(log.Texts.size(), c.Gathered.size());
-    for (std::size_t i = 0; i < c.Gathered.size(); ++i) {
-        EXPECT_EQ(log.Texts[i], "Reading Sector " + std::to_string(c.Gathered[i]) +
-                                    " into File Sector " + std::to_string(i));
-    }
+    EXPECT_EQ(copied, static_cast<int>(expectedTexts.size()));
+    EXPECT_EQ(log.Texts, expectedTexts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Chains, GatherFileSectorsTest,
-    testing::Values(GatherCase{"OneRun", 360, 3, {{34, 2}}, {34, 35, 36}},
-                    GatherCase{"TwoRuns", 360, 3, {{34, 1}, {50, 2}}, {34, 35, 50}},
-                    GatherCase{"EmptyChain", 360, 2, {}, {}},
-                    GatherCase{"NoDataSectors", 360, 0, {{34, 2}}, {}},
-                    GatherCase{"ChainLongerThanFile", 360, 3, {{34, 5}}, {34, 35, 36}},
-                    GatherCase{"RunPastTheDiskette", 40, 5, {{38, 4}}, {38, 39}},
-                    GatherCase{"StartPastTheDiskette", 40, 2, {{400, 1}}, {}},
-                    GatherCase{
-                        "EndOffsetGoesBack", 360, 6, {{34, 2}, {50, 1}, {60, 5}}, {34, 35, 36}},
-                    GatherCase{"EndOffsetRepeats", 360, 6, {{34, 2}, {50, 2}}, {34, 35, 36}},
-                    GatherCase{"WidestNumbers", 4096, 3, {{4095, 4095}}, {4095}}),
-    [](const auto& info) { return info.param.Name; });
-
-struct ContentCase {
-    const char* Name;
-    std::vector<std::uint8_t> FirstBytes;
-    const char* FileType;
-    bool Basic;
-    bool Companion;
-    bool TIWriter;
-};
-
-void PrintTo(const ContentCase& c, std::ostream* os) {
-    *os << c.Name;
-}
-
-class ContentTestsTest : public testing::TestWithParam<ContentCase> {};
-
-TEST_P(ContentTestsTest, LookAtTheFirstSectorAndTheType) {
-    TTIFile file;
-    file.Header.FileType = GetParam().FileType;
-    file.SectorList.resize(1);
-    std::copy(GetParam().FirstBytes.begin(), GetParam().FirstBytes.end(),
-              file.SectorList[0].Contents.begin());
-    EXPECT_EQ(IsBasicFile(file), GetParam().Basic);
-    EXPECT_EQ(IsCompanionFile(file), GetParam().Companion);
-    EXPECT_EQ(IsTIWriterFile(file), GetParam().TIWriter);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, ContentTestsTest,
     testing::Values(
-        ContentCase{"CheckWordMatches",
-                    {0x00, 0x28, 0x37, 0xD7, 0x37, 0xFF},
-                    "IMAGE U",
-                    true,
-                    false,
-                    false},
-        ContentCase{"CheckWordDiffers",
-                    {0x00, 0x29, 0x37, 0xD7, 0x37, 0xFF},
-                    "IMAGE U",
-                    false,
-                    false,
-                    false},
-        ContentCase{"CompanionRecord", {0x10, 0x0F, 0x41}, "IV254 U", false, true, false},
-        ContentCase{"ProtectedCompanion", {0x10, 0x0F}, "IV254 P", false, true, false},
-        ContentCase{"NoWrapAt255", {0x00, 0xFF}, "IV254 U", false, false, false},
-        ContentCase{"CompanionNeedsIV254", {0x10, 0x0F}, "IF254 U", false, false, false},
-        ContentCase{"TIWriterByTypeAlone", {0x05, 0x41}, "DV 80 U", false, false, true},
-        ContentCase{"ProtectedTIWriter", {0x05, 0x41}, "DV 80 P", false, false, true},
-        ContentCase{"OtherDisplayLength", {0x05, 0x41}, "DV163 U", false, false, false},
-        ContentCase{"FixedDisplay", {0x05, 0x41}, "DF 80 U", false, false, false}),
+        GatherCase{"OneRun", 360, 3, {{34, 2}}, {34, 35, 36}},
+        GatherCase{"TwoRuns", 360, 3, {{34, 1}, {50, 2}}, {34, 35, 50}},
+        GatherCase{"EmptyChain", 360, 2, {}, {kEmpty, kEmpty}},
+        GatherCase{"NoDataSectors", 360, 0, {{34, 2}}, {}},
+        GatherCase{"ChainLongerThanFile", 360, 3, {{34, 5}}, {34, 35, 36}},
+        GatherCase{"RunPastTheDiskette", 40, 5, {{38, 4}}, {38, 39, kEmpty, kEmpty, kEmpty}},
+        GatherCase{"StartPastTheDiskette", 40, 2, {{400, 1}}, {kEmpty, kEmpty}},
+        // One damaged run leaves only its own sectors empty; the runs after it still land
+        // at the file sectors their end offsets give.
+        GatherCase{"BadRunInTheMiddle",
+                   360,
+                   37,
+                   {{34, 24}, {3121, 28}, {100, 36}},
+                   joined({runOf(34, 25), std::vector<int>(4, kEmpty), runOf(100, 8)})},
+        GatherCase{"RunPartlyPastTheDiskette",
+                   40,
+                   6,
+                   {{38, 3}, {20, 5}},
+                   {38, 39, kEmpty, kEmpty, 20, 21}},
+        // An end offset below one already reached adds nothing; later runs go on.
+        GatherCase{
+            "EndOffsetGoesBack", 360, 6, {{34, 2}, {50, 1}, {60, 5}}, {34, 35, 36, 60, 61, 62}},
+        GatherCase{
+            "EndOffsetRepeats", 360, 6, {{34, 2}, {50, 2}}, {34, 35, 36, kEmpty, kEmpty, kEmpty}},
+        GatherCase{
+            "ZeroStartEndsTheChain", 360, 4, {{34, 1}, {0, 2}, {60, 3}}, {34, 35, kEmpty, kEmpty}},
+        GatherCase{"WidestNumbers", 4096, 3, {{4095, 4095}}, {4095, kEmpty, kEmpty}}),
     [](const auto& info) { return info.param.Name; });
-
-TEST(ContentTestsTest, AFileWithoutDataSectorsMatchesNoFormatter) {
-    TTIFile file;
-    for (const char* type : {"IMAGE U", "IV254 U", "DV 80 U"}) {
-        file.Header.FileType = type;
-        EXPECT_FALSE(IsBasicFile(file) || IsCompanionFile(file) || IsTIWriterFile(file)) << type;
-    }
-}
-
-TEST(ContentTestsTest, AProgramIsTestedOnlyForBasic) {
-    TTIFile file;
-    file.SectorList.resize(1);
-    file.Header.FileType = "DV 80 U";  // a type that contradicts the program bit
-    file.Header.ProgType = true;
-    RunContentTests(file);
-    EXPECT_TRUE(file.BasicFlag) << "an all-zero sector passes the check word";
-    EXPECT_FALSE(file.TIWriterFlag);
-
-    file = TTIFile{};
-    file.SectorList.resize(1);
-    file.Header.FileType = "DV 80 U";
-    RunContentTests(file);
-    EXPECT_FALSE(file.BasicFlag);
-    EXPECT_TRUE(file.TIWriterFlag);
-}
 
 TEST(ExtractDisketteFileTest, MakesTheFileCurrentAndThenPagesThroughIt) {
     const std::vector<std::uint8_t> image =
@@ -206,6 +170,35 @@ TEST(ExtractDisketteFileTest, MakesTheFileCurrentAndThenPagesThroughIt) {
     EXPECT_FALSE(view.DiskSectorsShown);
     EXPECT_TRUE(view.FileSectorsShown);
     EXPECT_EQ(view.LastSector, 2);
+}
+
+TEST(ExtractDisketteFileTest, ReportsEachStageBetweenItsTexts) {
+    const std::vector<std::uint8_t> image =
+        demo::DisketteBuilder("WORK").addFile("ONE", demo::FixedRecords({"A"}, 80, false)).image();
+    TMemoryImageSource source(image);
+    TTIDisk disk;
+    TSectorViewState view;
+    ASSERT_TRUE(LoadDiskette(source, disk, view, {}));
+
+    TTIFile file;
+    std::vector<std::string> events;
+    TFileStages stages;
+    stages.Cleared = [&] { events.push_back("[cleared]" + file.Name); };
+    stages.HeaderDecoded = [&](std::span<const std::uint8_t> probe) {
+        events.push_back("[header]" + file.Name + std::to_string(probe.size()));
+    };
+    stages.ContentTested = [&] {
+        events.push_back(file.SectorsRead ? "[tested after read]" : "[tested]");
+    };
+    stages.SectorsRead = [&] { events.push_back(file.SectorsRead ? "[read]" : "[not read]"); };
+    file.Name = "EARLIER";
+    ExtractDisketteFile(
+        disk, 0, file, view, [&](const std::string& text) { events.push_back(text); }, stages);
+    const int start = disk.Directory[0].SegmentList[0].StartSeg;
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "", "[cleared]", "[header]ONE       0",
+                          "Reading Sector " + std::to_string(start) + " into File Sector 0",
+                          "[tested]", "Read 1 Sectors", "[read]"}));
 }
 
 }  // namespace

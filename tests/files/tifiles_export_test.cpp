@@ -49,7 +49,7 @@ TTIFile twoSectorFile() {
     file.Header.RecordsPerSec = 3;
     file.Header.EOFOffset = 42;
     file.Header.RecCount = 2;
-    file.SectorList.resize(2);
+    file.SectorList.assignZeroed(2);
     file.SectorList[0].Contents.fill(0xAA);
     file.SectorList[1].Contents.fill(0x55);
     file.SectorsRead = true;
@@ -78,9 +78,10 @@ TEST(WriteTIFilesFileTest, ReadsBackAsTheSameFile) {
     const std::string path = dir.file("copy");
     WriteTIFilesFile(path, BuildExportHeader(written.Header), written);
 
+    TTIDisk disk;
     TTIFile read;
     TSectorViewState view;
-    ASSERT_TRUE(OpenTIFilesFile(path, read, view, {}));
+    ASSERT_TRUE(OpenTIFilesFile(path, disk, read, view, {}));
     EXPECT_EQ(read.Header.Sectors, written.Header.Sectors);
     EXPECT_EQ(read.Header.StatusFlag, written.Header.StatusFlag);
     EXPECT_EQ(read.Header.RecSize, written.Header.RecSize);

@@ -29,10 +29,11 @@ std::vector<std::uint8_t> tifilesBytes(int announced, int present, int status = 
 class OpenTIFilesFileTest : public testing::Test {
 protected:
     bool open(const std::string& path) {
-        return OpenTIFilesFile(path, m_file, m_view, m_log.sink());
+        return OpenTIFilesFile(path, m_disk, m_file, m_view, m_log.sink());
     }
 
     TempDir m_dir;
+    TTIDisk m_disk;
     TTIFile m_file;
     TSectorViewState m_view;
     TellemLog m_log;
@@ -55,6 +56,36 @@ TEST_F(OpenTIFilesFileTest, ReadsEveryAnnouncedSectorAndStandsAlone) {
     EXPECT_TRUE(m_view.FileSectorsShown);
     EXPECT_FALSE(m_view.DiskSectorsShown);
     EXPECT_EQ(m_view.LastSector, 1);
+}
+
+// The stages come between the status texts, in the order the window shows them, and the
+// diskette that was loaded is gone.
+TEST_F(OpenTIFilesFileTest, ReportsEachStageBetweenItsTexts) {
+    m_disk.Info.Diskname = "EARLIER   ";
+    m_disk.SectorsRead = true;
+    std::vector<std::string> events;
+    TFileStages stages;
+    stages.Cleared = [&] { events.push_back("[cleared]" + m_disk.Info.Diskname); };
+    stages.HeaderDecoded = [&](std::span<const std::uint8_t> probe) {
+        events.push_back("[header of " + std::to_string(probe.size()) + "]");
+    };
+    stages.ContentTested = [&] { events.push_back(m_file.SectorsRead ? "[late]" : "[tested]"); };
+    stages.SectorsRead = [&] { events.push_back(m_file.StandAlone ? "[late]" : "[read]"); };
+    const Tellem tellem = [&](const std::string& text) { events.push_back(text); };
+
+    const std::string letter = m_dir.write("letter", tifilesBytes(1, 1));
+    ASSERT_TRUE(OpenTIFilesFile(letter, m_disk, m_file, m_view, tellem, stages));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"", "[cleared]NO TI DISK", "[header of 16]", letter,
+                                        "Reading TI Sector #...1", "[tested]", "Read 1 Sectors",
+                                        "[read]", "TIFILES PC File in memory"}));
+    EXPECT_FALSE(m_disk.SectorsRead);
+
+    events.clear();
+    const std::string plain = m_dir.write("plain", std::vector<std::uint8_t>(300, 'x'));
+    EXPECT_FALSE(OpenTIFilesFile(plain, m_disk, m_file, m_view, tellem, stages));
+    EXPECT_EQ(events, (std::vector<std::string>{"", "[cleared]NO TI DISK", "[header of 0]", plain,
+                                                "  Not a TI File?"}));
 }
 
 TEST_F(OpenTIFilesFileTest, MissingDataReadsAsZeroSectors) {

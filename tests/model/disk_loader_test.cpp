@@ -1,6 +1,7 @@
 #include "model/disk_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <filesystem>
 
 #include "demo/diskette_builder.h"
@@ -110,10 +111,37 @@ TEST_F(DiskLoaderTest, AShortFileLoadsWithZeroFilledSectors) {
     ASSERT_TRUE(load(write(image)));
     ASSERT_EQ(m_disk.SectorList.size(), 360u);
     EXPECT_EQ(m_disk.SectorList[358].EndOffset, 256);
-    const TTISector& last = m_disk.SectorList[359];
+    const TTISector last = m_disk.SectorList[359];
     EXPECT_EQ(last.EndOffset, 156);
     EXPECT_TRUE(std::all_of(last.Contents.begin() + 156, last.Contents.end(),
                             [](std::uint8_t b) { return b == 0; }));
+}
+
+// An image larger than one read, cut short in the middle of a sector: every sector the file
+// holds arrives in place, the rest are zero, and the progress counts every sector in order.
+TEST_F(DiskLoaderTest, ALargeImageCutShortLoadsEveryPresentSectorInPlace) {
+    constexpr int kClaimed = 3000;
+    constexpr std::size_t kPresent = 2500 * 256 + 77;
+    std::vector<std::uint8_t> image = DisketteBuilder("BIG", kClaimed, 20, 40, 2, 2).image();
+    image.resize(kPresent);
+    for (std::size_t at = 512; at < image.size(); ++at) {
+        image[at] = static_cast<std::uint8_t>(at / 256 % 251 + 1);
+    }
+    ASSERT_TRUE(load(write(image)));
+    ASSERT_EQ(m_disk.SectorList.size(), static_cast<std::size_t>(kClaimed));
+    for (std::size_t n = 2; n < kClaimed; ++n) {
+        const auto sector = m_disk.SectorList[n];
+        const std::size_t start = std::min(n * 256, kPresent);
+        const std::size_t filled = std::min<std::size_t>(256, kPresent - start);
+        ASSERT_EQ(sector.EndOffset, static_cast<int>(filled)) << "sector " << n;
+        SectorBytes expected{};
+        std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(start), filled, expected.begin());
+        ASSERT_EQ(sector.Contents, expected) << "sector " << n;
+    }
+    std::vector<std::string> progress(m_log.Texts.begin() + 1, m_log.Texts.begin() + 1 + kClaimed);
+    for (int n = 0; n < kClaimed; ++n) {
+        ASSERT_EQ(progress[static_cast<std::size_t>(n)], "Reading Sector " + std::to_string(n));
+    }
 }
 
 TEST_F(DiskLoaderTest, SectorsBeyondTheEndOfTheFileAreEmpty) {
@@ -273,6 +301,21 @@ TEST(DiskLoaderFailureTest, AnUnreadableFileRaisesAnErrorNamingIt) {
             EXPECT_FALSE(error.reason().empty());
             EXPECT_NE(std::string(error.what()).find(path), std::string::npos);
         }
+    }
+}
+
+TEST(DiskLoaderFailureTest, ANamedPipeIsRefusedAtOnce) {
+    TempDir dir;
+    const std::string pipe = dir.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    TTIDisk disk;
+    TSectorViewState view;
+    try {
+        ReadImageFile(pipe, disk, view, {});
+        FAIL() << "no error for a named pipe";
+    } catch (const TIoError& error) {
+        EXPECT_EQ(error.fileName(), pipe);
+        EXPECT_EQ(error.reason(), "not a regular file (a named pipe)");
     }
 }
 

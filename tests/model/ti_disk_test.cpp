@@ -186,7 +186,7 @@ TEST(ClearCurrentDisketteTest, LeavesTheEmptyDiskette) {
     disk.Info.SectorCount = 360;
     disk.Info.CFVolume = true;
     disk.Info.FileCount = 1;
-    disk.SectorList.resize(360);
+    disk.SectorList.assignZeroed(360);
     disk.Directory.resize(1);
     disk.SectorsRead = true;
     TSectorViewState view;
@@ -202,6 +202,61 @@ TEST(ClearCurrentDisketteTest, LeavesTheEmptyDiskette) {
     EXPECT_TRUE(disk.Directory.empty());
     EXPECT_FALSE(disk.SectorsRead);
     EXPECT_FALSE(view.DiskSectorsShown);
+}
+
+TEST(SectorListTest, StartsZeroAndCopiesAreIndependent) {
+    TSectorList list(3);
+    EXPECT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[2].Contents, SectorBytes{});
+    EXPECT_EQ(list[2].EndOffset, 0);
+    list[1].Contents[5] = 9;
+    list[1].EndOffset = 256;
+    TSectorList copy = list;
+    copy[1].Contents[5] = 1;
+    EXPECT_EQ(list[1].Contents[5], 9);
+    EXPECT_EQ(copy[1].EndOffset, 256);
+}
+
+// A claim of 65,535 sectors costs memory only for the sectors written.
+TEST(SectorListTest, SectorsNeverWrittenReadAsZeroWithoutStorage) {
+    TSectorList list(65535);
+    const TSectorList& reading = list;
+    EXPECT_EQ(reading[65534].Contents, SectorBytes{});
+    EXPECT_FALSE(list.written(65534));
+    list[70].Contents[0] = 7;
+    EXPECT_TRUE(list.written(70));
+    EXPECT_FALSE(list.written(65534));
+    EXPECT_EQ(reading[70].Contents[0], 7);
+}
+
+TEST(SectorListTest, RunsForFillingCoverTheSectorsInOrder) {
+    TSectorList list(200);
+    const std::vector<std::span<std::uint8_t>> runs = list.runsForFilling(60, 80);
+    std::size_t total = 0;
+    std::uint8_t mark = 0;
+    for (const std::span<std::uint8_t> run : runs) {
+        total += run.size();
+        for (std::uint8_t& b : run) {
+            b = mark++;
+        }
+    }
+    EXPECT_EQ(total, 80u * 256u);
+    EXPECT_GT(runs.size(), 1u) << "the sectors cross a chunk";
+    list.finishFilling(60, 80, 70 * 256 + 10);
+    std::uint8_t expected = 0;
+    for (std::size_t n = 60; n < 130; ++n) {
+        EXPECT_EQ(list[n].EndOffset, 256);
+        for (std::uint8_t b : list[n].Contents) {
+            ASSERT_EQ(b, expected++) << "sector " << n;
+        }
+    }
+    EXPECT_EQ(list[130].EndOffset, 10);
+    EXPECT_EQ(list[130].Contents[9], static_cast<std::uint8_t>(expected + 9));
+    EXPECT_EQ(list[130].Contents[10], 0) << "what the reader did not fill is zero";
+    EXPECT_EQ(list[139].Contents, SectorBytes{});
+    EXPECT_EQ(list[139].EndOffset, 0);
+    EXPECT_EQ(list[59].Contents, SectorBytes{});
+    EXPECT_EQ(list[140].Contents, SectorBytes{});
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST(ClearCurrentFileTest, LeavesTheResetFile) {
     file.Header.HeaderString = kTIFilesMark;
     file.Header.Sectors = 3;
     file.Header.DataSize = "VAR";
-    file.SectorList.resize(3);
+    file.SectorList.assignZeroed(3);
     file.StandAlone = file.SectorsRead = file.BasicFlag = file.FormattedFlag = true;
     TSectorViewState view;
     view.FileSectorsShown = true;

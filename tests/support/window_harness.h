@@ -19,6 +19,7 @@ struct TWindowHarness {
     TScriptedDialogs Dialogs;
     QStringList Told;
     std::vector<QUrl> Opened;
+    bool ViewerAvailable = true;  // whether the desktop opens documents
     std::unique_ptr<ui::TfrmMain> Window;
 
     explicit TWindowHarness(const QString& programPath = QString()) { start(programPath); }
@@ -30,8 +31,10 @@ struct TWindowHarness {
         options.ProgramPath =
             programPath.isEmpty() ? QApplication::applicationFilePath() : programPath;
         options.OpenUrl = [this](const QUrl& url) {
-            Opened.push_back(url);
-            return true;
+            if (ViewerAvailable) {
+                Opened.push_back(url);
+            }
+            return ViewerAvailable;
         };
         Window = std::make_unique<ui::TfrmMain>(options);
         QObject::connect(Window.get(), &ui::TfrmMain::told,

@@ -24,6 +24,7 @@
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
 #include "support/window_harness.h"
+#include "ui/fonts.h"
 #include "ui/sector_grid_model.h"
 #include "ui/text_table_model.h"
 #include "ui/used_sector_map.h"
@@ -126,7 +127,7 @@ void MainWindowTest::opensAnImageThroughTheOpenDialog() {
     const auto* open = h.Dialogs.last(QStringLiteral("open"));
     QVERIFY(open != nullptr);
     QCOMPARE(open->Filter,
-             QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*"));
+             QStringLiteral("WIN994A images|*.TIDisk;*.dsk;*.DSK|V9T9 images|*.V9|All Files|*.*"));
     QCOMPARE(open->Folder, h.Window->browserDirectory());
     QCOMPARE(h.text("edDiskName"), QStringLiteral("DEMODISK  "));
     QCOMPARE(h.text("edSectorCount"), QStringLiteral("360"));
@@ -514,13 +515,17 @@ void MainWindowTest::keepsSettingsBetweenRuns() {
     }
     QCOMPARE(h.find<QSpinBox>("spinFormatted")->value(), 8);
     QCOMPARE(h.find<QSpinBox>("spinFontSize")->value(), 8);
-    // The fonts a first run asks for, or the desktop's own where they are not installed.
-    const QString fixed = QFontDatabase::hasFamily(QStringLiteral("Andale Mono"))
-                              ? QStringLiteral("Andale Mono")
-                              : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    QCOMPARE(h.find<QFontComboBox>("cbFonts")->currentFont().family(),
-             QFontInfo(QFont(fixed)).family());
-    QVERIFY(QFontInfo(h.find<QFontComboBox>("cbFonts")->currentFont()).fixedPitch());
+    // The fonts a first run asks for, or the desktop's own where they are not installed;
+    // whatever the machine has, the fixed font is one the font box offers.
+    auto* fonts = h.find<QFontComboBox>("cbFonts");
+    const QStringList offered = sw::ui::OfferedFamilies(fonts);
+    QVERIFY(!offered.isEmpty());
+    QVERIFY2(offered.contains(fonts->currentFont().family()),
+             qPrintable(fonts->currentFont().family()));
+    QCOMPARE(fonts->currentFont().family(),
+             sw::ui::ChooseFixedFamily(
+                 offered, QStringLiteral("Andale Mono"),
+                 QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family()));
 
     h.find<QSpinBox>("spinFormatted")->setValue(12);
     h.find<QCheckBox>("ckShowDirTree")->setChecked(false);
@@ -577,7 +582,7 @@ void MainWindowTest::ctrlOOpensTheImageDialog() {
     QTest::keyClick(h.Window.get(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(h.Dialogs.count(QStringLiteral("open")), 1);
     QCOMPARE(h.Dialogs.last(QStringLiteral("open"))->Filter,
-             QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*"));
+             QStringLiteral("WIN994A images|*.TIDisk;*.dsk;*.DSK|V9T9 images|*.V9|All Files|*.*"));
 }
 
 void MainWindowTest::cyclesTheInformationLabel() {
@@ -650,15 +655,31 @@ void MainWindowTest::opensTheHelpFile() {
     QTemporaryDir folder;
     const QString program = folder.filePath(QStringLiteral("sectorwise"));
     TWindowHarness h(program);
+    const QString manual = folder.filePath(QStringLiteral("help/index.html"));
+    // Without a manual the user learns where it was looked for.
     h.Window->action("HelpContents")->trigger();
-    QCOMPARE(h.Opened.back(),
-             QUrl::fromLocalFile(folder.filePath(QStringLiteral("help/index.html"))));
+    QVERIFY(h.Opened.empty());
+    QCOMPARE(h.Dialogs.count(QStringLiteral("information")), 1);
+    QVERIFY(h.Dialogs.last(QStringLiteral("information"))->Text.contains(manual));
+
+    QDir(folder.path()).mkpath(QStringLiteral("help"));
+    QFile html(manual);
+    QVERIFY(html.open(QIODevice::WriteOnly));
+    html.close();
+    h.Window->action("HelpContents")->trigger();
+    QCOMPARE(h.Opened.back(), QUrl::fromLocalFile(manual));
     QFile chm(folder.filePath(QStringLiteral("Sectorscope.chm")));
     QVERIFY(chm.open(QIODevice::WriteOnly));
     chm.close();
     h.Window->setBrowserDirectory(QDir::tempPath());
     h.Window->action("HelpContents")->trigger();
     QCOMPARE(h.Opened.back(), QUrl::fromLocalFile(chm.fileName()));
+
+    // A desktop without a viewer: the message names the manual's path.
+    h.ViewerAvailable = false;
+    h.Window->action("HelpContents")->trigger();
+    QCOMPARE(h.Dialogs.count(QStringLiteral("information")), 2);
+    QVERIFY(h.Dialogs.last(QStringLiteral("information"))->Text.contains(chm.fileName()));
 }
 
 void MainWindowTest::opensAFileDroppedOnTheWindow() {

@@ -1,0 +1,58 @@
+#include "files/content_rules.h"
+
+#include "model/byte_reader.h"
+
+namespace sw {
+
+namespace {
+
+const SectorBytes* firstSector(const TTIFile& file) {
+    return file.SectorList.empty() ? nullptr : &file.SectorList.front().Contents;
+}
+
+// The type texts are compared by their first five characters: "IMAGE", "IV254", "DV 80".
+bool typeStartsWith(const TTIFilesHeader& header, const char* prefix) {
+    return header.FileType.rfind(prefix, 0) == 0;
+}
+
+constexpr char kProgramType[] = "IMAGE";
+constexpr char kCompanionType[] = "IV254";
+constexpr char kTIWriterType[] = "DV 80";
+
+}  // namespace
+
+bool IsBasicFile(const TTIFile& file) {
+    const SectorBytes* sector = firstSector(file);
+    if (sector == nullptr) {
+        return false;
+    }
+    // A program image starts with a check word: the XOR of the two words after it.
+    const ByteReader reader(*sector);
+    return reader.wordBE(0) == (reader.wordBE(2) ^ reader.wordBE(4));
+}
+
+bool IsCompanionFile(const TTIFile& file) {
+    const SectorBytes* sector = firstSector(file);
+    return sector != nullptr && (*sector)[0] == (*sector)[1] + 1 &&
+           typeStartsWith(file.Header, kCompanionType);
+}
+
+bool IsTIWriterFile(const TTIFile& file) {
+    return firstSector(file) != nullptr && typeStartsWith(file.Header, kTIWriterType);
+}
+
+void RunContentTests(TTIFile& file) {
+    if (file.Header.ProgType) {
+        file.BasicFlag = IsBasicFile(file);
+    } else {
+        file.CompanionFlag = IsCompanionFile(file);
+        file.TIWriterFlag = IsTIWriterFile(file);
+    }
+}
+
+TContentBoxes EnabledContentBoxes(const TTIFilesHeader& header) {
+    return {typeStartsWith(header, kProgramType), typeStartsWith(header, kCompanionType),
+            typeStartsWith(header, kTIWriterType)};
+}
+
+}  // namespace sw

@@ -1,0 +1,24 @@
+#include "files/pc_file_kind.h"
+
+#include <span>
+
+#include "model/byte_reader.h"
+#include "model/pc_file.h"
+#include "model/ti_file.h"
+
+namespace sw {
+
+TPCFileKind ClassifyPCFile(const std::string& path) {
+    SectorBytes sector0{};
+    const std::size_t got = PcFileReader(path).readAt(0, sector0);
+    const ByteReader reader(std::span<const std::uint8_t>(sector0).first(got));
+    if (reader.text(vib::kMark, vib::kMarkLength) == vib::kDiskMark) {
+        return TPCFileKind::Diskette;
+    }
+    if (got >= tifiles::kMarkLength && reader.text(0, tifiles::kMarkLength) == kTIFilesMark) {
+        return TPCFileKind::TIFiles;
+    }
+    return TPCFileKind::Diskette;
+}
+
+}  // namespace sw

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace sw {
+
+// What a PC file given without further choice (program argument, drop, double click in the
+// browser) is opened as.
+enum class TPCFileKind {
+    Diskette,  // a diskette image, or anything that is neither: shown as a diskette
+    TIFiles,   // a single TI file behind a TIFILES header, without the diskette mark
+};
+
+// Looks at the first sector: the "DSK" mark wins, then the TIFILES mark. Throws TIoError
+// when the file cannot be read.
+TPCFileKind ClassifyPCFile(const std::string& path);
+
+}  // namespace sw

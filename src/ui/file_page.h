@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <span>
+
+#include "files/content_rules.h"
+#include "model/ti_file.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace sw::ui {
+
+class TRadioGroup;
+
+// The File page: the TIFILES attributes of the current TI file, its header bytes and the
+// content check boxes the user may flip.
+class TFilePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFilePage(TTIFile& file, QWidget* parent = nullptr);
+
+    // Resets the page's controls (the sector grid's data is the sector view's).
+    void ClearTIFILESFileInfo();
+    // The decoded header: the probe bytes of a TIFILES PC file when given, the header check
+    // box, the attributes and the file's name.
+    void showHeader(std::span<const std::uint8_t> probe);
+    void showHeaderBytes(std::span<const std::uint8_t> bytes);
+    // Sets the content boxes from the file's flags; the file's sectors are not yet read, so
+    // the boxes' handlers leave the flags alone.
+    void showContentFlags();
+    void enableContentBoxes(const TContentBoxes& enabled);
+    void showSaved();
+    void setHeaderFont(const QFont& font);
+
+    void ckBASICClick();
+    void ckCompanionClick();
+    void ckTIWriterClick();
+
+signals:
+    // The user flipped a content box.
+    void contentFlagsChanged();
+
+private:
+    QLayout* buildNumbers();
+    QWidget* buildContentBoxes();
+    void buildHeaderGrid();
+    void fitHeaderGrid();
+    void showAttributes();
+    void flip(bool& flag);
+
+    TTIFile& m_file;
+    QLabel* lblTIFileName = nullptr;
+    QLabel* lblTIFileType = nullptr;
+    QCheckBox* ckTIFILESHeader = nullptr;
+    QTableWidget* gridHeader = nullptr;
+    TRadioGroup* rgProtected = nullptr;
+    TRadioGroup* rgProgram = nullptr;
+    TRadioGroup* rgDataSize = nullptr;
+    TRadioGroup* rgDataType = nullptr;
+    QLineEdit* edTISectorCount = nullptr;
+    QLineEdit* edTISectorCountHex = nullptr;
+    QLineEdit* edEOFOffset = nullptr;
+    QLineEdit* edEOFOffsetHex = nullptr;
+    QLineEdit* edRecSize = nullptr;
+    QLineEdit* edRecSizeHex = nullptr;
+    QLineEdit* edRecCount = nullptr;
+    QLineEdit* edRecCountHex = nullptr;
+    QLineEdit* edRecPerSector = nullptr;
+    QLineEdit* edRecPerSectorHex = nullptr;
+    QLabel* lblRecordSize = nullptr;
+    QLabel* lblVarRecordCount = nullptr;
+    QLabel* lblRecordsPerSector = nullptr;
+    QCheckBox* ckBASIC = nullptr;
+    QCheckBox* ckCompanion = nullptr;
+    QCheckBox* ckTIWriter = nullptr;
+};
+
+}  // namespace sw::ui

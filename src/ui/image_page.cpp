@@ -1,0 +1,226 @@
+// The Image page: volume information, used-sector map and catalog of the current diskette.
+#include "ui/image_page.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "ui/qt_edge.h"
+#include "ui/text_table_model.h"
+#include "ui/used_sector_map.h"
+#include "ui/widgets.h"
+
+namespace sw::ui {
+
+namespace {
+
+constexpr int kDefaultSplitterTop = 141;
+// A map up to this wide is always shown whole; a wider one (a huge or damaged count)
+// scrolls inside this width and never widens the window.
+constexpr int kWholeMapWidth = 320;
+
+QLabel* colouredLabel(const QString& text, const QString& style) {
+    auto* label = new QLabel(text);
+    label->setStyleSheet(style);
+    return label;
+}
+
+}  // namespace
+
+TImagePage::TImagePage(const TTIDisk& disk, const TSectorViewState& view, QAction* displayFile,
+                       QAction* extractFile, QWidget* parent)
+    : QWidget(parent) {
+    JvSplitter1 = named(new QSplitter(Qt::Vertical), "JvSplitter1");
+    JvSplitter1->addWidget(buildInformation(disk, view));
+    JvSplitter1->addWidget(buildCatalog(displayFile, extractFile));
+    JvSplitter1->setChildrenCollapsible(false);
+    JvSplitter1->setStretchFactor(0, 0);
+    JvSplitter1->setStretchFactor(1, 1);
+    JvSplitter1->setSizes({kDefaultSplitterTop, 300});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(JvSplitter1);
+}
+
+QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewState& view) {
+    auto* top = named(new QWidget, "pnlImageTop");
+    SetHint(top, QStringLiteral("Image|Diskette image information"));
+    edDiskName = infoField("edDiskName", 110);
+    edDiskName->setText(TIText(kNoDiskName));
+    ckProtected = named(new QCheckBox(QStringLiteral("Protected")), "ckProtected");
+    ckCFVolume = named(new QCheckBox(QStringLiteral("CF Volume")), "ckCFVolume");
+    ckFORTHDisk = named(new QCheckBox(QStringLiteral("FORTH Diskette")), "ckFORTHDisk");
+    for (QCheckBox* box : {ckProtected, ckCFVolume}) {
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        box->setFocusPolicy(Qt::NoFocus);
+    }
+    auto* fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("Disk Name")), 0, 0);
+    fields->addWidget(edDiskName, 0, 1, 1, 3);
+    const std::initializer_list<std::tuple<const char*, const char*, QLineEdit*&, int, int>> cells =
+        {{"Sectors", "edSectorCount", edSectorCount, 1, 0},
+         {"Sectors/Track", "edSectorsPerTrack", edSectorsPerTrack, 1, 2},
+         {"Tracks/Side", "edTracksPerSide", edTracksPerSide, 2, 0},
+         {"Sides", "edSides", edSides, 2, 2},
+         {"Density", "edDensity", edDensity, 3, 0},
+         {"Used", "edUsed", edUsed, 3, 2}};
+    for (const auto& [caption, name, field, row, column] : cells) {
+        field = infoField(name, 60);
+        fields->addWidget(new QLabel(QString::fromLatin1(caption)), row, column);
+        fields->addWidget(field, row, column + 1);
+    }
+    fields->setRowStretch(fields->rowCount(), 1);
+    auto* flags = new QVBoxLayout;
+    for (QCheckBox* box : {ckProtected, ckCFVolume, ckFORTHDisk}) {
+        flags->addWidget(box);
+    }
+    flags->addStretch();
+    auto* legend = new QVBoxLayout;
+    legend->addWidget(new QLabel(QStringLiteral("Left-to-Right Top-to-Bottom")));
+    legend->addWidget(colouredLabel(QStringLiteral("Used"), QStringLiteral("color: maroon;")));
+    legend->addWidget(
+        colouredLabel(QStringLiteral("Available"),
+                      QStringLiteral("color: aqua; background: #406060; padding: 0 3px;")),
+        0, Qt::AlignLeft);
+    legend->addStretch();
+
+    auto* layout = new QHBoxLayout(top);
+    layout->addLayout(fields);
+    layout->addLayout(flags);
+    layout->addWidget(buildMapArea(disk, view), 0, Qt::AlignTop);
+    layout->addLayout(legend);
+    layout->addStretch(1);
+    return top;
+}
+
+// The map sits in a scroll area of its own, so its width follows the sector count without
+// ever becoming the window's least width.
+QWidget* TImagePage::buildMapArea(const TTIDisk& disk, const TSectorViewState& view) {
+    m_map = new TUsedSectorMap(disk, view);
+    SetHint(m_map, QStringLiteral("Bitmap|Diskette image used sector bitmap"));
+    m_mapArea = named(new QScrollArea, "scrDiskBitMap");
+    m_mapArea->setFrameShape(QFrame::NoFrame);
+    m_mapArea->setWidgetResizable(false);
+    m_mapArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mapArea->setWidget(m_map);
+    updateMap();
+    return m_mapArea;
+}
+
+void TImagePage::updateMap() {
+    m_map->applySize();
+    const bool whole = m_map->width() <= kWholeMapWidth;
+    m_mapArea->setHorizontalScrollBarPolicy(whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    const int bar = whole ? 0 : m_mapArea->horizontalScrollBar()->sizeHint().height();
+    m_mapArea->setFixedHeight(m_map->height() + bar);
+    m_mapArea->setFixedWidth(std::min(m_map->width(), kWholeMapWidth));
+}
+
+QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
+    auto* bottom = named(new QWidget, "pnlCatalog");
+    auto* layout = new QVBoxLayout(bottom);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = toolBar("tbCatalog", {displayFile, nullptr, extractFile, nullptr});
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    layout->addWidget(bar);
+    m_catalog = new TTextTableModel(
+        {QStringLiteral("filename"), QStringLiteral("size"), QStringLiteral("type"),
+         QStringLiteral("cluster(s)"), QStringLiteral("FDR address")},
+        this);
+    lbCatalog = columnList(
+        "lbCatalog", m_catalog, {100, 50, 50, 125, 125},
+        {QStringLiteral("MMMMMMMMMM"), QStringLiteral("65535"), QStringLiteral("IMAGE P"),
+         QStringLiteral("4095,4095 4095,4095 "), QStringLiteral("65535")});
+    connect(lbCatalog, &QTableView::doubleClicked, this, &TImagePage::displayFileRequested);
+    lbCatalog->installEventFilter(this);
+    layout->addWidget(lbCatalog);
+    return bottom;
+}
+
+bool TImagePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbCatalog && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            emit displayFileRequested();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TImagePage::ClearDisketteInfo() {
+    SetFieldText(edDiskName, TIText(kNoDiskName));
+    ckProtected->setChecked(false);
+    for (QLineEdit* field :
+         {edSectorCount, edSectorsPerTrack, edTracksPerSide, edSides, edDensity, edUsed}) {
+        SetFieldText(field, QStringLiteral("0"));
+    }
+    m_catalog->clear();
+}
+
+// The card display leaves "Used" at 0: a card volume counts its sectors differently.
+void TImagePage::showVolumeInformation(const TTIDisk& disk) {
+    const TTIDiskInformation& info = disk.Info;
+    ckCFVolume->setChecked(info.CFVolume);
+    edDiskName->setText(TIText(info.Diskname));
+    ckProtected->setChecked(info.DiskProtected);
+    edSectorCount->setText(QString::number(info.SectorCount));
+    edSectorsPerTrack->setText(QString::number(info.SectorsPerTrack));
+    edTracksPerSide->setText(QString::number(info.TracksPerSide));
+    edSides->setText(QString::number(info.Sides));
+    edDensity->setText(QString::number(info.Density));
+    if (!info.CFVolume) {
+        edUsed->setText(QString::number(UsedDataSectors(disk)));
+    }
+}
+
+void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows) {
+    std::vector<QStringList> texts;
+    texts.reserve(rows.size());
+    for (const TCatalogRow& row : rows) {
+        QStringList cells;
+        for (const std::string& cell : row.Cells) {
+            cells << TIText(cell);
+        }
+        texts.push_back(cells);
+    }
+    m_catalog->setRows(std::move(texts));
+}
+
+void TImagePage::focusCatalog() {
+    lbCatalog->setFocus();
+    if (m_catalog->rowCount() > 0) {
+        lbCatalog->setCurrentIndex(m_catalog->index(0, 0));
+    }
+}
+
+int TImagePage::selectedRow() const {
+    const QModelIndexList rows = lbCatalog->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TImagePage::setListFont(const QFont& font) {
+    lbCatalog->setFont(font);
+    FitColumnList(lbCatalog);
+}
+
+int TImagePage::splitterTop() const {
+    return JvSplitter1->sizes().value(0, kDefaultSplitterTop);
+}
+
+void TImagePage::setSplitterTop(int top) {
+    const QList<int> sizes = JvSplitter1->sizes();
+    JvSplitter1->setSizes({top, std::max(1, sizes.value(0) + sizes.value(1) - top)});
+}
+
+}  // namespace sw::ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "model/catalog.h"
+#include "model/sector_view_state.h"
+#include "model/ti_disk.h"
+
+class QAction;
+class QCheckBox;
+class QLineEdit;
+class QScrollArea;
+class QSplitter;
+class QTableView;
+
+namespace sw::ui {
+
+class TTextTableModel;
+class TUsedSectorMap;
+
+// The Image page: the volume information of the current diskette, its used-sector map and
+// its catalog, with the actions that display and extract the selected file.
+class TImagePage : public QWidget {
+    Q_OBJECT
+public:
+    TImagePage(const TTIDisk& disk, const TSectorViewState& view, QAction* displayFile,
+               QAction* extractFile, QWidget* parent = nullptr);
+
+    void ClearDisketteInfo();
+    void showVolumeInformation(const TTIDisk& disk);
+    void showCatalog(const std::vector<TCatalogRow>& rows);
+    // Gives the catalog the input focus and selects its first row.
+    void focusCatalog();
+    // The catalog row the user selected, or -1 when none is.
+    int selectedRow() const;
+
+    QCheckBox* forthDisketteBox() const { return ckFORTHDisk; }
+    void setListFont(const QFont& font);
+    // Takes the map's size from the loader and repaints it.
+    void updateMap();
+    int splitterTop() const;
+    void setSplitterTop(int top);
+
+    TTextTableModel* catalog() const { return m_catalog; }
+    TUsedSectorMap* usedSectorMap() const { return m_map; }
+
+signals:
+    // A double click or Enter on a catalog row.
+    void displayFileRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildInformation(const TTIDisk& disk, const TSectorViewState& view);
+    QWidget* buildMapArea(const TTIDisk& disk, const TSectorViewState& view);
+    QWidget* buildCatalog(QAction* displayFile, QAction* extractFile);
+
+    QSplitter* JvSplitter1 = nullptr;
+    QLineEdit* edDiskName = nullptr;
+    QCheckBox* ckProtected = nullptr;
+    QCheckBox* ckCFVolume = nullptr;
+    QCheckBox* ckFORTHDisk = nullptr;
+    QLineEdit* edSectorCount = nullptr;
+    QLineEdit* edSectorsPerTrack = nullptr;
+    QLineEdit* edTracksPerSide = nullptr;
+    QLineEdit* edSides = nullptr;
+    QLineEdit* edDensity = nullptr;
+    QLineEdit* edUsed = nullptr;
+    TUsedSectorMap* m_map = nullptr;
+    QScrollArea* m_mapArea = nullptr;
+    TTextTableModel* m_catalog = nullptr;
+    QTableView* lbCatalog = nullptr;
+};
+
+}  // namespace sw::ui

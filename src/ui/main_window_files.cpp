@@ -1,0 +1,181 @@
+// Opening diskettes and TI files, displaying and extracting a diskette's file: each runs one
+// core operation and hands its stages to the pages that show them.
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QTabWidget>
+
+#include "files/content_rules.h"
+#include "files/file_gathering.h"
+#include "files/pc_file_kind.h"
+#include "files/tifiles_export.h"
+#include "files/tifiles_reader.h"
+#include "model/diskette_display.h"
+#include "model/forth_diskette.h"
+#include "ui/browser_pane.h"
+#include "ui/file_page.h"
+#include "ui/formatted_page.h"
+#include "ui/image_page.h"
+#include "ui/main_window.h"
+#include "ui/qt_edge.h"
+#include "ui/sector_page.h"
+
+namespace sw::ui {
+
+namespace {
+
+// Windows writes "every file" as "*.*"; the open dialog matches it to names with a dot only
+// where it must, so a diskette image is also offered under today's ".dsk".
+const QString kImageFilter =
+    QStringLiteral("WIN994A images|*.TIDisk;*.dsk;*.DSK|V9T9 images|*.V9|All Files|*.*");
+const QString kAllFilesFilter = QStringLiteral("All Files|*.*");
+const QString kTIFilesFilter = QStringLiteral("Files|*.*");
+const QString kMessageTitle = QStringLiteral("Sectorwise");
+const QString kSelectAFile = QStringLiteral("Please Select a File.");
+
+// The busy cursor for the length of a load; restored also when the load fails.
+class TBusyCursor {
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+}  // namespace
+
+void TfrmMain::OpenImageFile(const QString& path) {
+    runGuarded([this, path] {
+        if (ClassifyPCFile(CorePath(path)) == TPCFileKind::TIFiles) {
+            actTIFileOpenAccept(path);
+        } else {
+            DisplayTIDisketteImageFile(path);
+        }
+    });
+}
+
+void TfrmMain::actTIImageOpenExecute() {
+    const QString file =
+        m_options.Dialogs->openFile(this, QStringLiteral("Open"), browserDirectory(), kImageFilter);
+    if (!file.isEmpty()) {
+        DisplayTIDisketteImageFile(file);
+    }
+}
+
+void TfrmMain::DisplayTIDisketteImageFile(const QString& aFilename) {
+    TBusyCursor busy;
+    m_formattedPage->clearForth();
+    m_formattedPage->clearFormatted();
+    TDisketteStages stages;
+    stages.FileInfoCleared = [this] { ClearTIFILESFileInfo(); };
+    stages.DiskInfoCleared = [this] { ClearDisketteInfo(); };
+    stages.DiskCleared = [this] { m_imagePage->forthDisketteBox()->setChecked(false); };
+    stages.Loaded = [this] { m_imagePage->showVolumeInformation(CurrentDisk); };
+    stages.CatalogBuilt = [this](const std::vector<TCatalogRow>& rows) {
+        m_imagePage->showCatalog(rows);
+    };
+    stages.Shown = [this](bool forthDiskette) {
+        m_imagePage->forthDisketteBox()->setChecked(forthDiskette);
+        pagesTI->setCurrentWidget(m_imagePage);
+        if (!CurrentDisk.SectorList.empty()) {
+            DisplayTISector(0, CurrentDisk.SectorList.front().Contents);
+        }
+    };
+    TImageFileSource source(CorePath(aFilename));
+    DisplayDiskette(source, CurrentDisk, View, CoreTellem(), stages);
+    m_imagePage->updateMap();
+    m_imagePage->focusCatalog();
+}
+
+void TfrmMain::actDisplayFileExecute() {
+    const int row = m_imagePage->selectedRow();
+    if (row < 0 || row >= static_cast<int>(CurrentDisk.Directory.size())) {
+        m_options.Dialogs->information(this, kMessageTitle, kSelectAFile);
+        return;
+    }
+    TFileStages stages = fileStages();
+    stages.Cleared = [this] {
+        ClearTIFILESFileInfo();
+        ClearMemos();
+    };
+    const auto showSectors = stages.SectorsRead;
+    stages.SectorsRead = [this, showSectors] {
+        ExportHeader = BuildExportHeader(CurrentFile.Header);
+        m_filePage->showHeaderBytes(ExportHeader);
+        showSectors();
+    };
+    ExtractDisketteFile(CurrentDisk, row, CurrentFile, View, CoreTellem(), stages);
+    m_fileSource = QStringLiteral("%1 (%2)").arg(TIText(TrimTI(CurrentDisk.Info.Diskname)),
+                                                 QFileInfo(PCPath(CurrentDisk.PCName)).fileName());
+}
+
+// The stages both ways of making a TI file current show alike.
+TFileStages TfrmMain::fileStages() {
+    TFileStages stages;
+    stages.HeaderDecoded = [this](std::span<const std::uint8_t> probe) {
+        m_filePage->showHeader(probe);
+    };
+    stages.ContentTested = [this] { m_filePage->showContentFlags(); };
+    stages.SectorsRead = [this] {
+        m_filePage->enableContentBoxes(EnabledContentBoxes(CurrentFile.Header));
+        showFileSectorZero();
+    };
+    return stages;
+}
+
+// A file without data sectors has no sector 0: the view shows an empty sector 0.
+void TfrmMain::showFileSectorZero() {
+    if (CurrentFile.SectorList.empty()) {
+        m_sectorPage->showEmptySector();
+    } else {
+        DisplayTISector(0, CurrentFile.SectorList.front().Contents);
+    }
+    m_imagePage->updateMap();
+    pagesTI->setCurrentWidget(m_filePage);
+}
+
+// The current file is kept when another diskette is loaded, so the save dialog says which
+// file it saves and where it was taken from.
+void TfrmMain::actExtractFileExecute() {
+    if (m_imagePage->selectedRow() < 0) {
+        m_options.Dialogs->information(this, kMessageTitle, kSelectAFile);
+        return;
+    }
+    const QString title = QStringLiteral("Extract TI File %1 from %2")
+                              .arg(TIText(TrimTI(CurrentFile.Name)), m_fileSource);
+    const QString chosen = m_options.Dialogs->saveFile(
+        this, title, browserDirectory(), TIText(ProposedPCName(CurrentFile.Name)), kAllFilesFilter);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    WriteTIFilesFile(CorePath(chosen), ExportHeader, CurrentFile);
+    m_filePage->showSaved();
+    Tellem(true, QStringLiteral("%1 stored in %2 sectors")
+                     .arg(QFileInfo(chosen).fileName())
+                     .arg(CurrentFile.Header.Sectors));
+    pagesTI->setCurrentWidget(m_filePage);
+    if (QFileInfo(chosen).absolutePath() == browserDirectory()) {
+        m_browser->listFiles();
+    }
+}
+
+void TfrmMain::actTIFileOpenExecute() {
+    const QString file = m_options.Dialogs->openFile(this, QStringLiteral("Open"),
+                                                     browserDirectory(), kTIFilesFilter);
+    if (!file.isEmpty()) {
+        actTIFileOpenAccept(file);
+    }
+}
+
+void TfrmMain::actTIFileOpenAccept(const QString& fileName) {
+    TFileStages stages = fileStages();
+    stages.Cleared = [this] {
+        ClearTIFILESFileInfo();
+        ClearDisketteInfo();
+        m_imagePage->updateMap();
+        ClearMemos();
+    };
+    OpenTIFilesFile(CorePath(fileName), CurrentDisk, CurrentFile, View, CoreTellem(), stages);
+}
+
+}  // namespace sw::ui

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "model/sector_view_state.h"
+#include "model/ti_disk.h"
+#include "model/ti_file.h"
+
+class QAction;
+class QLineEdit;
+class QModelIndex;
+class QPlainTextEdit;
+class QTableView;
+
+namespace sw::ui {
+
+class TDialogs;
+class TSectorGridModel;
+
+// The sector view: the Sector page (the grid of one sector in hexadecimal and as characters,
+// and its raw text) and the sector fields of the bottom panel, with stepping, going to a
+// sector and the byte under a click. It pages through the diskette's or the file's sectors
+// as the view state says.
+class TSectorPage : public QWidget {
+    Q_OBJECT
+public:
+    struct TContext {
+        const TTIDisk& Disk;
+        const TTIFile& File;
+        TSectorViewState& View;
+        TDialogs& Dialogs;
+        QAction* GotoSector;
+        // Whether the diskette is a FORTH diskette, whose screens are four sectors.
+        std::function<bool()> ForthDiskette;
+        // Runs a handler; a failure reaches the user in an error box.
+        std::function<void(const std::function<void()>&)> RunGuarded;
+    };
+
+    explicit TSectorPage(TContext context, QWidget* parent = nullptr);
+
+    // The bottom panel with the sector and byte fields; the window places it.
+    QWidget* bottomPanel() const { return pnlBottom; }
+
+    void DisplayTISector(int number, std::span<const std::uint8_t> bytes);
+    // An empty sector 0, for a file without data sectors.
+    void showEmptySector();
+    void clearData();
+    void clearRawText();
+    void writeLabels();
+    void setViewFont(const QFont& font);
+
+    void spinSectorUpClick();
+    void spinSectorDownClick();
+    void actGotoTISectorExecute();
+    void gridSectorsClick(const QModelIndex& index);
+
+    TSectorGridModel* grid() const { return m_grid; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildBottomPanel();
+    void stepSector(int direction);
+    void showSectorOfCurrentList(int number);
+    void fillRawTextIfShown();
+
+    TContext m_context;
+    TSectorGridModel* m_grid = nullptr;
+    QTableView* gridSectors = nullptr;
+    QPlainTextEdit* memRawText = nullptr;
+    QString m_rawText;  // the raw text view's contents, filled when the page shows
+    bool m_rawTextStale = false;
+
+    QWidget* pnlBottom = nullptr;
+    QLineEdit* edSectorNumHex = nullptr;
+    QLineEdit* edSectorNum = nullptr;
+    QLineEdit* edByteNumHex = nullptr;
+    QLineEdit* edByteNum = nullptr;
+    QLineEdit* edContent = nullptr;
+    QLineEdit* edContentchar = nullptr;
+};
+
+}  // namespace sw::ui
