@@ -6,7 +6,9 @@
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QStorageInfo>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -99,19 +101,38 @@ TBrowserPane::TBrowserPane(QWidget* parent) : QWidget(parent) {
                     setDirectory(path);
                 }
             });
-    // The tree fills in the background; once the folders above the browser's directory are
-    // read, it is scrolled to again so that it stays in view.
-    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-        if (isUnder(m_directory, path) || path == kRoot) {
-            showDirectoryInTree();
+    // The tree fills and sorts itself in the background, moving the browser's folder about;
+    // until the user scrolls or opens folders in it, it is scrolled back to that folder.
+    m_scrollToDirectory.setSingleShot(true);
+    m_scrollToDirectory.setInterval(0);
+    connect(&m_scrollToDirectory, &QTimer::timeout, this, &TBrowserPane::showDirectoryInTree);
+    const auto follow = [this] {
+        if (m_followDirectory) {
+            m_scrollToDirectory.start();
         }
-    });
+    };
+    connect(m_dirModel, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(m_dirModel, &QFileSystemModel::rowsInserted, this, follow);
+    connect(m_dirModel, &QFileSystemModel::layoutChanged, this, follow);
+    for (QWidget* part : {lbDirs->viewport(), static_cast<QWidget*>(lbDirs->verticalScrollBar())}) {
+        part->installEventFilter(this);
+    }
     connect(lbFiles, &QListWidget::itemDoubleClicked, this,
             [this] { emit fileActivated(currentFile()); });
     fillDriveList();
 }
 
+// The tree lays out its rows only once shown; the folder set before is scrolled to then.
+void TBrowserPane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_scrollToDirectory.start();
+}
+
 bool TBrowserPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != lbFiles &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)) {
+        m_followDirectory = false;
+    }
     if (watched == lbFiles && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && lbFiles->currentItem() != nullptr) {
@@ -146,6 +167,7 @@ void TBrowserPane::setDirectory(const QString& path) {
         return;
     }
     m_directory = info.absoluteFilePath();
+    m_followDirectory = true;
     showDirectoryInTree();
     // The drive is the mounted file system holding the directory: the longest matching root.
     int best = -1;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 class QComboBox;
@@ -47,11 +48,14 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void showDirectoryInTree();
 
     QString m_directory;
+    QTimer m_scrollToDirectory;
+    bool m_followDirectory = true;  // the tree keeps the directory in view
     QComboBox* cbDrives = nullptr;
     QTreeView* lbDirs = nullptr;
     QFileSystemModel* m_dirModel = nullptr;

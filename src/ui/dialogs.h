@@ -44,8 +44,8 @@ public:
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
 };
 
-// "WIN994A images|*.TIDisk|All Files|*.*" as Qt writes it:
-// "WIN994A images (*.TIDisk);;All Files (*.*)".
+// "WIN994A images|*.TIDisk;*.dsk|All Files|*.*" as Qt writes it:
+// "WIN994A images (*.TIDisk *.dsk);;All Files (*)". The Windows "*.*" means every file.
 QString QtFileFilter(const QString& pairs);
 
 }  // namespace sw::ui

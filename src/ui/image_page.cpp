@@ -28,6 +28,7 @@ constexpr int kDefaultSplitterTop = 141;
 // A map up to this wide is always shown whole; a wider one (a huge or damaged count)
 // scrolls inside this width and never widens the window.
 constexpr int kWholeMapWidth = 320;
+constexpr int kLeastScrolledMapWidth = 40;
 
 QLabel* colouredLabel(const QString& text, const QString& style) {
     auto* label = new QLabel(text);
@@ -97,9 +98,9 @@ QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewStat
     auto* layout = new QHBoxLayout(top);
     layout->addLayout(fields);
     layout->addLayout(flags);
-    layout->addWidget(buildMapArea(disk, view), 0, Qt::AlignTop);
+    layout->addWidget(buildMapArea(disk, view), 1, Qt::AlignTop);
     layout->addLayout(legend);
-    layout->addStretch(1);
+    layout->addStretch();
     return top;
 }
 
@@ -123,7 +124,9 @@ void TImagePage::updateMap() {
     m_mapArea->setHorizontalScrollBarPolicy(whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     const int bar = whole ? 0 : m_mapArea->horizontalScrollBar()->sizeHint().height();
     m_mapArea->setFixedHeight(m_map->height() + bar);
-    m_mapArea->setFixedWidth(std::min(m_map->width(), kWholeMapWidth));
+    // A wide map may shrink to a sliver when the window is narrow; a whole one may not.
+    m_mapArea->setMinimumWidth(whole ? m_map->width() : kLeastScrolledMapWidth);
+    m_mapArea->setMaximumWidth(std::min(m_map->width(), kWholeMapWidth));
 }
 
 QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
@@ -150,7 +153,7 @@ QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
 bool TImagePage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lbCatalog && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selectedRow() >= 0) {
             emit displayFileRequested();
             return true;
         }

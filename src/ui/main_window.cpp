@@ -327,15 +327,9 @@ void TfrmMain::updateDateTime() {
     }
 }
 
-// The diskette shown, or else the TI file opened from the PC, names the window.
+// The diskette or TI file last opened names the window, as long as it opened as one.
 void TfrmMain::updateCaption() {
-    QString open;
-    if (CurrentDisk.SectorsRead && !CurrentDisk.PCName.empty()) {
-        open = QFileInfo(PCPath(CurrentDisk.PCName)).fileName();
-    } else if (CurrentFile.StandAlone) {
-        open = QFileInfo(PCPath(CurrentFile.PCName)).fileName();
-    }
-    const QString caption = WindowCaption(open);
+    const QString caption = WindowCaption(m_openFile);
     if (windowTitle() != caption) {
         setWindowTitle(caption);
     }

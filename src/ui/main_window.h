@@ -153,6 +153,7 @@ private:
     int m_informationItem = 0;
     unsigned m_coreTexts = 0;
     QString m_fileSource;  // the diskette the current TI file was taken from, for the user
+    QString m_openFile;    // the name of the diskette image or TI file last opened
 
     // The rooms.
     TImagePage* m_imagePage = nullptr;

@@ -82,7 +82,10 @@ void TfrmMain::DisplayTIDisketteImageFile(const QString& aFilename) {
         }
     };
     TImageFileSource source(CorePath(aFilename));
-    DisplayDiskette(source, CurrentDisk, View, CoreTellem(), stages);
+    m_openFile.clear();
+    if (DisplayDiskette(source, CurrentDisk, View, CoreTellem(), stages)) {
+        m_openFile = QFileInfo(aFilename).fileName();
+    }
     m_imagePage->updateMap();
     m_imagePage->focusCatalog();
 }
@@ -175,7 +178,10 @@ void TfrmMain::actTIFileOpenAccept(const QString& fileName) {
         m_imagePage->updateMap();
         ClearMemos();
     };
-    OpenTIFilesFile(CorePath(fileName), CurrentDisk, CurrentFile, View, CoreTellem(), stages);
+    m_openFile.clear();
+    if (OpenTIFilesFile(CorePath(fileName), CurrentDisk, CurrentFile, View, CoreTellem(), stages)) {
+        m_openFile = QFileInfo(fileName).fileName();
+    }
 }
 
 }  // namespace sw::ui

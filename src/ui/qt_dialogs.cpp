@@ -3,6 +3,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include "ui/dialogs.h"
 
@@ -12,7 +13,11 @@ QString QtFileFilter(const QString& pairs) {
     const QStringList parts = pairs.split('|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        // On Windows "*.*" is every file; here it would be only the names with a dot.
+        patterns.replaceInStrings(QRegularExpression(QStringLiteral("^\\*\\.\\*$")),
+                                  QStringLiteral("*"));
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(' '));
     }
     return filters.join(QStringLiteral(";;"));
 }

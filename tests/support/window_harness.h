@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,12 +23,20 @@ struct TWindowHarness {
     bool ViewerAvailable = true;  // whether the desktop opens documents
     std::unique_ptr<ui::TfrmMain> Window;
 
-    explicit TWindowHarness(const QString& programPath = QString()) { start(programPath); }
+    // `settingsFolder` holds a settings file written beforehand; by default the harness's own.
+    explicit TWindowHarness(const QString& programPath = QString(),
+                            const QString& settingsFolder = QString())
+        : SettingsFolder(settingsFolder.isEmpty() ? Dir.path() : settingsFolder) {
+        start(programPath);
+    }
+
+    QString SettingsFolder;
 
     void start(const QString& programPath = QString()) {
         ui::TMainWindowOptions options;
         options.Dialogs = &Dialogs;
-        options.SettingsFile = Dir.filePath(QStringLiteral("config/QuilEmbarcadero.INI"));
+        options.SettingsFile =
+            QDir(SettingsFolder).filePath(QStringLiteral("config/QuilEmbarcadero.INI"));
         options.ProgramPath =
             programPath.isEmpty() ? QApplication::applicationFilePath() : programPath;
         options.OpenUrl = [this](const QUrl& url) {

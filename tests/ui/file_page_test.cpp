@@ -79,6 +79,9 @@ private slots:
     void namesThePCFileInUpperCase();
     void showsAFileWithoutDataSectors();
     void opensEveryFixtureTIFilesFile();
+    void extractsNothingWithoutASelectedRow();
+    void theSaveDialogNamesTheFileAndItsDiskette();
+    void aTIFilesFileGivenFromOutsideOpensAsATIFile();
 };
 
 void FilePageTest::asksForASelection() {
@@ -428,6 +431,60 @@ void FilePageTest::opensEveryFixtureTIFilesFile() {
         ++opened;
     }
     QVERIFY(opened >= 43);
+}
+
+// Ctrl+click takes the selection away; with no row selected neither action takes the row
+// Qt still keeps as current.
+void FilePageTest::extractsNothingWithoutASelectedRow() {
+    TWindowHarness h;
+    openDemoAndDisplay(h, kLetter);
+    auto* catalog = h.find<QTableView>("lbCatalog");
+    const QRect row = catalog->visualRect(h.Window->catalog()->index(kLetter, 0));
+    QTest::mouseClick(catalog->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+    QVERIFY(!catalog->selectionModel()->hasSelection());
+    QVERIFY(catalog->currentIndex().isValid());
+    h.Window->action("actExtractFile")->trigger();
+    QCOMPARE(h.Dialogs.count(QStringLiteral("save")), 0);
+    QCOMPARE(h.Dialogs.last(QStringLiteral("information"))->Text,
+             QStringLiteral("Please Select a File."));
+    h.Window->action("actDisplayFile")->trigger();
+    QCOMPARE(h.Dialogs.count(QStringLiteral("information")), 2);
+}
+
+// The current file outlives the diskette it came from: the save dialog says what it writes.
+void FilePageTest::theSaveDialogNamesTheFileAndItsDiskette() {
+    TWindowHarness h;
+    openDemoAndDisplay(h, kLetter);
+    h.openImage(h.write(QStringLiteral("other.dsk"),
+                        demo::DisketteBuilder("OTHER")
+                            .addFile("MEMO", demo::FixedRecords({"A"}, 80, false))
+                            .image()));
+    QCOMPARE(h.text("lblTIFileName"), QStringLiteral("NO TI FILE"));
+    QVERIFY(h.Window->action("actExtractFile")->isEnabled());
+    h.Window->action("actExtractFile")->trigger();
+    const auto* save = h.Dialogs.last(QStringLiteral("save"));
+    QVERIFY(save != nullptr);
+    QCOMPARE(save->Title, QStringLiteral("Extract TI File LETTER from DEMODISK (DEMO.TIDisk)"));
+    QCOMPARE(save->Text, QStringLiteral("LETTER____"));
+}
+
+// A TIFILES file given as the program's argument, dropped on the window or opened from the
+// browser opens as the TIFILES action opens it, not as an empty diskette.
+void FilePageTest::aTIFilesFileGivenFromOutsideOpensAsATIFile() {
+    TWindowHarness h;
+    openDemoAndDisplay(h, kLetter);
+    const QString letter = h.Dir.filePath(QStringLiteral("LETTER.tfi"));
+    h.Dialogs.Files.push_back(letter);
+    h.Window->action("actExtractFile")->trigger();
+
+    h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));
+    h.Window->OpenImageFile(letter);
+    h.settle();
+    QVERIFY(h.Window->CurrentFile.StandAlone);
+    QCOMPARE(h.text("lblTIFileName"), QStringLiteral("LETTER.TFI"));
+    QCOMPARE(h.text("lblMessageRed"), QStringLiteral("TIFILES PC File in memory"));
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("NO TI DISK"));
+    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 0);
 }
 
 QTEST_MAIN(FilePageTest)

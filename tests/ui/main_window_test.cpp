@@ -1,9 +1,11 @@
+#include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QDropEvent>
+#include <QFileSystemModel>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -12,6 +14,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -24,10 +28,14 @@
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
 #include "support/window_harness.h"
+#include "ui/browser_pane.h"
+#include "ui/dialogs.h"
 #include "ui/fonts.h"
+#include "ui/main_window.h"
 #include "ui/sector_grid_model.h"
 #include "ui/text_table_model.h"
 #include "ui/used_sector_map.h"
+#include "ui/widgets.h"
 
 using sw::test::TWindowHarness;
 namespace demo = sw::demo;
@@ -87,6 +95,21 @@ private slots:
     void opensAFileDroppedOnTheWindow();
     void opensAFileDoubleClickedInTheBrowser();
     void showsTheSharedFixtureImagesAsExpected();
+    void aFileThatIsNoDisketteNeverWidensTheWindow();
+    void windowsFiltersMatchEveryFileAtTheQtEdge_data();
+    void windowsFiltersMatchEveryFileAtTheQtEdge();
+    void theDirectoryTreeFollowsTheKeyboard();
+    void theTreeShowsTheBrowsersFolder();
+    void aNamedPipeIsRefusedWithOneMessage();
+    void gridsFitEveryFontSize();
+    void usesTheGeneralFontOfTheDesktopWithoutTahoma();
+    void listsTheRootAndNoPseudoFileSystems();
+    void theKeyboardReachesEveryControl();
+    void theCaptionNamesTheOpenFile();
+    void keepsTheWindowOnTheScreen_data();
+    void keepsTheWindowOnTheScreen();
+    void restoresAPlaceOffTheScreenOntoIt();
+    void picksAFixedFontTheFontBoxOffers();
 };
 
 void MainWindowTest::showsTheLayoutAtStart() {
@@ -754,6 +777,286 @@ void MainWindowTest::showsTheSharedFixtureImagesAsExpected() {
         ++checked;
     }
     QVERIFY(checked >= 7);
+}
+
+// A file of x bytes claims 0x7878 sectors: its map would be 1370 pixels wide.
+void MainWindowTest::aFileThatIsNoDisketteNeverWidensTheWindow() {
+    TWindowHarness h;
+    auto* page = h.find<QWidget>("tabImage");
+    const int width = h.Window->width();
+    const int leastWidth = h.Window->minimumSizeHint().width();
+    const int leastPageWidth = page->minimumSizeHint().width();
+    h.openImage(h.write(QStringLiteral("letters.txt"), std::vector<std::uint8_t>(5000, 'x')));
+    QCOMPARE(h.Window->View.Map.Columns, 0x7878 / 45);
+    QVERIFY(page->minimumSizeHint().width() <= leastPageWidth + 40);
+    QVERIFY(h.Window->minimumSizeHint().width() <= leastWidth + 40);
+    QCOMPARE(h.Window->width(), width);
+    h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+    QCOMPARE(h.Window->width(), width);
+    auto* browser = h.find<QWidget>("pnlTopRight");
+    QVERIFY(browser->isVisible());
+    QVERIFY(h.Window->rect().contains(
+        QRect(browser->mapTo(h.Window.get(), QPoint(0, 0)), browser->size())));
+    // A real diskette's map is shown whole.
+    auto* map = h.Window->usedSectorMap();
+    QVERIFY(map->visibleRegion().boundingRect().width() == map->width());
+}
+
+void MainWindowTest::windowsFiltersMatchEveryFileAtTheQtEdge_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("offered");
+    const QString image = QStringLiteral(
+        "WIN994A images|*.TIDisk;*.dsk;*.DSK|V9T9 images|*.V9|"
+        "All Files|*.*");
+    QTest::newRow("extracted file under all files") << image << "MY_FILE___" << true;
+    QTest::newRow("image without extension") << image << "DISK1" << true;
+    QTest::newRow("dsk") << image << "game.dsk" << true;
+    QTest::newRow("DSK") << image << "GAME.DSK" << true;
+    QTest::newRow("TIDisk") << image << "demo.TIDisk" << true;
+    QTest::newRow("TI file under Files") << "Files|*.*"
+                                         << "LETTER____" << true;
+}
+
+// Each choice of the converted filter is matched as Qt's dialogs match it: by its patterns.
+void MainWindowTest::windowsFiltersMatchEveryFileAtTheQtEdge() {
+    QFETCH(QString, filter);
+    QFETCH(QString, fileName);
+    QFETCH(bool, offered);
+    const QStringList choices = sw::ui::QtFileFilter(filter).split(QStringLiteral(";;"));
+    QCOMPARE(choices.last().endsWith(QStringLiteral("(*)")), true);
+    const QRegularExpression patterns(QStringLiteral("\\((.*)\\)$"));
+    bool matched = false;
+    for (const QString& choice : choices) {
+        const QString list = patterns.match(choice).captured(1);
+        matched =
+            matched || QDir::match(list.split(QLatin1Char(' ')).join(QLatin1Char(';')), fileName);
+    }
+    QCOMPARE(matched, offered);
+    if (choices.size() == 3) {
+        QVERIFY(choices.first().startsWith(QStringLiteral("WIN994A images (")));
+        const QString first = patterns.match(choices.first()).captured(1);
+        QCOMPARE(QDir::match(first.split(QLatin1Char(' ')).join(QLatin1Char(';')), fileName),
+                 fileName.contains(QLatin1Char('.')));
+    }
+}
+
+// Arrow keys in the tree choose a folder as a click does.
+void MainWindowTest::theDirectoryTreeFollowsTheKeyboard() {
+    TWindowHarness h;
+    QDir root(h.Dir.path());
+    for (const char* folder : {"alpha", "beta"}) {
+        root.mkpath(QString::fromLatin1(folder));
+        QFile file(root.filePath(QStringLiteral("%1/%1.dsk").arg(QLatin1String(folder))));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    h.Window->setBrowserDirectory(root.filePath(QStringLiteral("alpha")));
+    auto* tree = h.find<QTreeView>("lbDirs");
+    auto* files = h.find<QListWidget>("lbFiles");
+    QCOMPARE(files->item(0)->text(), QStringLiteral("alpha.dsk"));
+    tree->setFocus();
+    QTRY_VERIFY(tree->model()->rowCount(tree->currentIndex().parent()) >= 2);
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTRY_COMPARE(h.Window->browserDirectory(), root.filePath(QStringLiteral("beta")));
+    QCOMPARE(files->count(), 1);
+    QCOMPARE(files->item(0)->text(), QStringLiteral("beta.dsk"));
+    h.Dialogs.Files.push_back(QString());
+    h.Window->action("actTIImageOpen")->trigger();
+    QCOMPARE(h.Dialogs.last(QStringLiteral("open"))->Folder, root.filePath(QStringLiteral("beta")));
+}
+
+// The tree fills in the background; once it has, it shows and selects the browser's folder.
+void MainWindowTest::theTreeShowsTheBrowsersFolder() {
+    TWindowHarness h;
+    auto* tree = h.find<QTreeView>("lbDirs");
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    // The folder of a first run, set before the window shows.
+    QCOMPARE(h.Window->browserDirectory(), QDir::homePath());
+    QTRY_COMPARE(model->filePath(tree->currentIndex()), QDir::homePath());
+    QTRY_VERIFY(tree->viewport()->rect().intersects(tree->visualRect(tree->currentIndex())));
+
+    QDir(h.Dir.path()).mkpath(QStringLiteral("deep/er/still"));
+    const QString folder = h.Dir.filePath(QStringLiteral("deep/er/still"));
+    h.Window->setBrowserDirectory(folder);
+    QTRY_COMPARE(model->filePath(tree->currentIndex()), folder);
+    QTRY_VERIFY(tree->viewport()->rect().intersects(tree->visualRect(tree->currentIndex())));
+}
+
+void MainWindowTest::aNamedPipeIsRefusedWithOneMessage() {
+    TWindowHarness h;
+    const QString pipe = h.Dir.filePath(QStringLiteral("pipe"));
+    QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    h.openImage(pipe);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 1);
+    QCOMPARE(h.Dialogs.last(QStringLiteral("error"))->Text,
+             pipe + QStringLiteral(": not a regular file (a named pipe)"));
+    h.Dialogs.Files.push_back(pipe);
+    h.Window->action("actTIFileOpen")->trigger();
+    h.Window->OpenImageFile(pipe);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 3);
+}
+
+// At every size of the font box every cell shows its whole text: hexadecimal bytes, offsets,
+// catalog rows and header bytes.
+void MainWindowTest::gridsFitEveryFontSize() {
+    TWindowHarness h;
+    h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+    for (int size = 8; size <= 14; ++size) {
+        h.find<QSpinBox>("spinFontSize")->setValue(size);
+        h.settle();
+        for (const char* name : {"gridSectors", "gridCFSectors", "lbCatalog", "gridHeader"}) {
+            auto* view = h.find<QTableView>(name);
+            const QFontMetrics metrics(view->font());
+            QCOMPARE(view->font().pointSize(), size);
+            const int margin = 2 * sw::ui::CellTextMargin(view);
+            for (int row = 0; row < std::min(3, view->model()->rowCount()); ++row) {
+                QVERIFY2(view->rowHeight(row) >= metrics.height(), name);
+                for (int column = 0; column < view->model()->columnCount(); ++column) {
+                    QString text = view->model()->index(row, column).data().toString();
+                    if (text.isEmpty()) {
+                        text = QStringLiteral("DD");
+                    }
+                    QVERIFY2(view->columnWidth(column) >= metrics.horizontalAdvance(text) + margin,
+                             qPrintable(QStringLiteral("%1 %2 pt column %3 '%4'")
+                                            .arg(QLatin1String(name))
+                                            .arg(size)
+                                            .arg(column)
+                                            .arg(text)));
+                }
+            }
+        }
+    }
+}
+
+void MainWindowTest::usesTheGeneralFontOfTheDesktopWithoutTahoma() {
+    const QFont desktop(QStringLiteral("DejaVu Sans"), 10);
+    const QFont tahoma = sw::ui::ChooseGeneralFont(true, desktop);
+    QCOMPARE(tahoma.family(), QStringLiteral("Tahoma"));
+    QCOMPARE(tahoma.pointSize(), 8);
+    QCOMPARE(sw::ui::ChooseGeneralFont(false, desktop), desktop);
+    TWindowHarness h;
+    QCOMPARE(h.Window->font(), sw::ui::GeneralFont());
+    QCOMPARE(h.find<QLabel>("lblTIFileType")->font().family(), sw::ui::GeneralFont().family());
+}
+
+void MainWindowTest::listsTheRootAndNoPseudoFileSystems() {
+    using sw::ui::TMountedVolume;
+    const QStringList roots = sw::ui::BrowserDriveRoots(
+        {TMountedVolume{"/", "overlay", true}, TMountedVolume{"/proc", "proc", true},
+         TMountedVolume{"/run", "tmpfs", true}, TMountedVolume{"/run/user/1000", "tmpfs", true},
+         TMountedVolume{"/dev/shm", "tmpfs", true}, TMountedVolume{"/tmp", "tmpfs", true},
+         TMountedVolume{"/home", "ext4", true}, TMountedVolume{"/media/usb", "vfat", true},
+         TMountedVolume{"/etc/hosts", "ext4", false},
+         TMountedVolume{"/snap/core/1", "squashfs", true},
+         TMountedVolume{"/sys/fs/cgroup", "cgroup2", true}});
+    QCOMPARE(roots, (QStringList{"/", "/tmp", "/home", "/media/usb"}));
+    QCOMPARE(sw::ui::BrowserDriveRoots({}), QStringList{"/"});
+    TWindowHarness h;
+    QCOMPARE(h.find<QComboBox>("cbDrives")->itemData(0).toString(), QStringLiteral("/"));
+}
+
+// Tab leaves the catalog; Enter on a catalog row displays its file; the file list follows
+// the arrow keys and Enter opens the file.
+void MainWindowTest::theKeyboardReachesEveryControl() {
+    TWindowHarness h;
+    h.write(QStringLiteral("a.txt"), {1, 2, 3});
+    h.write(QStringLiteral("b.TIDisk"), demo::DemoDisketteImage());
+    h.Window->setBrowserDirectory(h.Dir.path());
+    h.openImage(h.Dir.filePath(QStringLiteral("b.TIDisk")));
+    auto* catalog = h.find<QTableView>("lbCatalog");
+    QVERIFY(catalog->hasFocus());
+    QTest::keyClick(catalog, Qt::Key_Down);
+    QTest::keyClick(catalog, Qt::Key_Return);
+    h.settle();
+    QCOMPARE(h.Window->CurrentFile.Name, std::string("LETTER    "));
+
+    catalog->setFocus();
+    QTest::keyClick(catalog, Qt::Key_Tab);
+    QVERIFY(!catalog->hasFocus());
+
+    auto* files = h.find<QListWidget>("lbFiles");
+    files->setFocus();
+    files->setCurrentRow(0);
+    QTest::keyClick(files, Qt::Key_Down);
+    QCOMPARE(files->currentItem()->text(), QStringLiteral("b.TIDisk"));
+    h.openImage(h.write(QStringLiteral("c.dsk"), disketteWithFiles({"ONLY"})));
+    QCOMPARE(h.Window->catalog()->rowCount(), 1);
+    files->setFocus();
+    QTest::keyClick(files, Qt::Key_Return);
+    h.settle();
+    QCOMPARE(h.Window->catalog()->rowCount(), 5);
+}
+
+void MainWindowTest::theCaptionNamesTheOpenFile() {
+    TWindowHarness h;
+    const QString caption = QStringLiteral("The Quil&Co Sectorwise / Manager for 2010 and Beyond");
+    QCOMPARE(h.Window->windowTitle(), caption);
+    h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));
+    QCOMPARE(h.Window->windowTitle(), QStringLiteral("DEMO.TIDisk - ") + caption);
+    h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(1, 0));
+    h.Window->action("actDisplayFile")->trigger();
+    h.settle();
+    const QString letter = h.Dir.filePath(QStringLiteral("letter.tfi"));
+    h.Dialogs.Files.push_back(letter);
+    h.Window->action("actExtractFile")->trigger();
+    h.Dialogs.Files.push_back(letter);
+    h.Window->action("actTIFileOpen")->trigger();
+    h.settle();
+    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 0);
+    QCOMPARE(h.Window->windowTitle(), QStringLiteral("letter.tfi - ") + caption);
+    h.openImage(h.write(QStringLiteral("plain.txt"), std::vector<std::uint8_t>(600, 'x')));
+    QCOMPARE(h.Window->windowTitle(), caption);
+}
+
+void MainWindowTest::keepsTheWindowOnTheScreen_data() {
+    QTest::addColumn<QRect>("stored");
+    QTest::addColumn<QRect>("placed");
+    const QRect screen(0, 0, 1280, 800);
+    QTest::newRow("on the screen") << QRect(100, 50, 922, 550) << QRect(100, 50, 922, 550);
+    QTest::newRow("a monitor that is gone")
+        << QRect(-99999, 50000, 999999, 600) << QRect(0, 200, 1280, 600);
+    QTest::newRow("past the right edge") << QRect(5000, 100, 922, 550) << QRect(358, 100, 922, 550);
+    QTest::newRow("no size") << QRect(40, 40, 0, 0) << QRect(179, 125, 922, 550);
+    QTest::newRow("negative size") << QRect(40, 40, -5, 300) << QRect(179, 125, 922, 550);
+}
+
+void MainWindowTest::keepsTheWindowOnTheScreen() {
+    QFETCH(QRect, stored);
+    QFETCH(QRect, placed);
+    QCOMPARE(sw::ui::ClampPlacement(stored, QRect(0, 0, 1280, 800), QSize(922, 550)), placed);
+}
+
+void MainWindowTest::restoresAPlaceOffTheScreenOntoIt() {
+    QTemporaryDir dir;
+    {
+        QSettings ini(dir.filePath(QStringLiteral("config/QuilEmbarcadero.INI")),
+                      QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("NewSectorDeck"));
+        ini.setValue(QStringLiteral("frmMain.Left"), -99999);
+        ini.setValue(QStringLiteral("frmMain.Top"), 50000);
+        ini.setValue(QStringLiteral("frmMain.Width"), 999999);
+        ini.setValue(QStringLiteral("frmMain.Height"), 600);
+    }
+    TWindowHarness h(QString(), dir.path());
+    // The test screen may be narrower than the window can be; it is then as narrow as it can.
+    const QRect available = h.Window->screen()->availableGeometry();
+    const QRect placed = h.Window->geometry();
+    QVERIFY(available.contains(placed.topLeft()));
+    QVERIFY(placed.width() <= std::max(available.width(), h.Window->minimumSizeHint().width()));
+    QVERIFY(placed.height() <= available.height());
+}
+
+void MainWindowTest::picksAFixedFontTheFontBoxOffers() {
+    const QStringList offered = {"DejaVu Sans Mono", "Liberation Mono"};
+    QCOMPARE(sw::ui::ChooseFixedFamily(offered, "Andale Mono", "Liberation Mono"),
+             QStringLiteral("Liberation Mono"));
+    QCOMPARE(sw::ui::ChooseFixedFamily(offered, "Liberation Mono", "DejaVu Sans Mono"),
+             QStringLiteral("Liberation Mono"));
+    // A desktop font the box does not count as fixed-pitch gives way to one it offers.
+    QCOMPARE(sw::ui::ChooseFixedFamily(offered, "Andale Mono", "Noto Sans Mono"),
+             QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(sw::ui::ChooseFixedFamily({}, "Andale Mono", "Noto Sans Mono"),
+             QStringLiteral("Noto Sans Mono"));
 }
 
 QTEST_MAIN(MainWindowTest)
