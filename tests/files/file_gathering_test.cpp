@@ -172,6 +172,36 @@ TEST(ExtractDisketteFileTest, MakesTheFileCurrentAndThenPagesThroughIt) {
     EXPECT_EQ(view.LastSector, 2);
 }
 
+// Three sectors that claim a diskette of 65,535 sectors and a file of as many: the input that
+// made the fuzzers crawl. It loads and extracts as any other, every claimed sector present.
+TEST(ExtractDisketteFileTest, ATinyImageMayClaimEverySector) {
+    std::vector<std::uint8_t> image(3 * kSectorSize, 0);
+    const std::string head = "TINY      ";
+    std::copy(head.begin(), head.end(), image.begin());
+    image[10] = image[11] = 0xFF;
+    std::copy_n("DSK", 3, image.begin() + 13);
+    image[256 + 1] = 2;  // the index names sector 2
+    std::copy_n("BIG", 3, image.begin() + 512);
+    image[512 + 14] = image[512 + 15] = 0xFF;
+    const std::vector<std::uint8_t> run = demo::EncodeCluster(2, 4095);
+    std::copy(run.begin(), run.end(), image.begin() + 512 + 28);
+    TMemoryImageSource source(image);
+    TTIDisk disk;
+    TSectorViewState view;
+    ASSERT_TRUE(LoadDiskette(source, disk, view, {}));
+    ASSERT_EQ(disk.SectorList.size(), 65535u);
+    EXPECT_EQ(disk.SectorList[65534].Contents, SectorBytes{});
+
+    TTIFile file;
+    TellemLog log;
+    EXPECT_EQ(ExtractDisketteFile(disk, 0, file, view, log.sink()), 4096);
+    ASSERT_EQ(file.SectorList.size(), 65535u);
+    EXPECT_EQ(file.SectorList[0].Contents, disk.SectorList[2].Contents);
+    EXPECT_EQ(file.SectorList[65534].Contents, SectorBytes{});
+    EXPECT_EQ(log.Texts.back(), "Read 4096 Sectors");
+    EXPECT_EQ(view.LastSector, 65534);
+}
+
 TEST(ExtractDisketteFileTest, ReportsEachStageBetweenItsTexts) {
     const std::vector<std::uint8_t> image =
         demo::DisketteBuilder("WORK").addFile("ONE", demo::FixedRecords({"A"}, 80, false)).image();
