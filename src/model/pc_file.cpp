@@ -72,22 +72,7 @@ void PcFileReader::fail(int error) const {
 }
 
 std::size_t PcFileReader::readAt(std::uint64_t offset, std::span<std::uint8_t> out) {
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got =
-            ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail(errno);
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
+    return readScattered(offset, std::span(&out, 1));
 }
 
 std::size_t PcFileReader::readScattered(std::uint64_t offset,

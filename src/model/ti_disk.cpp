@@ -64,8 +64,17 @@ std::vector<std::span<std::uint8_t>> TSectorList::runsForFilling(std::size_t fir
                                                                  std::size_t count) {
     std::vector<std::span<std::uint8_t>> runs;
     for (std::size_t n = first; n < first + count;) {
+        const std::size_t index = n / kChunkSectors;
         const std::size_t inChunk = std::min(kChunkSectors - n % kChunkSectors, first + count - n);
-        TChunk& held = chunk(n / kChunkSectors, false);
+        const bool made = m_chunks[index] == nullptr;
+        TChunk& held = chunk(index, false);
+        if (made) {
+            // Only the run is left for the reader; the rest of a new chunk is zeroed now.
+            const std::size_t from = n % kChunkSectors;
+            std::fill(held.Contents.begin(), held.Contents.begin() + from, SectorBytes{});
+            std::fill(held.Contents.begin() + from + inChunk, held.Contents.end(), SectorBytes{});
+            held.EndOffsets.fill(0);
+        }
         runs.emplace_back(held.Contents[n % kChunkSectors].data(), inChunk * kSectorSize);
         n += inChunk;
     }

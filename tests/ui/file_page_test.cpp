@@ -40,6 +40,15 @@ void openDemoAndDisplay(TWindowHarness& h, int row) {
     displayRow(h, row);
 }
 
+// Extracts the current file through the (scripted) save dialog to `name` in the harness's
+// folder; yields the path.
+QString extractAs(TWindowHarness& h, const QString& name) {
+    const QString path = h.Dir.filePath(name);
+    h.Dialogs.Files.push_back(path);
+    h.Window->action("actExtractFile")->trigger();
+    return path;
+}
+
 QStringList headerRow(TWindowHarness& h, int row) {
     auto* grid = h.find<QTableWidget>("gridHeader");
     QStringList cells;
@@ -239,9 +248,7 @@ void FilePageTest::extractsAndReopensTheSameFile() {
     TWindowHarness h;
     openDemoAndDisplay(h, kLetter);
     const sw::TTIFile displayed = h.Window->CurrentFile;
-    const QString target = h.Dir.filePath(QStringLiteral("LETTER.tfi"));
-    h.Dialogs.Files.push_back(target);
-    h.Window->action("actExtractFile")->trigger();
+    const QString target = extractAs(h, QStringLiteral("LETTER.tfi"));
     const auto* save = h.Dialogs.last(QStringLiteral("save"));
     QCOMPARE(save->Text, QStringLiteral("LETTER____"));
     QCOMPARE(save->Filter, QStringLiteral("All Files|*.*"));
@@ -288,9 +295,7 @@ void FilePageTest::cancellingTheSaveChangesNothing() {
 void FilePageTest::aFailedSaveShowsOneErrorAndLeavesNothing() {
     TWindowHarness h;
     openDemoAndDisplay(h, kNames);
-    const QString target = h.Dir.filePath(QStringLiteral("no/such/folder/NAMES"));
-    h.Dialogs.Files.push_back(target);
-    h.Window->action("actExtractFile")->trigger();
+    const QString target = extractAs(h, QStringLiteral("no/such/folder/NAMES"));
     QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 1);
     QVERIFY(
         h.Dialogs.last(QStringLiteral("error"))->Text.startsWith(target + QStringLiteral(": ")));
@@ -473,9 +478,7 @@ void FilePageTest::theSaveDialogNamesTheFileAndItsDiskette() {
 void FilePageTest::aTIFilesFileGivenFromOutsideOpensAsATIFile() {
     TWindowHarness h;
     openDemoAndDisplay(h, kLetter);
-    const QString letter = h.Dir.filePath(QStringLiteral("LETTER.tfi"));
-    h.Dialogs.Files.push_back(letter);
-    h.Window->action("actExtractFile")->trigger();
+    const QString letter = extractAs(h, QStringLiteral("LETTER.tfi"));
 
     h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));
     h.Window->OpenImageFile(letter);
