@@ -10,7 +10,7 @@ int GatherFileSectors(const TTIDisk& disk, const TTIFileDescriptorRecord& record
                       const Tellem& tellem) {
     const int fileSectors = static_cast<int>(file.SectorList.size());
     const int diskSectors = static_cast<int>(disk.SectorList.size());
-    TProgressText progress;
+    TTextBuilder progress;
     int next = 0;  // the first file sector the next run fills
     int copied = 0;
     for (const TTISegmentGroup& run : record.SegmentList) {

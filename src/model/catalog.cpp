@@ -1,16 +1,18 @@
 #include "model/catalog.h"
 
+#include "model/tellem.h"
+
 namespace sw {
 
 std::string ClusterCellText(const TTISegmentList& chain) {
-    std::string text;
+    TTextBuilder text;
     for (std::size_t j = 0; j < chain.size(); ++j) {
-        text += std::to_string(chain[j].StartSeg) + "," + std::to_string(chain[j].EndOffset) + " ";
+        text.add(chain[j].StartSeg).add(",").add(chain[j].EndOffset).add(" ");
         if (j + 1 == chain.size() || chain[j + 1].EndOffset == 0) {
             break;
         }
     }
-    return text;
+    return text.text();
 }
 
 TCatalogRow MakeCatalogRow(const TTIFileDescriptorRecord& record) {

@@ -47,7 +47,7 @@ TTIFileDescriptorRecord decodeListedFile(const TTIDisk& disk, SectorNumber addre
 }
 
 void decodeDirectory(TTIDisk& disk, const std::vector<SectorNumber>& index, const Tellem& tellem) {
-    TProgressText progress;
+    TTextBuilder progress;
     for (std::size_t i = 0; i < index.size(); ++i) {
         if (tellem) {
             const auto entry = static_cast<long long>(i);

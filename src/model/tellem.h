@@ -17,19 +17,20 @@ inline void tell(const Tellem& tellem, const std::string& text) {
     }
 }
 
-// Builds progress texts of words and numbers in one reused buffer: loops report a text per
-// sector, tens of thousands of times, and should not allocate for each.
-class TProgressText {
+// Builds a text of words and numbers in one buffer, without a string per number: progress
+// loops report a text per sector tens of thousands of times, and a catalog row lists up to
+// 75 chain runs.
+class TTextBuilder {
 public:
-    TProgressText& start(std::string_view words) {
+    TTextBuilder& start(std::string_view words) {
         m_text.assign(words);
         return *this;
     }
-    TProgressText& add(std::string_view words) {
+    TTextBuilder& add(std::string_view words) {
         m_text.append(words);
         return *this;
     }
-    TProgressText& add(long long number) {
+    TTextBuilder& add(long long number) {
         char digits[24];
         const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
         m_text.append(digits, end);
@@ -68,7 +69,7 @@ public:
 
 private:
     std::string_view m_words;
-    TProgressText m_text;
+    TTextBuilder m_text;
     long long m_next = -1;
 };
 

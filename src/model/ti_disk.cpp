@@ -179,13 +179,14 @@ TTIFileDescriptorRecord DecodeFileDescriptor(SectorNumber address, const SectorB
     record.LastByteInLastSector = reader.byte(fdr::kEofOffset);
     record.Recordlength = reader.byte(fdr::kRecordLength);
     record.NumberRecordsSectors = reader.wordLE(fdr::kRecordCount);
-    for (std::size_t j = 0; j < record.SegmentList.size(); ++j) {
-        TTISegmentGroup& group = record.SegmentList[j];
-        const std::size_t at = fdr::kChain + fdr::kChainEntrySize * j;
-        for (std::size_t b = 0; b < fdr::kChainEntrySize; ++b) {
-            group.Cluster[b] = reader.byte(at + b);
-        }
+    // The chain lies wholly inside the sector (fdr::kChain's assertion), so its bytes are
+    // copied straight from the sector's array.
+    static_assert(fdr::kChain + fdr::kChainEntries * fdr::kChainEntrySize <= kSectorSize);
+    const std::uint8_t* entry = sector.data() + fdr::kChain;
+    for (TTISegmentGroup& group : record.SegmentList) {
+        std::copy_n(entry, fdr::kChainEntrySize, group.Cluster.begin());
         DecodeCluster(group);
+        entry += fdr::kChainEntrySize;
     }
     return record;
 }
