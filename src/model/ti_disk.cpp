@@ -82,10 +82,17 @@ std::vector<std::span<std::uint8_t>> TSectorList::runsForFilling(std::size_t fir
 }
 
 void TSectorList::finishFilling(std::size_t first, std::size_t count, std::size_t filled) {
-    for (std::size_t n = first; n < first + count; ++n) {
-        const std::size_t start = (n - first) * kSectorSize;
-        const std::size_t got =
-            filled > start ? std::min<std::size_t>(kSectorSize, filled - start) : 0;
+    const std::size_t whole = std::min(count, filled / kSectorSize);
+    // The whole sectors, a chunk's stretch at a time.
+    for (std::size_t n = first; n < first + whole;) {
+        const std::size_t inChunk = std::min(kChunkSectors - n % kChunkSectors, first + whole - n);
+        int* offsets = m_chunks[n / kChunkSectors]->EndOffsets.data() + n % kChunkSectors;
+        std::fill_n(offsets, inChunk, kSectorSize);
+        n += inChunk;
+    }
+    // The sector cut short, then those the reader did not reach.
+    for (std::size_t n = first + whole; n < first + count; ++n) {
+        const std::size_t got = n == first + whole ? filled % kSectorSize : 0;
         const TTISector sector = (*this)[n];
         sector.EndOffset = static_cast<int>(got);
         std::fill(sector.Contents.begin() + static_cast<std::ptrdiff_t>(got), sector.Contents.end(),
