@@ -3,26 +3,13 @@
 #include <string>
 
 #include "demo/diskette_builder.h"
+#include "format/basic_lister.h"
 
 namespace sw::demo {
 
 namespace {
 
-// TI BASIC tokens used by the demo program.
-enum Token : std::uint8_t {
-    kEnd = 0x8B,
-    kFor = 0x8C,
-    kNext = 0x96,
-    kRem = 0x9A,
-    kPrint = 0x9C,
-    kCall = 0x9D,
-    kTo = 0xB1,
-    kSemicolon = 0xB4,
-    kEquals = 0xBE,
-    kTimes = 0xC3,
-    kQuoted = 0xC7,
-    kUnquoted = 0xC8,
-};
+using namespace basic_token;
 
 // Builds the token bytes of one program line.
 class TokenLine {
@@ -33,6 +20,10 @@ public:
     }
     TokenLine& text(const std::string& characters) {
         m_bytes.insert(m_bytes.end(), characters.begin(), characters.end());
+        return *this;
+    }
+    TokenLine& append(const TokenLine& other) {
+        m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
         return *this;
     }
     TokenLine& quoted(const std::string& characters) { return string(kQuoted, characters); }
@@ -49,7 +40,25 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
+// A program in both dialects: strings, line references, INPUT and GOSUB of TI BASIC, and
+// DISPLAY AT, ACCEPT, "::" and "!" of the extended dialect.
 TFileContents helloProgram() {
+    const auto number = [](const char* digits) { return TokenLine().unquoted(digits); };
+    const auto reference = [](int line) {
+        return TokenLine()
+            .token(kLineNumber)
+            .token(static_cast<std::uint8_t>(line >> 8))
+            .token(static_cast<std::uint8_t>(line & 0xFF));
+    };
+    const auto at = [&](const char* row, const char* column) {
+        return TokenLine()
+            .token(kAt)
+            .token(kOpenParenthesis)
+            .unquoted(row)
+            .token(kComma)
+            .unquoted(column)
+            .token(kCloseParenthesis);
+    };
     const std::vector<TBasicLine> lines = {
         {100, TokenLine().token(kRem).text("SECTORWISE DEMO PROGRAM").bytes()},
         {110, TokenLine().token(kCall).unquoted("CLEAR").bytes()},
@@ -58,9 +67,9 @@ TFileContents helloProgram() {
                   .token(kFor)
                   .text("I")
                   .token(kEquals)
-                  .unquoted("1")
+                  .append(number("1"))
                   .token(kTo)
-                  .unquoted("5")
+                  .append(number("5"))
                   .bytes()},
         {140, TokenLine()
                   .token(kPrint)
@@ -71,7 +80,31 @@ TFileContents helloProgram() {
                   .text("I")
                   .bytes()},
         {150, TokenLine().token(kNext).text("I").bytes()},
-        {160, TokenLine().token(kEnd).bytes()},
+        {160, TokenLine().token(kInput).quoted("AGAIN (Y/N)? ").token(kColon).text("A$").bytes()},
+        {170, TokenLine()
+                  .token(kIf)
+                  .text("A$")
+                  .token(kEquals)
+                  .quoted("Y")
+                  .token(kThen)
+                  .append(reference(110))
+                  .bytes()},
+        {180, TokenLine().token(kGosub).append(reference(200)).bytes()},
+        {190, TokenLine().token(kEnd).bytes()},
+        {200, TokenLine()
+                  .token(kDisplay)
+                  .append(at("24", "1"))
+                  .token(kColon)
+                  .quoted("GOODBYE")
+                  .token(kDoubleColon)
+                  .token(kAccept)
+                  .append(at("24", "10"))
+                  .token(kColon)
+                  .text("K$")
+                  .token(kTailRemark)
+                  .text(" EXTENDED BASIC")
+                  .bytes()},
+        {210, TokenLine().token(kReturn).bytes()},
     };
     return ProgramImage(BasicProgramImage(lines));
 }
@@ -126,7 +159,79 @@ TFileContents scores() {
     return VariableRecords(records, 254, true);
 }
 
+// A Companion document: a centred heading, paragraphs, italics and an indented paragraph,
+// one record of the document per sector as Companion writes it.
+TFileContents memo() {
+    const std::string document =
+        "\x81"
+        "A COMPANION DOCUMENT"
+        "\x84"
+        "This memo was written with the "
+        "\x85"
+        "Companion"
+        "\x86"
+        " word processor. A paragraph is one line of the view, wrapped to its width; codes "
+        "between the words mark paragraphs, centred lines and "
+        "\x85"
+        "italics"
+        "\x86"
+        "."
+        "\x82"
+        "\x8C"
+        "M5"
+        "\x84"
+        "This paragraph is indented by five blanks, as the M command before "
+        "it asks."
+        "\x82"
+        "\x81"
+        "- END -"
+        "\x82";
+    constexpr std::size_t kPerSector = 200;
+    std::vector<std::string> records;
+    for (std::size_t at = 0; at < document.size(); at += kPerSector) {
+        records.push_back(InternalField(document.substr(at, kPerSector)));
+    }
+    return VariableRecords(records, 254, true);
+}
+
+// FORTH screens: 16 lines of 64 characters to a screen, four sectors to a screen.
+TFileContents screens() {
+    const char* text[] = {
+        "( SECTORWISE DEMONSTRATION SCREEN )",
+        ": GREET  ( -- )  CR .\" HELLO FROM SECTORWISE\" ;",
+        ": SQUARES  ( n -- )  1+ 1 DO  I DUP * .  LOOP ;",
+        "",
+        "GREET  5 SQUARES",
+    };
+    std::string screen;
+    for (const char* line : text) {
+        std::string padded(line);
+        padded.resize(64, ' ');
+        screen += padded;
+    }
+    screen.resize(1024, ' ');
+    TFileContents out;
+    out.StatusFlag = 0;
+    out.RecordLength = 128;
+    out.RecordsPerSector = 2;
+    for (std::size_t at = 0; at < screen.size(); at += kSectorSize) {
+        SectorBytes sector{};
+        std::copy_n(screen.begin() + static_cast<std::ptrdiff_t>(at), kSectorSize, sector.begin());
+        out.Sectors.push_back(sector);
+    }
+    return out;
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> DemoForthDisketteImage() {
+    return DisketteBuilder("DEMOFORTH")
+        .addFile("FORTH", FixedRecords({"FORTH KERNEL PLACEHOLDER"}, 80, false))
+        .addFile("FBLOCKS",
+                 FixedRecords(std::vector<std::string>(7, "BLOCKS PLACEHOLDER"), 80, false))
+        .addFile("SYS-SCRNS", screens())
+        .image();
+}
 
 std::vector<std::uint8_t> DemoDisketteImage() {
     return DisketteBuilder("DEMODISK")
@@ -135,6 +240,7 @@ std::vector<std::uint8_t> DemoDisketteImage() {
         .addFile("NAMES", names())
         .addFile("NOTICE", notice())
         .addFile("SCORES", scores())
+        .addFile("MEMO", memo())
         .image();
 }
 

@@ -1,4 +1,5 @@
-// Writes the demo diskette image to the path given as the only argument.
+// Writes the demo diskette image to the path given first, and the FORTH demo diskette to the
+// path given second.
 #include <cstdio>
 #include <exception>
 
@@ -6,12 +7,13 @@
 #include "files/safe_file_writer.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s IMAGE\n", argv[0]);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s IMAGE FORTH-IMAGE\n", argv[0]);
         return 2;
     }
     try {
         sw::WriteFileReplacing(argv[1], sw::demo::DemoDisketteImage());
+        sw::WriteFileReplacing(argv[2], sw::demo::DemoForthDisketteImage());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

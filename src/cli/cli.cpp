@@ -8,10 +8,15 @@
 
 #include "cli/text_edge.h"
 #include "files/file_gathering.h"
+#include "files/safe_file_writer.h"
 #include "files/tifiles_export.h"
 #include "files/tifiles_reader.h"
+#include "format/format_choice.h"
+#include "format/forth_screen.h"
+#include "format/rtf_writer.h"
 #include "model/catalog.h"
 #include "model/diskette_display.h"
+#include "model/forth_diskette.h"
 #include "model/io_error.h"
 #include "model/pc_file.h"
 #include "model/ti_file.h"
@@ -131,42 +136,129 @@ int showTIFilesHeader(const std::string& path, std::ostream& out) {
     return 0;
 }
 
+// The file a render names: a TIFILES file, or NAME on the diskette image IMAGE.
+TTIFile loadSource(const std::string& source) {
+    TTIFile file;
+    TSectorViewState view;
+    if (std::filesystem::is_regular_file(source)) {
+        TTIDisk disk;
+        OpenTIFilesFile(source, disk, file, view, {});
+        if (!file.SectorsRead) {
+            throw CommandError(source + ": not a TIFILES file");
+        }
+        return file;
+    }
+    const std::size_t colon = source.rfind(':');
+    if (colon == std::string::npos) {
+        throw CommandError(source + ": no such file (give a TIFILES file or IMAGE:NAME)");
+    }
+    const std::string image = source.substr(0, colon);
+    const std::string name = source.substr(colon + 1);
+    const TTIDisk disk = loadDiskette(image);
+    const int index = FindFile(disk, name);
+    if (index < 0) {
+        throw CommandError(image + ": no file named " + name + " on this diskette");
+    }
+    ExtractDisketteFile(disk, index, file, view, {});
+    return file;
+}
+
+// The rich text view's font as a first run has it.
+constexpr char kFormattedFont[] = "WP MultinationalA Helve";
+constexpr double kFormattedPoints = 8;
+
+void renderFile(const std::string& source, const std::string& as, const std::string& rtfPath,
+                std::ostream& out) {
+    const TTIFile file = loadSource(source);
+    const TRendering rendering = as.empty() ? DefaultRendering(file) : *RenderingNamed(as);
+    const TFormattedText text = RenderFile(file, rendering, {});
+    for (const TFormattedLine& line : text) {
+        out << Latin1ToUtf8(line.Text) << "\n";
+    }
+    if (!rtfPath.empty()) {
+        const std::string rtf = WriteRtf(RtfParagraphs(text, kFormattedFont, kFormattedPoints));
+        WriteFileReplacing(rtfPath,
+                           {reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()});
+    }
+}
+
+void showForthScreen(const std::string& image, int screen, std::ostream& out) {
+    const TTIDisk disk = loadDiskette(image);
+    const long long first = static_cast<long long>(screen) * kForthScreenSectors;
+    if (screen < 0 || first >= static_cast<long long>(disk.SectorList.size())) {
+        throw CommandError(image + ": screen " + std::to_string(screen) +
+                           " is outside the diskette");
+    }
+    for (const std::string& line : ForthScreenLines(disk, static_cast<SectorNumber>(first))) {
+        out << Latin1ToUtf8(line) << "\n";
+    }
+}
+
+// What the commands are given.
+struct TArguments {
+    std::string Image;
+    std::string Name;
+    std::string OutPath;
+    std::string Rendering;
+    std::string RtfPath;
+    int Number = 0;
+};
+
+void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& command,
+                         std::ostream& out) {
+    CLI::App* info = app.add_subcommand("info", "Show the volume information of a diskette image");
+    info->add_option("IMAGE", a.Image, "Diskette image file")->required();
+    info->callback([&] { command = [&] { return showInfo(a.Image, out), 0; }; });
+
+    CLI::App* catalog = app.add_subcommand("catalog", "List the files of a diskette image");
+    catalog->add_option("IMAGE", a.Image, "Diskette image file")->required();
+    catalog->callback([&] { command = [&] { return showCatalog(a.Image, out), 0; }; });
+
+    CLI::App* dump = app.add_subcommand("sector", "Show one sector in hexadecimal and characters");
+    dump->add_option("IMAGE", a.Image, "Diskette image file")->required();
+    dump->add_option("N", a.Number, "Sector number, from 0")->required();
+    dump->callback([&] { command = [&] { return showSector(a.Image, a.Number, out), 0; }; });
+
+    CLI::App* extract =
+        app.add_subcommand("extract", "Save a file of a diskette image as a TIFILES file");
+    extract->add_option("IMAGE", a.Image, "Diskette image file")->required();
+    extract->add_option("NAME", a.Name, "TI file name (trailing blanks optional)")->required();
+    extract->add_option("OUT", a.OutPath,
+                        "PC file to write (default: the proposed PC name; - for standard output)");
+    extract->callback(
+        [&] { command = [&] { return extractFile(a.Image, a.Name, a.OutPath, out), 0; }; });
+}
+
+void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command,
+                     std::ostream& out) {
+    CLI::App* tifiles = app.add_subcommand("tifiles", "Show the TIFILES header of a PC file");
+    tifiles->add_option("FILE", a.Image, "PC file")->required();
+    tifiles->callback([&] { command = [&] { return showTIFilesHeader(a.Image, out); }; });
+
+    CLI::App* render = app.add_subcommand("render", "Show a TI file's contents as text");
+    render->add_option("SOURCE", a.Image, "A TIFILES file, or IMAGE:NAME for a diskette's file")
+        ->required();
+    render->add_option("--as", a.Rendering, "How to read the file (default: as the window would)")
+        ->check(CLI::IsMember({"basic", "text", "tiwriter", "companion"}));
+    render->add_option("--rtf", a.RtfPath, "Also save the text as a Rich Text Format file");
+    render->callback(
+        [&] { command = [&] { return renderFile(a.Image, a.Rendering, a.RtfPath, out), 0; }; });
+
+    CLI::App* forth = app.add_subcommand("forth", "Show a FORTH screen of a diskette image");
+    forth->add_option("IMAGE", a.Image, "Diskette image file")->required();
+    forth->add_option("SCREEN", a.Number, "Screen number, from 0")->required();
+    forth->callback([&] { command = [&] { return showForthScreen(a.Image, a.Number, out), 0; }; });
+}
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"Reads TI-99/4A diskette images and TIFILES files.", "sectorwise-cli"};
     app.require_subcommand(1);
     std::function<int()> command;
-    std::string image;
-    std::string name;
-    std::string outPath;
-    int sector = 0;
-
-    CLI::App* info = app.add_subcommand("info", "Show the volume information of a diskette image");
-    info->add_option("IMAGE", image, "Diskette image file")->required();
-    info->callback([&] { command = [&] { return showInfo(image, out), 0; }; });
-
-    CLI::App* catalog = app.add_subcommand("catalog", "List the files of a diskette image");
-    catalog->add_option("IMAGE", image, "Diskette image file")->required();
-    catalog->callback([&] { command = [&] { return showCatalog(image, out), 0; }; });
-
-    CLI::App* dump = app.add_subcommand("sector", "Show one sector in hexadecimal and characters");
-    dump->add_option("IMAGE", image, "Diskette image file")->required();
-    dump->add_option("N", sector, "Sector number, from 0")->required();
-    dump->callback([&] { command = [&] { return showSector(image, sector, out), 0; }; });
-
-    CLI::App* extract =
-        app.add_subcommand("extract", "Save a file of a diskette image as a TIFILES file");
-    extract->add_option("IMAGE", image, "Diskette image file")->required();
-    extract->add_option("NAME", name, "TI file name (trailing blanks optional)")->required();
-    extract->add_option("OUT", outPath,
-                        "PC file to write (default: the proposed PC name; - for standard output)");
-    extract->callback([&] { command = [&] { return extractFile(image, name, outPath, out), 0; }; });
-
-    CLI::App* tifiles = app.add_subcommand("tifiles", "Show the TIFILES header of a PC file");
-    tifiles->add_option("FILE", image, "PC file")->required();
-    tifiles->callback([&] { command = [&] { return showTIFilesHeader(image, out); }; });
-
+    TArguments arguments;
+    addDisketteCommands(app, arguments, command, out);
+    addFileCommands(app, arguments, command, out);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

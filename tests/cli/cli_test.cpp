@@ -129,13 +129,14 @@ TEST_P(CliFailureTest, ExitsWithOneClearLine) {
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     std::vector<std::string> arguments;
     for (const std::string& argument : GetParam().Arguments) {
-        arguments.push_back(argument == "IMAGE"    ? m_image
-                            : argument == "PLAIN"  ? plain
-                            : argument == "DIR"    ? m_dir.path().string()
-                            : argument == "GONE"   ? m_dir.file("gone.dsk")
-                            : argument == "LOCKED" ? test::UnreadableFile(m_dir)
-                            : argument == "FIFO"   ? pipe
-                                                   : argument);
+        arguments.push_back(argument == "IMAGE"        ? m_image
+                            : argument == "PLAIN"      ? plain
+                            : argument == "DIR"        ? m_dir.path().string()
+                            : argument == "GONE"       ? m_dir.file("gone.dsk")
+                            : argument == "LOCKED"     ? test::UnreadableFile(m_dir)
+                            : argument == "FIFO"       ? pipe
+                            : argument == "IMAGE:NOPE" ? m_image + ":NOPE"
+                                                       : argument);
     }
     const CliResult result = RunCliWith(arguments);
     EXPECT_EQ(result.Status, 1);
@@ -158,8 +159,64 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownFile", {"extract", "IMAGE", "NOPE"}, "no file named NOPE", ""},
         FailureCase{
             "NotATIFile", {"tifiles", "PLAIN"}, "plain.txt:   Not a TI File?", "tifiles: False\n"},
-        FailureCase{"MissingTIFile", {"tifiles", "GONE"}, "gone.dsk", ""}),
+        FailureCase{"MissingTIFile", {"tifiles", "GONE"}, "gone.dsk", ""},
+        FailureCase{"RenderUnknownName", {"render", "IMAGE:NOPE"}, "no file named NOPE", ""},
+        FailureCase{
+            "RenderNoSuchSource", {"render", "GONE"}, "give a TIFILES file or IMAGE:NAME", ""},
+        FailureCase{"RenderPlainFile", {"render", "PLAIN"}, "not a TIFILES file", ""}),
     [](const auto& info) { return info.param.Name; });
+
+// Without --as, render picks what the window would enable for each file of the demo.
+TEST(CliRenderTest, PicksTheFormatterTheWindowWouldOffer) {
+    TempDir dir;
+    const std::string image = dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
+    struct Case {
+        const char* Name;
+        const char* FirstLines;
+    };
+    const Case cases[] = {
+        {"HELLO", "100 REM SECTORWISE DEMO PROGRAM\n110 CALL CLEAR\n"},
+        {"LETTER", "\n                THE SECTORWISE DEMONSTRATION DISKETTE\n"},
+        {"NAMES", "ADA LOVELACE    "},
+        {"MEMO", "A COMPANION DOCUMENT\n                                This memo"},
+    };
+    for (const Case& c : cases) {
+        const CliResult result = RunCliWith({"render", image + ":" + c.Name});
+        EXPECT_EQ(result.Status, 0) << c.Name << result.Err;
+        EXPECT_EQ(result.Out.rfind(c.FirstLines, 0), 0u) << c.Name << "\n" << result.Out;
+    }
+    const CliResult plain = RunCliWith({"render", image + ":LETTER", "--as", "text"});
+    EXPECT_EQ(plain.Out.rfind(".LM 5\n.RM 75\n.CE 2\n", 0), 0u) << plain.Out;
+}
+
+TEST(CliRenderTest, RendersATIFilesFileAndWritesRichText) {
+    TempDir dir;
+    const std::string image = dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
+    const std::string letter = dir.file("LETTER.tfi");
+    ASSERT_EQ(RunCliWith({"extract", image, "LETTER", letter}).Status, 0);
+    const std::string rtf = dir.file("letter.txt");
+    const CliResult fromFile = RunCliWith({"render", letter, "--rtf", rtf});
+    EXPECT_EQ(fromFile.Status, 0) << fromFile.Err;
+    EXPECT_EQ(fromFile.Out, RunCliWith({"render", image + ":LETTER"}).Out);
+    const std::string written = test::ReadText(rtf);
+    EXPECT_EQ(written.rfind("{\\rtf1", 0), 0u) << "rich text whatever the extension";
+    EXPECT_NE(written.find("\\b BASIC}"), std::string::npos);
+    EXPECT_NE(written.find("\\pard\\ql"), std::string::npos);
+}
+
+TEST(CliRenderTest, ShowsAForthScreen) {
+    TempDir dir;
+    const std::string image = dir.write("FORTH.TIDisk", demo::DemoForthDisketteImage());
+    const CliResult result = RunCliWith({"forth", image, "10"});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    std::string first(64, ' ');
+    first.replace(0, 35, "( SECTORWISE DEMONSTRATION SCREEN )");
+    EXPECT_EQ(result.Out.substr(0, 65), first + "\n");
+    EXPECT_EQ(std::count(result.Out.begin(), result.Out.end(), '\n'), 16);
+    const CliResult outside = RunCliWith({"forth", image, "90"});
+    EXPECT_EQ(outside.Status, 1);
+    EXPECT_NE(outside.Err.find("screen 90 is outside the diskette"), std::string::npos);
+}
 
 TEST(CliTextEdgeTest, NameBytesBecomeLatin1Characters) {
     TempDir dir;
@@ -175,7 +232,8 @@ TEST(CliTextEdgeTest, NameBytesBecomeLatin1Characters) {
 }
 
 TEST(CliUsageTest, EveryCommandHasHelp) {
-    for (const char* command : {"info", "catalog", "sector", "extract", "tifiles"}) {
+    for (const char* command :
+         {"info", "catalog", "sector", "extract", "tifiles", "render", "forth"}) {
         const CliResult result = RunCliWith({command, "--help"});
         EXPECT_EQ(result.Status, 0) << command;
         EXPECT_NE(result.Out.find("Usage"), std::string::npos) << command;

@@ -59,6 +59,29 @@ std::string UnreadableFile(const TempDir& dir) {
     return path;
 }
 
+TTIFile FileOfSectors(const std::vector<SectorBytes>& sectors, int status, int recordLength) {
+    TTIFile file;
+    file.Header.HeaderString = kTIFilesMark;
+    file.Header.Sectors = static_cast<int>(sectors.size());
+    file.Header.StatusFlag = status;
+    file.Header.RecSize = recordLength;
+    DecodeHeaderFlags(file.Header);
+    file.SectorList.assignZeroed(sectors.size());
+    for (std::size_t n = 0; n < sectors.size(); ++n) {
+        file.SectorList[n].Contents = sectors[n];
+    }
+    file.SectorsRead = true;
+    return file;
+}
+
+TTIFile FileOfBytes(std::span<const std::uint8_t> bytes, int status, int recordLength) {
+    std::vector<SectorBytes> sectors((bytes.size() + kSectorSize - 1) / kSectorSize);
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        sectors[at / kSectorSize][at % kSectorSize] = bytes[at];
+    }
+    return FileOfSectors(sectors, status, recordLength);
+}
+
 std::filesystem::path FixturesDir() {
     return SW_FIXTURES_DIR;
 }

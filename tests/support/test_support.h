@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/tellem.h"
+#include "model/ti_file.h"
 
 namespace sw::test {
 
@@ -45,6 +46,12 @@ struct TellemLog {
         return [this](const std::string& text) { Texts.push_back(text); };
     }
 };
+
+// A TI file whose data sectors hold `bytes` (the last sector padded with zeros), read, with
+// the header of this status flag and record length.
+TTIFile FileOfBytes(std::span<const std::uint8_t> bytes, int status, int recordLength = 0);
+// The same from whole sectors.
+TTIFile FileOfSectors(const std::vector<SectorBytes>& sectors, int status, int recordLength = 0);
 
 // The folder of real TI data shared beside the repository.
 std::filesystem::path FixturesDir();

@@ -158,11 +158,11 @@ void MainWindowTest::opensAnImageThroughTheOpenDialog() {
     QCOMPARE(h.text("edTracksPerSide"), QStringLiteral("40"));
     QCOMPARE(h.text("edSides"), QStringLiteral("1"));
     QCOMPARE(h.text("edDensity"), QStringLiteral("1"));
-    QCOMPARE(h.text("edUsed"), QStringLiteral("9"));
+    QCOMPARE(h.text("edUsed"), QStringLiteral("11"));
     QVERIFY(!h.find<QCheckBox>("ckProtected")->isChecked());
     QVERIFY(!h.find<QCheckBox>("ckFORTHDisk")->isChecked());
     auto* catalog = h.Window->catalog();
-    QCOMPARE(catalog->rowCount(), 5);
+    QCOMPARE(catalog->rowCount(), 6);
     QCOMPARE(catalogRow(catalog, 0), (QStringList{"HELLO     ", "1", "IMAGE U", "34,0 ", "2"}));
     QCOMPARE(catalogRow(catalog, 1),
              (QStringList{"LETTER    ", "3", "DV 80 U", "36,0 38,2 ", "3"}));
@@ -517,7 +517,8 @@ void MainWindowTest::paintsUsedSectorsRed() {
     QCOMPARE(map->height(), 94);
     QCOMPARE(map->cellColor(0, 0), sw::ui::TUsedSectorMap::kUsed);
     QCOMPARE(map->cellColor(1, 0), sw::ui::TUsedSectorMap::kUsed);
-    QCOMPARE(map->cellColor(7, 0), sw::ui::TUsedSectorMap::kAvailable);  // sector 7
+    QCOMPARE(map->cellColor(7, 0), sw::ui::TUsedSectorMap::kUsed);       // sector 7
+    QCOMPARE(map->cellColor(0, 1), sw::ui::TUsedSectorMap::kAvailable);  // sector 8
     QCOMPARE(map->cellColor(2, 4), sw::ui::TUsedSectorMap::kUsed);       // sector 34
     QCOMPARE(map->cellColor(3, 4), sw::ui::TUsedSectorMap::kAvailable);  // sector 35
     const QImage painted = map->grab().toImage();
@@ -984,7 +985,7 @@ void MainWindowTest::theKeyboardReachesEveryControl() {
     files->setFocus();
     QTest::keyClick(files, Qt::Key_Return);
     h.settle();
-    QCOMPARE(h.Window->catalog()->rowCount(), 5);
+    QCOMPARE(h.Window->catalog()->rowCount(), 6);
 }
 
 void MainWindowTest::theCaptionNamesTheOpenFile() {
