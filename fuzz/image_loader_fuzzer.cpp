@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to the diskette display as an image, then extracts files as "Display
-// File" does after a load.
+// File" does after a load, and lists FORTH screens.
 #include <cstddef>
 #include <cstdint>
 
 #include "files/file_gathering.h"
+#include "format/forth_screen.h"
 #include "model/diskette_display.h"
 #include "model/ti_file.h"
 
@@ -25,5 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         sw::ExtractDisketteFile(disk, static_cast<int>(i), file, view, noProgress);
         sw::BuildExportHeader(file.Header);
     }
+    // FORTH screens from the first sector and from the diskette's end, which they pass.
+    sw::ForthScreenLines(disk, 0);
+    sw::ForthScreenLines(disk, disk.Info.SectorCount - 1);
     return 0;
 }

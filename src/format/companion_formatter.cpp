@@ -141,7 +141,9 @@ void TCompanionFormatter::normal(std::uint8_t byte) {
             break;
         case code::kParagraphAndBlankLine:
             endParagraph();
-            m_lines.emplace_back();
+            if (!full()) {
+                m_lines.emplace_back();
+            }
             m_pending.clear();
             break;
         case code::kIndentedLine:
@@ -192,6 +194,10 @@ void TCompanionFormatter::addRun(bool italic) {
 // Also the pending text is added: as the line's last run when it has runs, or as the whole
 // line. The pending text itself is kept; the callers clear or replace it.
 void TCompanionFormatter::FlushCompanionLine() {
+    if (full()) {
+        m_line = TFormattedLine{};
+        return;
+    }
     TFormattedLine line = std::move(m_line);
     const auto start = static_cast<int>(line.Text.size());
     line.Text += m_pending;
@@ -214,7 +220,7 @@ TFormattedText TCompanionFormatter::finish() {
 
 TFormattedText FormatCompanion(const TTIFile& file, const Tellem& tellem) {
     TCompanionFormatter formatter;
-    for (std::size_t s = 0; s < file.SectorList.size(); ++s) {
+    for (std::size_t s = 0; s < file.SectorList.size() && !formatter.full(); ++s) {
         tell(tellem, "   converting sector " + std::to_string(s) + " byte 1");
         const SectorBytes& sector = file.SectorList[s].Contents;
         for (std::size_t at = kDocumentStart;
@@ -222,8 +228,9 @@ TFormattedText FormatCompanion(const TTIFile& file, const Tellem& tellem) {
             formatter.feed(sector[at]);
         }
     }
+    const bool stopped = formatter.full();
     TFormattedText lines = formatter.finish();
-    tell(tellem, kConversionComplete);
+    tell(tellem, stopped ? ConversionStoppedText() : kConversionComplete);
     return lines;
 }
 

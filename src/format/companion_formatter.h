@@ -4,6 +4,7 @@
 #include <string>
 
 #include "format/formatted_text.h"
+#include "format/text_writer.h"
 #include "model/tellem.h"
 #include "model/ti_file.h"
 
@@ -18,6 +19,8 @@ public:
     void feed(std::uint8_t byte);
     // Finishes the document: the pending text becomes one more line.
     TFormattedText finish();
+    // Whether kMostFormattedLines lines are finished; the document is then cut there.
+    bool full() const { return m_lines.size() >= kMostFormattedLines; }
 
     // Finishes the current line with the alignment in force; a new, empty line begins.
     void FlushCompanionLine();
@@ -50,7 +53,7 @@ private:
 
 // The Companion document of the file, reporting "   converting sector N byte 1" per sector
 // and "  conversion complete" at the end. A sector's part ends at its byte 255, or at its last
-// byte when it has none.
+// byte when it has none. It stops at kMostFormattedLines lines.
 TFormattedText FormatCompanion(const TTIFile& file, const Tellem& tellem);
 
 }  // namespace sw

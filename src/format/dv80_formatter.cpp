@@ -68,6 +68,10 @@ void reportSector(const Tellem& tellem, std::size_t sector) {
 
 }  // namespace
 
+std::string ConversionStoppedText() {
+    return "  conversion stopped at " + std::to_string(kMostFormattedLines) + " lines";
+}
+
 bool HasFixedRecords(const TTIFile& file) {
     return file.Header.DataSize != "VAR";
 }
@@ -175,7 +179,7 @@ TFormattedText FormatDV80(const TTIFile& file, bool tiWriter, const Tellem& tell
     const bool fixed = HasFixedRecords(file);
     TTextWriter out;
     TTIWriterState state;
-    for (std::size_t s = 0; s < file.SectorList.size(); ++s) {
+    for (std::size_t s = 0; s < file.SectorList.size() && !out.full(); ++s) {
         reportSector(tellem, s);
         const SectorBytes& sector = file.SectorList[s].Contents;
         const std::vector<std::string> records =
@@ -190,7 +194,7 @@ TFormattedText FormatDV80(const TTIFile& file, bool tiWriter, const Tellem& tell
             }
         }
     }
-    tell(tellem, kConversionComplete);
+    tell(tellem, out.full() ? ConversionStoppedText() : kConversionComplete);
     return out.take();
 }
 

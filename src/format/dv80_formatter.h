@@ -23,6 +23,8 @@ inline constexpr char kFixedFileQuestion[] =
     "Text display may not make sense. Proceed?";
 inline constexpr char kConversionComplete[] = "  conversion complete";
 inline constexpr char kConversionCancelled[] = "  conversion cancelled";
+// Reported instead of "conversion complete" when a formatter stopped at its most lines.
+std::string ConversionStoppedText();
 
 // Whether the file's records are fixed-length (anything but "VAR"); such a file is shown
 // only after the user agreed to kFixedFileQuestion.
@@ -48,7 +50,7 @@ void RenderTIWriterLine(const std::string& record, TTIWriterState& state, TTextW
 
 // The file's records as lines, with TI-Writer's commands interpreted when `tiWriter` is true
 // (variable records only), reporting "   converting sector N.........." per sector and
-// "  conversion complete" at the end.
+// "  conversion complete" at the end. It stops at kMostFormattedLines lines.
 TFormattedText FormatDV80(const TTIFile& file, bool tiWriter, const Tellem& tellem);
 
 }  // namespace sw

@@ -26,6 +26,14 @@ struct TFormattedLine {
 
 using TFormattedText = std::vector<TFormattedLine>;
 
+// A stretch of a line in one style: the line cut where bold or italic starts or stops.
+struct TStyledSegment {
+    std::string Text;
+    bool Bold = false;
+    bool Italic = false;
+};
+std::vector<TStyledSegment> StyledSegments(const TFormattedLine& line);
+
 // Lines without runs, left-aligned.
 TFormattedText PlainLines(std::vector<std::string> lines);
 

@@ -1,16 +1,21 @@
 #include "format/rtf_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace sw {
 
 namespace {
 
+void appendHexByte(std::string& out, unsigned char code) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += "\\'";
+    out += kDigits[code >> 4];
+    out += kDigits[code & 0x0F];
+}
+
 std::string escaped(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    char hex[16];
     for (const char c : text) {
         const auto code = static_cast<unsigned char>(c);
         if (c == '\\' || c == '{' || c == '}') {
@@ -19,11 +24,10 @@ std::string escaped(const std::string& text) {
         } else if (c == '\t') {
             out += "\\tab ";
         } else if (code >= 128) {
-            std::snprintf(hex, sizeof hex, "\\u%d\\'%02x", code, code);
-            out += hex;
+            out += "\\u" + std::to_string(code);
+            appendHexByte(out, code);
         } else if (code < 32 || code == 127) {
-            std::snprintf(hex, sizeof hex, "\\'%02x", code);
-            out += hex;
+            appendHexByte(out, code);
         } else {
             out += c;
         }
@@ -54,26 +58,6 @@ std::string runText(const TRtfRun& run, const std::vector<std::string>& fonts) {
            (run.Italic ? "\\i" : "") + " " + escaped(run.Text) + "}";
 }
 
-// Cuts a line into runs where bold or italic starts or stops.
-std::vector<TRtfRun> lineRuns(const TFormattedLine& line, const std::string& font,
-                              double pointSize) {
-    const auto inside = [](const std::vector<TStyleRun>& runs, int at) {
-        return std::any_of(runs.begin(), runs.end(), [at](const TStyleRun& run) {
-            return at >= run.Start && at < run.Start + run.Length;
-        });
-    };
-    std::vector<TRtfRun> runs;
-    for (int at = 0; at < static_cast<int>(line.Text.size()); ++at) {
-        const bool bold = inside(line.Bold, at);
-        const bool italic = inside(line.Italic, at);
-        if (runs.empty() || runs.back().Bold != bold || runs.back().Italic != italic) {
-            runs.push_back({{}, font, pointSize, bold, italic});
-        }
-        runs.back().Text += line.Text[static_cast<std::size_t>(at)];
-    }
-    return runs;
-}
-
 }  // namespace
 
 std::string WriteRtf(const std::vector<TRtfParagraph>& paragraphs) {
@@ -99,7 +83,12 @@ std::vector<TRtfParagraph> RtfParagraphs(const TFormattedText& text, const std::
     std::vector<TRtfParagraph> paragraphs;
     paragraphs.reserve(text.size());
     for (const TFormattedLine& line : text) {
-        paragraphs.push_back({lineRuns(line, font, pointSize), line.Alignment});
+        TRtfParagraph paragraph{{}, line.Alignment};
+        for (TStyledSegment& segment : StyledSegments(line)) {
+            paragraph.Runs.push_back(
+                {std::move(segment.Text), font, pointSize, segment.Bold, segment.Italic});
+        }
+        paragraphs.push_back(std::move(paragraph));
     }
     return paragraphs;
 }

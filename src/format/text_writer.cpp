@@ -14,7 +14,16 @@ void TTextWriter::write(const std::string& text, TStyleRun bold, TStyleRun itali
     m_written = true;
 }
 
+void TTextWriter::lineBreak() {
+    if (!full()) {
+        m_text.emplace_back();
+    }
+}
+
 void TTextWriter::addLine(TFormattedLine line) {
+    if (full()) {
+        return;
+    }
     if (m_written) {
         m_text.push_back(std::move(line));
     } else {

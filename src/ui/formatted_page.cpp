@@ -3,18 +3,61 @@
 
 #include <QFontComboBox>
 #include <QGridLayout>
-#include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "files/safe_file_writer.h"
+#include "format/basic_lister.h"
+#include "format/companion_formatter.h"
+#include "format/dv80_formatter.h"
+#include "format/forth_screen.h"
+#include "format/rtf_writer.h"
+#include "ui/dialogs.h"
+#include "ui/line_numbered_view.h"
+#include "ui/qt_edge.h"
 #include "ui/widgets.h"
 
 namespace sw::ui {
 
-TFormattedPage::TFormattedPage(QAction* saveAs, QAction* formatFont, QWidget* parent)
-    : QWidget(parent) {
+namespace {
+
+const QString kSaveFilter = QStringLiteral("Files|*.*");
+constexpr std::size_t kNarrowWidth = 28;
+
+std::string latin1(const QString& text) {
+    const QByteArray bytes = text.toLatin1();
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// The view's paragraphs with the font, size and style of each stretch, for the RTF writer.
+std::vector<TRtfParagraph> viewParagraphs(const QTextDocument& document) {
+    std::vector<TRtfParagraph> paragraphs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        TRtfParagraph paragraph;
+        paragraph.Alignment = block.blockFormat().alignment().testFlag(Qt::AlignHCenter)
+                                  ? TAlignment::Centre
+                                  : TAlignment::Left;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            const QFont font = format.font().resolve(document.defaultFont());
+            paragraph.Runs.push_back({latin1(fragment.fragment().text()),
+                                      font.family().toStdString(), font.pointSizeF(), font.bold(),
+                                      font.italic()});
+        }
+        paragraphs.push_back(std::move(paragraph));
+    }
+    return paragraphs;
+}
+
+}  // namespace
+
+TFormattedPage::TFormattedPage(TContext context, QAction* saveAs, QAction* formatFont,
+                               QWidget* parent)
+    : QWidget(parent), m_context(std::move(context)) {
     cbFormattedFont = named(new QFontComboBox, "cbFormattedFont");
     cbFormattedFont->setMaximumWidth(200);
     SetHint(cbFormattedFont,
@@ -25,15 +68,19 @@ TFormattedPage::TFormattedPage(QAction* saveAs, QAction* formatFont, QWidget* pa
     SetHint(spinFormatted,
             QStringLiteral("Formatted Font|Change the font size in the formatted display"));
     auto* bar = toolBar("tbFormatted", {saveAs, nullptr, formatFont});
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addWidget(cbFormattedFont);
     bar->addWidget(spinFormatted);
     memFormatted = named(new QTextEdit, "memFormatted");
     SetHint(memFormatted, QStringLiteral("Formatted|Formatted file contents"));
     memFormatted->setReadOnly(true);
+    memFormatted->setTabChangesFocus(true);
     memFormatted->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     connect(memFormatted, &QTextEdit::selectionChanged, this, &TFormattedPage::selectionChanged);
-    memForth = named(new QPlainTextEdit, "memForth");
-    memForth->setReadOnly(true);
+    connect(cbFormattedFont, &QFontComboBox::currentFontChanged, this,
+            &TFormattedPage::cbFormattedFontClick);
+    connect(spinFormatted, &QSpinBox::valueChanged, this, &TFormattedPage::spinFormattedChange);
+    memForth = named(new TLineNumberedView, "memForth");
     memForth->hide();
     auto* views = new QGridLayout;
     views->addWidget(memFormatted, 0, 0);
@@ -41,6 +88,123 @@ TFormattedPage::TFormattedPage(QAction* saveAs, QAction* formatFont, QWidget* pa
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar);
     layout->addLayout(views);
+}
+
+void TFormattedPage::showText(const TFormattedText& text, bool wrap) {
+    memFormatted->clear();
+    memFormatted->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    QTextCursor cursor(memFormatted->document());
+    cursor.beginEditBlock();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        QTextBlockFormat block;
+        block.setAlignment(text[i].Alignment == TAlignment::Centre ? Qt::AlignHCenter
+                                                                   : Qt::AlignLeft);
+        if (i == 0) {
+            cursor.setBlockFormat(block);
+        } else {
+            cursor.insertBlock(block, QTextCharFormat());
+        }
+        for (const TStyledSegment& segment : StyledSegments(text[i])) {
+            QTextCharFormat format;
+            format.setFontWeight(segment.Bold ? QFont::Bold : QFont::Normal);
+            format.setFontItalic(segment.Italic);
+            cursor.insertText(TIText(segment.Text), format);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+// The view shows the start of the text, with the input focus.
+void TFormattedPage::finishConversion() {
+    m_context.File.FormattedFlag = true;
+    m_context.ShowPage();
+    memFormatted->moveCursor(QTextCursor::Start);
+    memFormatted->setFocus();
+}
+
+void TFormattedPage::actFormatBASICExecute() {
+    TBusyCursor busy;
+    clearFormatted();
+    showText(PlainLines(ListBasicProgram(m_context.File, m_context.Tellem).Lines), false);
+    finishConversion();
+}
+
+// A fixed-record file is usually object code: it is shown only when the user agrees.
+void TFormattedPage::actFormatDV80Execute() {
+    TBusyCursor busy;
+    clearFormatted();
+    if (HasFixedRecords(m_context.File) &&
+        !m_context.Dialogs.confirm(this, QStringLiteral("Format DV80"),
+                                   QString::fromLatin1(kFixedFileQuestion))) {
+        tell(m_context.Tellem, kConversionCancelled);
+        m_context.ShowPage();
+        return;
+    }
+    showText(FormatDV80(m_context.File, m_context.File.TIWriterFlag, m_context.Tellem), false);
+    finishConversion();
+}
+
+void TFormattedPage::actFormatCompanionExecute() {
+    TBusyCursor busy;
+    clearFormatted();
+    showText(FormatCompanion(m_context.File, m_context.Tellem), true);
+    finishConversion();
+}
+
+void TFormattedPage::actFormatFORTHExecute() {
+    QStringList lines;
+    for (const std::string& line : ForthScreenLines(m_context.Disk, m_context.View.CurrentSector)) {
+        lines << TIText(line);
+    }
+    memForth->setPlainText(lines.join(QLatin1Char('\n')));
+    m_context.ShowPage();
+}
+
+// Character formatting is not kept; the view's own font stays.
+void TFormattedPage::actNarrowListExecute() {
+    std::vector<std::string> lines;
+    for (const QString& line : memFormatted->toPlainText().split(QLatin1Char('\n'))) {
+        lines.push_back(latin1(line));
+    }
+    QStringList pieces;
+    for (const std::string& piece : NarrowLines(lines, kNarrowWidth)) {
+        pieces << TIText(piece);
+    }
+    memFormatted->setPlainText(pieces.join(QLatin1Char('\n')));
+}
+
+void TFormattedPage::actFormatFontExecute() {
+    const std::optional<QFont> chosen =
+        m_context.Dialogs.chooseFont(this, memFormatted->currentCharFormat().font());
+    if (chosen) {
+        QTextCharFormat format;
+        format.setFont(*chosen);
+        memFormatted->mergeCurrentCharFormat(format);
+    }
+}
+
+// The view is written as rich text whatever the name's extension; the FORTH view is not saved.
+void TFormattedPage::actSaveAsExecute() {
+    const QString chosen = m_context.Dialogs.saveFile(this, QStringLiteral("Save As"),
+                                                      m_context.Folder(), QString(), kSaveFilter);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const std::string rtf = WriteRtf(viewParagraphs(*memFormatted->document()));
+    WriteFileReplacing(CorePath(chosen),
+                       {reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()});
+}
+
+void TFormattedPage::cbFormattedFontClick() {
+    QFont font = memFormatted->font();
+    font.setFamily(cbFormattedFont->currentFont().family());
+    memFormatted->setFont(font);
+}
+
+void TFormattedPage::spinFormattedChange() {
+    QFont font = memFormatted->font();
+    font.setPointSize(spinFormatted->value());
+    memFormatted->setFont(font);
 }
 
 void TFormattedPage::clearFormatted() {
@@ -56,14 +220,12 @@ void TFormattedPage::setForthVisible(bool visible) {
     memForth->setVisible(visible);
 }
 
-void TFormattedPage::setForthFont(const QFont& font) {
-    memForth->setFont(font);
+bool TFormattedPage::forthShown() const {
+    return !memForth->isHidden();
 }
 
-void TFormattedPage::applyFormattedFont() {
-    QFont font = cbFormattedFont->currentFont();
-    font.setPointSize(spinFormatted->value());
-    memFormatted->setFont(font);
+void TFormattedPage::setForthFont(const QFont& font) {
+    memForth->setFont(font);
 }
 
 bool TFormattedPage::hasSelection() const {

@@ -1,30 +1,63 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+
+#include "format/formatted_text.h"
+#include "model/sector_view_state.h"
+#include "model/tellem.h"
+#include "model/ti_disk.h"
+#include "model/ti_file.h"
 
 class QAction;
 class QFontComboBox;
-class QPlainTextEdit;
 class QSpinBox;
 class QTextEdit;
 
 namespace sw::ui {
 
-// The Formatted page: the rendered text of the current file and, in the same place, the
-// FORTH screen view, with the formatted view's font controls.
+class TDialogs;
+class TLineNumberedView;
+
+// The Formatted page: the current file rendered by a formatter as rich text, and in the same
+// place the line-numbered FORTH screen view, with the formatted view's font controls and the
+// formatters' handlers.
 class TFormattedPage : public QWidget {
     Q_OBJECT
 public:
-    TFormattedPage(QAction* saveAs, QAction* formatFont, QWidget* parent = nullptr);
+    struct TContext {
+        TTIFile& File;
+        const TTIDisk& Disk;
+        const TSectorViewState& View;
+        TDialogs& Dialogs;
+        sw::Tellem Tellem;
+        // The folder the save dialog starts in.
+        std::function<QString()> Folder;
+        // Makes this page the active one.
+        std::function<void()> ShowPage;
+    };
+
+    TFormattedPage(TContext context, QAction* saveAs, QAction* formatFont,
+                   QWidget* parent = nullptr);
+
+    void actFormatBASICExecute();
+    void actFormatDV80Execute();
+    void actFormatCompanionExecute();
+    void actFormatFORTHExecute();
+    void actNarrowListExecute();
+    void actFormatFontExecute();
+    void actSaveAsExecute();
+    void cbFormattedFontClick();
+    void spinFormattedChange();
 
     // Empties the formatted text view.
     void clearFormatted();
     // Empties and hides the FORTH screen view.
     void clearForth();
     void setForthVisible(bool visible);
+    // Whether the FORTH view stands in front of the formatted view.
+    bool forthShown() const;
     void setForthFont(const QFont& font);
-    // Applies the formatted view's own font and size.
-    void applyFormattedFont();
     bool hasSelection() const;
 
     QFontComboBox* fontBox() const { return cbFormattedFont; }
@@ -34,10 +67,15 @@ signals:
     void selectionChanged();
 
 private:
+    // Shows formatted lines with their runs and alignment; a finished conversion.
+    void showText(const TFormattedText& text, bool wrap);
+    void finishConversion();
+
+    TContext m_context;
     QFontComboBox* cbFormattedFont = nullptr;
     QSpinBox* spinFormatted = nullptr;
     QTextEdit* memFormatted = nullptr;
-    QPlainTextEdit* memForth = nullptr;
+    TLineNumberedView* memForth = nullptr;
 };
 
 }  // namespace sw::ui

@@ -265,6 +265,8 @@ void TfrmMain::FormActivate() {
     m_sectorPage->writeLabels();
     m_cardPage->writeLabels();
     NewFonts();
+    cbFormattedFontClick();
+    spinFormattedChange();
     pagesTI->setCurrentIndex(0);
     actionMainUpdate();
 }
@@ -279,7 +281,6 @@ void TfrmMain::NewFonts() {
     m_filePage->setHeaderFont(font);
     m_cardPage->setViewFont(font);
     m_formattedPage->setForthFont(font);
-    m_formattedPage->applyFormattedFont();
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -393,6 +394,42 @@ void TfrmMain::actGotoTISectorExecute() {
 
 void TfrmMain::gridSectorsClick(const QModelIndex& index) {
     m_sectorPage->gridSectorsClick(index);
+}
+
+void TfrmMain::actFormatBASICExecute() {
+    m_formattedPage->actFormatBASICExecute();
+}
+
+void TfrmMain::actFormatDV80Execute() {
+    m_formattedPage->actFormatDV80Execute();
+}
+
+void TfrmMain::actFormatCompanionExecute() {
+    m_formattedPage->actFormatCompanionExecute();
+}
+
+void TfrmMain::actFormatFORTHExecute() {
+    m_formattedPage->actFormatFORTHExecute();
+}
+
+void TfrmMain::actNarrowListExecute() {
+    m_formattedPage->actNarrowListExecute();
+}
+
+void TfrmMain::actFormatFontExecute() {
+    m_formattedPage->actFormatFontExecute();
+}
+
+void TfrmMain::actSaveAsExecute() {
+    m_formattedPage->actSaveAsExecute();
+}
+
+void TfrmMain::cbFormattedFontClick() {
+    m_formattedPage->cbFormattedFontClick();
+}
+
+void TfrmMain::spinFormattedChange() {
+    m_formattedPage->spinFormattedChange();
 }
 
 TSectorGridModel* TfrmMain::sectorGrid() const {

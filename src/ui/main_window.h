@@ -105,6 +105,15 @@ public slots:
     void spinSectorDownClick();
     void actGotoTISectorExecute();
     void gridSectorsClick(const QModelIndex& index);
+    void actFormatBASICExecute();
+    void actFormatDV80Execute();
+    void actFormatCompanionExecute();
+    void actFormatFORTHExecute();
+    void actNarrowListExecute();
+    void actFormatFontExecute();
+    void actSaveAsExecute();
+    void cbFormattedFontClick();
+    void spinFormattedChange();
     void statMainVariableClick();
     void HelpContentsExecute();
     void FormActivate();

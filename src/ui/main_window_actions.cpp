@@ -5,6 +5,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
+#include "format/format_choice.h"
 #include "model/forth_diskette.h"
 #include "ui/action_icons.h"
 #include "ui/browser_pane.h"
@@ -121,6 +122,13 @@ void TfrmMain::wireActions() {
     on("HelpContents", &TfrmMain::HelpContentsExecute);
     on("actDisplayFile", &TfrmMain::actDisplayFileExecute);
     on("actExtractFile", &TfrmMain::actExtractFileExecute);
+    on("actFormatBASIC", &TfrmMain::actFormatBASICExecute);
+    on("actFormatDV80", &TfrmMain::actFormatDV80Execute);
+    on("actFormatCompanion", &TfrmMain::actFormatCompanionExecute);
+    on("actFormatFORTH", &TfrmMain::actFormatFORTHExecute);
+    on("actNarrowList", &TfrmMain::actNarrowListExecute);
+    on("actFormatFont", &TfrmMain::actFormatFontExecute);
+    on("actSaveAs", &TfrmMain::actSaveAsExecute);
     connect(action("actExit"), &QAction::triggered, this, &QWidget::close);
 }
 
@@ -129,6 +137,7 @@ void TfrmMain::actionMainUpdate() {
     const bool onCardPage = pagesTI->currentWidget() == m_cardPage;
     const bool forthDiskette = m_imagePage->forthDisketteBox()->isChecked();
     const TTIFilesHeader& header = CurrentFile.Header;
+    const TFormatters formatters = AvailableFormatters(CurrentFile);
     auto enable = [this](const char* name, bool enabled) { action(name)->setEnabled(enabled); };
 
     m_browser->setVisible(ckShowDirTree->isChecked());
@@ -136,10 +145,9 @@ void TfrmMain::actionMainUpdate() {
     enable("actFormatFORTH", CurrentDisk.Info.SectorCount > 0 &&
                                  StartsForthScreen(View.CurrentSector) && forthDiskette);
     m_formattedPage->setForthVisible(forthDiskette);
-    enable("actFormatCompanion", !header.ProgType && CurrentFile.CompanionFlag);
-    enable("actFormatDV80", !header.ProgType && header.DataType == "DIS" &&
-                                CurrentFile.SectorsRead && !CurrentFile.CompanionFlag);
-    enable("actFormatBASIC", header.ProgType && CurrentFile.SectorsRead && CurrentFile.BasicFlag);
+    enable("actFormatCompanion", formatters.Companion);
+    enable("actFormatDV80", formatters.DV80);
+    enable("actFormatBASIC", formatters.Basic);
     enable("actDisplayFile", CurrentDisk.SectorsRead);
     enable("actExtractFile", !CurrentFile.StandAlone && CurrentFile.SectorsRead);
     enable("actNarrowList", header.ProgType && CurrentFile.FormattedFlag && CurrentFile.BasicFlag);

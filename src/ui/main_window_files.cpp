@@ -19,6 +19,7 @@
 #include "ui/main_window.h"
 #include "ui/qt_edge.h"
 #include "ui/sector_page.h"
+#include "ui/widgets.h"
 
 namespace sw::ui {
 
@@ -32,15 +33,6 @@ const QString kAllFilesFilter = QStringLiteral("All Files|*.*");
 const QString kTIFilesFilter = QStringLiteral("Files|*.*");
 const QString kMessageTitle = QStringLiteral("Sectorwise");
 const QString kSelectAFile = QStringLiteral("Please Select a File.");
-
-// The busy cursor for the length of a load; restored also when the load fails.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 }  // namespace
 

@@ -33,11 +33,15 @@ constexpr int kInformationBarHeight = 18;
 void TfrmMain::createPages() {
     m_imagePage =
         new TImagePage(CurrentDisk, View, action("actDisplayFile"), action("actExtractFile"));
-    m_sectorPage =
-        new TSectorPage({CurrentDisk, CurrentFile, View, *m_options.Dialogs,
-                         action("actGotoTISector"), [this] { return FORTHDiskFlag; },
-                         [this](const std::function<void()>& work) { runGuarded(work); }});
-    m_formattedPage = new TFormattedPage(action("actSaveAs"), action("actFormatFont"));
+    m_sectorPage = new TSectorPage(
+        {CurrentDisk, CurrentFile, View, *m_options.Dialogs, action("actGotoTISector"),
+         [this] { return FORTHDiskFlag; }, [this] { return m_formattedPage->forthShown(); },
+         [this] { actFormatFORTHExecute(); },
+         [this](const std::function<void()>& work) { runGuarded(work); }});
+    m_formattedPage = new TFormattedPage({CurrentFile, CurrentDisk, View, *m_options.Dialogs,
+                                          CoreTellem(), [this] { return browserDirectory(); },
+                                          [this] { pagesTI->setCurrentWidget(m_formattedPage); }},
+                                         action("actSaveAs"), action("actFormatFont"));
     m_filePage = new TFilePage(CurrentFile);
     m_cardPage = new TCardPage({action("actFormatCFVol"), action("actFormatAllVols"),
                                 action("actPCtoCF"), action("actCFtoPC"), action("actCSVReport")});

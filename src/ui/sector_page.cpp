@@ -207,7 +207,11 @@ void TSectorPage::stepSector(int direction) {
         return;
     }
     view.CurrentSector = target;
-    showSectorOfCurrentList(target);
+    if (m_context.ForthViewShown()) {
+        m_context.ShowForthScreen();
+    } else {
+        showSectorOfCurrentList(target);
+    }
     edSectorNumHex->setText(HexText(view.CurrentSector));
     edSectorNum->setText(QString::number(view.CurrentSector));
 }

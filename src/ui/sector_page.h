@@ -35,6 +35,9 @@ public:
         QAction* GotoSector;
         // Whether the diskette is a FORTH diskette, whose screens are four sectors.
         std::function<bool()> ForthDiskette;
+        // Whether the FORTH screen view is shown; stepping then shows the next screen there.
+        std::function<bool()> ForthViewShown;
+        std::function<void()> ShowForthScreen;
         // Runs a handler; a failure reaches the user in an error box.
         std::function<void(const std::function<void()>&)> RunGuarded;
     };

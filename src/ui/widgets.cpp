@@ -1,5 +1,6 @@
 #include "ui/widgets.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -15,6 +16,14 @@ constexpr int kGridColumns = 17;
 constexpr char kWidestHex[] = "DD";
 constexpr char kWidestOffset[] = "01F8";
 }  // namespace
+
+TBusyCursor::TBusyCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TBusyCursor::~TBusyCursor() {
+    QApplication::restoreOverrideCursor();
+}
 
 void SetHint(QObject* control, const QString& hint) {
     control->setProperty("hint", hint);

@@ -49,6 +49,15 @@ void FitSectorGrid(QTableView* grid);
 // The room an item view leaves around a cell's text on each side.
 int CellTextMargin(const QTableView* view);
 
+// The busy cursor for the length of a long operation; restored also when it fails.
+class TBusyCursor {
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
 // Setting a field or emptying a view costs layout work; these skip it when nothing changes.
 void SetFieldText(QLineEdit* field, const QString& text);
 template <typename TextView>

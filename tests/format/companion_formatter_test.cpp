@@ -144,5 +144,13 @@ TEST(CompanionFormatterTest, ModesCarryAcrossSectors) {
     EXPECT_EQ(unmarked[0].Text, std::string(254, 'x'));
 }
 
+TEST(CompanionFormatterTest, StopsAtItsMostLines) {
+    std::vector<SectorBytes> sectors(500, companionSector(std::vector<std::uint8_t>(252, 0x82)));
+    TellemLog log;
+    const TFormattedText lines = format(sectors, &log);
+    EXPECT_EQ(lines.size(), kMostFormattedLines);
+    EXPECT_EQ(log.Texts.back(), "  conversion stopped at 100000 lines");
+}
+
 }  // namespace
 }  // namespace sw

@@ -194,6 +194,19 @@ TEST(TIWriterTest, CentringShiftsTheRuns) {
     EXPECT_EQ(lines[1].Bold, (std::vector<TStyleRun>{{39, 2}}));
 }
 
+// A header claiming 65,535 sectors of one-byte records would give 16 million lines: the
+// formatter stops at its most lines and says so.
+TEST(FormatDV80Test, StopsAtItsMostLines) {
+    TTIFile file = FileOfSectors({}, kDisplayFixed, 1);
+    file.Header.Sectors = 65535;
+    file.SectorList.assignZeroed(65535);
+    TellemLog log;
+    const TFormattedText lines = FormatDV80(file, false, log.sink());
+    EXPECT_EQ(lines.size(), kMostFormattedLines);
+    EXPECT_EQ(log.Texts.back(), "  conversion stopped at 100000 lines");
+    EXPECT_EQ(log.Texts.size(), kMostFormattedLines / 256 + 2) << "it stops converting there";
+}
+
 TEST(ParseDotCommandTest, TakesFallbacksForArgumentsThatAreNoNumber) {
     TTIWriterState state;
     EXPECT_FALSE(ParseDotCommand(".CE", state)) << "three characters: hidden, no effect";

@@ -1,0 +1,176 @@
+// The formatters beside loading what they format: the largest BASIC program of the shared
+// fixtures, and a 128-sector DV80 file; then how listing and rendering grow with their input.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "demo/diskette_builder.h"
+#include "files/file_gathering.h"
+#include "files/tifiles_export.h"
+#include "files/tifiles_reader.h"
+#include "format/basic_lister.h"
+#include "format/dv80_formatter.h"
+#include "model/disk_loader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TFixtureProgram {
+    std::string Image;
+    int Index = -1;
+    int Sectors = 0;
+};
+
+// The BASIC program image of most sectors on the shared fixtures' diskettes.
+const TFixtureProgram& LargestFixtureProgram() {
+    static const TFixtureProgram largest = [] {
+        TFixtureProgram found;
+        const fs::path fixtures = fs::path(SW_FIXTURES_DIR);
+        if (!fs::is_directory(fixtures)) {
+            return found;
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(fixtures)) {
+            const std::string ext = entry.path().extension().string();
+            if (ext != ".dsk" && ext != ".DSK" && ext != ".TIDisk") {
+                continue;
+            }
+            sw::TTIDisk disk;
+            sw::TSectorViewState view;
+            if (!sw::ReadImageFile(entry.path().string(), disk, view, {})) {
+                continue;
+            }
+            for (int i = 0; i < static_cast<int>(disk.Directory.size()); ++i) {
+                sw::TTIFile file;
+                sw::ExtractDisketteFile(disk, i, file, view, {});
+                if (file.BasicFlag && file.Header.ProgType && file.Header.Sectors > found.Sectors) {
+                    found = {entry.path().string(), i, file.Header.Sectors};
+                }
+            }
+        }
+        return found;
+    }();
+    return largest;
+}
+
+sw::TTIFile ExtractFixtureProgram() {
+    const TFixtureProgram& program = LargestFixtureProgram();
+    sw::TTIDisk disk;
+    sw::TSectorViewState view;
+    sw::ReadImageFile(program.Image, disk, view, {});
+    sw::TTIFile file;
+    sw::ExtractDisketteFile(disk, program.Index, file, view, {});
+    return file;
+}
+
+void BM_LoadFixtureProgram(benchmark::State& state) {
+    if (LargestFixtureProgram().Index < 0) {
+        state.SkipWithError("no shared fixtures");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ExtractFixtureProgram());
+    }
+    state.SetLabel(fs::path(LargestFixtureProgram().Image).filename().string() + ", " +
+                   std::to_string(LargestFixtureProgram().Sectors) + " sectors");
+}
+BENCHMARK(BM_LoadFixtureProgram);
+
+void BM_ListFixtureProgram(benchmark::State& state) {
+    if (LargestFixtureProgram().Index < 0) {
+        state.SkipWithError("no shared fixtures");
+        return;
+    }
+    const sw::TTIFile file = ExtractFixtureProgram();
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        lines = sw::ListBasicProgram(file, {}).Lines.size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetLabel(std::to_string(lines) + " lines");
+}
+BENCHMARK(BM_ListFixtureProgram);
+
+// A TI-Writer text of `sectors` sectors of 80-character records, written as a TIFILES file.
+const std::string& TextFile(int sectors) {
+    static std::map<int, std::string> files;
+    std::string& path = files[sectors];
+    if (path.empty()) {
+        std::vector<std::string> records;
+        for (int r = 0; records.size() < static_cast<std::size_t>(sectors) * 3; ++r) {
+            records.push_back(r % 20 == 0
+                                  ? ".CE 1"
+                                  : "A line of @bold and &italic text, " + std::string(40, 'x'));
+        }
+        const sw::demo::TFileContents contents = sw::demo::VariableRecords(records, 80, false);
+        sw::TTIFile file;
+        file.Header.Sectors = static_cast<int>(contents.Sectors.size());
+        file.Header.StatusFlag = contents.StatusFlag;
+        file.Header.RecSize = 80;
+        file.SectorList.assignZeroed(contents.Sectors.size());
+        for (std::size_t n = 0; n < contents.Sectors.size(); ++n) {
+            file.SectorList[n].Contents = contents.Sectors[n];
+        }
+        path = (fs::temp_directory_path() / ("sectorwise-bench-dv80-" + std::to_string(sectors)))
+                   .string();
+        sw::WriteTIFilesFile(path, sw::BuildExportHeader(file.Header), file);
+    }
+    return path;
+}
+
+sw::TTIFile OpenTextFile(int sectors) {
+    sw::TTIDisk disk;
+    sw::TTIFile file;
+    sw::TSectorViewState view;
+    sw::OpenTIFilesFile(TextFile(sectors), disk, file, view, {});
+    return file;
+}
+
+void BM_LoadDV80(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OpenTextFile(128));
+    }
+}
+BENCHMARK(BM_LoadDV80);
+
+void BM_RenderDV80(benchmark::State& state) {
+    const sw::TTIFile file = OpenTextFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sw::FormatDV80(file, true, {}));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RenderDV80)->Arg(128)->RangeMultiplier(4)->Range(32, 2048)->Complexity();
+
+// A program of n lines whose texts stand in memory in reverse line order.
+sw::TTIFile Program(int lines) {
+    std::vector<sw::demo::TBasicLine> program;
+    for (int n = lines; n >= 1; --n) {
+        program.push_back(
+            {n,
+             {sw::basic_token::kPrint, sw::basic_token::kQuoted, 5, 'H', 'E', 'L', 'L', 'O',
+              sw::basic_token::kGoto, sw::basic_token::kLineNumber, 0, 10}});
+    }
+    const std::vector<std::uint8_t> image = sw::demo::BasicProgramImage(program);
+    sw::TTIFile file;
+    file.SectorList.assignZeroed((image.size() + 255) / 256);
+    for (std::size_t at = 0; at < image.size(); ++at) {
+        file.SectorList[at / 256].Contents[at % 256] = image[at];
+    }
+    return file;
+}
+
+void BM_ListProgram(benchmark::State& state) {
+    const sw::TTIFile file = Program(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sw::ListBasicProgram(file, {}));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ListProgram)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,258 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontComboBox>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "demo/demo_diskette.h"
+#include "support/window_harness.h"
+#include "ui/text_table_model.h"
+
+using sw::test::TWindowHarness;
+namespace demo = sw::demo;
+
+namespace {
+
+// Demo rows: HELLO (BASIC), LETTER (TI-Writer), NAMES (DF80), NOTICE, SCORES, MEMO (Companion).
+enum DemoRow { kHello, kLetter, kNames, kNotice, kScores, kMemo };
+
+void openDemoAndDisplay(TWindowHarness& h, int row) {
+    h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));
+    h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(row, 0));
+    h.Window->action("actDisplayFile")->trigger();
+    h.settle();
+}
+
+void run(TWindowHarness& h, const char* action) {
+    QVERIFY2(h.Window->action(action)->isEnabled(), action);
+    h.Told.clear();
+    h.Window->action(action)->trigger();
+    h.settle();
+}
+
+QStringList viewLines(TWindowHarness& h) {
+    return h.find<QTextEdit>("memFormatted")->toPlainText().split(QLatin1Char('\n'));
+}
+
+// The character format at `position` of the formatted view.
+QTextCharFormat formatAt(TWindowHarness& h, int position) {
+    QTextCursor cursor(h.find<QTextEdit>("memFormatted")->document());
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+int positionOf(TWindowHarness& h, const QString& text) {
+    return h.find<QTextEdit>("memFormatted")->toPlainText().indexOf(text);
+}
+
+QString activePage(TWindowHarness& h) {
+    return h.find<QTabWidget>("pagesTI")->currentWidget()->objectName();
+}
+
+}  // namespace
+
+class FormattedPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listsABasicProgramAndNarrowsIt();
+    void interpretsTIWriterCommands();
+    void asksBeforeShowingAFixedFile();
+    void formatsACompanionDocument();
+    void followsTheScreensOfAForthDiskette();
+    void keepsTheFormattedViewsFontApart();
+    void savesTheViewAsRichText();
+    void changesTheFontOfASelection();
+};
+
+void FormattedPageTest::listsABasicProgramAndNarrowsIt() {
+    TWindowHarness h;
+    openDemoAndDisplay(h, kHello);
+    QVERIFY(!h.Window->action("actNarrowList")->isEnabled());
+    run(h, "actFormatBASIC");
+    const QStringList lines = viewLines(h);
+    QCOMPARE(lines.size(), 12);
+    QCOMPARE(lines[0], QStringLiteral("100 REM SECTORWISE DEMO PROGRAM"));
+    QCOMPARE(lines[7], QStringLiteral("170 IF A$ = \"Y\" THEN   110"));
+    QCOMPARE(h.Told, QStringList{QStringLiteral("   Formatted 12 lines...")});
+    QCOMPARE(activePage(h), QStringLiteral("tabFormatted"));
+    QVERIFY(h.Window->CurrentFile.FormattedFlag);
+    QVERIFY(h.find<QTextEdit>("memFormatted")->hasFocus());
+
+    run(h, "actNarrowList");
+    const QStringList narrow = viewLines(h);
+    QVERIFY(narrow.size() > lines.size());
+    for (const QString& line : narrow) {
+        QVERIFY2(line.size() <= 28, qPrintable(line));
+    }
+    QCOMPARE(narrow.join(QString()), lines.join(QString()));
+}
+
+void FormattedPageTest::interpretsTIWriterCommands() {
+    TWindowHarness h;
+    openDemoAndDisplay(h, kLetter);
+    QVERIFY(!h.Window->action("actFormatBASIC")->isEnabled());
+    QVERIFY(!h.Window->action("actFormatCompanion")->isEnabled());
+    run(h, "actFormatDV80");
+    const QStringList lines = viewLines(h);
+    QCOMPARE(lines[0], QString());  // line spacing 1 opens with an empty line
+    QCOMPARE(lines[1].trimmed(), QStringLiteral("THE SECTORWISE DEMONSTRATION DISKETTE"));
+    QVERIFY(lines[1].startsWith(QStringLiteral("   ")));
+    QVERIFY(!lines.join(QString()).contains(QStringLiteral(".LM")));
+    QVERIFY(formatAt(h, positionOf(h, QStringLiteral("BASIC program"))).fontWeight() ==
+            QFont::Bold);
+    QVERIFY(formatAt(h, positionOf(h, QStringLiteral("TI-Writer letter"))).fontItalic());
+    QVERIFY(formatAt(h, positionOf(h, QStringLiteral("program,"))).fontWeight() != QFont::Bold);
+    QCOMPARE(h.Told.first(), QStringLiteral("   converting sector 0.........."));
+    QCOMPARE(h.Told.last(), QStringLiteral("  conversion complete"));
+
+    // With the TI-Writer box cleared, the records show as they are.
+    h.find<QCheckBox>("ckTIWriter")->click();
+    run(h, "actFormatDV80");
+    QCOMPARE(viewLines(h)[0], QStringLiteral(".LM 5"));
+}
+
+void FormattedPageTest::asksBeforeShowingAFixedFile() {
+    TWindowHarness h;
+    openDemoAndDisplay(h, kNames);
+    h.Dialogs.Confirmations.push_back(false);
+    run(h, "actFormatDV80");
+    const auto* question = h.Dialogs.last(QStringLiteral("confirm"));
+    QVERIFY(question != nullptr);
+    QCOMPARE(question->Text,
+             QStringLiteral("This is a DISplay FIXed file, which is usually an object file.\n"
+                            "Text display may not make sense. Proceed?"));
+    QCOMPARE(h.find<QTextEdit>("memFormatted")->toPlainText(), QString());
+    QCOMPARE(h.text("lblMessageRed"), QStringLiteral("  conversion cancelled"));
+    QVERIFY(!h.Window->CurrentFile.FormattedFlag);
+
+    h.Dialogs.Confirmations.push_back(true);
+    run(h, "actFormatDV80");
+    QCOMPARE(viewLines(h).size(), 9);
+    QVERIFY(viewLines(h)[0].startsWith(QStringLiteral("ADA LOVELACE")));
+}
+
+void FormattedPageTest::formatsACompanionDocument() {
+    TWindowHarness h;
+    openDemoAndDisplay(h, kMemo);
+    QVERIFY(h.Window->CurrentFile.CompanionFlag);
+    QVERIFY(!h.Window->action("actFormatDV80")->isEnabled());
+    run(h, "actFormatCompanion");
+    auto* view = h.find<QTextEdit>("memFormatted");
+    QCOMPARE(view->lineWrapMode(), QTextEdit::WidgetWidth);
+    const QTextBlock heading = view->document()->begin();
+    QCOMPARE(heading.text(), QStringLiteral("A COMPANION DOCUMENT"));
+    QVERIFY(heading.blockFormat().alignment().testFlag(Qt::AlignHCenter));
+    QVERIFY(!heading.next().blockFormat().alignment().testFlag(Qt::AlignHCenter));
+    QVERIFY(formatAt(h, positionOf(h, QStringLiteral("Companion word"))).fontItalic());
+    QVERIFY(!formatAt(h, positionOf(h, QStringLiteral("word processor"))).fontItalic());
+    QCOMPARE(h.Told.last(), QStringLiteral("  conversion complete"));
+}
+
+// On a FORTH diskette the FORTH view stands in front and follows the stepping screen by
+// screen; the action is enabled only on a screen's first sector.
+void FormattedPageTest::followsTheScreensOfAForthDiskette() {
+    TWindowHarness h;
+    h.openImage(h.write(QStringLiteral("FORTH.TIDisk"), demo::DemoForthDisketteImage()));
+    QVERIFY(h.Window->FORTHDiskFlag);
+    auto* forth = h.find<QPlainTextEdit>("memForth");
+    QVERIFY(!forth->isHidden());
+    run(h, "actFormatFORTH");
+    QCOMPARE(activePage(h), QStringLiteral("tabFormatted"));
+    QCOMPARE(forth->document()->blockCount(), 16);
+    for (int screen = 1; screen <= 10; ++screen) {
+        h.Window->spinSectorUpClick();
+    }
+    QCOMPARE(h.Window->View.CurrentSector, 40);
+    QCOMPARE(h.text("edSectorNumHex"), QStringLiteral("28"));
+    const QStringList lines = forth->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 16);
+    QCOMPARE(lines[0].trimmed(), QStringLiteral("( SECTORWISE DEMONSTRATION SCREEN )"));
+    QCOMPARE(lines[0].size(), 64);
+
+    h.find<QCheckBox>("ckFORTHDisk")->setChecked(false);
+    h.settle();
+    QVERIFY(forth->isHidden());
+    h.Window->spinSectorUpClick();
+    h.find<QCheckBox>("ckFORTHDisk")->setChecked(true);
+    h.settle();
+    QCOMPARE(h.Window->View.CurrentSector, 41);
+    QVERIFY(!h.Window->action("actFormatFORTH")->isEnabled());
+}
+
+void FormattedPageTest::keepsTheFormattedViewsFontApart() {
+    TWindowHarness h;
+    openDemoAndDisplay(h, kHello);
+    auto* formatted = h.find<QTextEdit>("memFormatted");
+    auto* forth = h.find<QPlainTextEdit>("memForth");
+    QCOMPARE(formatted->font().family(),
+             h.find<QFontComboBox>("cbFormattedFont")->currentFont().family());
+    QCOMPARE(formatted->font().pointSize(), 8);
+    h.find<QSpinBox>("spinFontSize")->setValue(14);
+    QCOMPARE(forth->font().pointSize(), 14);
+    QCOMPARE(formatted->font().pointSize(), 8);
+    h.find<QSpinBox>("spinFormatted")->setValue(12);
+    QCOMPARE(formatted->font().pointSize(), 12);
+    QCOMPARE(forth->font().pointSize(), 14);
+}
+
+// The saved file is rich text whatever its name; a real RTF reader finds the text, the bold
+// and the italic words.
+void FormattedPageTest::savesTheViewAsRichText() {
+    TWindowHarness h;
+    openDemoAndDisplay(h, kLetter);
+    run(h, "actFormatDV80");
+    const QString target = h.Dir.filePath(QStringLiteral("letter.txt"));
+    h.Dialogs.Files.push_back(target);
+    h.Window->action("actSaveAs")->trigger();
+    const auto* save = h.Dialogs.last(QStringLiteral("save"));
+    QCOMPARE(save->Filter, QStringLiteral("Files|*.*"));
+    QCOMPARE(save->Folder, h.Window->browserDirectory());
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    QVERIFY(rtf.startsWith("{\\rtf1"));
+
+    const QString reader = QStandardPaths::findExecutable(QStringLiteral("unrtf"));
+    if (reader.isEmpty()) {
+        QSKIP("unrtf is not installed (./test installs it)");
+    }
+    QProcess unrtf;
+    unrtf.start(reader, {QStringLiteral("--html"), target});
+    QVERIFY(unrtf.waitForFinished(10000));
+    const QString html = QString::fromUtf8(unrtf.readAllStandardOutput());
+    QVERIFY(html.contains(QStringLiteral("THE SECTORWISE DEMONSTRATION DISKETTE")));
+    QVERIFY2(html.contains(QStringLiteral("<b>BASIC</b>")), qPrintable(html.left(2000)));
+    QVERIFY(html.contains(QStringLiteral("<i>TI-Writer</i>")));
+}
+
+void FormattedPageTest::changesTheFontOfASelection() {
+    TWindowHarness h;
+    openDemoAndDisplay(h, kHello);
+    run(h, "actFormatBASIC");
+    auto* view = h.find<QTextEdit>("memFormatted");
+    QVERIFY(!h.Window->action("actFormatFont")->isEnabled());
+    QTextCursor cursor = view->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    view->setTextCursor(cursor);
+    h.settle();
+    QFont chosen(QStringLiteral("DejaVu Sans"), 13);
+    chosen.setBold(true);
+    h.Dialogs.Fonts.push_back(chosen);
+    run(h, "actFormatFont");
+    QCOMPARE(formatAt(h, 0).font().pointSize(), 13);
+    QCOMPARE(formatAt(h, 0).fontWeight(), QFont::Bold);
+    QVERIFY(formatAt(h, 5).fontWeight() != QFont::Bold);
+}
+
+QTEST_MAIN(FormattedPageTest)
+#include "formatted_page_test.moc"
