@@ -34,7 +34,7 @@ const TFixtureProgram& LargestFixtureProgram() {
         }
         for (const auto& entry : fs::recursive_directory_iterator(fixtures)) {
             const std::string ext = entry.path().extension().string();
-            if (ext != ".dsk" && ext != ".DSK" && ext != ".TIDisk") {
+            if (!entry.is_regular_file() || (ext != ".dsk" && ext != ".DSK" && ext != ".TIDisk")) {
                 continue;
             }
             sw::TTIDisk disk;
@@ -144,7 +144,8 @@ void BM_RenderDV80(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderDV80)->Arg(128)->RangeMultiplier(4)->Range(32, 2048)->Complexity();
 
-// A program of n lines whose texts stand in memory in reverse line order.
+// A program of n lines whose texts stand in memory in reverse line order. Up to 2,048 lines
+// the text pointers stay distinct in the TI's 16-bit memory, as a real program's are.
 sw::TTIFile Program(int lines) {
     std::vector<sw::demo::TBasicLine> program;
     for (int n = lines; n >= 1; --n) {
@@ -169,7 +170,7 @@ void BM_ListProgram(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ListProgram)->RangeMultiplier(4)->Range(64, 4096)->Complexity();
+BENCHMARK(BM_ListProgram)->RangeMultiplier(4)->Range(64, 2048)->Complexity();
 
 }  // namespace
 
