@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "cli/card_commands.h"
+#include "cli/command_error.h"
 #include "cli/text_edge.h"
 #include "files/file_gathering.h"
 #include "files/safe_file_writer.h"
@@ -25,12 +27,6 @@ namespace sw::cli {
 
 namespace {
 
-// A failure the user caused or can mend; its text is the whole error line.
-class CommandError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 const char* trueFalse(bool value) {
     return value ? "True" : "False";
 }
@@ -47,29 +43,6 @@ TTIDisk loadDiskette(const std::string& image) {
         throw CommandError("not a TI diskette image: " + image);
     }
     return disk;
-}
-
-void showInfo(const std::string& image, std::ostream& out) {
-    const TTIDisk disk = loadDiskette(image);
-    const TTIDiskInformation& info = disk.Info;
-    out << "name: " << Latin1ToUtf8(info.Diskname) << "\n"
-        << "sectors: " << info.SectorCount << "\n"
-        << "sectors per track: " << info.SectorsPerTrack << "\n"
-        << "tracks per side: " << info.TracksPerSide << "\n"
-        << "sides: " << info.Sides << "\n"
-        << "density: " << info.Density << "\n"
-        << "protected: " << trueFalse(info.DiskProtected) << "\n"
-        << "files: " << info.FileCount << "\n"
-        << "used: " << UsedDataSectors(disk) << "\n";
-}
-
-void showCatalog(const std::string& image, std::ostream& out) {
-    for (const TCatalogRow& row : MakeCatalogRows(loadDiskette(image))) {
-        for (std::size_t cell = 0; cell < row.Cells.size(); ++cell) {
-            out << (cell == 0 ? "" : "\t") << Latin1ToUtf8(row.Cells[cell]);
-        }
-        out << "\n";
-    }
 }
 
 void showSector(const std::string& image, int sector, std::ostream& out) {
@@ -208,11 +181,12 @@ void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& com
                          std::ostream& out) {
     CLI::App* info = app.add_subcommand("info", "Show the volume information of a diskette image");
     info->add_option("IMAGE", a.Image, "Diskette image file")->required();
-    info->callback([&] { command = [&] { return showInfo(a.Image, out), 0; }; });
+    info->callback([&] { command = [&] { return PrintInfo(loadDiskette(a.Image), out), 0; }; });
 
     CLI::App* catalog = app.add_subcommand("catalog", "List the files of a diskette image");
     catalog->add_option("IMAGE", a.Image, "Diskette image file")->required();
-    catalog->callback([&] { command = [&] { return showCatalog(a.Image, out), 0; }; });
+    catalog->callback(
+        [&] { command = [&] { return PrintCatalog(loadDiskette(a.Image), out), 0; }; });
 
     CLI::App* dump = app.add_subcommand("sector", "Show one sector in hexadecimal and characters");
     dump->add_option("IMAGE", a.Image, "Diskette image file")->required();
@@ -253,12 +227,15 @@ void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Reads TI-99/4A diskette images and TIFILES files.", "sectorwise-cli"};
+    CLI::App app{"Reads TI-99/4A diskette images, TIFILES files and CF7a+ cards.",
+                 "sectorwise-cli"};
     app.require_subcommand(1);
     std::function<int()> command;
     TArguments arguments;
     addDisketteCommands(app, arguments, command, out);
     addFileCommands(app, arguments, command, out);
+    TCardArguments cardArguments;
+    AddCardCommands(app, cardArguments, command, out, err);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "model/catalog.h"
+
 namespace sw::cli {
 
 std::string Latin1ToUtf8(const std::string& bytes) {
@@ -36,6 +38,36 @@ std::string HexDump(const unsigned char* bytes, int size) {
         out += "  " + characters + "\n";
     }
     return out;
+}
+
+namespace {
+
+const char* trueFalse(bool value) {
+    return value ? "True" : "False";
+}
+
+}  // namespace
+
+void PrintInfo(const TTIDisk& disk, std::ostream& out) {
+    const TTIDiskInformation& info = disk.Info;
+    out << "name: " << Latin1ToUtf8(info.Diskname) << "\n"
+        << "sectors: " << info.SectorCount << "\n"
+        << "sectors per track: " << info.SectorsPerTrack << "\n"
+        << "tracks per side: " << info.TracksPerSide << "\n"
+        << "sides: " << info.Sides << "\n"
+        << "density: " << info.Density << "\n"
+        << "protected: " << trueFalse(info.DiskProtected) << "\n"
+        << "files: " << info.FileCount << "\n"
+        << "used: " << UsedDataSectors(disk) << "\n";
+}
+
+void PrintCatalog(const TTIDisk& disk, std::ostream& out) {
+    for (const TCatalogRow& row : MakeCatalogRows(disk)) {
+        for (std::size_t cell = 0; cell < row.Cells.size(); ++cell) {
+            out << (cell == 0 ? "" : "\t") << Latin1ToUtf8(row.Cells[cell]);
+        }
+        out << "\n";
+    }
 }
 
 }  // namespace sw::cli

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <ostream>
 #include <string>
+
+#include "model/ti_disk.h"
 
 namespace sw::cli {
 
@@ -10,5 +13,10 @@ std::string Latin1ToUtf8(const std::string& bytes);
 // A sector as 16 lines: offset, 16 upper-case hexadecimal bytes, the printable characters
 // (others as '.').
 std::string HexDump(const unsigned char* bytes, int size);
+
+// The volume information of a loaded diskette, one "field: value" line each.
+void PrintInfo(const TTIDisk& disk, std::ostream& out);
+// The catalog rows of a loaded diskette, cells TAB-separated.
+void PrintCatalog(const TTIDisk& disk, std::ostream& out);
 
 }  // namespace sw::cli

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
 #include "support/cli_runner.h"
@@ -163,7 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"RenderUnknownName", {"render", "IMAGE:NOPE"}, "no file named NOPE", ""},
         FailureCase{
             "RenderNoSuchSource", {"render", "GONE"}, "give a TIFILES file or IMAGE:NAME", ""},
-        FailureCase{"RenderPlainFile", {"render", "PLAIN"}, "not a TIFILES file", ""}),
+        FailureCase{"RenderPlainFile", {"render", "PLAIN"}, "not a TIFILES file", ""},
+        FailureCase{"MissingCard", {"card", "list", "GONE"}, "gone.dsk: No such file", ""},
+        FailureCase{"LockedCard", {"card", "list", "LOCKED"}, "Permission denied", ""},
+        // A diskette image is a card too short to list a volume.
+        FailureCase{"VolumeNotListed", {"card", "catalog", "IMAGE", "1"}, "it lists none", ""},
+        FailureCase{"CardSectorPastTheEnd",
+                    {"card", "sector", "IMAGE", "180"},
+                    "cannot read card sector 180",
+                    ""}),
     [](const auto& info) { return info.param.Name; });
 
 // Without --as, render picks what the window would enable for each file of the demo.
@@ -231,9 +240,82 @@ TEST(CliTextEdgeTest, NameBytesBecomeLatin1Characters) {
               "0000  43 C9 54 E9 7F 01 20 20 20 20 01 68 09 44 53 4B  C.T...    .h.DSK");
 }
 
+// The demo card: DEMODISK on volume 1 as DSK1, the FORTH demo on volume 2 as DSK2, volume 3
+// unformatted and volume 4 freshly formatted.
+class CliCardTest : public testing::Test {
+protected:
+    CliCardTest() : m_card(m_dir.write("DEMO.cf", demo::DemoCardImage())) {}
+
+    TempDir m_dir;
+    std::string m_card;
+};
+
+TEST_F(CliCardTest, ListShowsTheFourCellsOfEachVolumeThenTheMountTable) {
+    const CliResult result = RunCliWith({"card", "list", m_card});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out,
+              "1\tDEMODISK  \tSSSD\tDSK1\n"
+              "2\tDEMOFORTH \tSSSD\tDSK2\n"
+              "3\tNO FORMAT\tN/A\tN/A\n"
+              "4\tVOL4      \tSSSD\tN/A\n"
+              "mount table: DSK1=1 DSK2=2 DSK3=0\n");
+    EXPECT_EQ(result.Err, "");
+}
+
+TEST_F(CliCardTest, VolumesReadLikeTheDiskettesWrittenIntoThem) {
+    const std::string image = m_dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
+    for (const char* command : {"catalog", "info"}) {
+        SCOPED_TRACE(command);
+        const CliResult fromCard = RunCliWith({"card", command, m_card, "1"});
+        ASSERT_EQ(fromCard.Status, 0) << fromCard.Err;
+        EXPECT_EQ(fromCard.Out, RunCliWith({command, image}).Out);
+    }
+    const CliResult unformatted = RunCliWith({"card", "info", m_card, "3"});
+    EXPECT_EQ(unformatted.Status, 1);
+    EXPECT_NE(unformatted.Err.find("volume 3 is not formatted"), std::string::npos);
+}
+
+TEST_F(CliCardTest, SectorShowsTheTIBytesOrAllOfTheCardSector) {
+    const CliResult ti = RunCliWith({"card", "sector", m_card, "0"});
+    const CliResult raw = RunCliWith({"card", "sector", m_card, "0", "--raw"});
+    ASSERT_EQ(ti.Status, 0) << ti.Err;
+    ASSERT_EQ(raw.Status, 0) << raw.Err;
+    EXPECT_EQ(std::count(ti.Out.begin(), ti.Out.end(), '\n'), 16);
+    EXPECT_EQ(std::count(raw.Out.begin(), raw.Out.end(), '\n'), 32);
+    EXPECT_EQ(ti.Out.substr(0, ti.Out.find('\n')),
+              "0000  44 45 4D 4F 44 49 53 4B 20 20 01 68 09 44 53 4B  DEMODISK  .h.DSK");
+    EXPECT_EQ(raw.Out.substr(0, raw.Out.find('\n')),
+              "0000  44 00 45 00 4D 00 4F 00 44 00 49 00 53 00 4B 00  D.E.M.O.D.I.S.K.");
+}
+
+TEST_F(CliCardTest, SaveWritesTheVolumeAsADisketteImage) {
+    const std::string out = m_dir.file("VOL4.TIDisk");
+    const CliResult counted = RunCliWith({"card", "save", m_card, "4", out});
+    ASSERT_EQ(counted.Status, 0) << counted.Err;
+    EXPECT_EQ(counted.Out, "volume 4 saved to " + out + ": 1280 sectors\n");
+    EXPECT_EQ(std::filesystem::file_size(out), 1280u * 256);
+    const CliResult forth = RunCliWith({"card", "save", m_card, "2", out, "--true-count"});
+    ASSERT_EQ(forth.Status, 0) << forth.Err;
+    EXPECT_EQ(test::ReadBytes(out), demo::DemoForthDisketteImage());
+}
+
+TEST_F(CliCardTest, CsvWritesTheReport) {
+    const std::string out = m_dir.file("VolReport.CSV");
+    const CliResult result = RunCliWith({"card", "csv", m_card, out});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    const std::string report = test::ReadText(out);
+    EXPECT_EQ(report.substr(0, report.find("\r\n")),
+              "VolumeNum,Diskname,Diskformat,DiskSectors,UsedSectors,Filename,FileSize,Filetype");
+    EXPECT_NE(report.find("\r\n1,DEMODISK  ,SSSD,360,11,HELLO     ,1,IMAGE U\r\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("\r\n2,DEMOFORTH ,SSSD,360,8,SYS-SCRNS ,4,DF128 U\r\n"),
+              std::string::npos);
+    EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 10);
+}
+
 TEST(CliUsageTest, EveryCommandHasHelp) {
     for (const char* command :
-         {"info", "catalog", "sector", "extract", "tifiles", "render", "forth"}) {
+         {"info", "catalog", "sector", "extract", "tifiles", "render", "forth", "card"}) {
         const CliResult result = RunCliWith({command, "--help"});
         EXPECT_EQ(result.Status, 0) << command;
         EXPECT_NE(result.Out.find("Usage"), std::string::npos) << command;

@@ -1,0 +1,151 @@
+#include "card/block_drive.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
+namespace sw {
+
+namespace {
+
+// A number in a sysfs file; none when the file is missing or holds no number.
+bool readSysfsNumber(const std::filesystem::path& file, std::uint64_t& value) {
+    std::ifstream in(file);
+    return static_cast<bool>(in >> value);
+}
+
+}  // namespace
+
+TBlockDrive::~TBlockDrive() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+bool TBlockDrive::openFor(bool write) {
+    if (m_fd >= 0 && (m_writable || !write)) {
+        return true;
+    }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_fd = ::open(m_path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    m_openError = m_fd < 0 ? errno : 0;
+    m_writable = write;
+    if (m_fd < 0) {
+        return false;
+    }
+    struct stat status {};
+    m_bytes = 0;
+    if (::fstat(m_fd, &status) == 0) {
+        if (S_ISBLK(status.st_mode)) {
+            ::ioctl(m_fd, BLKGETSIZE64, &m_bytes);
+        } else {
+            m_bytes = static_cast<std::uint64_t>(status.st_size);
+        }
+    }
+    return true;
+}
+
+// A transfer past the last whole block fails, as on a device: an image file's partial last
+// block is not a block, and an image file does not grow.
+bool TBlockDrive::holds(std::uint64_t offset, std::size_t count) const {
+    const std::uint64_t size = m_bytes / kBlockSize * kBlockSize;
+    return offset <= size && count <= size - offset;
+}
+
+void TBlockDrive::release() {
+    if (m_fd >= 0) {
+        if (m_writable) {
+            ::fsync(m_fd);
+        }
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+bool TBlockDrive::readBlocks(std::uint64_t lba, std::span<std::uint8_t> out) {
+    TDriveUse use(*this);
+    if (!openFor(false)) {
+        return false;
+    }
+    const std::uint64_t offset = lba * kBlockSize;
+    if (!holds(offset, out.size())) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got =
+            ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool TBlockDrive::writeBlocks(std::uint64_t lba, std::span<const std::uint8_t> in) {
+    TDriveUse use(*this);
+    if (!openFor(true)) {
+        return false;
+    }
+    const std::uint64_t offset = lba * kBlockSize;
+    if (!holds(offset, in.size())) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < in.size()) {
+        const ssize_t put =
+            ::pwrite(m_fd, in.data() + done, in.size() - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+bool TDeviceDrive::parameters(TDriveParams& params) const {
+    std::uint64_t blocks = 0;
+    if (!readSysfsNumber(m_sysfs / "size", blocks)) {
+        return false;
+    }
+    std::uint64_t removable = 0;
+    readSysfsNumber(m_sysfs / "removable", removable);
+    // Card readers on USB often report fixed media; they are where cards go.
+    std::error_code ignored;
+    const std::string device = std::filesystem::read_symlink(m_sysfs / "device", ignored).string() +
+                               std::filesystem::canonical(m_sysfs, ignored).string();
+    const bool usb = device.find("/usb") != std::string::npos;
+    params = TDriveParams{};
+    params.InfoFlags = removable != 0 || usb ? TDriveParams::kRemovable : 0;
+    params.TotalSectors = blocks;
+    return true;
+}
+
+bool TCardImageDrive::parameters(TDriveParams& params) const {
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path(), error);
+    if (error) {
+        return false;
+    }
+    params = TDriveParams{};
+    params.InfoFlags = TDriveParams::kRemovable;
+    params.TotalSectors = bytes / kBlockSize;
+    return true;
+}
+
+}  // namespace sw

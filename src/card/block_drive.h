@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace sw {
+
+// What a drive tells about itself, as the INT 13h extensions' parameter record holds it.
+struct TDriveParams {
+    static constexpr std::uint16_t kRemovable = 4;  // InfoFlags bit 2
+
+    std::uint16_t BufferSize = 30;
+    std::uint16_t InfoFlags = 0;
+    std::uint32_t Cylinders = 0;
+    std::uint32_t Heads = 0;
+    std::uint32_t SectorsPerTrack = 0;
+    std::uint64_t TotalSectors = 0;  // 512-byte blocks
+    std::uint16_t BytesPerSector = 512;
+    std::uint32_t EDDConfigPointer = 0;
+
+    bool removable() const { return (InfoFlags & kRemovable) != 0; }
+};
+
+// A drive of 512-byte blocks: a whole-disk block device or a card image file. Reads and
+// writes open the drive for themselves, unless a TDriveUse holds it open for a whole card
+// operation. A read or write beyond the drive's last block fails, as on a device.
+class TBlockDrive {
+public:
+    static constexpr std::size_t kBlockSize = 512;
+
+    explicit TBlockDrive(std::filesystem::path path) : m_path(std::move(path)) {}
+    virtual ~TBlockDrive();
+    TBlockDrive(const TBlockDrive&) = delete;
+    TBlockDrive& operator=(const TBlockDrive&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    // Fills `params`; false when the drive does not answer.
+    virtual bool parameters(TDriveParams& params) const = 0;
+    // Whether this drive is a card image file rather than a device.
+    virtual bool isImage() const = 0;
+
+    // Reads whole blocks from `lba` into `out` (a multiple of 512 bytes); true when every
+    // byte was read. `out` is left as it was otherwise.
+    bool readBlocks(std::uint64_t lba, std::span<std::uint8_t> out);
+    bool writeBlocks(std::uint64_t lba, std::span<const std::uint8_t> in);
+    // The system's error number of the last open that failed (0 when the last one worked):
+    // a drive the user may not open says so rather than looking empty.
+    int lastOpenError() const { return m_openError; }
+
+private:
+    friend class TDriveUse;
+
+    bool openFor(bool write);
+    void release();
+    // Whether [offset, offset + count) lies within the drive's whole blocks.
+    bool holds(std::uint64_t offset, std::size_t count) const;
+
+    std::filesystem::path m_path;
+    int m_fd = -1;
+    std::uint64_t m_bytes = 0;  // the size of the open drive
+    bool m_writable = false;
+    int m_holds = 0;
+    int m_openError = 0;
+};
+
+// Holds a drive open for the length of one card operation, so that its thousands of block
+// transfers do not open and close it each time.
+class TDriveUse {
+public:
+    explicit TDriveUse(TBlockDrive& drive) : m_drive(drive) { ++m_drive.m_holds; }
+    ~TDriveUse() {
+        if (--m_drive.m_holds == 0) {
+            m_drive.release();
+        }
+    }
+    TDriveUse(const TDriveUse&) = delete;
+    TDriveUse& operator=(const TDriveUse&) = delete;
+
+private:
+    TBlockDrive& m_drive;
+};
+
+// A whole-disk block device; its size and removability come from its sysfs directory.
+class TDeviceDrive : public TBlockDrive {
+public:
+    TDeviceDrive(std::filesystem::path device, std::filesystem::path sysfsDirectory)
+        : TBlockDrive(std::move(device)), m_sysfs(std::move(sysfsDirectory)) {}
+
+    bool parameters(TDriveParams& params) const override;
+    bool isImage() const override { return false; }
+
+private:
+    std::filesystem::path m_sysfs;
+};
+
+// A PC file of 512-byte card sectors standing in for a card; always removable.
+class TCardImageDrive : public TBlockDrive {
+public:
+    using TBlockDrive::TBlockDrive;
+
+    bool parameters(TDriveParams& params) const override;
+    bool isImage() const override { return true; }
+};
+
+}  // namespace sw

@@ -1,0 +1,218 @@
+#include "card/card.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <optional>
+
+#include "model/byte_reader.h"
+
+namespace sw {
+
+namespace {
+
+// Where the volume information sector keeps what the list shows.
+constexpr std::size_t kNameLength = 10;
+constexpr std::size_t kMark = 13;
+constexpr std::size_t kSides = 18;
+constexpr std::size_t kDensity = 19;
+constexpr char kDiskMark[] = "DSK";
+
+std::string formatCell(const TCFVolume& volume) {
+    return std::string(volume.Sides == 2 ? "DS" : "SS") + (volume.Density == 2 ? "DD" : "SD");
+}
+
+}  // namespace
+
+void TCard::notice(const std::string& text) const {
+    if (m_notice) {
+        m_notice(text);
+    }
+}
+
+bool TCard::readCurrentSector() {
+    tell("reading CF sector #" + std::to_string(m_state.CurrentCFSector));
+    if (m_state.CurrentCFSector < 0 ||
+        !ReadSectors(m_drives, m_state.CurrentCFDrive,
+                     static_cast<std::uint32_t>(m_state.CurrentCFSector), 1,
+                     m_state.CFRawSector.data())) {
+        return false;
+    }
+    convert();
+    return true;
+}
+
+void TCard::convert() {
+    tell("converting CF sector #" + std::to_string(m_state.CurrentCFSector));
+    TakeTIBytes(m_state.CFRawSector.data(), m_state.CFTISector);
+}
+
+void TCard::takeCardSector(const std::uint8_t* raw) {
+    tell("reading CF sector #" + std::to_string(m_state.CurrentCFSector));
+    std::copy_n(raw, cf::kCardSectorSize, m_state.CFRawSector.begin());
+    convert();
+}
+
+bool TCard::ReadCFSector(bool showFailure) {
+    if (readCurrentSector()) {
+        return true;
+    }
+    if (showFailure) {
+        notice("Error reading drive at sector #" + std::to_string(m_state.CurrentCFSector));
+    }
+    return false;
+}
+
+bool TCard::readCardSectors(CardSectorNumber first, std::size_t count,
+                            std::vector<std::uint8_t>& out) {
+    TBlockDrive* selected = drive();
+    out.resize(count * cf::kCardSectorSize);
+    return selected != nullptr && first >= 0 &&
+           selected->readBlocks(static_cast<std::uint64_t>(first), out);
+}
+
+bool TCard::writeCardSectors(CardSectorNumber first, std::span<const std::uint8_t> bytes) {
+    TBlockDrive* selected = drive();
+    return selected != nullptr && first >= 0 &&
+           selected->writeBlocks(static_cast<std::uint64_t>(first), bytes);
+}
+
+void TCard::CurrentCFVolumeClear() {
+    TCFVolume& volume = m_state.CurrentCFVolume;
+    volume.VolumeNumber = 0;
+    volume.Diskname = "NO TI DISK";
+    volume.Sides = 0;
+    volume.Density = 0;
+}
+
+void TCard::ReadCFImage() {
+    tell("");
+    const ByteReader reader(m_state.CFTISector);
+    TCFVolume& volume = m_state.CurrentCFVolume;
+    volume.DSRMark = reader.text(kMark, 3);
+    volume.Diskname = reader.text(0, kNameLength);
+    volume.Sides = reader.byte(kSides);
+    volume.Density = reader.byte(kDensity);
+}
+
+std::vector<TVolumeRow> TCard::ReadCFVolumeList() {
+    std::vector<TVolumeRow> rows;
+    TBlockDrive* selected = drive();
+    std::optional<TDriveUse> use;
+    if (selected != nullptr) {
+        use.emplace(*selected);
+    }
+    m_state.CurrentCFSector = 0;
+    while (true) {
+        CurrentCFVolumeClear();
+        TCFVolume& volume = m_state.CurrentCFVolume;
+        volume.VolumeNumber = m_state.CurrentCFSector / cf::kSectorsPerVolume + 1;
+        tell("Reading CF Volume#" + std::to_string(volume.VolumeNumber));
+        if (!readCurrentSector()) {
+            break;
+        }
+        ReadCFImage();
+        TVolumeRow row;
+        row.Cells[TVolumeRow::kNumber] = std::to_string(volume.VolumeNumber);
+        if (volume.DSRMark == kDiskMark) {
+            row.Cells[TVolumeRow::kName] = volume.Diskname;
+            row.Cells[TVolumeRow::kFormat] = formatCell(volume);
+        } else {
+            volume.Diskname = kNoFormat;
+            row.Cells[TVolumeRow::kName] = kNoFormat;
+            row.Cells[TVolumeRow::kFormat] = kNotApplicable;
+        }
+        row.Cells[TVolumeRow::kMount] = kNotApplicable;
+        rows.push_back(std::move(row));
+        // Card sector numbers are 32-bit: a drive larger than that ends where they do.
+        if (m_state.CurrentCFSector > INT32_MAX - cf::kSectorsPerVolume) {
+            break;
+        }
+        m_state.CurrentCFSector += cf::kSectorsPerVolume;
+    }
+    const int openError = selected != nullptr ? selected->lastOpenError() : 0;
+    if (openError == EACCES || openError == EPERM) {
+        notice("Sectorwise may not read " + selected->path().string() +
+               ". Reading a card needs read access to the device; on most systems, membership "
+               "of the disk group gives it.");
+    }
+    // The last volume whose start could be read is not offered.
+    m_state.LastCFSector = m_state.CurrentCFSector - 1;
+    if (!rows.empty()) {
+        rows.pop_back();
+    }
+    m_state.MaxCFVolume = m_state.CurrentCFVolume.VolumeNumber;
+    return rows;
+}
+
+void TCard::ReadCFMountTable(std::vector<TVolumeRow>& rows) {
+    m_state.MountTableFound = false;
+    m_state.MountedVolumes = {0, 0, 0};
+    m_state.CurrentCFSector = 0;
+    ReadCFSector();
+    const SectorBytes& ti = m_state.CFTISector;
+    if (ti[cf::kMountMark] != cf::kMountMarkFirst ||
+        ti[cf::kMountMark + 1] != cf::kMountMarkSecond) {
+        return;
+    }
+    m_state.MountTableFound = true;
+    for (std::size_t d = 0; d < 3; ++d) {
+        const int volume = ti[cf::kMountedVolume[d]];
+        m_state.MountedVolumes[d] = volume;
+        if (volume >= 1 && volume <= static_cast<int>(rows.size())) {
+            rows[static_cast<std::size_t>(volume - 1)].Cells[TVolumeRow::kMount] =
+                "DSK" + std::to_string(d + 1);
+        }
+    }
+}
+
+std::vector<TVolumeRow> TCard::SelectCFDrive(std::uint8_t number,
+                                             const std::function<void()>& shown) {
+    m_state.CurrentCFDrive = number;
+    tell("Current Drive is " + std::to_string(number));
+    std::vector<TVolumeRow> rows;
+    if (TBlockDrive* selected = drive()) {
+        TDriveUse use(*selected);
+        rows = ReadCFVolumeList();
+        ReadCFMountTable(rows);
+    }
+    if (shown) {
+        shown();
+    }
+    tell("Useable volume count: " + std::to_string(rows.size()));
+    return rows;
+}
+
+std::string DriveEntryText(const TDriveParams& params, char decimalPoint) {
+    // The whole count, not only its low 32 bits: a drive of 2^31 blocks or more would show a
+    // negative or far too small size.
+    double size = static_cast<double>(params.TotalSectors) / 2048.0;
+    const char* unit = "MB";
+    if (size >= 1000) {
+        size /= 1024;
+        unit = "GB";
+    }
+    char number[64];
+    std::snprintf(number, sizeof number, "%.2f", size);
+    std::string text = number;
+    for (char& c : text) {
+        if (c == '.') {
+            c = decimalPoint;
+        }
+    }
+    return std::string(params.removable() ? "Removable Disk (" : "Fixed Disk (") + text + " " +
+           unit + ")";
+}
+
+std::string StripFileNameChars(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (std::string_view("*./:<>?\\|").find(c) == std::string_view::npos) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace sw

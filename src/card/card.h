@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "card/card_layout.h"
+#include "card/drive_table.h"
+#include "model/tellem.h"
+
+namespace sw {
+
+// The volume being listed, as its information sector describes it.
+struct TCFVolume {
+    int VolumeNumber = 0;
+    std::string Diskname = "NO TI DISK";
+    std::string DSRMark;
+    int Sides = 0;
+    int Density = 0;
+};
+
+// The selected card and the position on it.
+struct TCardState {
+    std::uint8_t CurrentCFDrive = 0;
+    std::int32_t CurrentCFSector = 0;
+    CardSectorBytes CFRawSector{};
+    SectorBytes CFTISector{};
+    TCFVolume CurrentCFVolume;
+    std::int32_t LastCFSector = 0;
+    std::int32_t MaxCFVolume = 0;
+    bool MountTableFound = false;
+    std::array<int, 3> MountedVolumes{};
+};
+
+// One row of the volume list: volume number, disk name, disk format, mount.
+struct TVolumeRow {
+    enum Cell { kNumber, kName, kFormat, kMount, kCellCount };
+    std::array<std::string, kCellCount> Cells;
+};
+
+inline constexpr char kNoFormat[] = "NO FORMAT";
+inline constexpr char kNotApplicable[] = "N/A";
+
+// Shows the user a message in a box; the core cannot, so its caller does.
+using TNotice = std::function<void(const std::string& text)>;
+
+// The card operations on the selected card: reading a card sector, the volume list and the
+// mount table. Status texts go through Tellem, errors the user must see through the notice.
+class TCard {
+public:
+    TCard(const TDriveTable& drives, TCardState& state, Tellem tellem, TNotice notice)
+        : m_drives(drives),
+          m_state(state),
+          m_tellem(std::move(tellem)),
+          m_notice(std::move(notice)) {}
+
+    TCardState& state() { return m_state; }
+    const Tellem& tellem() const { return m_tellem; }
+    // The selected drive; none before one is selected.
+    TBlockDrive* drive() const { return m_drives.drive(m_state.CurrentCFDrive); }
+
+    // Reads card sector CurrentCFSector into CFRawSector and its TI bytes into CFTISector;
+    // a failure is shown in a box (unless `showFailure` is false) and leaves both as they were.
+    bool ReadCFSector(bool showFailure = true);
+    // Takes a card sector read elsewhere as the one just read: the same texts and buffers.
+    void takeCardSector(const std::uint8_t* raw);
+    void CurrentCFVolumeClear();
+    void ReadCFImage();
+    // Lists the volumes whose start can be read, less the last one, and sets LastCFSector
+    // and MaxCFVolume. A drive the user may not read is reported, not taken for empty.
+    std::vector<TVolumeRow> ReadCFVolumeList();
+    // Marks the rows the mount table in card sector 0 names.
+    void ReadCFMountTable(std::vector<TVolumeRow>& rows);
+    // Makes drive `number` the card: lists its volumes and marks the mounted ones. `shown`
+    // runs before the closing status, to show the card sector read last (sector 0).
+    std::vector<TVolumeRow> SelectCFDrive(std::uint8_t number,
+                                          const std::function<void()>& shown = {});
+
+    // Reads `count` card sectors from `first` in one transfer into `out`; false when any
+    // cannot be read.
+    bool readCardSectors(CardSectorNumber first, std::size_t count, std::vector<std::uint8_t>& out);
+    // Writes whole card sectors from `first`; false when any cannot be written.
+    bool writeCardSectors(CardSectorNumber first, std::span<const std::uint8_t> bytes);
+    void notice(const std::string& text) const;
+    void tell(const std::string& text) const { sw::tell(m_tellem, text); }
+
+private:
+    bool readCurrentSector();
+    void convert();
+
+    const TDriveTable& m_drives;
+    TCardState& m_state;
+    Tellem m_tellem;
+    TNotice m_notice;
+};
+
+// "Removable Disk (" or "Fixed Disk (" with the size: the low 32 bits of the block count as a
+// signed number, in mebibytes below 1000, else gibibytes, two decimals.
+std::string DriveEntryText(const TDriveParams& params, char decimalPoint = '.');
+
+// Removes the nine characters * . / : < > ? \ | from a text, keeping all others in order.
+std::string StripFileNameChars(const std::string& text);
+
+}  // namespace sw

@@ -1,0 +1,70 @@
+#include "card/csv_report.h"
+
+#include <optional>
+
+#include "card/card_source.h"
+#include "files/safe_file_writer.h"
+#include "model/stages.h"
+
+namespace sw {
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+
+void writeReport(const std::string& path, const std::string& text) {
+    WriteFileReplacing(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+}  // namespace
+
+std::string VolumeReportLines(int volume, const TTIDisk& disk) {
+    const TTIDiskInformation& info = disk.Info;
+    const std::string common = std::to_string(volume) + "," + info.Diskname + "," +
+                               (info.Sides == 2 ? "DS" : "SS") + (info.Density == 2 ? "DD" : "SD") +
+                               "," + std::to_string(info.SectorCount) + "," +
+                               std::to_string(UsedDataSectors(disk)) + ",";
+    std::string lines;
+    for (const TTIFileDescriptorRecord& record : disk.Directory) {
+        lines += common + record.Filename + "," + std::to_string(record.SectorCount) + "," +
+                 MakeFileType(record.StatusFlag, record.Recordlength) + kLineEnd;
+    }
+    return lines;
+}
+
+bool WriteVolumeReport(TCard& card, const std::vector<TVolumeRow>& rows, const std::string& path,
+                       TTIDisk& disk, TTIFile& file, TSectorViewState& view,
+                       const std::function<void(int row)>& cataloguing) {
+    TCardState& state = card.state();
+    const std::int32_t remembered = state.CurrentCFSector;
+    std::string report = std::string(kCsvHeader) + kLineEnd;
+    std::optional<TDriveUse> use;
+    if (TBlockDrive* drive = card.drive()) {
+        use.emplace(*drive);
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].Cells[TVolumeRow::kName] == kNoFormat) {
+            continue;
+        }
+        const int volume = static_cast<int>(r) + 1;
+        card.tell("Cataloging volume " + std::to_string(volume));
+        Report(cataloguing, static_cast<int>(r));
+        state.CurrentCFSector = static_cast<std::int32_t>(CardSectorOf(volume, 0));
+        if (!card.ReadCFSector()) {
+            writeReport(path, report);
+            state.CurrentCFSector = remembered;
+            return false;
+        }
+        ClearCurrentFile(file, view);
+        ClearCurrentDiskette(disk, view);
+        if (ReadCFVolume(card, disk, view, card.tellem())) {
+            report += VolumeReportLines(volume, disk);
+        }
+    }
+    writeReport(path, report);
+    state.CurrentCFSector = remembered;
+    card.tell(" CSV generation complete!");
+    return true;
+}
+
+}  // namespace sw

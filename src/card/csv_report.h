@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "card/card.h"
+#include "model/sector_view_state.h"
+#include "model/ti_disk.h"
+#include "model/ti_file.h"
+
+namespace sw {
+
+inline constexpr char kCsvHeader[] =
+    "VolumeNum,Diskname,Diskformat,DiskSectors,UsedSectors,Filename,FileSize,Filetype";
+
+// Writes the CSV report of every file on every formatted volume of the list to `path`, each
+// volume loaded as the current diskette in turn (the current file and diskette are cleared
+// first). `cataloguing` hears of each volume's row before it is read. A volume whose first
+// card sector cannot be read ends the report, with the lines written so far; then false.
+bool WriteVolumeReport(TCard& card, const std::vector<TVolumeRow>& rows, const std::string& path,
+                       TTIDisk& disk, TTIFile& file, TSectorViewState& view,
+                       const std::function<void(int row)>& cataloguing = {});
+
+// The report's lines for one loaded volume, each ended by CR LF.
+std::string VolumeReportLines(int volume, const TTIDisk& disk);
+
+}  // namespace sw

@@ -1,0 +1,88 @@
+#include "card/volume_format.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace sw {
+
+namespace {
+
+constexpr int kSectorsPerWrite = 400;
+
+void putTI(CardSectorBytes& card, std::size_t at, std::uint8_t value) {
+    card[2 * at] = value;
+}
+
+}  // namespace
+
+CardSectorBytes FormattedVolumeZero(int volume, bool trueCount) {
+    CardSectorBytes card{};
+    std::string name = "VOL" + std::to_string(volume);
+    name.resize(3 + 3, ' ');  // only the first three digits fit
+    name.resize(10, ' ');
+    for (std::size_t j = 0; j < name.size(); ++j) {
+        putTI(card, j, static_cast<std::uint8_t>(name[j]));
+    }
+    putTI(card, 10, trueCount ? 0x05 : 0x06);
+    putTI(card, 11, trueCount ? 0x00 : 0x40);
+    putTI(card, 12, 32);
+    putTI(card, 13, 'D');
+    putTI(card, 14, 'S');
+    putTI(card, 15, 'K');
+    putTI(card, 16, ' ');
+    putTI(card, 17, 40);
+    putTI(card, 18, 1);
+    putTI(card, 19, 1);
+    putTI(card, 56, 0x03);
+    return card;
+}
+
+CardSectorBytes FormattedEmptySector() {
+    CardSectorBytes card{};
+    for (std::size_t j = 1; j < card.size(); j += 2) {
+        card[j] = 0xCF;
+    }
+    return card;
+}
+
+bool FormatCFVol(TCard& card, int volume, bool showError, bool trueCount) {
+    const CardSectorNumber first = CardSectorOf(volume, 0);
+    std::optional<TDriveUse> use;
+    if (TBlockDrive* drive = card.drive()) {
+        use.emplace(*drive);
+    }
+    const std::string toDrive = " to drive #" + std::to_string(card.state().CurrentCFDrive);
+    const auto fail = [&] {
+        if (showError) {
+            card.notice("Error writing drive");
+        }
+        card.tell("Write error; check CF card");
+        return false;
+    };
+    card.tell("Writing CF Sector #" + std::to_string(first) + toDrive);
+    const CardSectorBytes zero = FormattedVolumeZero(volume, trueCount);
+    if (!card.writeCardSectors(first, zero)) {
+        return fail();
+    }
+    // The empty sectors go out in large writes; a write that fails is retried a sector at a
+    // time, so that the volume is written exactly up to the sector that cannot be.
+    const CardSectorBytes empty = FormattedEmptySector();
+    std::vector<std::uint8_t> batch;
+    for (int from = 1; from < cf::kSectorsPerVolume; from += kSectorsPerWrite) {
+        const int count = std::min(kSectorsPerWrite, cf::kSectorsPerVolume - from);
+        batch.clear();
+        for (int n = 0; n < count; ++n) {
+            batch.insert(batch.end(), empty.begin(), empty.end());
+        }
+        const bool whole = card.writeCardSectors(first + from, batch);
+        for (int n = from; n < from + count; ++n) {
+            card.tell("Writing CF Sector #" + std::to_string(first + n) + toDrive);
+            if (!whole && !card.writeCardSectors(first + n, empty)) {
+                return fail();
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace sw

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "card/card.h"
+
+namespace sw {
+
+// The card sector holding the information sector of a freshly formatted volume: the name
+// "VOL" and the first three digits of its number, 1280 sectors with `trueCount` (else 1600),
+// 32 sectors a track, 40 tracks, one side, single density, sectors 0 and 1 in use.
+CardSectorBytes FormattedVolumeZero(int volume, bool trueCount);
+// Every other card sector of a freshly formatted volume: zero TI bytes, 0xCF between them.
+CardSectorBytes FormattedEmptySector();
+
+// Writes a blank numbered diskette into volume `volume` (from 1): its information sector,
+// then 1599 empty sectors. A failed write stops at once, leaving what was written; it is
+// shown in a box when `showError`, and the status says so in any case.
+bool FormatCFVol(TCard& card, int volume, bool showError, bool trueCount);
+
+}  // namespace sw

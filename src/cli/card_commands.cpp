@@ -1,0 +1,188 @@
+#include "cli/card_commands.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "card/card.h"
+#include "card/card_source.h"
+#include "card/csv_report.h"
+#include "card/volume_transfer.h"
+#include "cli/command_error.h"
+#include "cli/text_edge.h"
+
+namespace sw::cli {
+
+namespace {
+
+// One card, opened from its path, with the state the window would keep for it.
+class TCardSession {
+public:
+    TCardSession(const std::string& path, std::ostream& err)
+        : m_path(path), m_card(m_drives, m_state, {}, [&err](const std::string& text) {
+              err << "sectorwise-cli: " << Latin1ToUtf8(text) << "\n";
+          }) {
+        // A card that cannot be opened at all is an error of its own, not an empty card.
+        std::ifstream probe(path, std::ios::binary);
+        if (!probe) {
+            throw CommandError(path + ": " + std::strerror(errno));
+        }
+        m_number = static_cast<std::uint8_t>(m_drives.addPath(path));
+    }
+
+    TCard& card() { return m_card; }
+    const std::vector<TVolumeRow>& rows() {
+        if (!m_listed) {
+            m_rows = m_card.SelectCFDrive(m_number);
+            m_listed = true;
+        }
+        return m_rows;
+    }
+    // Reads card sector `sector`; an unreadable one ends the command.
+    void read(std::int64_t sector) {
+        m_state.CurrentCFDrive = m_number;
+        m_state.CurrentCFSector = static_cast<std::int32_t>(sector);
+        if (sector < 0 || sector > INT32_MAX || !m_card.ReadCFSector(false)) {
+            throw CommandError(m_path + ": cannot read card sector " + std::to_string(sector));
+        }
+    }
+    // Checks that `volume` is a listed, formatted volume and reads its first card sector.
+    void startVolume(int volume) {
+        const std::vector<TVolumeRow>& listed = rows();
+        if (volume < 1 || volume > static_cast<int>(listed.size())) {
+            throw CommandError(m_path + ": volume " + std::to_string(volume) +
+                               " is not listed on this card (" +
+                               (listed.empty() ? std::string("it lists none")
+                                               : "1 to " + std::to_string(listed.size())) +
+                               ")");
+        }
+        if (listed[static_cast<std::size_t>(volume - 1)].Cells[TVolumeRow::kName] == kNoFormat) {
+            throw CommandError(m_path + ": volume " + std::to_string(volume) + " is not formatted");
+        }
+        read(CardSectorOf(volume, 0));
+    }
+    TTIDisk loadVolume(int volume) {
+        startVolume(volume);
+        TTIDisk disk;
+        TSectorViewState view;
+        if (!DisplayCFVolume(m_card, disk, view, {})) {
+            throw CommandError(m_path + ": volume " + std::to_string(volume) +
+                               " is not a TI diskette");
+        }
+        return disk;
+    }
+
+private:
+    std::string m_path;
+    TDriveTable m_drives;
+    TCardState m_state;
+    TCard m_card;
+    std::uint8_t m_number = 0;
+    std::vector<TVolumeRow> m_rows;
+    bool m_listed = false;
+};
+
+void listVolumes(const std::string& path, std::ostream& err, std::ostream& out) {
+    TCardSession session(path, err);
+    for (const TVolumeRow& row : session.rows()) {
+        for (std::size_t cell = 0; cell < row.Cells.size(); ++cell) {
+            out << (cell == 0 ? "" : "\t") << Latin1ToUtf8(row.Cells[cell]);
+        }
+        out << "\n";
+    }
+    const TCardState& state = session.card().state();
+    out << "mount table:";
+    if (!state.MountTableFound) {
+        out << " none\n";
+        return;
+    }
+    for (std::size_t d = 0; d < state.MountedVolumes.size(); ++d) {
+        out << " DSK" << d + 1 << "=" << state.MountedVolumes[d];
+    }
+    out << "\n";
+}
+
+void showCardSector(const std::string& path, std::ostream& err, std::int64_t sector, bool raw,
+                    std::ostream& out) {
+    TCardSession session(path, err);
+    session.read(sector);
+    const TCardState& state = session.card().state();
+    if (raw) {
+        out << HexDump(state.CFRawSector.data(), static_cast<int>(state.CFRawSector.size()));
+    } else {
+        out << HexDump(state.CFTISector.data(), static_cast<int>(state.CFTISector.size()));
+    }
+}
+
+void saveVolume(const std::string& path, std::ostream& err, int volume, const std::string& outPath,
+                bool trueCount, std::ostream& out) {
+    TCardSession session(path, err);
+    session.startVolume(volume);
+    const int saved = CFVoltoImageFile(session.card(), volume, outPath, trueCount);
+    out << "volume " << volume << " saved to " << outPath << ": " << saved << " sectors\n";
+}
+
+void writeReport(const std::string& path, std::ostream& err, const std::string& outPath,
+                 std::ostream& out) {
+    TCardSession session(path, err);
+    TTIDisk disk;
+    TTIFile file;
+    TSectorViewState view;
+    if (!WriteVolumeReport(session.card(), session.rows(), outPath, disk, file, view)) {
+        throw CommandError(path + ": the report stopped at a volume that cannot be read");
+    }
+    out << "report written to " << outPath << "\n";
+}
+
+CLI::App* cardCommand(CLI::App& card, const char* name, const char* description,
+                      TCardArguments& a) {
+    CLI::App* command = card.add_subcommand(name, description);
+    command->add_option("CARD", a.Card, "Card device or card image file")->required();
+    return command;
+}
+
+}  // namespace
+
+void AddCardCommands(CLI::App& app, TCardArguments& a, std::function<int()>& command,
+                     std::ostream& out, std::ostream& err) {
+    CLI::App* card = app.add_subcommand("card", "Read a CF7a+ card or card image file");
+    card->require_subcommand(1);
+
+    CLI::App* list = cardCommand(*card, "list", "List the volumes and the mount table", a);
+    list->callback([&] { command = [&] { return listVolumes(a.Card, err, out), 0; }; });
+
+    CLI::App* sector = cardCommand(*card, "sector", "Show the TI bytes of one card sector", a);
+    sector->add_option("N", a.Sector, "Card sector number, from 0")->required();
+    sector->add_flag("--raw", a.Raw, "Show all 512 bytes, the unused odd ones too");
+    sector->callback(
+        [&] { command = [&] { return showCardSector(a.Card, err, a.Sector, a.Raw, out), 0; }; });
+
+    CLI::App* catalog = cardCommand(*card, "catalog", "List the files of a volume", a);
+    catalog->add_option("VOL", a.Volume, "Volume number, from 1")->required();
+    catalog->callback([&] {
+        command = [&] {
+            return PrintCatalog(TCardSession(a.Card, err).loadVolume(a.Volume), out), 0;
+        };
+    });
+
+    CLI::App* info = cardCommand(*card, "info", "Show the volume information of a volume", a);
+    info->add_option("VOL", a.Volume, "Volume number, from 1")->required();
+    info->callback([&] {
+        command = [&] { return PrintInfo(TCardSession(a.Card, err).loadVolume(a.Volume), out), 0; };
+    });
+
+    CLI::App* save = cardCommand(*card, "save", "Save a volume as a diskette image file", a);
+    save->add_option("VOL", a.Volume, "Volume number, from 1")->required();
+    save->add_option("OUT", a.OutPath, "Diskette image file to write")->required();
+    save->add_flag("--true-count", a.TrueCount,
+                   "Save sectors per track x tracks x sides sectors, and that count");
+    save->callback([&] {
+        command = [&] { return saveVolume(a.Card, err, a.Volume, a.OutPath, a.TrueCount, out), 0; };
+    });
+
+    CLI::App* csv = cardCommand(*card, "csv", "Write the CSV report of every volume's files", a);
+    csv->add_option("OUT", a.OutPath, "CSV file to write")->required();
+    csv->callback([&] { command = [&] { return writeReport(a.Card, err, a.OutPath, out), 0; }; });
+}
+
+}  // namespace sw::cli

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace sw::cli {
+
+// What the card commands are given.
+struct TCardArguments {
+    std::string Card;
+    std::string OutPath;
+    std::int64_t Sector = 0;
+    int Volume = 0;
+    bool Raw = false;
+    bool TrueCount = false;
+};
+
+// The "card" command and its subcommands, on a device path or a card image file. Messages
+// the window would show in a box go to `err`.
+void AddCardCommands(CLI::App& app, TCardArguments& a, std::function<int()>& command,
+                     std::ostream& out, std::ostream& err);
+
+}  // namespace sw::cli

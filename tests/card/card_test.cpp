@@ -1,0 +1,481 @@
+#include "card/card.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "card/card_source.h"
+#include "card/csv_report.h"
+#include "card/volume_format.h"
+#include "card/volume_transfer.h"
+#include "demo/card_builder.h"
+#include "demo/diskette_builder.h"
+#include "model/disk_loader.h"
+#include "support/test_support.h"
+
+namespace sw {
+namespace {
+
+namespace fs = std::filesystem;
+using demo::DisketteBuilder;
+using demo::PutMountTable;
+using demo::PutVolume;
+
+constexpr std::size_t kCardSector = cf::kCardSectorSize;
+
+// A card image file selected as the card, with the status texts and boxes it caused.
+class CardTest : public testing::Test {
+protected:
+    void useCard(const std::vector<std::uint8_t>& bytes) {
+        m_path = m_dir.write("CARD.cf", bytes);
+        selectImage();
+    }
+    // A card of that many card sectors, all zero, made without writing them.
+    void useBlankCard(std::uintmax_t cardSectors) {
+        m_path = m_dir.file("CARD.cf");
+        test::WriteBytes(m_path, {});
+        fs::resize_file(m_path, cardSectors * kCardSector);
+        selectImage();
+    }
+    std::vector<TVolumeRow> select() { return m_card.SelectCFDrive(m_state.CurrentCFDrive); }
+    std::vector<std::string> names(const std::vector<TVolumeRow>& rows) {
+        std::vector<std::string> cells;
+        for (const TVolumeRow& row : rows) {
+            cells.push_back(row.Cells[TVolumeRow::kName]);
+        }
+        return cells;
+    }
+    std::vector<std::uint8_t> cardBytes() const { return test::ReadBytes(m_path); }
+    std::vector<std::uint8_t> cardSector(CardSectorNumber n) const {
+        const std::vector<std::uint8_t> bytes = cardBytes();
+        const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(n * kCardSector);
+        return {at, at + kCardSector};
+    }
+    bool told(const std::string& text) const {
+        return std::find(m_log.Texts.begin(), m_log.Texts.end(), text) != m_log.Texts.end();
+    }
+
+    test::TempDir m_dir;
+    std::string m_path;
+    TDriveTable m_drives;
+    TCardState m_state;
+    test::TellemLog m_log;
+    std::vector<std::string> m_notices;
+    TCard m_card{m_drives, m_state, m_log.sink(),
+                 [this](const std::string& text) { m_notices.push_back(text); }};
+
+private:
+    void selectImage() {
+        m_drives = TDriveTable();
+        m_state.CurrentCFDrive = static_cast<std::uint8_t>(m_drives.addImage(m_path));
+    }
+};
+
+// The usable volume count is the readable volume starts less one; the last start read is
+// where stepping ends.
+TEST_F(CardTest, VolumeCountFollowsTheReadableVolumeStarts) {
+    struct Case {
+        std::uintmax_t CardSectors;
+        std::size_t Rows;
+        int MaxCFVolume;
+        int LastCFSector;
+    };
+    const Case cases[] = {
+        {0, 0, 1, -1},      {1599, 0, 2, 1599}, {1600, 0, 2, 1599},
+        {4800, 2, 4, 4799}, {4801, 3, 5, 6399},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.CardSectors);
+        useBlankCard(c.CardSectors);
+        m_log.Texts.clear();
+        const std::vector<TVolumeRow> rows = select();
+        EXPECT_EQ(rows.size(), c.Rows);
+        EXPECT_EQ(m_state.MaxCFVolume, c.MaxCFVolume);
+        EXPECT_EQ(m_state.LastCFSector, c.LastCFSector);
+        EXPECT_TRUE(told("Useable volume count: " + std::to_string(c.Rows)));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(rows[r].Cells[TVolumeRow::kNumber], std::to_string(r + 1));
+        }
+    }
+    EXPECT_TRUE(told("Current Drive is 0"));
+    EXPECT_TRUE(told("Reading CF Volume#5"));
+}
+
+TEST_F(CardTest, RowsShowNameFormatAndMountOfEachVolume) {
+    std::vector<std::uint8_t> card = demo::BlankCard(3 * 1600 + 1);
+    PutVolume(card, 1, DisketteBuilder("WORK", 720, 18, 40, 2, 1).image());
+    PutVolume(card, 2, DisketteBuilder("BIG", 1440, 18, 40, 2, 2).image());
+    useCard(card);
+    const std::vector<TVolumeRow> rows = select();
+    ASSERT_EQ(rows.size(), 3u);
+    using Cells = std::array<std::string, TVolumeRow::kCellCount>;
+    EXPECT_EQ(rows[0].Cells, (Cells{"1", "WORK      ", "DSSD", "N/A"}));
+    EXPECT_EQ(rows[1].Cells, (Cells{"2", "BIG       ", "DSDD", "N/A"}));
+    EXPECT_EQ(rows[2].Cells, (Cells{"3", "NO FORMAT", "N/A", "N/A"}));
+    EXPECT_FALSE(m_state.MountTableFound);
+}
+
+TEST_F(CardTest, MountTableMarksTheRowsItNames) {
+    struct Case {
+        const char* Name;
+        std::uint8_t Second;
+        std::array<int, 3> Mounted;
+        std::vector<std::string> Marks;
+    };
+    const std::string na = "N/A";
+    const Case cases[] = {
+        // DSK3 on volume 5 replaces its DSK1 mark.
+        {"later mark wins", 0x03, {5, 2, 5}, {na, "DSK2", na, na, "DSK3"}},
+        {"no table", 0x02, {5, 2, 5}, {na, na, na, na, na}},
+        // 0 and volumes past the list mark nothing.
+        {"off the list", 0x03, {0, 6, 9}, {na, na, na, na, na}},
+        {"three drives", 0x03, {3, 1, 4}, {"DSK2", na, "DSK1", "DSK3", na}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::uint8_t> card = demo::BlankCard(5 * 1600 + 1);
+        PutMountTable(card, c.Mounted[0], c.Mounted[1], c.Mounted[2]);
+        card[2 * 21] = c.Second;
+        useCard(card);
+        const std::vector<TVolumeRow> rows = select();
+        ASSERT_EQ(rows.size(), 5u);
+        std::vector<std::string> marks;
+        for (const TVolumeRow& row : rows) {
+            marks.push_back(row.Cells[TVolumeRow::kMount]);
+        }
+        EXPECT_EQ(marks, c.Marks);
+        EXPECT_EQ(m_state.MountTableFound, c.Second == 0x03);
+        const std::array<int, 3> mounted = c.Second == 0x03 ? c.Mounted : std::array<int, 3>{};
+        EXPECT_EQ(m_state.MountedVolumes, mounted);
+    }
+}
+
+TEST_F(CardTest, ReadsTheTIBytesOfACardSectorFromItsEvenBytes) {
+    std::vector<std::uint8_t> card = demo::BlankCard(3 * 1600 + 2);
+    const std::size_t sector3201 = 3201 * kCardSector;
+    EXPECT_EQ(CardSectorOf(3, 1), 3201);
+    for (std::size_t j = 0; j < kCardSector; ++j) {
+        card[sector3201 + j] = static_cast<std::uint8_t>(j % 2 == 0 ? j / 2 : 0xEE);
+    }
+    useCard(card);
+    m_state.CurrentCFSector = 3201;
+    ASSERT_TRUE(m_card.ReadCFSector());
+    EXPECT_EQ(m_state.CFTISector[255], 255) << "TI byte 255 is card byte 510";
+    EXPECT_EQ(m_state.CFTISector[1], 1);
+    EXPECT_EQ(m_state.CFRawSector[1], 0xEE);
+    EXPECT_EQ(m_log.Texts,
+              (std::vector<std::string>{"reading CF sector #3201", "converting CF sector #3201"}));
+
+    // A sector the card does not have: a box, and the buffers keep the sector before.
+    m_state.CurrentCFSector = 4802;
+    EXPECT_FALSE(m_card.ReadCFSector());
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"Error reading drive at sector #4802"}));
+    EXPECT_EQ(m_state.CFTISector[255], 255);
+    EXPECT_EQ(m_state.CFRawSector[1], 0xEE);
+}
+
+TEST_F(CardTest, ACardVolumeLoadsAsTheSameDisketteAsItsImage) {
+    const std::vector<std::uint8_t> image =
+        DisketteBuilder("WORK", 360)
+            .addFile("ALPHA", demo::VariableRecords({"ONE", "TWO"}, 80, false))
+            .addFile("BETA", demo::ProgramImage(std::vector<std::uint8_t>(700, 0x42)), {2, 1})
+            .image();
+    std::vector<std::uint8_t> card = demo::BlankCard(3 * 1600 + 1);
+    PutVolume(card, 2, image);
+    useCard(card);
+
+    TTIDisk fromImage;
+    TSectorViewState view;
+    TMemoryImageSource memory(image, "WORK.dsk");
+    ASSERT_TRUE(LoadDiskette(memory, fromImage, view, {}));
+
+    m_state.CurrentCFSector = 1600;
+    ASSERT_TRUE(m_card.ReadCFSector());
+    m_log.Texts.clear();
+    TTIDisk fromCard;
+    ASSERT_TRUE(DisplayCFVolume(m_card, fromCard, view, m_log.sink()));
+    EXPECT_TRUE(fromCard.Info.CFVolume);
+    EXPECT_FALSE(fromImage.Info.CFVolume);
+    EXPECT_EQ(m_state.CurrentCFSector, 1600) << "put back on the volume's first sector";
+    ASSERT_EQ(fromCard.SectorList.size(), fromImage.SectorList.size());
+    for (std::size_t n = 0; n < fromImage.SectorList.size(); ++n) {
+        ASSERT_EQ(fromCard.SectorList[n].Contents, fromImage.SectorList[n].Contents) << n;
+    }
+    ASSERT_EQ(fromCard.Directory.size(), 2u);
+    EXPECT_EQ(fromCard.Directory[1].Filename, fromImage.Directory[1].Filename);
+    EXPECT_EQ(fromCard.Directory[1].SectorCount, 3);
+    EXPECT_TRUE(m_notices.empty());
+
+    // Each TI sector brings the loader's text, then those of reading its card sector.
+    const auto at = std::find(m_log.Texts.begin(), m_log.Texts.end(), "Reading Sector 7");
+    ASSERT_NE(at, m_log.Texts.end());
+    EXPECT_EQ(*(at + 1), "reading CF sector #1607");
+    EXPECT_EQ(*(at + 2), "converting CF sector #1607");
+    EXPECT_EQ(*(at + 3), "Reading Sector 8");
+    EXPECT_TRUE(told("CF volume 2"));
+}
+
+// A card that ends inside a volume: the sectors it lacks load empty and one box says so.
+TEST_F(CardTest, SectorsTheCardCannotGiveLoadEmptyWithOneBox) {
+    std::vector<std::uint8_t> card = demo::BlankCard(0);
+    std::vector<std::uint8_t> image = DisketteBuilder("SHORT", 360).image();
+    std::fill(image.begin() + 100 * kSectorSize, image.end(), 0x99);
+    PutVolume(card, 1, image);
+    card.resize(150 * kCardSector);
+    useCard(card);
+    m_state.CurrentCFSector = 0;
+    ASSERT_TRUE(m_card.ReadCFSector());
+    TTIDisk disk;
+    TSectorViewState view;
+    ASSERT_TRUE(DisplayCFVolume(m_card, disk, view, {}));
+    ASSERT_EQ(disk.SectorList.size(), 360u);
+    EXPECT_EQ(disk.SectorList[149].Contents[0], 0x99);
+    EXPECT_EQ(disk.SectorList[150].Contents, SectorBytes{});
+    EXPECT_EQ(disk.SectorList[359].Contents, SectorBytes{});
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"Error reading drive at sector #150"}));
+}
+
+TEST(ProposedVolumeFileNameTest, DropsBlanksControlsAndReservedCharacters) {
+    struct Case {
+        std::string Cell;
+        std::string Expected;
+    };
+    const Case cases[] = {
+        {"MY:DISK.1 ", "MYDISK1.TIDisk"}, {"NO FORMAT", "NO FORMAT.TIDisk"},
+        {"*A/B<C>D?|", "ABCD.TIDisk"},    {"\x01  GAMES\\2 \x1f", "GAMES2.TIDisk"},
+        {"WORK      ", "WORK.TIDisk"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProposedVolumeFileName(c.Cell), c.Expected) << c.Cell;
+    }
+    EXPECT_EQ(StripFileNameChars("a*b.c/d:e<f>g?h\\i|j k"), "abcdefghij k");
+}
+
+// A volume information sector whose counts and geometry are these bytes.
+std::vector<std::uint8_t> volumeWithCounts(int countHigh, int countLow, int perTrack, int tracks,
+                                           int sides) {
+    std::vector<std::uint8_t> image = DisketteBuilder("SAVE", 360).image();
+    image.resize(1600 * kSectorSize);
+    for (std::size_t n = 1; n < 1600; ++n) {
+        image[n * kSectorSize] = static_cast<std::uint8_t>(n % 256);
+        image[n * kSectorSize + 1] = static_cast<std::uint8_t>(n / 256);
+    }
+    image[10] = static_cast<std::uint8_t>(countHigh);
+    image[11] = static_cast<std::uint8_t>(countLow);
+    image[12] = static_cast<std::uint8_t>(perTrack);
+    image[17] = static_cast<std::uint8_t>(tracks);
+    image[18] = static_cast<std::uint8_t>(sides);
+    return image;
+}
+
+TEST_F(CardTest, SavesAsManySectorsAsTheVolumeCountsButNeverPastIt) {
+    struct Case {
+        const char* Name;
+        std::array<int, 5> Bytes;  // count high, count low, per track, tracks, sides
+        bool TrueCount;
+        std::size_t Sectors;
+        std::array<int, 2> SavedCount;
+    };
+    const Case cases[] = {
+        {"formatted, true count", {0x05, 0x00, 32, 40, 1}, true, 1280, {0x05, 0x00}},
+        {"formatted, as counted", {0x06, 0x40, 32, 40, 1}, false, 1600, {0x06, 0x40}},
+        {"true count replaces", {0x06, 0x40, 32, 40, 1}, true, 1280, {0x05, 0x00}},
+        {"360, as counted", {0x01, 0x68, 9, 40, 1}, false, 360, {0x01, 0x68}},
+        {"360, true count", {0x01, 0x68, 9, 40, 1}, true, 360, {0x01, 0x68}},
+        {"count 0", {0x00, 0x00, 9, 40, 1}, false, 1, {0x00, 0x00}},
+        {"claims 65535", {0xFF, 0xFF, 9, 40, 1}, false, 1600, {0xFF, 0xFF}},
+        {"true count 5120", {0x01, 0x68, 32, 80, 2}, true, 1600, {0x14, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<std::uint8_t> card = demo::BlankCard(0);
+        PutVolume(card, 1,
+                  volumeWithCounts(c.Bytes[0], c.Bytes[1], c.Bytes[2], c.Bytes[3], c.Bytes[4]));
+        PutVolume(card, 2, std::vector<std::uint8_t>(1600 * kSectorSize, 0xEE));
+        useCard(card);
+        m_state.CurrentCFSector = 77;
+        const std::string saved = m_dir.file("VOL.TIDisk");
+        EXPECT_EQ(CFVoltoImageFile(m_card, 1, saved, c.TrueCount), static_cast<int>(c.Sectors));
+        const std::vector<std::uint8_t> bytes = test::ReadBytes(saved);
+        ASSERT_EQ(bytes.size(), c.Sectors * kSectorSize);
+        EXPECT_EQ(bytes[10], c.SavedCount[0]);
+        EXPECT_EQ(bytes[11], c.SavedCount[1]);
+        if (c.Sectors > 1) {
+            EXPECT_EQ(bytes[(c.Sectors - 1) * kSectorSize], (c.Sectors - 1) % 256);
+        }
+        for (std::size_t n = 1; n < c.Sectors; ++n) {
+            ASSERT_EQ(bytes[n * kSectorSize + 2], 0) << "sector " << n << " is of volume 2";
+        }
+    }
+    EXPECT_TRUE(told("Writing CF Sector #0"));
+    EXPECT_TRUE(told("Writing CF Sector #1599 to PC"));
+    EXPECT_TRUE(m_notices.empty());
+}
+
+TEST_F(CardTest, SavingAVolumeTheCardEndsInsideSavesZerosForTheMissingSectors) {
+    std::vector<std::uint8_t> card = demo::BlankCard(0);
+    std::vector<std::uint8_t> image = DisketteBuilder("SHORT", 360).image();
+    std::fill(image.begin() + 2 * kSectorSize, image.end(), 0x99);
+    PutVolume(card, 1, image);
+    card.resize(200 * kCardSector);
+    useCard(card);
+    const std::string saved = m_dir.file("SHORT.TIDisk");
+    test::WriteText(saved, "what the user had");
+    EXPECT_EQ(CFVoltoImageFile(m_card, 1, saved, false), 360);
+    const std::vector<std::uint8_t> bytes = test::ReadBytes(saved);
+    ASSERT_EQ(bytes.size(), 360 * kSectorSize);
+    EXPECT_EQ(bytes[199 * kSectorSize], 0x99);
+    EXPECT_EQ(std::count(bytes.begin() + 200 * kSectorSize, bytes.end(), 0), 160 * 256);
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"Error reading drive at sector #200"}));
+}
+
+// A card whose volume 1 is a 360-sector SSSD diskette named WORK with two files of 5 and 12
+// sectors, the second with a status that has no type text; volume 2 unformatted; volume 3
+// freshly formatted; volume 4 double-sided double density.
+std::vector<std::uint8_t> reportCard() {
+    std::vector<std::uint8_t> card = demo::BlankCard(4 * 1600 + 1);
+    demo::TFileContents odd = demo::ProgramImage(std::vector<std::uint8_t>(12 * 256, 1));
+    odd.StatusFlag = 0x10;
+    PutVolume(card, 1,
+              DisketteBuilder("WORK", 360)
+                  .addFile("TRAIL  ", demo::ProgramImage(std::vector<std::uint8_t>(5 * 256, 1)))
+                  .addFile("ODD", odd)
+                  .image());
+    const CardSectorBytes zero = FormattedVolumeZero(3, true);
+    std::copy(zero.begin(), zero.end(), card.begin() + 2 * 1600 * kCardSector);
+    PutVolume(card, 4,
+              DisketteBuilder("BIG", 1440, 18, 40, 2, 2)
+                  .addFile("F", demo::FixedRecords({"A"}, 80, false))
+                  .image());
+    return card;
+}
+
+TEST_F(CardTest, CsvReportListsEveryFileOfEveryFormattedVolume) {
+    useCard(reportCard());
+    const std::vector<TVolumeRow> rows = select();
+    ASSERT_EQ(names(rows),
+              (std::vector<std::string>{"WORK      ", "NO FORMAT", "VOL3      ", "BIG       "}));
+    m_state.CurrentCFSector = 42;
+    const std::string path = m_dir.file("VolReport.CSV");
+    TTIDisk disk;
+    TTIFile file;
+    TSectorViewState view;
+    std::vector<int> catalogued;
+    ASSERT_TRUE(WriteVolumeReport(m_card, rows, path, disk, file, view,
+                                  [&](int row) { catalogued.push_back(row); }));
+    EXPECT_EQ(test::ReadText(path),
+              "VolumeNum,Diskname,Diskformat,DiskSectors,UsedSectors,Filename,FileSize,Filetype\r\n"
+              "1,WORK      ,SSSD,360,17,TRAIL     ,5,IMAGE U\r\n"
+              "1,WORK      ,SSSD,360,17,ODD       ,12,\r\n"
+              "4,BIG       ,DSDD,1440,1,F         ,1,DF 80 U\r\n");
+    EXPECT_EQ(catalogued, (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(m_state.CurrentCFSector, 42);
+    EXPECT_EQ(disk.Info.Diskname, "BIG       ") << "the last volume stays loaded";
+    EXPECT_TRUE(told("Cataloging volume 4"));
+    EXPECT_EQ(m_log.Texts.back(), " CSV generation complete!");
+}
+
+// A volume start that cannot be read ends the report with what was written before it.
+TEST_F(CardTest, CsvReportStopsAtAVolumeItCannotRead) {
+    useCard(reportCard());
+    std::vector<TVolumeRow> rows = select();
+    rows.resize(6, rows[0]);  // volume 5 is the card's last sector, volume 6 is not there
+    const std::string path = m_dir.file("VolReport.CSV");
+    TTIDisk disk;
+    TTIFile file;
+    TSectorViewState view;
+    EXPECT_FALSE(WriteVolumeReport(m_card, rows, path, disk, file, view));
+    const std::string text = test::ReadText(path);
+    EXPECT_NE(text.find("4,BIG"), std::string::npos);
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"Error reading drive at sector #8000"}));
+    EXPECT_FALSE(told(" CSV generation complete!"));
+}
+
+TEST(FormattedVolumeTest, InformationSectorNamesTheVolumeAndCountsItsSectors) {
+    struct Case {
+        int Volume;
+        bool TrueCount;
+        std::string Name;
+        std::array<int, 2> Count;
+    };
+    const Case cases[] = {
+        {1, true, "VOL1      ", {0x05, 0x00}},
+        {12, false, "VOL12     ", {0x06, 0x40}},
+        {123, true, "VOL123    ", {0x05, 0x00}},
+        {1234, true, "VOL123    ", {0x05, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Volume);
+        const CardSectorBytes card = FormattedVolumeZero(c.Volume, c.TrueCount);
+        SectorBytes ti;
+        TakeTIBytes(card.data(), ti);
+        EXPECT_EQ(std::string(ti.begin(), ti.begin() + 10), c.Name);
+        EXPECT_EQ(card[20], c.Count[0]);
+        EXPECT_EQ(card[22], c.Count[1]);
+        EXPECT_EQ(card[112], 0x03);
+        EXPECT_TRUE(std::all_of(card.begin() + 114, card.end(), [](int b) { return b == 0; }));
+        for (std::size_t j = 1; j < card.size(); j += 2) {
+            ASSERT_EQ(card[j], 0) << j;
+        }
+    }
+    const CardSectorBytes volume1 = FormattedVolumeZero(1, true);
+    EXPECT_EQ(std::vector<std::uint8_t>(volume1.begin(), volume1.begin() + 20),
+              (std::vector<std::uint8_t>{0x56, 0, 0x4F, 0, 0x4C, 0, 0x31, 0, 0x20, 0,
+                                         0x20, 0, 0x20, 0, 0x20, 0, 0x20, 0, 0x20, 0}));
+}
+
+TEST_F(CardTest, FormattingWritesOneBlankNumberedDisketteIntoTheVolume) {
+    useBlankCard(3 * 1600 + 1);
+    ASSERT_TRUE(FormatCFVol(m_card, 2, true, true));
+    const CardSectorBytes empty = FormattedEmptySector();
+    const std::vector<std::uint8_t> emptyBytes(empty.begin(), empty.end());
+    EXPECT_EQ(cardSector(1601), emptyBytes);
+    EXPECT_EQ(cardSector(3199), emptyBytes);
+    EXPECT_EQ(cardSector(1599), std::vector<std::uint8_t>(kCardSector)) << "volume 1 untouched";
+    EXPECT_EQ(cardSector(3200), std::vector<std::uint8_t>(kCardSector)) << "volume 3 untouched";
+    EXPECT_TRUE(told("Writing CF Sector #1600 to drive #0"));
+    EXPECT_TRUE(told("Writing CF Sector #3199 to drive #0"));
+
+    m_state.CurrentCFSector = 1600;
+    ASSERT_TRUE(m_card.ReadCFSector());
+    TTIDisk disk;
+    TSectorViewState view;
+    ASSERT_TRUE(DisplayCFVolume(m_card, disk, view, {}));
+    EXPECT_EQ(disk.Info.Diskname, "VOL2      ");
+    EXPECT_EQ(disk.Info.SectorCount, 1280);
+    EXPECT_EQ(disk.Info.TracksPerSide, 40);
+    EXPECT_EQ(disk.Info.SectorsPerTrack, 32);
+    EXPECT_EQ(disk.Info.Sides, 1);
+    EXPECT_EQ(disk.Info.Density, 1);
+    EXPECT_EQ(disk.Info.FileCount, 0);
+}
+
+// A card that ends inside the volume: what fits is written, then the write error.
+TEST_F(CardTest, FormattingStopsAtTheFirstSectorItCannotWrite) {
+    for (const bool showError : {true, false}) {
+        SCOPED_TRACE(showError);
+        useBlankCard(1600 + 700);
+        m_notices.clear();
+        m_log.Texts.clear();
+        EXPECT_FALSE(FormatCFVol(m_card, 2, showError, false));
+        EXPECT_EQ(cardSector(2299)[1], 0xCF);
+        EXPECT_EQ(fs::file_size(m_path), (1600 + 700) * kCardSector);
+        EXPECT_EQ(m_notices, showError ? std::vector<std::string>{"Error writing drive"}
+                                       : std::vector<std::string>{});
+        EXPECT_EQ(m_log.Texts.back(), "Write error; check CF card");
+        EXPECT_TRUE(told("Writing CF Sector #2300 to drive #0"));
+        EXPECT_FALSE(told("Writing CF Sector #2301 to drive #0"));
+    }
+}
+
+TEST_F(CardTest, ADriveTheUserMayNotReadIsSaidSoNotTakenForEmpty) {
+    m_path = test::UnreadableFile(m_dir);
+    m_state.CurrentCFDrive = static_cast<std::uint8_t>(m_drives.addImage(m_path));
+    EXPECT_TRUE(select().empty());
+    ASSERT_FALSE(m_notices.empty());
+    EXPECT_NE(m_notices.front().find(m_path), std::string::npos);
+    EXPECT_NE(m_notices.front().find("read access"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sw
