@@ -3,9 +3,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QTimer>
@@ -128,7 +131,37 @@ void TBrowserPane::showEvent(QShowEvent* event) {
     m_scrollToDirectory.start();
 }
 
+void TBrowserPane::acceptDrops(const QString& mimeType) {
+    m_dropType = mimeType;
+    lbFiles->viewport()->setAcceptDrops(true);
+    lbFiles->viewport()->installEventFilter(this);
+}
+
 bool TBrowserPane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbFiles->viewport() && !m_dropType.isEmpty()) {
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* drag = static_cast<QDragMoveEvent*>(event);
+                if (drag->mimeData()->hasFormat(m_dropType)) {
+                    drag->acceptProposedAction();
+                    return true;
+                }
+                break;
+            }
+            case QEvent::Drop: {
+                auto* drop = static_cast<QDropEvent*>(event);
+                if (drop->mimeData()->hasFormat(m_dropType)) {
+                    drop->acceptProposedAction();
+                    emit dropped();
+                    return true;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
     if (watched != lbFiles &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)) {
         m_followDirectory = false;

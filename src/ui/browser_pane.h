@@ -41,10 +41,14 @@ public:
     QString currentFile() const;
     // Lists the mounted file systems again.
     void fillDriveList();
+    // Lets the file list take drops that carry this kind of data.
+    void acceptDrops(const QString& mimeType);
 
 signals:
     // A double click or Enter on a file of the list.
     void fileActivated(const QString& path);
+    // Something of the accepted kind was dropped on the file list.
+    void dropped();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +64,7 @@ private:
     QTreeView* lbDirs = nullptr;
     QFileSystemModel* m_dirModel = nullptr;
     QListWidget* lbFiles = nullptr;
+    QString m_dropType;
 };
 
 }  // namespace sw::ui

@@ -1,19 +1,36 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "card/card.h"
+#include "card/drive_table.h"
+#include "model/sector_view_state.h"
+#include "model/tellem.h"
+#include "model/ti_disk.h"
+#include "model/ti_file.h"
 
 class QAction;
 class QCheckBox;
+class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QTableView;
 
 namespace sw::ui {
 
+class TDialogs;
 class TSectorGridModel;
 class TTextTableModel;
 
-// The "CF7 volumes" page: the card's volume list, a card sector in hexadecimal and as
-// characters, the card tool bar and the card options.
+// What a dragged volume row carries: its row number.
+inline constexpr char kVolumeMimeType[] = "application/x-sectorwise-cf-volume";
+
+// The "CF7 volumes" page: the machine's drives and the card images the user opened, the
+// selected card's volume list, a card sector in hexadecimal and as characters, the moves
+// between volumes and card sectors, and the card operations. It owns the card state.
 class TCardPage : public QWidget {
     Q_OBJECT
 public:
@@ -23,9 +40,53 @@ public:
         QAction* PCToCard;
         QAction* CardToPC;
         QAction* Report;
+        QAction* GotoVolume;
+        QAction* OpenCardImage;
+    };
+    struct TContext {
+        TTIDisk& Disk;
+        TTIFile& File;
+        TSectorViewState& View;
+        TDialogs& Dialogs;
+        sw::Tellem Tellem;
+        // The folder the file dialogs start in.
+        std::function<QString()> Folder;
+        // Shows the volume whose first card sector was just read as the current diskette.
+        std::function<void()> DisplayVolume;
+        // Empties the views of the current TI file and diskette.
+        std::function<void()> ClearViews;
+        // A PC file was written into the browser's folder.
+        std::function<void()> FilesWritten;
+        // Runs a handler; a failure reaches the user in an error box.
+        std::function<void(const std::function<void()>&)> RunGuarded;
+        // Where the machine's block devices are listed, and their device files.
+        QString SysfsBlock = QStringLiteral("/sys/block");
+        QString Devices = QStringLiteral("/dev");
     };
 
-    explicit TCardPage(const TActions& actions, QWidget* parent = nullptr);
+    TCardPage(TContext context, const TActions& actions, QWidget* parent = nullptr);
+    ~TCardPage() override;
+
+    // Drive discovery: lists the drives again. The selected card stays selected.
+    void discoverDrives();
+    void listRDrivesClick();
+    void lbVolumesDblClick();
+    void spinVolumeUpClick();
+    void spinVolumeDownClick();
+    void actGotoCFVolumeExecute();
+    void spinCFSectorUpClick();
+    void spinCFSectorDownClick();
+    void actCFtoPCExecute();
+    void actCSVReportExecute();
+    void actOpenCardImageExecute();
+    // Reads card sector CurrentCFSector, showing its number; a failure is shown in a box.
+    bool ReadCFSector();
+    void DisplayCFSector();
+
+    TCard& card() { return *m_card; }
+    const std::vector<TVolumeRow>& volumeRows() const { return m_rows; }
+    QString selectedDriveText() const;
+    int selectedVolumeRow() const;
 
     void writeLabels();
     void setViewFont(const QFont& font);
@@ -35,7 +96,29 @@ public:
     QCheckBox* omitUnusedBytesBox() const { return ckCFSector; }
     QCheckBox* displayAfterWriteBox() const { return ckDisplayAfterWrite; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QWidget* buildNavigation(QAction* gotoVolume);
+    void showRows();
+    void selectVolumeRow(int row);
+    // Goes to the volume in edCFVolume: its first card sector read and shown, its row chosen.
+    void showVolume(int volume);
+    void stepCardSector(int direction);
+    void offerFirstUse();
+    void startDrag();
+
+    TContext m_context;
+    TDriveTable m_drives;
+    TCardState m_state;
+    std::unique_ptr<TCard> m_card;
+    std::vector<TVolumeRow> m_rows;
+    std::vector<int> DriveNumbers;  // row of the drive list -> drive number
+    QPoint m_pressAt;
+    bool m_cardSelected = false;  // the user has selected a card since the drives were listed
+
+    QListWidget* listRDrives = nullptr;
     QCheckBox* ckTrueCount = nullptr;
     QCheckBox* ckCFSector = nullptr;
     QCheckBox* ckDisplayAfterWrite = nullptr;
@@ -44,6 +127,8 @@ private:
     TSectorGridModel* m_cardGrid = nullptr;
     QTableView* gridCFSectors = nullptr;
     QPlainTextEdit* memCFRaw = nullptr;
+    QLineEdit* edCFVolume = nullptr;
+    QLineEdit* edCFSector = nullptr;
 };
 
 }  // namespace sw::ui

@@ -8,6 +8,9 @@ class QWidget;
 
 namespace sw::ui {
 
+// The title of the window's message boxes.
+inline const QString kMessageTitle = QStringLiteral("Sectorwise");
+
 // Every modal dialog the window opens. Production shows Qt's dialogs; tests script the
 // answers. File filters come in the "Description|*.ext|Description|*.ext" form.
 class TDialogs {
@@ -18,6 +21,8 @@ public:
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
     // Yes/No question; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& title, const QString& text) = 0;
+    // OK/Cancel question; true for OK.
+    virtual bool confirmOkCancel(QWidget* parent, const QString& title, const QString& text) = 0;
     // The chosen file, or an empty text when the user cancelled.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& folder,
                              const QString& filter) = 0;
@@ -35,6 +40,7 @@ public:
     void information(QWidget* parent, const QString& title, const QString& text) override;
     void error(QWidget* parent, const QString& title, const QString& text) override;
     bool confirm(QWidget* parent, const QString& title, const QString& text) override;
+    bool confirmOkCancel(QWidget* parent, const QString& title, const QString& text) override;
     QString openFile(QWidget* parent, const QString& title, const QString& folder,
                      const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& folder,

@@ -38,7 +38,6 @@ namespace sw::ui {
 namespace {
 
 const QString kCaption = QStringLiteral("The Quil&Co Sectorwise / Manager for 2010 and Beyond");
-const QString kMessageTitle = QStringLiteral("Sectorwise");
 constexpr qint64 kFrameMilliseconds = 16;
 
 }  // namespace
@@ -84,6 +83,17 @@ void TfrmMain::connectControls() {
             [this] { runGuarded([this] { lbCatalogDblClick(); }); });
     connect(m_browser, &TBrowserPane::fileActivated, this, [this] { lbFilesDblClick(); });
     connect(pagesTI, &QTabWidget::currentChanged, this, &TfrmMain::scheduleUpdate);
+    // A card reader plugged in since the drives were listed shows up when the card page does.
+    connect(pagesTI, &QTabWidget::currentChanged, this, [this] {
+        if (m_activated && pagesTI->currentWidget() == m_cardPage) {
+            m_cardPage->discoverDrives();
+        }
+    });
+    m_browser->acceptDrops(QString::fromLatin1(kVolumeMimeType));
+    // The save dialog opens once the drag has ended.
+    connect(
+        m_browser, &TBrowserPane::dropped, this,
+        [this] { runGuarded([this] { lbFilesDragDrop(); }); }, Qt::QueuedConnection);
     connect(ckShowDirTree, &QCheckBox::toggled, this, &TfrmMain::scheduleUpdate);
     connect(m_imagePage->forthDisketteBox(), &QCheckBox::toggled, this, [this](bool checked) {
         FORTHDiskFlag = checked;
@@ -262,6 +272,7 @@ void TfrmMain::FormActivate() {
     }
     m_activated = true;
     Tellem(true, QString());
+    m_cardPage->discoverDrives();
     m_sectorPage->writeLabels();
     m_cardPage->writeLabels();
     NewFonts();
@@ -378,6 +389,47 @@ void TfrmMain::lbFilesDblClick() {
     if (!file.isEmpty()) {
         OpenImageFile(file);
     }
+}
+
+void TfrmMain::listRDrivesClick() {
+    m_cardPage->listRDrivesClick();
+}
+
+void TfrmMain::lbVolumesDblClick() {
+    m_cardPage->lbVolumesDblClick();
+}
+
+void TfrmMain::spinVolumeUpClick() {
+    m_cardPage->spinVolumeUpClick();
+}
+
+void TfrmMain::spinVolumeDownClick() {
+    m_cardPage->spinVolumeDownClick();
+}
+
+void TfrmMain::actGotoCFVolumeExecute() {
+    m_cardPage->actGotoCFVolumeExecute();
+}
+
+void TfrmMain::spinCFSectorUpClick() {
+    m_cardPage->spinCFSectorUpClick();
+}
+
+void TfrmMain::spinCFSectorDownClick() {
+    m_cardPage->spinCFSectorDownClick();
+}
+
+void TfrmMain::actCFtoPCExecute() {
+    m_cardPage->actCFtoPCExecute();
+}
+
+// The drop point does not matter: the volume chosen in the list is saved.
+void TfrmMain::lbFilesDragDrop() {
+    m_cardPage->actCFtoPCExecute();
+}
+
+void TfrmMain::actCSVReportExecute() {
+    m_cardPage->actCSVReportExecute();
 }
 
 void TfrmMain::spinSectorUpClick() {

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "files/file_stages.h"
+#include "model/diskette_display.h"
 #include "model/sector_view_state.h"
 #include "model/tellem.h"
 #include "model/ti_disk.h"
@@ -45,6 +46,7 @@ struct TMainWindowOptions {
     QString SettingsFile;                      // the INI file of stored values
     QString ProgramPath;                       // the program file: build date, help file folder
     std::function<bool(const QUrl&)> OpenUrl;  // opens a document with its default viewer
+    QString SysfsBlock;  // where the machine's block devices are listed; empty: /sys/block
 };
 
 // The one window: the tool strip, the five pages, the PC file browser, the sector fields and
@@ -73,6 +75,8 @@ public:
     // an error box.
     void OpenImageFile(const QString& path);
     void DisplayTIDisketteImageFile(const QString& aFilename);
+    // Shows the card volume whose first card sector was just read as the current diskette.
+    void DisplayCFDisketteImage();
     void ClearDisketteInfo();
     void ClearTIFILESFileInfo();
     void ClearMemos();
@@ -83,6 +87,7 @@ public:
     TSectorGridModel* sectorGrid() const;
     TUsedSectorMap* usedSectorMap() const;
     TTextTableModel* catalog() const;
+    TCardPage* cardPage() const { return m_cardPage; }
     QString browserDirectory() const;
     void setBrowserDirectory(const QString& directory);
 
@@ -115,6 +120,16 @@ public slots:
     void cbFormattedFontClick();
     void spinFormattedChange();
     void statMainVariableClick();
+    void listRDrivesClick();
+    void lbVolumesDblClick();
+    void spinVolumeUpClick();
+    void spinVolumeDownClick();
+    void actGotoCFVolumeExecute();
+    void spinCFSectorUpClick();
+    void spinCFSectorDownClick();
+    void actCFtoPCExecute();
+    void lbFilesDragDrop();
+    void actCSVReportExecute();
     void HelpContentsExecute();
     void FormActivate();
 
@@ -146,6 +161,9 @@ private:
     void paintMessageIfDue();
     void showHint(const QString& hint);
     TFileStages fileStages();
+    // The steps both ways of showing a diskette share; `load` loads it through the stages.
+    void showDiskette(const std::function<bool(const TDisketteStages&)>& load,
+                      const QString& openName);
     void showFileSectorZero();
     void updateCaption();
     void updateDateTime();

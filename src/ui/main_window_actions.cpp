@@ -76,6 +76,9 @@ const TActionSpec kActions[] = {
     {"actFormatAllVols", "", "Formal All CF Volumes",
      "Format All|Format all volumes of a CF card (initialize card)", "", "", QStyle::SP_TrashIcon,
      "FA"},
+    {"actOpenCardImage", "", "Open Card Image...",
+     "Card Image|Opens a PC file that holds a whole CF card and lists it with the drives", "",
+     "drive-removable-media", QStyle::SP_DriveCDIcon, "CF"},
     {"actCSVReport", "", "CSV Volume Report", "CSV Report|All volumes with contents in a CSV file",
      "", "x-office-spreadsheet", QStyle::SP_FileDialogDetailedView, "CSV"},
 };
@@ -129,6 +132,8 @@ void TfrmMain::wireActions() {
     on("actNarrowList", &TfrmMain::actNarrowListExecute);
     on("actFormatFont", &TfrmMain::actFormatFontExecute);
     on("actSaveAs", &TfrmMain::actSaveAsExecute);
+    on("actCFtoPC", &TfrmMain::actCFtoPCExecute);
+    on("actCSVReport", &TfrmMain::actCSVReportExecute);
     connect(action("actExit"), &QAction::triggered, this, &QWidget::close);
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTabWidget>
 
+#include "card/card_source.h"
 #include "files/content_rules.h"
 #include "files/file_gathering.h"
 #include "files/pc_file_kind.h"
@@ -13,6 +14,7 @@
 #include "model/diskette_display.h"
 #include "model/forth_diskette.h"
 #include "ui/browser_pane.h"
+#include "ui/card_page.h"
 #include "ui/file_page.h"
 #include "ui/formatted_page.h"
 #include "ui/image_page.h"
@@ -31,7 +33,6 @@ const QString kImageFilter =
     QStringLiteral("WIN994A images|*.TIDisk;*.dsk;*.DSK|V9T9 images|*.V9|All Files|*.*");
 const QString kAllFilesFilter = QStringLiteral("All Files|*.*");
 const QString kTIFilesFilter = QStringLiteral("Files|*.*");
-const QString kMessageTitle = QStringLiteral("Sectorwise");
 const QString kSelectAFile = QStringLiteral("Please Select a File.");
 
 }  // namespace
@@ -55,6 +56,27 @@ void TfrmMain::actTIImageOpenExecute() {
 }
 
 void TfrmMain::DisplayTIDisketteImageFile(const QString& aFilename) {
+    TImageFileSource source(CorePath(aFilename));
+    showDiskette(
+        [&](const TDisketteStages& stages) {
+            return DisplayDiskette(source, CurrentDisk, View, CoreTellem(), stages);
+        },
+        QFileInfo(aFilename).fileName());
+}
+
+void TfrmMain::DisplayCFDisketteImage() {
+    TCard& card = m_cardPage->card();
+    const QString name = QStringLiteral("CF volume %1")
+                             .arg(card.state().CurrentCFSector / cf::kSectorsPerVolume + 1);
+    showDiskette(
+        [&](const TDisketteStages& stages) {
+            return DisplayCFVolume(card, CurrentDisk, View, CoreTellem(), stages);
+        },
+        name);
+}
+
+void TfrmMain::showDiskette(const std::function<bool(const TDisketteStages&)>& load,
+                            const QString& openName) {
     TBusyCursor busy;
     m_formattedPage->clearForth();
     m_formattedPage->clearFormatted();
@@ -73,10 +95,9 @@ void TfrmMain::DisplayTIDisketteImageFile(const QString& aFilename) {
             DisplayTISector(0, CurrentDisk.SectorList.front().Contents);
         }
     };
-    TImageFileSource source(CorePath(aFilename));
     m_openFile.clear();
-    if (DisplayDiskette(source, CurrentDisk, View, CoreTellem(), stages)) {
-        m_openFile = QFileInfo(aFilename).fileName();
+    if (load(stages)) {
+        m_openFile = openName;
     }
     m_imagePage->updateMap();
     m_imagePage->focusCatalog();

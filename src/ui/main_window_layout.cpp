@@ -43,8 +43,27 @@ void TfrmMain::createPages() {
                                           [this] { pagesTI->setCurrentWidget(m_formattedPage); }},
                                          action("actSaveAs"), action("actFormatFont"));
     m_filePage = new TFilePage(CurrentFile);
-    m_cardPage = new TCardPage({action("actFormatCFVol"), action("actFormatAllVols"),
-                                action("actPCtoCF"), action("actCFtoPC"), action("actCSVReport")});
+    TCardPage::TContext cardContext{
+        CurrentDisk,
+        CurrentFile,
+        View,
+        *m_options.Dialogs,
+        CoreTellem(),
+        [this] { return browserDirectory(); },
+        [this] { DisplayCFDisketteImage(); },
+        [this] {
+            ClearTIFILESFileInfo();
+            ClearDisketteInfo();
+        },
+        [this] { m_browser->listFiles(); },
+        [this](const std::function<void()>& work) { runGuarded(work); }};
+    if (!m_options.SysfsBlock.isEmpty()) {
+        cardContext.SysfsBlock = m_options.SysfsBlock;
+    }
+    m_cardPage = new TCardPage(std::move(cardContext),
+                               {action("actFormatCFVol"), action("actFormatAllVols"),
+                                action("actPCtoCF"), action("actCFtoPC"), action("actCSVReport"),
+                                action("actGotoCFVolume"), action("actOpenCardImage")});
     m_browser = new TBrowserPane;
 
     pagesTI = named(new QTabWidget, "pagesTI");

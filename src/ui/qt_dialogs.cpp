@@ -35,6 +35,11 @@ bool TQtDialogs::confirm(QWidget* parent, const QString& title, const QString& t
            QMessageBox::Yes;
 }
 
+bool TQtDialogs::confirmOkCancel(QWidget* parent, const QString& title, const QString& text) {
+    return QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
 QString TQtDialogs::openFile(QWidget* parent, const QString& title, const QString& folder,
                              const QString& filter) {
     return QFileDialog::getOpenFileName(parent, title, folder, QtFileFilter(filter));

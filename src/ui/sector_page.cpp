@@ -24,20 +24,6 @@ namespace {
 constexpr int kSectorGridWidth = 385;
 constexpr int kBottomPanelHeight = 41;
 
-// A number typed into a field that is no number: the user sees the text that failed.
-[[noreturn]] void notANumber(const QString& text) {
-    throw std::runtime_error(("'" + text + "' is not a valid number").toStdString());
-}
-
-int readNumber(const QString& text, int base) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, base);
-    if (!ok) {
-        notANumber(text);
-    }
-    return value;
-}
-
 }  // namespace
 
 TSectorPage::TSectorPage(TContext context, QWidget* parent)
@@ -68,19 +54,10 @@ QWidget* TSectorPage::buildBottomPanel() {
     SetHint(edSectorNumHex, QStringLiteral("Current Sector|Current sector number in hex"));
     edSectorNum = numberField("edSectorNum", 56);
     SetHint(edSectorNum, QStringLiteral("Current Sector|Current sector number in decimal"));
-    auto* spin = new QVBoxLayout;
-    spin->setSpacing(0);
-    for (auto [name, arrow, handler] :
-         {std::tuple{"spinSectorUp", Qt::UpArrow, &TSectorPage::spinSectorUpClick},
-          std::tuple{"spinSectorDown", Qt::DownArrow, &TSectorPage::spinSectorDownClick}}) {
-        auto* button = named(new QToolButton, name);
-        button->setArrowType(arrow);
-        button->setFixedSize(18, 14);
-        SetHint(button, QStringLiteral("Change Sector|Navigate sector number"));
-        connect(button, &QToolButton::clicked, this,
-                [this, handler] { m_context.RunGuarded([this, handler] { (this->*handler)(); }); });
-        spin->addWidget(button);
-    }
+    QLayout* spin = upDownButtons(
+        "spinSectorUp", "spinSectorDown", QStringLiteral("Change Sector|Navigate sector number"),
+        [this] { m_context.RunGuarded([this] { spinSectorUpClick(); }); },
+        [this] { m_context.RunGuarded([this] { spinSectorDownClick(); }); });
     auto* btnGotoSector = named(new QToolButton, "btnGotoSector");
     btnGotoSector->setDefaultAction(m_context.GotoSector);
     btnGotoSector->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -138,13 +115,7 @@ void TSectorPage::DisplayTISector(int number, std::span<const std::uint8_t> byte
     edSectorNumHex->setText(HexText(number));
     edSectorNum->setText(QString::number(number));
     m_grid->showBytes(sector);
-    // A byte 0 adds nothing to the raw text; other control codes go in as they are.
-    m_rawText.resize(0);
-    for (const std::uint8_t b : sector) {
-        if (b != 0) {
-            m_rawText += QChar(b);
-        }
-    }
+    m_rawText = RawSectorText(sector);
     m_rawTextStale = true;
     fillRawTextIfShown();
     m_context.View.CurrentSector = number;
@@ -198,7 +169,7 @@ void TSectorPage::spinSectorDownClick() {
 // diskette the view stays on a screen boundary.
 void TSectorPage::stepSector(int direction) {
     TSectorViewState& view = m_context.View;
-    const int shown = readNumber(edSectorNumHex->text(), 16);
+    const int shown = ReadNumber(edSectorNumHex->text(), 16);
     if ((direction > 0 && shown >= view.LastSector) || (direction < 0 && shown <= 0)) {
         return;
     }
@@ -221,7 +192,7 @@ void TSectorPage::actGotoTISectorExecute() {
         m_context.Dialogs.inputText(this, QStringLiteral("Goto Sector..."),
                                     QStringLiteral("Input integer value: "), QStringLiteral("666"));
     edSectorNum->setText(text);
-    const int number = readNumber(text, 10);
+    const int number = ReadNumber(text, 10);
     if (number < 0 || number > m_context.View.LastSector) {
         return;
     }

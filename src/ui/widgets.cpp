@@ -7,6 +7,9 @@
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
 
 namespace sw::ui {
 
@@ -27,6 +30,42 @@ TBusyCursor::~TBusyCursor() {
 
 void SetHint(QObject* control, const QString& hint) {
     control->setProperty("hint", hint);
+}
+
+int ReadNumber(const QString& text, int base) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, base);
+    if (!ok) {
+        throw std::runtime_error(("'" + text + "' is not a valid number").toStdString());
+    }
+    return value;
+}
+
+QLayout* upDownButtons(const char* upName, const char* downName, const QString& hint,
+                       const std::function<void()>& up, const std::function<void()>& down) {
+    auto* layout = new QVBoxLayout;
+    layout->setSpacing(0);
+    for (auto [name, arrow, handler] :
+         {std::tuple{upName, Qt::UpArrow, up}, std::tuple{downName, Qt::DownArrow, down}}) {
+        auto* button = named(new QToolButton, name);
+        button->setArrowType(arrow);
+        button->setFixedSize(18, 14);
+        SetHint(button, hint);
+        QObject::connect(button, &QToolButton::clicked, button, handler);
+        layout->addWidget(button);
+    }
+    return layout;
+}
+
+QString RawSectorText(std::span<const std::uint8_t> bytes) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const std::uint8_t b : bytes) {
+        if (b != 0) {
+            text += QChar(b);
+        }
+    }
+    return text;
 }
 
 QLineEdit* infoField(const char* name, int width) {
@@ -96,21 +135,25 @@ QTableView* columnList(const char* name, QAbstractItemModel* model, const QList<
     return list;
 }
 
-void FitColumnList(QTableView* list) {
+int FitColumnList(QTableView* list) {
     const QFontMetrics metrics(list->font());
     const int padding = 2 * CellTextMargin(list) + 4;
     const QList<int> widths = list->property("columnWidths").value<QList<int>>();
     const QStringList samples = list->property("columnSamples").toStringList();
     const QAbstractItemModel* model = list->model();
+    int total = 0;
     for (int column = 0; column < model->columnCount() && column < samples.size(); ++column) {
         const QString header =
             model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         const int needed = std::max(metrics.horizontalAdvance(samples[column]),
                                     metrics.horizontalAdvance(header)) +
                            padding;
-        list->setColumnWidth(column, std::max(widths.value(column), needed));
+        const int width = std::max(widths.value(column), needed);
+        list->setColumnWidth(column, width);
+        total += width;
     }
     list->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
+    return total;
 }
 
 QTableView* sectorGridView(const char* name, QAbstractItemModel* model, int leastWidth) {

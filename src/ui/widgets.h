@@ -2,9 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <span>
 
 class QAction;
+class QLayout;
 class QLineEdit;
 class QTableView;
 class QToolBar;
@@ -28,6 +32,18 @@ QLineEdit* infoField(const char* name, int width);
 QLineEdit* numberField(const char* name, int width);
 QLineEdit* textField(const char* name, int width);
 
+// A whole number typed into a field; text that is none throws an error naming it.
+int ReadNumber(const QString& text, int base = 10);
+
+// An up and a down arrow button stacked, as beside a number field; each click runs its
+// handler.
+QLayout* upDownButtons(const char* upName, const char* downName, const QString& hint,
+                       const std::function<void()>& up, const std::function<void()>& down);
+
+// Sector bytes as a raw text view shows them: a byte 0 adds nothing, every other byte is the
+// character of its code.
+QString RawSectorText(std::span<const std::uint8_t> bytes);
+
 // A tool bar of small icon buttons; a null action is a separator.
 QToolBar* toolBar(const char* name, std::initializer_list<QAction*> actions);
 
@@ -36,8 +52,8 @@ QToolBar* toolBar(const char* name, std::initializer_list<QAction*> actions);
 QTableView* columnList(const char* name, QAbstractItemModel* model, const QList<int>& widths,
                        const QStringList& samples);
 // Widens the list's columns where its samples need more than they have in the list's font,
-// and makes its rows as high as a line of that font.
-void FitColumnList(QTableView* list);
+// and makes its rows as high as a line of that font. Yields the width the columns take.
+int FitColumnList(QTableView* list);
 
 // A 17 x 65 sector grid: labels in row 0 and column 0, bytes in hexadecimal and as
 // characters. At least `leastWidth` pixels wide.

@@ -13,7 +13,8 @@ namespace sw::test {
 class TScriptedDialogs : public ui::TDialogs {
 public:
     struct Call {
-        QString Kind;  // "information", "error", "confirm", "open", "save", "input", "font"
+        QString Kind;  // "information", "error", "confirm", "okcancel", "open", "save", "input",
+                       // "font"
         QString Title;
         QString Text;  // message, prompt or proposed name
         QString Folder;
@@ -34,6 +35,10 @@ public:
     }
     bool confirm(QWidget*, const QString& title, const QString& text) override {
         Calls.push_back({QStringLiteral("confirm"), title, text, {}, {}});
+        return take(Confirmations, false);
+    }
+    bool confirmOkCancel(QWidget*, const QString& title, const QString& text) override {
+        Calls.push_back({QStringLiteral("okcancel"), title, text, {}, {}});
         return take(Confirmations, false);
     }
     QString openFile(QWidget*, const QString& title, const QString& folder,
