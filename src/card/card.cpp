@@ -32,7 +32,7 @@ void TCard::notice(const std::string& text) const {
 }
 
 bool TCard::readCurrentSector() {
-    tell("reading CF sector #" + std::to_string(m_state.CurrentCFSector));
+    tell(m_reading.textFor(m_state.CurrentCFSector));
     if (m_state.CurrentCFSector < 0 ||
         !ReadSectors(m_drives, m_state.CurrentCFDrive,
                      static_cast<std::uint32_t>(m_state.CurrentCFSector), 1,
@@ -44,12 +44,12 @@ bool TCard::readCurrentSector() {
 }
 
 void TCard::convert() {
-    tell("converting CF sector #" + std::to_string(m_state.CurrentCFSector));
+    tell(m_converting.textFor(m_state.CurrentCFSector));
     TakeTIBytes(m_state.CFRawSector.data(), m_state.CFTISector);
 }
 
 void TCard::takeCardSector(const std::uint8_t* raw) {
-    tell("reading CF sector #" + std::to_string(m_state.CurrentCFSector));
+    tell(m_reading.textFor(m_state.CurrentCFSector));
     std::copy_n(raw, cf::kCardSectorSize, m_state.CFRawSector.begin());
     convert();
 }

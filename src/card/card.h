@@ -95,6 +95,9 @@ private:
     TCardState& m_state;
     Tellem m_tellem;
     TNotice m_notice;
+    // A volume brings two texts per card sector; they are counted up, not built each time.
+    TCountingText m_reading{"reading CF sector #"};
+    TCountingText m_converting{"converting CF sector #"};
 };
 
 // "Removable Disk (" or "Fixed Disk (" with the size: the low 32 bits of the block count as a

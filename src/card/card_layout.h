@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "model/ti_disk.h"
 
 namespace sw {
@@ -31,11 +35,24 @@ inline CardSectorNumber CardSectorOf(int volume, int sector) {
     return static_cast<CardSectorNumber>(volume - 1) * cf::kSectorsPerVolume + sector;
 }
 
-// The TI bytes of a card sector: its even bytes.
+// The TI bytes of a card sector: its even bytes. A whole card is converted sector by
+// sector, so where the processor has 16-byte vectors, 16 TI bytes are packed at a time.
 inline void TakeTIBytes(const std::uint8_t* card, SectorBytes& ti) {
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    for (std::size_t j = 0; j < ti.size(); j += 16) {
+        const __m128i first =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(card + 2 * j)), low);
+        const __m128i second = _mm_and_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(card + 2 * j + 16)), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ti.data() + j),
+                         _mm_packus_epi16(first, second));
+    }
+#else
     for (std::size_t j = 0; j < ti.size(); ++j) {
         ti[j] = card[2 * j];
     }
+#endif
 }
 
 // A card sector holding these TI bytes in its even bytes and zero in its odd ones.

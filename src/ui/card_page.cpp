@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -115,6 +116,7 @@ TCardPage::TCardPage(TContext context, const TActions& actions, QWidget* parent)
                             QStringLiteral("DSDD"), QStringLiteral("DSK3")});
     SetHint(lbVolumes, QStringLiteral("Volume List|CF volume list"));
     lbVolumes->viewport()->installEventFilter(this);
+    lbVolumes->installEventFilter(this);
     m_cardGrid = new TSectorGridModel(this);
     gridCFSectors = sectorGridView("gridCFSectors", m_cardGrid, kCardGridWidth);
     memCFRaw = named(new QPlainTextEdit, "memCFRaw");
@@ -474,8 +476,16 @@ void TCardPage::actOpenCardImageExecute() {
     listRDrivesClick();
 }
 
-// A volume row dragged out of the list carries its row number.
+// A volume row dragged out of the list carries its row number; Enter on a row opens it as a
+// double click does.
 bool TCardPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbVolumes && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_context.RunGuarded([this] { lbVolumesDblClick(); });
+            return true;
+        }
+    }
     if (watched == lbVolumes->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             m_pressAt = static_cast<QMouseEvent*>(event)->position().toPoint();

@@ -19,6 +19,7 @@ public:
         QString Text;  // message, prompt or proposed name
         QString Folder;
         QString Filter;
+        QString Preset = {};  // the text an input box offers
     };
 
     std::vector<Call> Calls;
@@ -54,7 +55,7 @@ public:
     // An unscripted or empty answer is a Cancel, which gives back the preset.
     QString inputText(QWidget*, const QString& title, const QString& prompt,
                       const QString& preset) override {
-        Calls.push_back({QStringLiteral("input"), title, prompt, {}, {}});
+        Calls.push_back({QStringLiteral("input"), title, prompt, {}, {}, preset});
         const QString answer = take(Inputs, QString());
         return answer.isEmpty() ? preset : answer;
     }

@@ -32,6 +32,8 @@ struct TWindowHarness {
 
     QString SettingsFolder;
 
+    QString SysfsBlock() const { return Dir.filePath(QStringLiteral("sys-block")); }
+
     void start(const QString& programPath = QString()) {
         ui::TMainWindowOptions options;
         options.Dialogs = &Dialogs;
@@ -39,6 +41,9 @@ struct TWindowHarness {
             QDir(SettingsFolder).filePath(QStringLiteral("config/QuilEmbarcadero.INI"));
         options.ProgramPath =
             programPath.isEmpty() ? QApplication::applicationFilePath() : programPath;
+        // The machine's own drives stay out of the tests: the block devices are listed from
+        // a folder of the test's, empty unless a test fills it.
+        options.SysfsBlock = SysfsBlock();
         options.OpenUrl = [this](const QUrl& url) {
             if (ViewerAvailable) {
                 Opened.push_back(url);

@@ -1,0 +1,153 @@
+// The card operations on a card image of 500 full volumes (400 MB, in the temporary folder),
+// each beside dd reading the same bytes in the same run:
+//   the volume list        - the first card sector of each volume, one dd per sector;
+//   the CSV report         - every volume whole (their information sectors count 1600
+//                            sectors), against dd reading the whole card;
+//   saving one volume      - its 1600 card sectors into a PC file, against dd copying them.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "card/card.h"
+#include "card/csv_report.h"
+#include "card/volume_transfer.h"
+#include "demo/card_builder.h"
+#include "demo/diskette_builder.h"
+#include "model/io_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kVolumes = 500;
+constexpr int kSavedVolume = 250;
+
+const fs::path& folder() {
+    static const fs::path path = [] {
+        const fs::path dir = fs::temp_directory_path() / "sectorwise-card-bench";
+        fs::create_directories(dir);
+        return dir;
+    }();
+    return path;
+}
+
+// Every volume holds the same full diskette of 1600 sectors and 20 files; the card ends one
+// card sector into volume 501, so that all 500 are listed.
+const std::string& cardImage() {
+    static const std::string path = [] {
+        sw::demo::DisketteBuilder builder("BENCH", 1600, 20, 40, 2, 2);
+        for (int f = 0; f < 20; ++f) {
+            std::vector<std::string> lines(180, std::string(79, static_cast<char>('A' + f)));
+            builder.addFile("FILE" + std::to_string(f),
+                            sw::demo::VariableRecords(lines, 80, false));
+        }
+        std::vector<std::uint8_t> volume;
+        sw::demo::PutVolume(volume, 1, builder.image());
+        const fs::path file = folder() / "card.cf";
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        for (int v = 0; v < kVolumes; ++v) {
+            std::fwrite(volume.data(), 1, volume.size(), out);
+        }
+        std::fwrite(volume.data(), 1, sw::cf::kCardSectorSize, out);
+        std::fclose(out);
+        return file.string();
+    }();
+    return path;
+}
+
+// The card selected as the window selects it, its status texts counted as a sink would
+// take them.
+struct TBenchCard {
+    sw::TDriveTable Drives;
+    sw::TCardState State;
+    std::size_t Texts = 0;
+    sw::TCard Card{Drives, State, [this](const std::string&) { ++Texts; }, {}};
+    std::vector<sw::TVolumeRow> Rows;
+
+    TBenchCard() { Drives.addImage(cardImage()); }
+    void select() { Rows = Card.SelectCFDrive(0); }
+};
+
+void runShell(benchmark::State& state, const std::string& command) {
+    if (std::system(command.c_str()) != 0) {
+        state.SkipWithError(("failed: " + command).c_str());
+    }
+}
+
+void BM_VolumeList(benchmark::State& state) {
+    TBenchCard card;
+    for (auto _ : state) {
+        card.select();
+    }
+    if (card.Rows.size() != kVolumes) {
+        state.SkipWithError("the card does not list 500 volumes");
+    }
+}
+BENCHMARK(BM_VolumeList)->Unit(benchmark::kMillisecond);
+
+void BM_DdVolumeStarts(benchmark::State& state) {
+    const std::string command = "for v in $(seq 0 " + std::to_string(kVolumes) +
+                                "); do dd if=" + cardImage() +
+                                " of=/dev/null bs=512 count=1 skip=$((v * 1600)) status=none; "
+                                "done";
+    for (auto _ : state) {
+        runShell(state, command);
+    }
+}
+BENCHMARK(BM_DdVolumeStarts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CsvReport(benchmark::State& state) {
+    TBenchCard card;
+    card.select();
+    const std::string report = (folder() / "VolReport.CSV").string();
+    for (auto _ : state) {
+        sw::TTIDisk disk;
+        sw::TTIFile file;
+        sw::TSectorViewState view;
+        sw::WriteVolumeReport(card.Card, card.Rows, report, disk, file, view);
+    }
+    state.SetBytesProcessed(state.iterations() * kVolumes * 1600LL * 512);
+}
+BENCHMARK(BM_CsvReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DdWholeCard(benchmark::State& state) {
+    const std::string command = "dd if=" + cardImage() + " of=/dev/null bs=1M status=none";
+    for (auto _ : state) {
+        runShell(state, command);
+    }
+    state.SetBytesProcessed(state.iterations() * kVolumes * 1600LL * 512);
+}
+BENCHMARK(BM_DdWholeCard)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SaveVolume(benchmark::State& state) {
+    TBenchCard card;
+    const std::string image = (folder() / "VOL.TIDisk").string();
+    for (auto _ : state) {
+        sw::CFVoltoImageFile(card.Card, kSavedVolume, image, false);
+    }
+}
+BENCHMARK(BM_SaveVolume)->Unit(benchmark::kMillisecond);
+
+void BM_DdOneVolume(benchmark::State& state) {
+    const std::string command =
+        "dd if=" + cardImage() + " of=" + (folder() / "dd.TIDisk").string() +
+        " bs=800K count=1 skip=" + std::to_string(kSavedVolume - 1) + " status=none";
+    for (auto _ : state) {
+        runShell(state, command);
+    }
+}
+BENCHMARK(BM_DdOneVolume)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    cardImage();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(folder(), ignored);
+    return 0;
+}
