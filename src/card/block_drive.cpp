@@ -70,52 +70,39 @@ void TBlockDrive::release() {
     }
 }
 
-bool TBlockDrive::readBlocks(std::uint64_t lba, std::span<std::uint8_t> out) {
+// Moves whole blocks between the drive and `bytes`, one pread or pwrite after another until
+// all are through; an interrupted call is repeated.
+template <typename Bytes, typename Transfer>
+bool TBlockDrive::transfer(std::uint64_t lba, Bytes bytes, bool write, Transfer call) {
     TDriveUse use(*this);
-    if (!openFor(false)) {
+    if (!openFor(write)) {
         return false;
     }
     const std::uint64_t offset = lba * kBlockSize;
-    if (!holds(offset, out.size())) {
+    if (!holds(offset, bytes.size())) {
         return false;
     }
     std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got =
-            ::pread(m_fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) {
+    while (done < bytes.size()) {
+        const ssize_t moved =
+            call(m_fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (moved < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
+        if (moved <= 0) {
             return false;
         }
-        done += static_cast<std::size_t>(got);
+        done += static_cast<std::size_t>(moved);
     }
     return true;
 }
 
+bool TBlockDrive::readBlocks(std::uint64_t lba, std::span<std::uint8_t> out) {
+    return transfer(lba, out, false, ::pread);
+}
+
 bool TBlockDrive::writeBlocks(std::uint64_t lba, std::span<const std::uint8_t> in) {
-    TDriveUse use(*this);
-    if (!openFor(true)) {
-        return false;
-    }
-    const std::uint64_t offset = lba * kBlockSize;
-    if (!holds(offset, in.size())) {
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < in.size()) {
-        const ssize_t put =
-            ::pwrite(m_fd, in.data() + done, in.size() - done, static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
+    return transfer(lba, in, true, ::pwrite);
 }
 
 bool TDeviceDrive::parameters(TDriveParams& params) const {

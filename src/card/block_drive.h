@@ -43,7 +43,8 @@ public:
     virtual bool isImage() const = 0;
 
     // Reads whole blocks from `lba` into `out` (a multiple of 512 bytes); true when every
-    // byte was read. `out` is left as it was otherwise.
+    // byte was read. A transfer that would pass the drive's end touches nothing; one that
+    // fails on the way may leave part of `out` filled.
     bool readBlocks(std::uint64_t lba, std::span<std::uint8_t> out);
     bool writeBlocks(std::uint64_t lba, std::span<const std::uint8_t> in);
     // The system's error number of the last open that failed (0 when the last one worked):
@@ -57,6 +58,8 @@ private:
     void release();
     // Whether [offset, offset + count) lies within the drive's whole blocks.
     bool holds(std::uint64_t offset, std::size_t count) const;
+    template <typename Bytes, typename Transfer>
+    bool transfer(std::uint64_t lba, Bytes bytes, bool write, Transfer call);
 
     std::filesystem::path m_path;
     int m_fd = -1;

@@ -7,17 +7,11 @@
 #include <optional>
 
 #include "model/byte_reader.h"
+#include "model/stages.h"
 
 namespace sw {
 
 namespace {
-
-// Where the volume information sector keeps what the list shows.
-constexpr std::size_t kNameLength = 10;
-constexpr std::size_t kMark = 13;
-constexpr std::size_t kSides = 18;
-constexpr std::size_t kDensity = 19;
-constexpr char kDiskMark[] = "DSK";
 
 std::string formatCell(const TCFVolume& volume) {
     return std::string(volume.Sides == 2 ? "DS" : "SS") + (volume.Density == 2 ? "DD" : "SD");
@@ -78,6 +72,38 @@ bool TCard::writeCardSectors(CardSectorNumber first, std::span<const std::uint8_
            selected->writeBlocks(static_cast<std::uint64_t>(first), bytes);
 }
 
+void TCard::readCardSectorRun(CardSectorNumber first, std::size_t count,
+                              const std::function<void(std::size_t n)>& before,
+                              const std::function<void(std::size_t n, bool read)>& after) {
+    // Card sectors moved by one transfer.
+    constexpr std::size_t kSectorsPerRead = 400;
+    std::optional<TDriveUse> use;
+    if (TBlockDrive* selected = drive()) {
+        use.emplace(*selected);
+    }
+    std::vector<std::uint8_t> raw;
+    bool failureShown = false;
+    for (std::size_t from = 0; from < count; from += kSectorsPerRead) {
+        const std::size_t batch = std::min(kSectorsPerRead, count - from);
+        // Where the batch cannot be read whole, each sector is read on its own, so that only
+        // those that cannot be read are missing.
+        const bool whole = readCardSectors(first + static_cast<CardSectorNumber>(from), batch, raw);
+        for (std::size_t n = from; n < from + batch; ++n) {
+            Report(before, n);
+            m_state.CurrentCFSector =
+                static_cast<std::int32_t>(first + static_cast<CardSectorNumber>(n));
+            bool read = true;
+            if (whole) {
+                takeCardSector(raw.data() + (n - from) * cf::kCardSectorSize);
+            } else {
+                read = ReadCFSector(!failureShown);
+                failureShown = failureShown || !read;
+            }
+            after(n, read);
+        }
+    }
+}
+
 void TCard::CurrentCFVolumeClear() {
     TCFVolume& volume = m_state.CurrentCFVolume;
     volume.VolumeNumber = 0;
@@ -90,10 +116,10 @@ void TCard::ReadCFImage() {
     tell("");
     const ByteReader reader(m_state.CFTISector);
     TCFVolume& volume = m_state.CurrentCFVolume;
-    volume.DSRMark = reader.text(kMark, 3);
-    volume.Diskname = reader.text(0, kNameLength);
-    volume.Sides = reader.byte(kSides);
-    volume.Density = reader.byte(kDensity);
+    volume.DSRMark = reader.text(vib::kMark, vib::kMarkLength);
+    volume.Diskname = reader.text(vib::kName, vib::kNameLength);
+    volume.Sides = reader.byte(vib::kSides);
+    volume.Density = reader.byte(vib::kDensity);
 }
 
 std::vector<TVolumeRow> TCard::ReadCFVolumeList() {
@@ -115,7 +141,7 @@ std::vector<TVolumeRow> TCard::ReadCFVolumeList() {
         ReadCFImage();
         TVolumeRow row;
         row.Cells[TVolumeRow::kNumber] = std::to_string(volume.VolumeNumber);
-        if (volume.DSRMark == kDiskMark) {
+        if (volume.DSRMark == vib::kDiskMark) {
             row.Cells[TVolumeRow::kName] = volume.Diskname;
             row.Cells[TVolumeRow::kFormat] = formatCell(volume);
         } else {

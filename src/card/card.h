@@ -82,6 +82,14 @@ public:
     // Reads `count` card sectors from `first` in one transfer into `out`; false when any
     // cannot be read.
     bool readCardSectors(CardSectorNumber first, std::size_t count, std::vector<std::uint8_t>& out);
+    // Reads the card sectors from `first` on one after the other, as ReadCFSector would
+    // (CurrentCFSector, the buffers and the texts follow each), but in large transfers. For
+    // the sector at place n from `first`, `before(n)` runs before it is read and
+    // `after(n, read)` after, told whether it could be. Only the first sector that cannot be
+    // read is shown.
+    void readCardSectorRun(CardSectorNumber first, std::size_t count,
+                           const std::function<void(std::size_t n)>& before,
+                           const std::function<void(std::size_t n, bool read)>& after);
     // Writes whole card sectors from `first`; false when any cannot be written.
     bool writeCardSectors(CardSectorNumber first, std::span<const std::uint8_t> bytes);
     void notice(const std::string& text) const;

@@ -1,7 +1,6 @@
 #include "card/card_source.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "model/disk_loader.h"
 
@@ -10,7 +9,6 @@ namespace sw {
 void TCardVolumeSource::open(TTIDisk& disk) {
     disk.Info.CFVolume = true;
     m_first = m_card.state().CurrentCFSector;
-    m_failureShown = false;
 }
 
 int TCardVolumeSource::readSectorZero(SectorBytes& out) {
@@ -30,43 +28,23 @@ std::string TCardVolumeSource::displayName() const {
     return "CF volume " + std::to_string(m_first / cf::kSectorsPerVolume + 1);
 }
 
-// Each batch of card sectors comes in one transfer; where that fails, each sector is read on
-// its own, so that only those that cannot be read stay empty.
+// A sector that cannot be read stays empty; the volume's end is never passed.
 void TCardVolumeSource::readAllSectors(TSectorList& sectors, std::size_t count,
                                        TSectorProgress& progress) {
     sectors.assignZeroed(count);
-    TCardState& state = m_card.state();
-    TBlockDrive* drive = m_card.drive();
     const std::size_t onVolume = std::min<std::size_t>(count, cf::kSectorsPerVolume);
-    std::vector<std::uint8_t> raw;
-    std::optional<TDriveUse> use;
-    if (drive != nullptr) {
-        use.emplace(*drive);
-    }
-    for (std::size_t first = 0; first < onVolume; first += kSectorsPerRead) {
-        const std::size_t batch = std::min(kSectorsPerRead, onVolume - first);
-        const bool whole =
-            m_card.readCardSectors(m_first + static_cast<CardSectorNumber>(first), batch, raw);
-        for (std::size_t n = first; n < first + batch; ++n) {
-            progress.report(n);
-            state.CurrentCFSector =
-                static_cast<std::int32_t>(m_first + static_cast<CardSectorNumber>(n));
-            bool read = true;
-            if (whole) {
-                m_card.takeCardSector(raw.data() + (n - first) * cf::kCardSectorSize);
-            } else {
-                read = m_card.ReadCFSector(!m_failureShown);
-                m_failureShown = m_failureShown || !read;
-            }
+    const TCardState& state = m_card.state();
+    m_card.readCardSectorRun(
+        m_first, onVolume, [&](std::size_t n) { progress.report(n); },
+        [&](std::size_t n, bool read) {
             if (read) {
                 const TTISector sector = sectors[n];
                 sector.Contents = state.CFTISector;
                 sector.EndOffset = kSectorSize;
             }
-        }
-    }
+        });
     progress.reportRun(onVolume, count - onVolume);
-    state.CurrentCFSector =
+    m_card.state().CurrentCFSector =
         static_cast<std::int32_t>(m_first + static_cast<CardSectorNumber>(count));
 }
 

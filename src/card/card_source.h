@@ -25,12 +25,8 @@ public:
     std::string displayName() const override;
 
 private:
-    // Card sectors read by one transfer.
-    static constexpr std::size_t kSectorsPerRead = 400;
-
     TCard& m_card;
     CardSectorNumber m_first = 0;
-    bool m_failureShown = false;
 };
 
 // Loads the volume whose first card sector is CurrentCFSector, that sector already read.

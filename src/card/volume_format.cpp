@@ -19,21 +19,22 @@ CardSectorBytes FormattedVolumeZero(int volume, bool trueCount) {
     CardSectorBytes card{};
     std::string name = "VOL" + std::to_string(volume);
     name.resize(3 + 3, ' ');  // only the first three digits fit
-    name.resize(10, ' ');
+    name.resize(vib::kNameLength, ' ');
     for (std::size_t j = 0; j < name.size(); ++j) {
         putTI(card, j, static_cast<std::uint8_t>(name[j]));
     }
-    putTI(card, 10, trueCount ? 0x05 : 0x06);
-    putTI(card, 11, trueCount ? 0x00 : 0x40);
-    putTI(card, 12, 32);
-    putTI(card, 13, 'D');
-    putTI(card, 14, 'S');
-    putTI(card, 15, 'K');
-    putTI(card, 16, ' ');
-    putTI(card, 17, 40);
-    putTI(card, 18, 1);
-    putTI(card, 19, 1);
-    putTI(card, 56, 0x03);
+    // 1280 or 1600 sectors: 32 a track, 40 tracks, one side, single density.
+    putTI(card, vib::kSectorCount, trueCount ? 0x05 : 0x06);
+    putTI(card, vib::kSectorCount + 1, trueCount ? 0x00 : 0x40);
+    putTI(card, vib::kSectorsPerTrack, 32);
+    for (std::size_t j = 0; j < vib::kMarkLength; ++j) {
+        putTI(card, vib::kMark + j, static_cast<std::uint8_t>(vib::kDiskMark[j]));
+    }
+    putTI(card, vib::kProtection, ' ');
+    putTI(card, vib::kTracksPerSide, 40);
+    putTI(card, vib::kSides, 1);
+    putTI(card, vib::kDensity, 1);
+    putTI(card, vib::kBitmap, 0x03);  // sectors 0 and 1 in use
     return card;
 }
 

@@ -27,10 +27,6 @@ namespace sw::cli {
 
 namespace {
 
-const char* trueFalse(bool value) {
-    return value ? "True" : "False";
-}
-
 // A name for standard output where a command takes a file to write.
 constexpr char kStandardOutput[] = "-";
 
@@ -101,10 +97,10 @@ int showTIFilesHeader(const std::string& path, std::ostream& out) {
         << "eof offset: " << header.EOFOffset << "\n"
         << "record length: " << header.RecSize << "\n"
         << "record count: " << header.RecCount << "\n"
-        << "program: " << trueFalse(header.ProgType) << "\n"
+        << "program: " << TrueFalse(header.ProgType) << "\n"
         << "data type: " << header.DataType << "\n"
         << "data size: " << header.DataSize << "\n"
-        << "protected: " << trueFalse(header.ProtectBit) << "\n"
+        << "protected: " << TrueFalse(header.ProtectBit) << "\n"
         << "file length: " << length << "\n";
     return 0;
 }

@@ -40,14 +40,6 @@ std::string HexDump(const unsigned char* bytes, int size) {
     return out;
 }
 
-namespace {
-
-const char* trueFalse(bool value) {
-    return value ? "True" : "False";
-}
-
-}  // namespace
-
 void PrintInfo(const TTIDisk& disk, std::ostream& out) {
     const TTIDiskInformation& info = disk.Info;
     out << "name: " << Latin1ToUtf8(info.Diskname) << "\n"
@@ -56,7 +48,7 @@ void PrintInfo(const TTIDisk& disk, std::ostream& out) {
         << "tracks per side: " << info.TracksPerSide << "\n"
         << "sides: " << info.Sides << "\n"
         << "density: " << info.Density << "\n"
-        << "protected: " << trueFalse(info.DiskProtected) << "\n"
+        << "protected: " << TrueFalse(info.DiskProtected) << "\n"
         << "files: " << info.FileCount << "\n"
         << "used: " << UsedDataSectors(disk) << "\n";
 }

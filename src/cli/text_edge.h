@@ -14,6 +14,11 @@ std::string Latin1ToUtf8(const std::string& bytes);
 // (others as '.').
 std::string HexDump(const unsigned char* bytes, int size);
 
+// "True" or "False", as the tool prints a flag.
+inline const char* TrueFalse(bool value) {
+    return value ? "True" : "False";
+}
+
 // The volume information of a loaded diskette, one "field: value" line each.
 void PrintInfo(const TTIDisk& disk, std::ostream& out);
 // The catalog rows of a loaded diskette, cells TAB-separated.

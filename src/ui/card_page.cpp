@@ -295,16 +295,7 @@ void TCardPage::offerFirstUse() {
 }
 
 void TCardPage::showRows() {
-    std::vector<QStringList> rows;
-    rows.reserve(m_rows.size());
-    for (const TVolumeRow& row : m_rows) {
-        QStringList cells;
-        for (const std::string& cell : row.Cells) {
-            cells << TIText(cell);
-        }
-        rows.push_back(cells);
-    }
-    m_volumes->setRows(std::move(rows));
+    m_volumes->setRows(CellTexts(m_rows));
 }
 
 void TCardPage::selectVolumeRow(int row) {

@@ -188,16 +188,7 @@ void TImagePage::showVolumeInformation(const TTIDisk& disk) {
 }
 
 void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows) {
-    std::vector<QStringList> texts;
-    texts.reserve(rows.size());
-    for (const TCatalogRow& row : rows) {
-        QStringList cells;
-        for (const std::string& cell : row.Cells) {
-            cells << TIText(cell);
-        }
-        texts.push_back(cells);
-    }
-    m_catalog->setRows(std::move(texts));
+    m_catalog->setRows(CellTexts(rows));
 }
 
 void TImagePage::focusCatalog() {

@@ -2,13 +2,30 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <string>
+#include <vector>
 
 namespace sw::ui {
 
 // TI bytes as text: each byte is the Latin-1 character of the same code.
 inline QString TIText(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// The cells of the core's list rows (catalog rows, volume rows) as texts for a list.
+template <typename Row>
+std::vector<QStringList> CellTexts(const std::vector<Row>& rows) {
+    std::vector<QStringList> texts;
+    texts.reserve(rows.size());
+    for (const Row& row : rows) {
+        QStringList cells;
+        for (const std::string& cell : row.Cells) {
+            cells << TIText(cell);
+        }
+        texts.push_back(cells);
+    }
+    return texts;
 }
 
 // A PC path for the core, in the file system's encoding.
