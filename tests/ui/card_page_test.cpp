@@ -80,6 +80,7 @@ class CardPageTest : public QObject {
 private slots:
     void selectingACardImageListsItsVolumes();
     void fixedDisksCannotBeSelected();
+    void keepsTheSelectedCardWhenDrivesAreListedAgain();
     void stepsThroughVolumesAndCardSectors();
     void showsAllBytesOfACardSectorWhenAsked();
     void doubleClickOpensAVolumeAsTheDiskette();
@@ -131,6 +132,29 @@ void CardPageTest::fixedDisksCannotBeSelected() {
     QCOMPARE(volumeList(h)->model()->rowCount(), 4);
     QVERIFY(h.Told.isEmpty());
     QCOMPARE(h.Window->cardPage()->card().state().CurrentCFDrive, 1);
+}
+
+// A disk that appears later is listed when the card page is shown again; the card chosen
+// before stays chosen, under its new drive number, where it was.
+void CardPageTest::keepsTheSelectedCardWhenDrivesAreListedAgain() {
+    TWindowHarness h;
+    openDemoCard(h);
+    h.Window->spinCFSectorUpClick();
+    writeSysfsDisk(h, "sdb", "1000944", "1");
+    auto* pages = h.find<QTabWidget>("pagesTI");
+    pages->setCurrentIndex(0);
+    pages->setCurrentWidget(h.Window->cardPage());
+    auto* drives = h.find<QListWidget>("listRDrives");
+    QCOMPARE(drives->count(), 2);
+    QCOMPARE(drives->item(0)->text(), QStringLiteral("Removable Disk (488.74 MB)"));
+    QCOMPARE(drives->currentRow(), 1);
+    const sw::TCardState& state = h.Window->cardPage()->card().state();
+    QCOMPARE(state.CurrentCFDrive, 1);
+    QCOMPARE(state.CurrentCFSector, 1);
+    h.Window->lbVolumesDblClick();  // no row chosen: nothing
+    selectVolume(h, 0);
+    h.Window->lbVolumesDblClick();
+    QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("DEMODISK  "));
 }
 
 // A card of 4800 card sectors lists two volumes; stepping reaches volume 4, whose start the
