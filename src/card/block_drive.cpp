@@ -105,6 +105,10 @@ bool TBlockDrive::writeBlocks(std::uint64_t lba, std::span<const std::uint8_t> i
     return transfer(lba, in, true, ::pwrite);
 }
 
+bool TBlockDrive::flush() {
+    return m_fd < 0 || !m_writable || ::fsync(m_fd) == 0;
+}
+
 bool TDeviceDrive::parameters(TDriveParams& params) const {
     std::uint64_t blocks = 0;
     if (!readSysfsNumber(m_sysfs / "size", blocks)) {

@@ -47,6 +47,8 @@ public:
     // fails on the way may leave part of `out` filled.
     bool readBlocks(std::uint64_t lba, std::span<std::uint8_t> out);
     bool writeBlocks(std::uint64_t lba, std::span<const std::uint8_t> in);
+    // Pushes what was written to the device; true when it took it (or nothing is open).
+    bool flush();
     // The system's error number of the last open that failed (0 when the last one worked):
     // a drive the user may not open says so rather than looking empty.
     int lastOpenError() const { return m_openError; }

@@ -104,6 +104,84 @@ void TCard::readCardSectorRun(CardSectorNumber first, std::size_t count,
     }
 }
 
+std::string TCard::writeRefusal(int volume) const {
+    const TBlockDrive* selected = drive();
+    TDriveParams params;
+    if (!m_state.CardSelected || selected == nullptr || !selected->parameters(params)) {
+        return "No CF card is selected: choose a removable drive or open a card image first. "
+               "Nothing was written.";
+    }
+    if (!params.removable()) {
+        return "The selected drive is a fixed disk, which Sectorwise never writes to. Nothing "
+               "was written.";
+    }
+    if (volume < 1 ||
+        static_cast<std::uint64_t>(CardSectorOf(volume + 1, 0)) > params.TotalSectors) {
+        return "Volume #" + std::to_string(volume) +
+               " does not lie wholly on the card. Nothing was written.";
+    }
+    return {};
+}
+
+void TCard::failedWrite(int volume, CardSectorNumber sector, bool showError) {
+    if (showError) {
+        notice("Error writing drive\r\n\r\nCard sector #" + std::to_string(sector) +
+               " of volume #" + std::to_string(volume) +
+               " could not be written; the volume is written only up to the sector before it.");
+    }
+    tell("Write error; check CF card");
+}
+
+bool TCard::writeVolume(int volume, std::span<const std::uint8_t> sectors, bool showError,
+                        bool flushAfter) {
+    // Card sectors moved by one transfer.
+    constexpr std::size_t kSectorsPerWrite = 400;
+    const CardSectorNumber first = CardSectorOf(volume, 0);
+    std::optional<TDriveUse> use;
+    if (TBlockDrive* selected = drive()) {
+        use.emplace(*selected);
+    }
+    const auto textFor = [this](CardSectorNumber sector) -> const std::string& {
+        return m_writing.start("Writing CF Sector #")
+            .add(sector)
+            .add(" to drive #")
+            .add(m_state.CurrentCFDrive)
+            .text();
+    };
+    const std::size_t count = sectors.size() / cf::kCardSectorSize;
+    for (std::size_t from = 0; from < count; from += kSectorsPerWrite) {
+        const std::size_t batch = std::min(kSectorsPerWrite, count - from);
+        const CardSectorNumber start = first + static_cast<CardSectorNumber>(from);
+        const auto bytes = sectors.subspan(from * cf::kCardSectorSize, batch * cf::kCardSectorSize);
+        // Where a large write fails, the sectors are written one at a time, so that the volume
+        // ends exactly at the first sector that cannot be written.
+        const bool whole = writeCardSectors(start, bytes);
+        for (std::size_t n = 0; n < batch; ++n) {
+            const CardSectorNumber sector = start + static_cast<CardSectorNumber>(n);
+            tell(textFor(sector));
+            if (!whole && !writeCardSectors(sector, bytes.subspan(n * cf::kCardSectorSize,
+                                                                  cf::kCardSectorSize))) {
+                failedWrite(volume, sector, showError);
+                return false;
+            }
+        }
+    }
+    return !flushAfter || flush(volume, showError);
+}
+
+bool TCard::flush(int volume, bool showError) {
+    TBlockDrive* selected = drive();
+    if (selected != nullptr && selected->flush()) {
+        return true;
+    }
+    if (showError) {
+        notice("Error writing drive\r\n\r\nThe card did not take what was written to volume #" +
+               std::to_string(volume) + ".");
+    }
+    tell("Write error; check CF card");
+    return false;
+}
+
 void TCard::CurrentCFVolumeClear() {
     TCFVolume& volume = m_state.CurrentCFVolume;
     volume.VolumeNumber = 0;
@@ -196,6 +274,7 @@ void TCard::ReadCFMountTable(std::vector<TVolumeRow>& rows) {
 std::vector<TVolumeRow> TCard::SelectCFDrive(std::uint8_t number,
                                              const std::function<void()>& shown) {
     m_state.CurrentCFDrive = number;
+    m_state.CardSelected = true;
     tell("Current Drive is " + std::to_string(number));
     std::vector<TVolumeRow> rows;
     if (TBlockDrive* selected = drive()) {

@@ -33,6 +33,8 @@ struct TCardState {
     std::int32_t MaxCFVolume = 0;
     bool MountTableFound = false;
     std::array<int, 3> MountedVolumes{};
+    // The user has selected a card; until then CurrentCFDrive names no card, only drive 0.
+    bool CardSelected = false;
 };
 
 // One row of the volume list: volume number, disk name, disk format, mount.
@@ -92,11 +94,25 @@ public:
                            const std::function<void(std::size_t n, bool read)>& after);
     // Writes whole card sectors from `first`; false when any cannot be written.
     bool writeCardSectors(CardSectorNumber first, std::span<const std::uint8_t> bytes);
+
+    // Why volume `volume` may not be written, or nothing when it may: only a selected card
+    // on a removable drive or a card image, and only a volume that lies wholly on it.
+    std::string writeRefusal(int volume) const;
+    // Writes the 1600 card sectors of volume `volume` from `sectors` (1600 x 512 bytes) in
+    // large transfers, each sector with the status text of writing it, then (with `flush`)
+    // pushes them to the device. A write that fails stops there: the status says so and,
+    // with `showError`, a box names the volume and the card sector. The caller has checked
+    // writeRefusal.
+    bool writeVolume(int volume, std::span<const std::uint8_t> sectors, bool showError,
+                     bool flush = true);
+    // Pushes what was written to the device; a failure is handled as a failed write.
+    bool flush(int volume, bool showError);
     void notice(const std::string& text) const;
     void tell(const std::string& text) const { sw::tell(m_tellem, text); }
 
 private:
     bool readCurrentSector();
+    void failedWrite(int volume, CardSectorNumber sector, bool showError);
     void convert();
 
     const TDriveTable& m_drives;
@@ -106,6 +122,7 @@ private:
     // A volume brings two texts per card sector; they are counted up, not built each time.
     TCountingText m_reading{"reading CF sector #"};
     TCountingText m_converting{"converting CF sector #"};
+    TTextBuilder m_writing;
 };
 
 // "Removable Disk (" or "Fixed Disk (" with the size: the low 32 bits of the block count as a

@@ -50,7 +50,11 @@ void TDriveTable::discover(const std::filesystem::path& sysfsBlock,
 }
 
 int TDriveTable::addImage(const std::filesystem::path& image) {
-    m_drives.push_back(std::make_unique<TCardImageDrive>(image));
+    return add(std::make_unique<TCardImageDrive>(image));
+}
+
+int TDriveTable::add(std::unique_ptr<TBlockDrive> drive) {
+    m_drives.push_back(std::move(drive));
     return count() - 1;
 }
 
@@ -59,8 +63,7 @@ int TDriveTable::addPath(const std::filesystem::path& path,
     std::error_code error;
     if (std::filesystem::is_block_file(path, error)) {
         const std::filesystem::path device = std::filesystem::canonical(path, error);
-        m_drives.push_back(std::make_unique<TDeviceDrive>(path, sysfsBlock / device.filename()));
-        return count() - 1;
+        return add(std::make_unique<TDeviceDrive>(path, sysfsBlock / device.filename()));
     }
     return addImage(path);
 }

@@ -19,6 +19,8 @@ public:
                   const std::filesystem::path& devices = "/dev");
     // Adds a card image file as one more drive; yields its number.
     int addImage(const std::filesystem::path& image);
+    // Adds a drive; yields its number.
+    int add(std::unique_ptr<TBlockDrive> drive);
     // Adds a card by its path: a block device (its sysfs entry found under `sysfsBlock`) or a
     // card image file; yields its number.
     int addPath(const std::filesystem::path& path,

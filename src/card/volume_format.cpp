@@ -7,8 +7,6 @@ namespace sw {
 
 namespace {
 
-constexpr int kSectorsPerWrite = 400;
-
 void putTI(CardSectorBytes& card, std::size_t at, std::uint8_t value) {
     card[2 * at] = value;
 }
@@ -46,44 +44,52 @@ CardSectorBytes FormattedEmptySector() {
     return card;
 }
 
+namespace {
+
+// The 1600 card sectors of a freshly formatted volume.
+std::vector<std::uint8_t> formattedVolume(int volume, bool trueCount) {
+    std::vector<std::uint8_t> sectors(cf::kSectorsPerVolume * cf::kCardSectorSize);
+    const CardSectorBytes zero = FormattedVolumeZero(volume, trueCount);
+    const CardSectorBytes empty = FormattedEmptySector();
+    std::copy(zero.begin(), zero.end(), sectors.begin());
+    for (auto at = sectors.begin() + cf::kCardSectorSize; at != sectors.end();
+         at += cf::kCardSectorSize) {
+        std::copy(empty.begin(), empty.end(), at);
+    }
+    return sectors;
+}
+
+}  // namespace
+
 bool FormatCFVol(TCard& card, int volume, bool showError, bool trueCount) {
-    const CardSectorNumber first = CardSectorOf(volume, 0);
+    if (const std::string refusal = card.writeRefusal(volume); !refusal.empty()) {
+        card.notice(refusal);
+        return false;
+    }
+    return card.writeVolume(volume, formattedVolume(volume, trueCount), showError);
+}
+
+int FormatAllCFVols(TCard& card, int count, bool trueCount,
+                    const std::function<bool(int volume)>& carryOn) {
+    if (const std::string refusal = card.writeRefusal(count); !refusal.empty()) {
+        card.notice(refusal);
+        return 0;
+    }
     std::optional<TDriveUse> use;
     if (TBlockDrive* drive = card.drive()) {
         use.emplace(*drive);
     }
-    const std::string toDrive = " to drive #" + std::to_string(card.state().CurrentCFDrive);
-    const auto fail = [&] {
-        if (showError) {
-            card.notice("Error writing drive");
+    int done = 0;
+    for (int volume = 1; volume <= count; ++volume) {
+        if (carryOn && !carryOn(volume)) {
+            break;
         }
-        card.tell("Write error; check CF card");
-        return false;
-    };
-    card.tell("Writing CF Sector #" + std::to_string(first) + toDrive);
-    const CardSectorBytes zero = FormattedVolumeZero(volume, trueCount);
-    if (!card.writeCardSectors(first, zero)) {
-        return fail();
+        // A volume that fails has said so; the next one is formatted all the same.
+        card.writeVolume(volume, formattedVolume(volume, trueCount), true, false);
+        done = volume;
     }
-    // The empty sectors go out in large writes; a write that fails is retried a sector at a
-    // time, so that the volume is written exactly up to the sector that cannot be.
-    const CardSectorBytes empty = FormattedEmptySector();
-    std::vector<std::uint8_t> batch;
-    for (int from = 1; from < cf::kSectorsPerVolume; from += kSectorsPerWrite) {
-        const int count = std::min(kSectorsPerWrite, cf::kSectorsPerVolume - from);
-        batch.clear();
-        for (int n = 0; n < count; ++n) {
-            batch.insert(batch.end(), empty.begin(), empty.end());
-        }
-        const bool whole = card.writeCardSectors(first + from, batch);
-        for (int n = from; n < from + count; ++n) {
-            card.tell("Writing CF Sector #" + std::to_string(first + n) + toDrive);
-            if (!whole && !card.writeCardSectors(first + n, empty)) {
-                return fail();
-            }
-        }
-    }
-    return true;
+    card.flush(done, true);
+    return done;
 }
 
 }  // namespace sw

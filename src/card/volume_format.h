@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "card/card.h"
 
 namespace sw {
@@ -13,7 +15,14 @@ CardSectorBytes FormattedEmptySector();
 
 // Writes a blank numbered diskette into volume `volume` (from 1): its information sector,
 // then 1599 empty sectors. A failed write stops at once, leaving what was written; it is
-// shown in a box when `showError`, and the status says so in any case.
+// shown in a box when `showError`, and the status says so in any case. A card that may not
+// be written (TCard::writeRefusal) is told so and left alone.
 bool FormatCFVol(TCard& card, int volume, bool showError, bool trueCount);
+
+// Formats volumes 1 to `count` with the drive open throughout, asking `carryOn` before each
+// volume whether to go on; a volume that fails is shown and the next one formatted. Yields
+// the number of the last volume formatted (0 for none).
+int FormatAllCFVols(TCard& card, int count, bool trueCount,
+                    const std::function<bool(int volume)>& carryOn = {});
 
 }  // namespace sw

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/safe_file_writer.h"
+#include "model/disk_loader.h"
 #include "model/forth_diskette.h"
 
 namespace sw {
@@ -39,6 +40,32 @@ int CFVoltoImageFile(TCard& card, int volume, const std::string& path, bool true
                            });
     WriteFileReplacing(path, image);
     return count;
+}
+
+bool ImageFiletoCF(TCard& card, int volume, const std::string& path, TTIDisk& disk) {
+    if (const std::string refusal = card.writeRefusal(volume); !refusal.empty()) {
+        card.notice(refusal);
+        return false;
+    }
+    TSectorViewState view;
+    ClearCurrentDiskette(disk, view);
+    if (!ReadImageFile(path, disk, view, card.tellem()) || disk.SectorList.empty()) {
+        card.notice(path + " is not a TI diskette image. Nothing was written to the card.");
+        return false;
+    }
+    if (disk.SectorList.size() > static_cast<std::size_t>(cf::kSectorsPerVolume)) {
+        card.notice(path + " holds " + std::to_string(disk.SectorList.size()) +
+                    " sectors, more than the 1600 of a card volume. Nothing was written to the "
+                    "card.");
+        return false;
+    }
+    std::vector<std::uint8_t> sectors(cf::kSectorsPerVolume * cf::kCardSectorSize, 0xCF);
+    for (std::size_t n = 0; n < disk.SectorList.size(); ++n) {
+        const CardSectorBytes bytes = CardSectorBytesOf(disk.SectorList[n].Contents.data());
+        std::copy(bytes.begin(), bytes.end(),
+                  sectors.begin() + static_cast<std::ptrdiff_t>(n * cf::kCardSectorSize));
+    }
+    return card.writeVolume(volume, sectors, true);
 }
 
 }  // namespace sw

@@ -233,7 +233,7 @@ int TCardPage::selectedVolumeRow() const {
 void TCardPage::discoverDrives() {
     const TBlockDrive* selected = m_drives.drive(m_state.CurrentCFDrive);
     const std::filesystem::path selectedPath =
-        !m_cardSelected || selected == nullptr ? std::filesystem::path() : selected->path();
+        !m_state.CardSelected || selected == nullptr ? std::filesystem::path() : selected->path();
     m_drives.discover(CorePath(m_context.SysfsBlock), CorePath(m_context.Devices));
     listRDrives->clear();
     DriveNumbers.clear();
@@ -257,7 +257,7 @@ void TCardPage::discoverDrives() {
         }
     }
     if (listRDrives->currentItem() == nullptr) {
-        m_cardSelected = false;
+        m_state.CardSelected = false;
         m_state.CurrentCFSector = 0;
     }
 }
@@ -267,7 +267,6 @@ void TCardPage::listRDrivesClick() {
     if (row < 0 || !selectedDriveText().startsWith(QLatin1String("Remov"))) {
         return;
     }
-    m_cardSelected = true;
     {
         TBusyCursor busy;
         m_rows = m_card->SelectCFDrive(

@@ -116,7 +116,6 @@ private:
     std::vector<TVolumeRow> m_rows;
     std::vector<int> DriveNumbers;  // row of the drive list -> drive number
     QPoint m_pressAt;
-    bool m_cardSelected = false;  // the user has selected a card since the drives were listed
 
     QListWidget* listRDrives = nullptr;
     QCheckBox* ckTrueCount = nullptr;

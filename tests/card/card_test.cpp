@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "card/card_fixture.h"
 #include "card/card_source.h"
 #include "card/csv_report.h"
 #include "card/volume_format.h"
@@ -21,55 +22,8 @@ using demo::DisketteBuilder;
 using demo::PutMountTable;
 using demo::PutVolume;
 
-constexpr std::size_t kCardSector = cf::kCardSectorSize;
-
-// A card image file selected as the card, with the status texts and boxes it caused.
-class CardTest : public testing::Test {
-protected:
-    void useCard(const std::vector<std::uint8_t>& bytes) {
-        m_path = m_dir.write("CARD.cf", bytes);
-        selectImage();
-    }
-    // A card of that many card sectors, all zero, made without writing them.
-    void useBlankCard(std::uintmax_t cardSectors) {
-        m_path = m_dir.file("CARD.cf");
-        test::WriteBytes(m_path, {});
-        fs::resize_file(m_path, cardSectors * kCardSector);
-        selectImage();
-    }
-    std::vector<TVolumeRow> select() { return m_card.SelectCFDrive(m_state.CurrentCFDrive); }
-    std::vector<std::string> names(const std::vector<TVolumeRow>& rows) {
-        std::vector<std::string> cells;
-        for (const TVolumeRow& row : rows) {
-            cells.push_back(row.Cells[TVolumeRow::kName]);
-        }
-        return cells;
-    }
-    std::vector<std::uint8_t> cardBytes() const { return test::ReadBytes(m_path); }
-    std::vector<std::uint8_t> cardSector(CardSectorNumber n) const {
-        const std::vector<std::uint8_t> bytes = cardBytes();
-        const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(n * kCardSector);
-        return {at, at + kCardSector};
-    }
-    bool told(const std::string& text) const {
-        return std::find(m_log.Texts.begin(), m_log.Texts.end(), text) != m_log.Texts.end();
-    }
-
-    test::TempDir m_dir;
-    std::string m_path;
-    TDriveTable m_drives;
-    TCardState m_state;
-    test::TellemLog m_log;
-    std::vector<std::string> m_notices;
-    TCard m_card{m_drives, m_state, m_log.sink(),
-                 [this](const std::string& text) { m_notices.push_back(text); }};
-
-private:
-    void selectImage() {
-        m_drives = TDriveTable();
-        m_state.CurrentCFDrive = static_cast<std::uint8_t>(m_drives.addImage(m_path));
-    }
-};
+using test::CardTest;
+using test::kCardSector;
 
 // The usable volume count is the readable volume starts less one; the last start read is
 // where stepping ends.
@@ -422,50 +376,6 @@ TEST(FormattedVolumeTest, InformationSectorNamesTheVolumeAndCountsItsSectors) {
     EXPECT_EQ(std::vector<std::uint8_t>(volume1.begin(), volume1.begin() + 20),
               (std::vector<std::uint8_t>{0x56, 0, 0x4F, 0, 0x4C, 0, 0x31, 0, 0x20, 0,
                                          0x20, 0, 0x20, 0, 0x20, 0, 0x20, 0, 0x20, 0}));
-}
-
-TEST_F(CardTest, FormattingWritesOneBlankNumberedDisketteIntoTheVolume) {
-    useBlankCard(3 * 1600 + 1);
-    ASSERT_TRUE(FormatCFVol(m_card, 2, true, true));
-    const CardSectorBytes empty = FormattedEmptySector();
-    const std::vector<std::uint8_t> emptyBytes(empty.begin(), empty.end());
-    EXPECT_EQ(cardSector(1601), emptyBytes);
-    EXPECT_EQ(cardSector(3199), emptyBytes);
-    EXPECT_EQ(cardSector(1599), std::vector<std::uint8_t>(kCardSector)) << "volume 1 untouched";
-    EXPECT_EQ(cardSector(3200), std::vector<std::uint8_t>(kCardSector)) << "volume 3 untouched";
-    EXPECT_TRUE(told("Writing CF Sector #1600 to drive #0"));
-    EXPECT_TRUE(told("Writing CF Sector #3199 to drive #0"));
-
-    m_state.CurrentCFSector = 1600;
-    ASSERT_TRUE(m_card.ReadCFSector());
-    TTIDisk disk;
-    TSectorViewState view;
-    ASSERT_TRUE(DisplayCFVolume(m_card, disk, view, {}));
-    EXPECT_EQ(disk.Info.Diskname, "VOL2      ");
-    EXPECT_EQ(disk.Info.SectorCount, 1280);
-    EXPECT_EQ(disk.Info.TracksPerSide, 40);
-    EXPECT_EQ(disk.Info.SectorsPerTrack, 32);
-    EXPECT_EQ(disk.Info.Sides, 1);
-    EXPECT_EQ(disk.Info.Density, 1);
-    EXPECT_EQ(disk.Info.FileCount, 0);
-}
-
-// A card that ends inside the volume: what fits is written, then the write error.
-TEST_F(CardTest, FormattingStopsAtTheFirstSectorItCannotWrite) {
-    for (const bool showError : {true, false}) {
-        SCOPED_TRACE(showError);
-        useBlankCard(1600 + 700);
-        m_notices.clear();
-        m_log.Texts.clear();
-        EXPECT_FALSE(FormatCFVol(m_card, 2, showError, false));
-        EXPECT_EQ(cardSector(2299)[1], 0xCF);
-        EXPECT_EQ(fs::file_size(m_path), (1600 + 700) * kCardSector);
-        EXPECT_EQ(m_notices, showError ? std::vector<std::string>{"Error writing drive"}
-                                       : std::vector<std::string>{});
-        EXPECT_EQ(m_log.Texts.back(), "Write error; check CF card");
-        EXPECT_TRUE(told("Writing CF Sector #2300 to drive #0"));
-        EXPECT_FALSE(told("Writing CF Sector #2301 to drive #0"));
-    }
 }
 
 TEST_F(CardTest, ADriveTheUserMayNotReadIsSaidSoNotTakenForEmpty) {

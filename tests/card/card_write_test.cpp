@@ -1,0 +1,255 @@
+// Writing to a card: a diskette image into a volume, formatting one volume or all, and the
+// writes that must not happen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "card/card_fixture.h"
+#include "card/card_source.h"
+#include "card/volume_format.h"
+#include "card/volume_transfer.h"
+#include "demo/card_builder.h"
+#include "demo/demo_diskette.h"
+#include "demo/diskette_builder.h"
+
+namespace sw {
+namespace {
+
+namespace fs = std::filesystem;
+using demo::DisketteBuilder;
+using test::CardTest;
+using test::kCardSector;
+
+// A card whose every byte tells where it is, so that any write shows.
+std::vector<std::uint8_t> patternedCard(std::size_t cardSectors) {
+    std::vector<std::uint8_t> card(cardSectors * kCardSector);
+    for (std::size_t at = 0; at < card.size(); ++at) {
+        card[at] = static_cast<std::uint8_t>(at * 7 / 3 + at / kCardSector);
+    }
+    return card;
+}
+
+class CardWriteTest : public CardTest {
+protected:
+    // Every byte of the card outside volume `volume` is as in `before`.
+    void expectOnlyVolumeChanged(const std::vector<std::uint8_t>& before, int volume) {
+        const std::vector<std::uint8_t> after = cardBytes();
+        ASSERT_EQ(after.size(), before.size());
+        const std::size_t first = static_cast<std::size_t>(CardSectorOf(volume, 0)) * kCardSector;
+        const std::size_t end = first + cf::kSectorsPerVolume * kCardSector;
+        for (std::size_t at = 0; at < after.size(); ++at) {
+            if (at < first || at >= end) {
+                ASSERT_EQ(after[at], before[at]) << "card byte " << at;
+            }
+        }
+    }
+    std::string image(const std::vector<std::uint8_t>& bytes, const std::string& name = "IN.dsk") {
+        return m_dir.write(name, bytes);
+    }
+};
+
+TEST_F(CardWriteTest, AnImageGoesIntoTheEvenBytesAndTheRestOfTheVolumeIsCF) {
+    const std::vector<std::uint8_t> before = patternedCard(3 * 1600 + 1);
+    useCard(before);
+    select();
+    std::vector<std::uint8_t> disk = demo::DemoDisketteImage();
+    for (std::size_t at = 512; at < disk.size(); ++at) {
+        disk[at] = static_cast<std::uint8_t>(at % 253 + 1);  // no zero to hide a byte
+    }
+    TTIDisk loaded;
+    m_log.Texts.clear();
+    ASSERT_TRUE(ImageFiletoCF(m_card, 2, image(disk), loaded));
+    EXPECT_EQ(loaded.Info.SectorCount, 360);
+    for (CardSectorNumber n = 0; n < 360; ++n) {
+        const std::vector<std::uint8_t> card = cardSector(1600 + n);
+        for (std::size_t j = 0; j < kSectorSize; ++j) {
+            ASSERT_EQ(card[2 * j], disk[static_cast<std::size_t>(n) * kSectorSize + j]) << n;
+            ASSERT_EQ(card[2 * j + 1], 0) << n;
+        }
+    }
+    for (const CardSectorNumber n : {1960, 2500, 3199}) {
+        EXPECT_EQ(cardSector(n), std::vector<std::uint8_t>(kCardSector, 0xCF)) << n;
+    }
+    expectOnlyVolumeChanged(before, 2);
+    EXPECT_TRUE(told("Writing CF Sector #1600 to drive #0"));
+    EXPECT_EQ(m_log.Texts.back(), "Writing CF Sector #3199 to drive #0");
+    EXPECT_TRUE(m_notices.empty());
+
+    // Read back, the volume is the diskette written.
+    m_state.CurrentCFSector = 1600;
+    ASSERT_TRUE(m_card.ReadCFSector());
+    TTIDisk back;
+    TSectorViewState view;
+    ASSERT_TRUE(DisplayCFVolume(m_card, back, view, {}));
+    EXPECT_EQ(back.Directory.size(), loaded.Directory.size());
+    EXPECT_EQ(back.SectorList[359].Contents, loaded.SectorList[359].Contents);
+}
+
+// The last listed volume ends one card sector before the card does.
+TEST_F(CardWriteTest, TheVolumeAtTheCardsEndIsWrittenWithoutGoingPastIt) {
+    const std::vector<std::uint8_t> before = patternedCard(2 * 1600 + 1);
+    useCard(before);
+    ASSERT_EQ(select().size(), 2u);
+    TTIDisk loaded;
+    ASSERT_TRUE(ImageFiletoCF(m_card, 2, image(demo::DemoForthDisketteImage()), loaded));
+    expectOnlyVolumeChanged(before, 2);
+    EXPECT_EQ(cardSector(3199), std::vector<std::uint8_t>(kCardSector, 0xCF));
+    ASSERT_TRUE(FormatCFVol(m_card, 2, true, true));
+    expectOnlyVolumeChanged(before, 2);
+    EXPECT_EQ(cardSector(1600)[0], 'V');
+}
+
+TEST_F(CardWriteTest, RefusesWhatWouldWriteWrongBytesOrOutsideTheVolume) {
+    std::vector<std::uint8_t> tooLarge = DisketteBuilder("HUGE", 1601, 20, 40, 2, 2).image();
+    std::vector<std::uint8_t> noSectors = DisketteBuilder("EMPTY", 360).image();
+    noSectors[vib::kSectorCount] = 0;
+    noSectors[vib::kSectorCount + 1] = 0;
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> Image;
+        int Volume;
+        bool Select;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"not a diskette", std::vector<std::uint8_t>(4096, 'x'), 1, true,
+         "is not a TI diskette image. Nothing was written"},
+        {"more than a volume", tooLarge, 1, true, "holds 1601 sectors, more than the 1600"},
+        {"no sectors", noSectors, 1, true, "is not a TI diskette image"},
+        {"no card selected", demo::DemoDisketteImage(), 1, false, "No CF card is selected"},
+        {"volume past the card", demo::DemoDisketteImage(), 3, true,
+         "Volume #3 does not lie wholly on the card"},
+        {"volume 0", demo::DemoDisketteImage(), 0, true, "Volume #0 does not lie wholly"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::uint8_t> before = patternedCard(2 * 1600 + 100);
+        useCard(before);
+        if (c.Select) {
+            select();
+        }
+        m_notices.clear();
+        TTIDisk loaded;
+        EXPECT_FALSE(ImageFiletoCF(m_card, c.Volume, image(c.Image), loaded)) << c.Name;
+        ASSERT_EQ(m_notices.size(), 1u);
+        EXPECT_NE(m_notices[0].find(c.Says), std::string::npos) << m_notices[0];
+        EXPECT_EQ(cardBytes(), before);
+        m_notices.clear();
+        if (c.Volume != 1 || !c.Select) {
+            EXPECT_FALSE(FormatCFVol(m_card, c.Volume, true, true));
+            EXPECT_EQ(cardBytes(), before);
+            EXPECT_EQ(m_notices.size(), 1u);
+        }
+    }
+}
+
+// On Linux drive 0 is mostly the system disk: a fixed disk is never written, whatever asks.
+TEST_F(CardWriteTest, AFixedDiskIsNeverWritten) {
+    const std::string disk = m_dir.write("disk.img", patternedCard(2 * 1600 + 1));
+    const fs::path sysfs = m_dir.path() / "sys" / "sda";
+    fs::create_directories(sysfs);
+    test::WriteText((sysfs / "size").string(), "3201\n");
+    test::WriteText((sysfs / "removable").string(), "0\n");
+    m_drives = TDriveTable();
+    m_state.CurrentCFDrive =
+        static_cast<std::uint8_t>(m_drives.add(std::make_unique<TDeviceDrive>(disk, sysfs)));
+    m_card.SelectCFDrive(m_state.CurrentCFDrive);
+    const std::vector<std::uint8_t> before = test::ReadBytes(disk);
+    TTIDisk loaded;
+    EXPECT_FALSE(ImageFiletoCF(m_card, 1, image(demo::DemoDisketteImage()), loaded));
+    EXPECT_FALSE(FormatCFVol(m_card, 1, true, true));
+    EXPECT_EQ(FormatAllCFVols(m_card, 1, true), 0);
+    EXPECT_EQ(test::ReadBytes(disk), before);
+    ASSERT_EQ(m_notices.size(), 3u);
+    EXPECT_NE(m_notices[0].find("fixed disk"), std::string::npos);
+}
+
+// A card that claims more than it holds fails part-way: the write stops at the first sector
+// it cannot take, says which, and does not report success.
+TEST_F(CardWriteTest, AWriteThatFailsPartWayNamesTheVolumeAndSector) {
+    for (const bool showError : {true, false}) {
+        SCOPED_TRACE(showError);
+        useLyingCard(1600 + 700, 3 * 1600 + 1);
+        select();
+        m_notices.clear();
+        m_log.Texts.clear();
+        EXPECT_FALSE(FormatCFVol(m_card, 2, showError, false));
+        EXPECT_EQ(cardSector(2299)[1], 0xCF) << "written up to the card's end";
+        EXPECT_EQ(fs::file_size(m_path), (1600 + 700) * kCardSector);
+        if (showError) {
+            ASSERT_EQ(m_notices.size(), 1u);
+            EXPECT_EQ(m_notices[0],
+                      "Error writing drive\r\n\r\nCard sector #2300 of volume #2 could not be "
+                      "written; the volume is written only up to the sector before it.");
+        } else {
+            EXPECT_TRUE(m_notices.empty());
+        }
+        EXPECT_EQ(m_log.Texts.back(), "Write error; check CF card");
+        EXPECT_TRUE(told("Writing CF Sector #2300 to drive #0"));
+        EXPECT_FALSE(told("Writing CF Sector #2301 to drive #0"));
+    }
+    TTIDisk loaded;
+    EXPECT_FALSE(ImageFiletoCF(m_card, 2, image(demo::DemoDisketteImage()), loaded));
+    EXPECT_EQ(m_notices.size(), 1u);
+}
+
+TEST_F(CardWriteTest, FormattingWritesOneBlankNumberedDisketteIntoTheVolume) {
+    const std::vector<std::uint8_t> before = patternedCard(3 * 1600 + 1);
+    useCard(before);
+    select();
+    ASSERT_TRUE(FormatCFVol(m_card, 2, true, true));
+    const CardSectorBytes zero = FormattedVolumeZero(2, true);
+    const CardSectorBytes empty = FormattedEmptySector();
+    EXPECT_EQ(cardSector(1600), std::vector<std::uint8_t>(zero.begin(), zero.end()));
+    for (const CardSectorNumber n : {1601, 2400, 3199}) {
+        EXPECT_EQ(cardSector(n), std::vector<std::uint8_t>(empty.begin(), empty.end())) << n;
+    }
+    expectOnlyVolumeChanged(before, 2);
+    EXPECT_TRUE(told("Writing CF Sector #1600 to drive #0"));
+    EXPECT_TRUE(told("Writing CF Sector #3199 to drive #0"));
+
+    m_state.CurrentCFSector = 1600;
+    ASSERT_TRUE(m_card.ReadCFSector());
+    TTIDisk disk;
+    TSectorViewState view;
+    ASSERT_TRUE(DisplayCFVolume(m_card, disk, view, {}));
+    EXPECT_EQ(disk.Info.Diskname, "VOL2      ");
+    EXPECT_EQ(disk.Info.SectorCount, 1280);
+    EXPECT_EQ(disk.Info.TracksPerSide, 40);
+    EXPECT_EQ(disk.Info.SectorsPerTrack, 32);
+    EXPECT_EQ(disk.Info.Sides, 1);
+    EXPECT_EQ(disk.Info.Density, 1);
+    EXPECT_EQ(disk.Info.FileCount, 0);
+}
+
+TEST_F(CardWriteTest, FormattingAllVolumesWritesTheListedOnesAndStopsWhenAsked) {
+    const std::vector<std::uint8_t> before = patternedCard(3 * 1600 + 100);
+    useCard(before);
+    ASSERT_EQ(select().size(), 3u);
+    std::vector<int> asked;
+    EXPECT_EQ(FormatAllCFVols(m_card, 3, false,
+                              [&](int volume) {
+                                  asked.push_back(volume);
+                                  return true;
+                              }),
+              3);
+    EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
+    std::vector<std::uint8_t> after = cardBytes();
+    EXPECT_EQ(after[4800 * kCardSector], before[4800 * kCardSector]);
+    EXPECT_TRUE(std::equal(after.begin() + 4800 * kCardSector, after.end(),
+                           before.begin() + 4800 * kCardSector))
+        << "nothing past the listed volumes";
+    for (const int volume : {1, 2, 3}) {
+        EXPECT_EQ(cardSector(CardSectorOf(volume, 0))[2 * 3], '0' + volume);
+        EXPECT_EQ(cardSector(CardSectorOf(volume, 0))[2 * vib::kSectorCount + 2], 0x40);
+    }
+
+    // Stopped before volume 2: volume 1 formatted, the rest as it was.
+    useCard(before);
+    select();
+    EXPECT_EQ(FormatAllCFVols(m_card, 3, true, [](int volume) { return volume < 2; }), 1);
+    expectOnlyVolumeChanged(before, 1);
+}
+
+}  // namespace
+}  // namespace sw
