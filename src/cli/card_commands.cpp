@@ -1,12 +1,14 @@
 #include "cli/card_commands.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 
 #include "card/card.h"
 #include "card/card_source.h"
 #include "card/csv_report.h"
+#include "card/volume_format.h"
 #include "card/volume_transfer.h"
 #include "cli/command_error.h"
 #include "cli/text_edge.h"
@@ -19,8 +21,9 @@ namespace {
 class TCardSession {
 public:
     TCardSession(const std::string& path, std::ostream& err)
-        : m_path(path), m_card(m_drives, m_state, {}, [&err](const std::string& text) {
+        : m_path(path), m_card(m_drives, m_state, {}, [this, &err](const std::string& text) {
               err << "sectorwise-cli: " << Latin1ToUtf8(text) << "\n";
+              ++m_notices;
           }) {
         // A card that cannot be opened at all is an error of its own, not an empty card.
         std::ifstream probe(path, std::ios::binary);
@@ -31,6 +34,8 @@ public:
     }
 
     TCard& card() { return m_card; }
+    // How many messages the window would have shown in a box so far.
+    int notices() const { return m_notices; }
     const std::vector<TVolumeRow>& rows() {
         if (!m_listed) {
             m_rows = m_card.SelectCFDrive(m_number);
@@ -46,8 +51,8 @@ public:
             throw CommandError(m_path + ": cannot read card sector " + std::to_string(sector));
         }
     }
-    // Checks that `volume` is a listed, formatted volume and reads its first card sector.
-    void startVolume(int volume) {
+    // Checks that `volume` is a row of the volume list.
+    void requireListed(int volume) {
         const std::vector<TVolumeRow>& listed = rows();
         if (volume < 1 || volume > static_cast<int>(listed.size())) {
             throw CommandError(m_path + ": volume " + std::to_string(volume) +
@@ -56,6 +61,11 @@ public:
                                                : "1 to " + std::to_string(listed.size())) +
                                ")");
         }
+    }
+    // Checks that `volume` is a listed, formatted volume and reads its first card sector.
+    void startVolume(int volume) {
+        requireListed(volume);
+        const std::vector<TVolumeRow>& listed = rows();
         if (listed[static_cast<std::size_t>(volume - 1)].Cells[TVolumeRow::kName] == kNoFormat) {
             throw CommandError(m_path + ": volume " + std::to_string(volume) + " is not formatted");
         }
@@ -78,6 +88,7 @@ private:
     TCardState m_state;
     TCard m_card;
     std::uint8_t m_number = 0;
+    int m_notices = 0;
     std::vector<TVolumeRow> m_rows;
     bool m_listed = false;
 };
@@ -134,6 +145,56 @@ void writeReport(const std::string& path, std::ostream& err, const std::string& 
     out << "report written to " << outPath << "\n";
 }
 
+// A command that writes to the card runs only when the user said --yes.
+void requireYes(bool yes, const std::string& what) {
+    if (!yes) {
+        throw CommandError(what + "; nothing was written. Add --yes to write to the card.");
+    }
+}
+
+int writeImage(const TCardArguments& a, std::ostream& err, std::ostream& out) {
+    requireYes(a.Yes, "this replaces volume " + std::to_string(a.Volume) + " of " + a.Card +
+                          " with " + a.Image);
+    TCardSession session(a.Card, err);
+    session.requireListed(a.Volume);
+    TTIDisk disk;
+    if (!ImageFiletoCF(session.card(), a.Volume, a.Image, disk)) {
+        return 1;  // the reason is on the error stream
+    }
+    out << a.Image << " written to volume " << a.Volume << " of " << a.Card << "\n";
+    return 0;
+}
+
+int formatVolumes(const TCardArguments& a, std::ostream& err, std::ostream& out) {
+    const bool all = a.Target == "all";
+    int volume = 0;
+    if (!all) {
+        const auto [end, fault] =
+            std::from_chars(a.Target.data(), a.Target.data() + a.Target.size(), volume);
+        if (fault != std::errc() || end != a.Target.data() + a.Target.size()) {
+            throw CommandError("VOL must be a volume number or \"all\", not \"" + a.Target + "\"");
+        }
+    }
+    requireYes(a.Yes, "this erases " + (all ? std::string("every volume") : "volume " + a.Target) +
+                          " of " + a.Card);
+    TCardSession session(a.Card, err);
+    if (all) {
+        const int count = static_cast<int>(session.rows().size());
+        const int done = FormatAllCFVols(session.card(), count, a.TrueCount);
+        if (session.notices() > 0 || done < count) {
+            return 1;
+        }
+        out << count << " volumes of " << a.Card << " formatted\n";
+        return 0;
+    }
+    session.requireListed(volume);
+    if (!FormatCFVol(session.card(), volume, true, a.TrueCount)) {
+        return 1;
+    }
+    out << "volume " << volume << " of " << a.Card << " formatted\n";
+    return 0;
+}
+
 CLI::App* cardCommand(CLI::App& card, const char* name, const char* description,
                       TCardArguments& a) {
     CLI::App* command = card.add_subcommand(name, description);
@@ -145,7 +206,7 @@ CLI::App* cardCommand(CLI::App& card, const char* name, const char* description,
 
 void AddCardCommands(CLI::App& app, TCardArguments& a, std::function<int()>& command,
                      std::ostream& out, std::ostream& err) {
-    CLI::App* card = app.add_subcommand("card", "Read a CF7a+ card or card image file");
+    CLI::App* card = app.add_subcommand("card", "Read and write a CF7a+ card or card image file");
     card->require_subcommand(1);
 
     CLI::App* list = cardCommand(*card, "list", "List the volumes and the mount table", a);
@@ -183,6 +244,18 @@ void AddCardCommands(CLI::App& app, TCardArguments& a, std::function<int()>& com
     CLI::App* csv = cardCommand(*card, "csv", "Write the CSV report of every volume's files", a);
     csv->add_option("OUT", a.OutPath, "CSV file to write")->required();
     csv->callback([&] { command = [&] { return writeReport(a.Card, err, a.OutPath, out), 0; }; });
+
+    CLI::App* write = cardCommand(*card, "write", "Write a diskette image into a volume", a);
+    write->add_option("VOL", a.Volume, "Volume number, from 1")->required();
+    write->add_option("IMAGE", a.Image, "Diskette image file to write")->required();
+    write->add_flag("--yes", a.Yes, "Replace the volume's contents");
+    write->callback([&] { command = [&] { return writeImage(a, err, out); }; });
+
+    CLI::App* format = cardCommand(*card, "format", "Write blank numbered diskettes", a);
+    format->add_option("VOL", a.Target, "Volume number, from 1, or \"all\"")->required();
+    format->add_flag("--true-count", a.TrueCount, "Count 1280 sectors, as 40 tracks of 32 hold");
+    format->add_flag("--yes", a.Yes, "Erase the volumes");
+    format->callback([&] { command = [&] { return formatVolumes(a, err, out); }; });
 }
 
 }  // namespace sw::cli

@@ -12,10 +12,13 @@ namespace sw::cli {
 struct TCardArguments {
     std::string Card;
     std::string OutPath;
+    std::string Image;
+    std::string Target;
     std::int64_t Sector = 0;
     int Volume = 0;
     bool Raw = false;
     bool TrueCount = false;
+    bool Yes = false;
 };
 
 // The "card" command and its subcommands, on a device path or a card image file. Messages

@@ -313,6 +313,72 @@ TEST_F(CliCardTest, CsvWritesTheReport) {
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 10);
 }
 
+TEST_F(CliCardTest, WriteAndFormatChangeOnlyTheirVolumes) {
+    const std::string image = m_dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
+    const std::vector<std::uint8_t> before = test::ReadBytes(m_card);
+    const CliResult written = RunCliWith({"card", "write", m_card, "3", image, "--yes"});
+    ASSERT_EQ(written.Status, 0) << written.Err;
+    EXPECT_EQ(written.Out, image + " written to volume 3 of " + m_card + "\n");
+    EXPECT_EQ(RunCliWith({"card", "catalog", m_card, "3"}).Out, RunCliWith({"catalog", image}).Out);
+    const std::vector<std::uint8_t> after = test::ReadBytes(m_card);
+    ASSERT_EQ(after.size(), before.size());
+    const std::size_t volumeBytes = 1600 * 512;
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + 2 * volumeBytes, after.begin()));
+    EXPECT_TRUE(std::equal(before.begin() + 3 * volumeBytes, before.end(),
+                           after.begin() + 3 * volumeBytes));
+
+    const CliResult one = RunCliWith({"card", "format", m_card, "1", "--yes"});
+    ASSERT_EQ(one.Status, 0) << one.Err;
+    EXPECT_EQ(one.Out, "volume 1 of " + m_card + " formatted\n");
+    EXPECT_EQ(RunCliWith({"card", "info", m_card, "1"}).Out.substr(0, 31),
+              "name: VOL1      \nsectors: 1600\n");
+
+    const CliResult all = RunCliWith({"card", "format", m_card, "all", "--true-count", "--yes"});
+    ASSERT_EQ(all.Status, 0) << all.Err;
+    EXPECT_EQ(all.Out, "4 volumes of " + m_card + " formatted\n");
+    // The mount table lives in volume 1's information sector: formatting it clears the table.
+    EXPECT_EQ(RunCliWith({"card", "list", m_card}).Out,
+              "1\tVOL1      \tSSSD\tN/A\n"
+              "2\tVOL2      \tSSSD\tN/A\n"
+              "3\tVOL3      \tSSSD\tN/A\n"
+              "4\tVOL4      \tSSSD\tN/A\n"
+              "mount table: none\n");
+    EXPECT_EQ(RunCliWith({"card", "info", m_card, "2"}).Out.substr(0, 31),
+              "name: VOL2      \nsectors: 1280\n");
+}
+
+// Each refusal leaves every byte of the card as it was and says why on the error stream.
+TEST_F(CliCardTest, RefusedWritesLeaveTheCardAlone) {
+    const std::string image = m_dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
+    const std::string plain = m_dir.write("plain.txt", std::vector<std::uint8_t>(600, 'x'));
+    const std::string big =
+        m_dir.write("big.dsk", demo::DisketteBuilder("BIG", 1601, 20, 40, 2, 2).image());
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {{"card", "write", m_card, "3", image}, "Add --yes to write to the card."},
+        {{"card", "format", m_card, "3"}, "this erases volume 3 of"},
+        {{"card", "format", m_card, "all", "--true-count"}, "this erases every volume of"},
+        {{"card", "write", m_card, "5", image, "--yes"}, "volume 5 is not listed on this card"},
+        {{"card", "format", m_card, "0", "--yes"}, "volume 0 is not listed on this card"},
+        {{"card", "format", m_card, "two", "--yes"}, "VOL must be a volume number or \"all\""},
+        {{"card", "write", m_card, "3", plain, "--yes"}, "is not a TI diskette image. Nothing"},
+        {{"card", "write", m_card, "3", big, "--yes"}, "holds 1601 sectors, more than the 1600"},
+        {{"card", "write", m_card, "3", m_dir.file("gone.dsk"), "--yes"}, "gone.dsk"},
+    };
+    const std::vector<std::uint8_t> before = test::ReadBytes(m_card);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args[1] + " " + c.Args[3]);
+        const CliResult result = RunCliWith(c.Args);
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_NE(result.Err.find(c.Says), std::string::npos) << result.Err;
+        EXPECT_EQ(result.Out, "");
+        EXPECT_TRUE(test::ReadBytes(m_card) == before);
+    }
+}
+
 TEST(CliUsageTest, EveryCommandHasHelp) {
     for (const char* command :
          {"info", "catalog", "sector", "extract", "tifiles", "render", "forth", "card"}) {
