@@ -180,6 +180,9 @@ int formatVolumes(const TCardArguments& a, std::ostream& err, std::ostream& out)
     TCardSession session(a.Card, err);
     if (all) {
         const int count = static_cast<int>(session.rows().size());
+        if (count == 0) {
+            throw CommandError(a.Card + ": the card lists no volumes; nothing was written");
+        }
         const int done = FormatAllCFVols(session.card(), count, a.TrueCount);
         if (session.notices() > 0 || done < count) {
             return 1;

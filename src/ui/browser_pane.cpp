@@ -13,6 +13,7 @@
 #include <QStorageInfo>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "ui/widgets.h"
@@ -24,6 +25,21 @@ namespace {
 constexpr int kBrowserWidth = 156;
 constexpr int kDirectoryTreeHeight = 130;
 const QString kRoot = QStringLiteral("/");
+
+// The file list: a dragged file also carries its full name and its URL.
+class TFileList : public QListWidget {
+protected:
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override {
+        QMimeData* data = QListWidget::mimeData(items);
+        if (data == nullptr || items.isEmpty()) {
+            return data;
+        }
+        const QString path = items.front()->data(Qt::UserRole).toString();
+        data->setData(QString::fromLatin1(kPCFileMimeType), path.toUtf8());
+        data->setUrls({QUrl::fromLocalFile(path)});
+        return data;
+    }
+};
 
 // File systems of the kernel and of other systems' layers, which hold no files of the user.
 bool isPseudoFileSystem(const QByteArray& type) {
@@ -82,8 +98,11 @@ TBrowserPane::TBrowserPane(QWidget* parent) : QWidget(parent) {
     lbDirs->setHeaderHidden(true);
     lbDirs->setFixedHeight(kDirectoryTreeHeight);
     SetHint(lbDirs, QStringLiteral("Directory|Navigate directories"));
-    lbFiles = named(new QListWidget, "lbFiles");
+    lbFiles = named(new TFileList, "lbFiles");
     lbFiles->setDragEnabled(true);
+    // Files leave the list; only volume rows are taken in (acceptDrops).
+    lbFiles->setDragDropMode(QAbstractItemView::DragOnly);
+    lbFiles->setDefaultDropAction(Qt::CopyAction);
     lbFiles->installEventFilter(this);
     SetHint(lbFiles, QStringLiteral("Files|Select file to load"));
 

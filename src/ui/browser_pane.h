@@ -13,6 +13,10 @@ class QTreeView;
 
 namespace sw::ui {
 
+// What a file dragged out of the browser's file list carries: its full name. It also goes as
+// a URL, for other programs.
+inline constexpr char kPCFileMimeType[] = "application/x-sectorwise-pc-file";
+
 // A mounted file system as the browser's drive list sees it.
 struct TMountedVolume {
     QString Root;

@@ -41,8 +41,6 @@ constexpr int kDriveListHeight = 64;
 // Drive numbers are one byte.
 constexpr int kMostDrives = 256;
 
-const QString kImageFilter =
-    QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*");
 const QString kCsvFilter = QStringLiteral("CSV files|*.CSV|All Files|*.*");
 const QString kCardImageFilter = QStringLiteral("CF card images|*.cf;*.img;*.ima|All Files|*.*");
 
@@ -116,6 +114,7 @@ TCardPage::TCardPage(TContext context, const TActions& actions, QWidget* parent)
                             QStringLiteral("DSDD"), QStringLiteral("DSK3")});
     SetHint(lbVolumes, QStringLiteral("Volume List|CF volume list"));
     lbVolumes->viewport()->installEventFilter(this);
+    lbVolumes->viewport()->setAcceptDrops(true);
     lbVolumes->installEventFilter(this);
     m_cardGrid = new TSectorGridModel(this);
     gridCFSectors = sectorGridView("gridCFSectors", m_cardGrid, kCardGridWidth);
@@ -399,8 +398,9 @@ void TCardPage::actCFtoPCExecute() {
     TSectorKept kept(m_state);
     const QString proposed = TIText(
         ProposedVolumeFileName(m_rows[static_cast<std::size_t>(row)].Cells[TVolumeRow::kName]));
-    const QString file = m_context.Dialogs.saveFile(this, QStringLiteral("Save CF Volume to PC"),
-                                                    m_context.Folder(), proposed, kImageFilter);
+    const QString file =
+        m_context.Dialogs.saveFile(this, QStringLiteral("Save CF Volume to PC"), m_context.Folder(),
+                                   proposed, kVolumeImageFilter);
     if (file.isEmpty()) {
         return;
     }
@@ -477,6 +477,9 @@ bool TCardPage::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == lbVolumes->viewport()) {
+        if (takeFileDrop(event)) {
+            return true;
+        }
         if (event->type() == QEvent::MouseButtonPress) {
             m_pressAt = static_cast<QMouseEvent*>(event)->position().toPoint();
         } else if (event->type() == QEvent::MouseMove) {

@@ -27,6 +27,9 @@ class TTextTableModel;
 
 // What a dragged volume row carries: its row number.
 inline constexpr char kVolumeMimeType[] = "application/x-sectorwise-cf-volume";
+// The file dialogs for diskette images that go to or come from a volume.
+inline const QString kVolumeImageFilter =
+    QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*");
 
 // The "CF7 volumes" page: the machine's drives and the card images the user opened, the
 // selected card's volume list, a card sector in hexadecimal and as characters, the moves
@@ -79,6 +82,13 @@ public:
     void actCFtoPCExecute();
     void actCSVReportExecute();
     void actOpenCardImageExecute();
+    // Writing to the card: an image into a volume, by the action or by dropping a PC file on
+    // a volume row, and formatting one volume or all of them.
+    void actPCtoCFExecute();
+    void lbVolumesDragDrop(const QString& file, int row);
+    void ImageFiletoCF(int volume, const QString& file, bool display);
+    void actFormatCFVolExecute();
+    void actFormatAllVolsExecute();
     // Reads card sector CurrentCFSector, showing its number; a failure is shown in a box.
     bool ReadCFSector();
     void DisplayCFSector();
@@ -108,6 +118,10 @@ private:
     void stepCardSector(int direction);
     void offerFirstUse();
     void startDrag();
+    // Takes a PC file dragged from the browser over and onto the volume list.
+    bool takeFileDrop(QEvent* event);
+    // Tells the user why nothing may be written to `volume`; false when it may.
+    bool writeRefused(int volume);
 
     TContext m_context;
     TDriveTable m_drives;

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -10,6 +11,14 @@ namespace sw::ui {
 
 // The title of the window's message boxes.
 inline const QString kMessageTitle = QStringLiteral("Sectorwise");
+
+// A box that shows how far long work has come and lets the user stop it between steps.
+class TProgress {
+public:
+    virtual ~TProgress() = default;
+    // Shows `done` steps of the whole; false once the user has asked to stop.
+    virtual bool step(int done) = 0;
+};
 
 // Every modal dialog the window opens. Production shows Qt's dialogs; tests script the
 // answers. File filters come in the "Description|*.ext|Description|*.ext" form.
@@ -32,6 +41,9 @@ public:
     virtual QString inputText(QWidget* parent, const QString& title, const QString& prompt,
                               const QString& preset) = 0;
     virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) = 0;
+    // A progress box over `parent` for `steps` steps, open until the result is destroyed.
+    virtual std::unique_ptr<TProgress> progress(QWidget* parent, const QString& title,
+                                                const QString& label, int steps) = 0;
 };
 
 // The Qt standard dialogs.
@@ -48,6 +60,8 @@ public:
     QString inputText(QWidget* parent, const QString& title, const QString& prompt,
                       const QString& preset) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
+    std::unique_ptr<TProgress> progress(QWidget* parent, const QString& title, const QString& label,
+                                        int steps) override;
 };
 
 // "WIN994A images|*.TIDisk;*.dsk|All Files|*.*" as Qt writes it:

@@ -138,10 +138,13 @@ void TfrmMain::Tellem(bool d, const QString& s) {
 }
 
 // Painting on every call would slow a long load on a real display; one paint per frame
-// still shows the progress while the loop keeps the event loop busy.
+// still shows the progress while the loop keeps the event loop busy. The window's other
+// events (exposure, resizing, timers) are handled then too, so it never looks hung; the
+// user's input waits until the work is done.
 void TfrmMain::paintMessageIfDue() {
     if (!m_sinceRepaint.isValid() || m_sinceRepaint.elapsed() >= kFrameMilliseconds) {
         lblMessageRed->repaintNow();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         m_sinceRepaint.restart();
     }
 }
@@ -426,6 +429,18 @@ void TfrmMain::actCFtoPCExecute() {
 // The drop point does not matter: the volume chosen in the list is saved.
 void TfrmMain::lbFilesDragDrop() {
     m_cardPage->actCFtoPCExecute();
+}
+
+void TfrmMain::actPCtoCFExecute() {
+    m_cardPage->actPCtoCFExecute();
+}
+
+void TfrmMain::actFormatCFVolExecute() {
+    m_cardPage->actFormatCFVolExecute();
+}
+
+void TfrmMain::actFormatAllVolsExecute() {
+    m_cardPage->actFormatAllVolsExecute();
 }
 
 void TfrmMain::actCSVReportExecute() {

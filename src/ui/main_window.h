@@ -129,6 +129,9 @@ public slots:
     void spinCFSectorDownClick();
     void actCFtoPCExecute();
     void lbFilesDragDrop();
+    void actPCtoCFExecute();
+    void actFormatCFVolExecute();
+    void actFormatAllVolsExecute();
     void actCSVReportExecute();
     void HelpContentsExecute();
     void FormActivate();

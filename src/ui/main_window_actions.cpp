@@ -133,6 +133,9 @@ void TfrmMain::wireActions() {
     on("actFormatFont", &TfrmMain::actFormatFontExecute);
     on("actSaveAs", &TfrmMain::actSaveAsExecute);
     on("actCFtoPC", &TfrmMain::actCFtoPCExecute);
+    on("actPCtoCF", &TfrmMain::actPCtoCFExecute);
+    on("actFormatCFVol", &TfrmMain::actFormatCFVolExecute);
+    on("actFormatAllVols", &TfrmMain::actFormatAllVolsExecute);
     on("actCSVReport", &TfrmMain::actCSVReportExecute);
     connect(action("actExit"), &QAction::triggered, this, &QWidget::close);
 }

@@ -3,6 +3,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QRegularExpression>
 
 #include "ui/dialogs.h"
@@ -63,6 +64,35 @@ std::optional<QFont> TQtDialogs::chooseFont(QWidget* parent, const QFont& initia
     bool accepted = false;
     const QFont font = QFontDialog::getFont(&accepted, initial, parent);
     return accepted ? std::optional<QFont>(font) : std::nullopt;
+}
+
+namespace {
+
+class TQtProgress : public TProgress {
+public:
+    TQtProgress(QWidget* parent, const QString& title, const QString& label, int steps)
+        : m_box(label, QStringLiteral("Cancel"), 0, steps, parent) {
+        m_box.setWindowTitle(title);
+        m_box.setWindowModality(Qt::WindowModal);
+        m_box.setMinimumDuration(0);
+        m_box.setAutoClose(false);
+        m_box.setValue(0);
+    }
+    // A window-modal box processes the events itself on each value.
+    bool step(int done) override {
+        m_box.setValue(done);
+        return !m_box.wasCanceled();
+    }
+
+private:
+    QProgressDialog m_box;
+};
+
+}  // namespace
+
+std::unique_ptr<TProgress> TQtDialogs::progress(QWidget* parent, const QString& title,
+                                                const QString& label, int steps) {
+    return std::make_unique<TQtProgress>(parent, title, label, steps);
 }
 
 }  // namespace sw::ui

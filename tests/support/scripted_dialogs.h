@@ -2,7 +2,9 @@
 
 #include <QStringList>
 #include <deque>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ui/dialogs.h"
@@ -14,12 +16,12 @@ class TScriptedDialogs : public ui::TDialogs {
 public:
     struct Call {
         QString Kind;  // "information", "error", "confirm", "okcancel", "open", "save", "input",
-                       // "font"
+                       // "font", "progress"
         QString Title;
         QString Text;  // message, prompt or proposed name
         QString Folder;
         QString Filter;
-        QString Preset = {};  // the text an input box offers
+        QString Preset = {};  // the text an input box offers; a progress box's step count
     };
 
     std::vector<Call> Calls;
@@ -27,6 +29,10 @@ public:
     std::deque<QString> Inputs;  // answers of input boxes; nullopt-like "" keeps the preset
     std::deque<bool> Confirmations;
     std::deque<std::optional<QFont>> Fonts;
+    // The step at which the next progress box is cancelled; none runs to the end.
+    std::optional<int> CancelProgressAt;
+    // The steps every progress box was shown, in order.
+    std::vector<int> ProgressSteps;
 
     void information(QWidget*, const QString& title, const QString& text) override {
         Calls.push_back({QStringLiteral("information"), title, text, {}, {}});
@@ -64,6 +70,12 @@ public:
         return take(Fonts, std::optional<QFont>());
     }
 
+    std::unique_ptr<ui::TProgress> progress(QWidget*, const QString& title, const QString& label,
+                                            int steps) override {
+        Calls.push_back({QStringLiteral("progress"), title, label, {}, {}, QString::number(steps)});
+        return std::make_unique<Progress>(*this, std::exchange(CancelProgressAt, std::nullopt));
+    }
+
     int count(const QString& kind) const {
         int n = 0;
         for (const Call& call : Calls) {
@@ -81,6 +93,20 @@ public:
     }
 
 private:
+    class Progress : public ui::TProgress {
+    public:
+        Progress(TScriptedDialogs& owner, std::optional<int> cancelAt)
+            : m_owner(owner), m_cancelAt(cancelAt) {}
+        bool step(int done) override {
+            m_owner.ProgressSteps.push_back(done);
+            return !m_cancelAt || done < *m_cancelAt;
+        }
+
+    private:
+        TScriptedDialogs& m_owner;
+        std::optional<int> m_cancelAt;
+    };
+
     template <typename T>
     static T take(std::deque<T>& answers, T fallback) {
         if (answers.empty()) {

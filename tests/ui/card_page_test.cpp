@@ -13,6 +13,7 @@
 #include "card/card_layout.h"
 #include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
+#include "demo/diskette_builder.h"
 #include "support/window_harness.h"
 #include "ui/card_page.h"
 #include "ui/sector_grid_model.h"
@@ -61,6 +62,60 @@ QByteArray cardSectorOf(const QString& path, qint64 n) {
     return file.read(512);
 }
 
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// Whether two card images differ only within volume `volume`.
+bool sameOutsideVolume(const QByteArray& before, const QByteArray& after, int volume) {
+    const qsizetype start = qsizetype(volume - 1) * 1600 * 512;
+    const qsizetype end = start + 1600 * 512;
+    return before.size() == after.size() && before.left(start) == after.left(start) &&
+           before.mid(end) == after.mid(end);
+}
+
+// The card sectors of a volume holding `image`: its sectors in the even bytes, then 0xCF.
+QByteArray volumeHolding(const std::vector<std::uint8_t>& image) {
+    QByteArray volume(1600 * 512, '\xCF');
+    for (std::size_t n = 0; n < image.size(); ++n) {
+        volume[qsizetype(n / 256 * 512 + n % 256 * 2)] = char(image[n]);
+        volume[qsizetype(n / 256 * 512 + n % 256 * 2 + 1)] = '\0';
+    }
+    return volume;
+}
+
+QString driveEntry(TWindowHarness& h) {
+    return h.find<QListWidget>("listRDrives")->currentItem()->text();
+}
+
+// Drags `file` from the browser's list and drops it at `at` on the volume list.
+bool dropFileOnVolumes(TWindowHarness& h, const QString& file, QPoint at) {
+    auto* files = h.find<QListWidget>("lbFiles");
+    const QList<QListWidgetItem*> found = files->findItems(file, Qt::MatchExactly);
+    if (found.isEmpty()) {
+        return false;
+    }
+    files->setCurrentItem(found.front());
+    std::unique_ptr<QMimeData> data(
+        files->model()->mimeData({files->indexFromItem(found.front())}));
+    QWidget* target = volumeList(h)->viewport();
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    h.settle();
+    return true;
+}
+
+QPoint rowCentre(TWindowHarness& h, int row) {
+    return volumeList(h)->visualRect(volumeList(h)->model()->index(row, 1)).center();
+}
+
 void writeSysfsDisk(TWindowHarness& h, const char* name, const char* blocks,
                     const char* removable) {
     const QDir dir(h.SysfsBlock());
@@ -87,6 +142,11 @@ private slots:
     void droppingAVolumeOnTheFileListSavesIt();
     void offersToWriteVolumeOneOfAnUnformattedCard();
     void writesTheCsvReport();
+    void droppingAnImageOnARowWritesThatVolume();
+    void writesAnImageChosenInTheOpenDialog();
+    void formatsOneVolume();
+    void formatsAllVolumesUntilCancelled();
+    void refusesToWriteWithNoCardSelected();
 };
 
 void CardPageTest::selectingACardImageListsItsVolumes() {
@@ -368,6 +428,216 @@ void CardPageTest::writesTheCsvReport() {
     h.Dialogs.Confirmations.push_back(false);
     h.Window->actCSVReportExecute();
     QVERIFY(!QFile::exists(report));
+}
+
+// The volume written is the row dropped on, not the selected one; No writes nothing; the
+// diskette shown stays unless the written volume is displayed.
+void CardPageTest::droppingAnImageOnARowWritesThatVolume() {
+    TWindowHarness h;
+    const std::vector<std::uint8_t> image =
+        demo::DisketteBuilder("DROPPED", 360)
+            .addFile("NOTE", demo::VariableRecords({"HELLO"}, 80, false))
+            .image();
+    const QString folder = h.Dir.filePath(QStringLiteral("images"));
+    QDir().mkpath(folder);
+    const QString file = h.write(QStringLiteral("images/DROPPED.TIDisk"), image);
+    h.openImage(h.write(QStringLiteral("SHOWN.TIDisk"), demo::DemoDisketteImage()));
+    h.Window->setBrowserDirectory(folder);
+    const QString card = openDemoCard(h);
+    const QByteArray before = readAll(card);
+    const QString sentence = QStringLiteral(
+        "\r\n\r\nThe image in the volume will be displayed after a successful write.");
+
+    for (const bool display : {false, true}) {
+        selectVolume(h, 1);
+        h.find<QCheckBox>("ckDisplayAfterWrite")->setChecked(display);
+        h.Dialogs.Confirmations.push_back(false);
+        QVERIFY(dropFileOnVolumes(h, QStringLiteral("DROPPED.TIDisk"), rowCentre(h, 3)));
+        const QString question = QStringLiteral("This procedure will write ") + file +
+                                 QStringLiteral(" to Volume #4 of the CF card mounted as ") +
+                                 driveEntry(h) + QLatin1Char('.') +
+                                 (display ? sentence : QString()) +
+                                 QStringLiteral("\r\n\r\nAre you Sure?");
+        QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text, question);
+        QCOMPARE(readAll(card), before);
+
+        h.Dialogs.Confirmations.push_back(true);
+        QVERIFY(dropFileOnVolumes(h, QStringLiteral("DROPPED.TIDisk"), rowCentre(h, 3)));
+        const QByteArray after = readAll(card);
+        QVERIFY(sameOutsideVolume(before, after, 4));
+        QCOMPARE(after.mid(3 * 1600 * 512, 1600 * 512), volumeHolding(image));
+        QCOMPARE(volumeCell(h, 3, 1), QStringLiteral("DROPPED   "));
+        QCOMPARE(volumeList(h)->currentIndex().row(), 3);
+        QCOMPARE(h.Window->CurrentDisk.Info.Diskname,
+                 std::string(display ? "DROPPED   " : "DEMODISK  "));
+        h.write(QStringLiteral("DEMO.cf"), demo::DemoCardImage());
+        openCard(h, card);
+    }
+
+    // A drop below the last row, or with no row selected, asks nothing.
+    const int asked = h.Dialogs.count(QStringLiteral("confirm"));
+    selectVolume(h, 0);
+    const QPoint belowRows(5, volumeList(h)->viewport()->height() - 2);
+    QVERIFY(!volumeList(h)->indexAt(belowRows).isValid());
+    QVERIFY(dropFileOnVolumes(h, QStringLiteral("DROPPED.TIDisk"), belowRows));
+    volumeList(h)->clearSelection();
+    QVERIFY(dropFileOnVolumes(h, QStringLiteral("DROPPED.TIDisk"), rowCentre(h, 2)));
+    QCOMPARE(h.Dialogs.count(QStringLiteral("confirm")), asked);
+    QCOMPARE(readAll(card), before);
+
+    // A volume row dragged back over the volume list is not taken.
+    QMimeData row;
+    row.setData(QString::fromLatin1(sw::ui::kVolumeMimeType), QByteArray("0"));
+    QDragEnterEvent other(rowCentre(h, 1), Qt::CopyAction, &row, Qt::LeftButton, Qt::NoModifier);
+    other.setAccepted(false);
+    QApplication::sendEvent(volumeList(h)->viewport(), &other);
+    QVERIFY(!other.isAccepted());
+}
+
+void CardPageTest::writesAnImageChosenInTheOpenDialog() {
+    TWindowHarness h;
+    const std::vector<std::uint8_t> image = demo::DemoForthDisketteImage();
+    const QString file = h.write(QStringLiteral("FORTH.TIDisk"), image);
+    const QString card = openDemoCard(h);
+    const QByteArray before = readAll(card);
+
+    // No row: nothing is asked.
+    const int opened = h.Dialogs.count(QStringLiteral("open"));
+    volumeList(h)->clearSelection();
+    h.Window->actPCtoCFExecute();
+    QCOMPARE(h.Dialogs.count(QStringLiteral("open")), opened);
+
+    // Cancelling the dialog or answering No writes nothing.
+    selectVolume(h, 2);
+    h.Dialogs.Files.push_back(QString());
+    h.Window->actPCtoCFExecute();
+    h.Dialogs.Files.push_back(file);
+    h.Dialogs.Confirmations.push_back(false);
+    h.Window->actPCtoCFExecute();
+    QCOMPARE(h.Dialogs.count(QStringLiteral("open")), opened + 2);
+    const auto* open = h.Dialogs.last(QStringLiteral("open"));
+    QCOMPARE(open->Title, QStringLiteral("Write PC Image to CF"));
+    QCOMPARE(open->Filter,
+             QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*"));
+    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text,
+             QStringLiteral("This procedure will write ") + file +
+                 QStringLiteral(" to volume #3 of the CF card mounted as ") + driveEntry(h) +
+                 QStringLiteral(".\r\n\r\nThe image in the volume will be displayed after a "
+                                "successful write.\r\n\r\n\r\n\r\nAre you Sure?"));
+    QCOMPARE(readAll(card), before);
+
+    // Yes: the volume holds the image, the list is read again and the volume displayed.
+    h.Dialogs.Files.push_back(file);
+    h.Dialogs.Confirmations.push_back(true);
+    h.Window->actPCtoCFExecute();
+    const QByteArray after = readAll(card);
+    QVERIFY(sameOutsideVolume(before, after, 3));
+    QCOMPARE(after.mid(2 * 1600 * 512, 1600 * 512), volumeHolding(image));
+    QCOMPARE(volumeCell(h, 2, 1), QStringLiteral("DEMOFORTH "));
+    QCOMPARE(volumeList(h)->currentIndex().row(), 2);
+    QCOMPARE(h.Window->CurrentDisk.Info.SectorCount, 360);
+    QVERIFY(h.Told.contains(QStringLiteral("Writing CF Sector #4799 to drive #0")));
+
+    // What does not load as a diskette is refused, and the card is left alone.
+    const QString text = h.write(QStringLiteral("notes.txt"), std::vector<std::uint8_t>(700, 'x'));
+    selectVolume(h, 0);
+    h.Dialogs.Files.push_back(text);
+    h.Dialogs.Confirmations.push_back(true);
+    h.Window->actPCtoCFExecute();
+    QCOMPARE(
+        h.Dialogs.last(QStringLiteral("information"))->Text,
+        text + QStringLiteral(" is not a TI diskette image. Nothing was written to the card."));
+    QCOMPARE(readAll(card), after);
+}
+
+void CardPageTest::formatsOneVolume() {
+    TWindowHarness h;
+    const QString card = openDemoCard(h);
+    const QByteArray before = readAll(card);
+    selectVolume(h, 2);
+    const QString question = QStringLiteral(
+                                 "This procedure will a numbered SSSD image in volume #3 of the CF "
+                                 "card mounted as ") +
+                             driveEntry(h) + QStringLiteral(".\r\n\r\nARE YOU SURE?");
+    h.Dialogs.Confirmations.push_back(false);
+    h.Window->actFormatCFVolExecute();
+    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text, question);
+    QCOMPARE(readAll(card), before);
+
+    // The tool bar's action, enabled while the volume list has the focus.
+    h.find<QCheckBox>("ckTrueCount")->setChecked(false);
+    volumeList(h)->setFocus();
+    h.settle();
+    QVERIFY(h.Window->action("actFormatCFVol")->isEnabled());
+    h.Dialogs.Confirmations.push_back(true);
+    h.Window->action("actFormatCFVol")->trigger();
+    const QByteArray after = readAll(card);
+    QVERIFY(sameOutsideVolume(before, after, 3));
+    QCOMPARE(after.mid(2 * 1600 * 512 + 20, 4), QByteArray("\x06\0\x40\0", 4));
+    QVERIFY(h.Told.contains(QStringLiteral("Formatting of Volume #3 Complete!")));
+    QCOMPARE(volumeCell(h, 2, 1), QStringLiteral("VOL3      "));
+    QCOMPARE(volumeCell(h, 0, 1), QStringLiteral("DEMODISK  "));
+}
+
+// Formatting all volumes writes the listed ones and nothing after; stopping it between
+// volumes leaves the rest as they were.
+void CardPageTest::formatsAllVolumesUntilCancelled() {
+    TWindowHarness h;
+    const QString card = openDemoCard(h);
+    const QByteArray before = readAll(card);
+    const QString question =
+        QStringLiteral(
+            "This procedure will create numbered SSSD images in all 4 volumes of the "
+            "CF card mounted as ") +
+        driveEntry(h) +
+        QStringLiteral(
+            ".\r\n\r\nIt may take a while and it will render the  CF card useless "
+            "for anything but the CF7a.\r\n\r\nThere will be no more warnings and "
+            "you should not interrupt.\r\n\r\nARE YOU SURE?");
+    h.Dialogs.Confirmations.push_back(false);
+    h.Window->actFormatAllVolsExecute();
+    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text, question);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("progress")), 0);
+    QCOMPARE(readAll(card), before);
+
+    h.Dialogs.Confirmations.push_back(true);
+    h.Dialogs.CancelProgressAt = 2;
+    h.Window->actFormatAllVolsExecute();
+    QCOMPARE(h.Dialogs.last(QStringLiteral("progress"))->Preset, QStringLiteral("4"));
+    QCOMPARE(h.Dialogs.ProgressSteps, (std::vector<int>{0, 1, 2, 2}));
+    QVERIFY(h.Told.contains(QStringLiteral("Formatting stopped after volume #2 of 4")));
+    QCOMPARE(volumeCell(h, 0, 1), QStringLiteral("VOL1      "));
+    QCOMPARE(volumeCell(h, 1, 1), QStringLiteral("VOL2      "));
+    QCOMPARE(volumeCell(h, 2, 1), QStringLiteral("NO FORMAT"));
+    const QByteArray stopped = readAll(card);
+    QCOMPARE(stopped.mid(2 * 1600 * 512), before.mid(2 * 1600 * 512));
+
+    h.Dialogs.ProgressSteps.clear();
+    h.Dialogs.Confirmations.push_back(true);
+    h.Window->actFormatAllVolsExecute();
+    QCOMPARE(h.Dialogs.ProgressSteps, (std::vector<int>{0, 1, 2, 3, 4}));
+    QVERIFY(h.Told.contains(QStringLiteral("Formatting all volumes complete")));
+    for (int row = 0; row < 4; ++row) {
+        QCOMPARE(volumeCell(h, row, 1), QStringLiteral("VOL%1      ").arg(row + 1));
+    }
+    QCOMPARE(readAll(card).mid(4 * 1600 * 512), before.mid(4 * 1600 * 512));
+}
+
+void CardPageTest::refusesToWriteWithNoCardSelected() {
+    TWindowHarness h;
+    h.find<QTabWidget>("pagesTI")->setCurrentWidget(h.Window->cardPage());
+    for (void (sw::ui::TfrmMain::*action)() :
+         {&sw::ui::TfrmMain::actPCtoCFExecute, &sw::ui::TfrmMain::actFormatCFVolExecute,
+          &sw::ui::TfrmMain::actFormatAllVolsExecute}) {
+        h.Dialogs.Calls.clear();
+        h.Dialogs.Confirmations.push_back(true);
+        (h.Window.get()->*action)();
+        QCOMPARE(h.Dialogs.Calls.size(), std::size_t(1));
+        QCOMPARE(h.Dialogs.Calls.front().Kind, QStringLiteral("information"));
+        QVERIFY(h.Dialogs.Calls.front().Text.startsWith(
+            QStringLiteral("No CF card is selected: choose a removable drive or open a card "
+                           "image first. Nothing was written.")));
+    }
 }
 
 QTEST_MAIN(CardPageTest)

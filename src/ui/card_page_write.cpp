@@ -1,0 +1,204 @@
+// The "CF7 volumes" page: writing diskette images into volumes and formatting volumes.
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTableView>
+#include <QTimer>
+
+#include "card/volume_format.h"
+#include "card/volume_transfer.h"
+#include "ui/browser_pane.h"
+#include "ui/card_page.h"
+#include "ui/dialogs.h"
+#include "ui/qt_edge.h"
+#include "ui/widgets.h"
+
+namespace sw::ui {
+
+namespace {
+
+const QString kAreYouSure = QStringLiteral("\r\n\r\nAre you Sure?");
+const QString kDisplaySentence =
+    QStringLiteral("\r\n\r\nThe image in the volume will be displayed after a successful write.");
+
+}  // namespace
+
+bool TCardPage::writeRefused(int volume) {
+    const std::string refusal = m_card->writeRefusal(volume);
+    if (!refusal.empty()) {
+        m_card->notice(refusal);
+    }
+    return !refusal.empty();
+}
+
+void TCardPage::actPCtoCFExecute() {
+    if (!m_state.CardSelected) {
+        writeRefused(1);
+        return;
+    }
+    const int row = selectedVolumeRow();
+    if (row < 0 || writeRefused(row + 1)) {
+        return;
+    }
+    const QString file = m_context.Dialogs.openFile(this, QStringLiteral("Write PC Image to CF"),
+                                                    m_context.Folder(), kVolumeImageFilter);
+    if (file.isEmpty()) {
+        return;
+    }
+    const bool display = ckDisplayAfterWrite->isChecked();
+    QString question = QStringLiteral("This procedure will write ") + file +
+                       QStringLiteral(" to volume #") + QString::number(row + 1) +
+                       QStringLiteral(" of the CF card mounted as ") + selectedDriveText() +
+                       QLatin1Char('.');
+    if (display) {
+        question += kDisplaySentence + QStringLiteral("\r\n\r\n");
+    }
+    if (m_context.Dialogs.confirm(this, kMessageTitle, question + kAreYouSure)) {
+        ImageFiletoCF(row + 1, file, display);
+    }
+}
+
+// The volume written is the one under the drop point, whichever row is selected.
+void TCardPage::lbVolumesDragDrop(const QString& file, int row) {
+    if (!m_state.CardSelected) {
+        writeRefused(1);
+        return;
+    }
+    if (selectedVolumeRow() < 0 || row < 0 || row >= static_cast<int>(m_rows.size()) ||
+        writeRefused(row + 1)) {
+        return;
+    }
+    const bool display = ckDisplayAfterWrite->isChecked();
+    QString question =
+        QStringLiteral("This procedure will write ") + file + QStringLiteral(" to Volume #") +
+        TIText(m_rows[static_cast<std::size_t>(row)].Cells[TVolumeRow::kNumber]) +
+        QStringLiteral(" of the CF card mounted as ") + selectedDriveText() + QLatin1Char('.');
+    if (display) {
+        question += kDisplaySentence;
+    }
+    if (m_context.Dialogs.confirm(this, kMessageTitle, question + kAreYouSure)) {
+        ImageFiletoCF(row + 1, file, display);
+    }
+}
+
+// The image is loaded aside to be written: the diskette the window shows stays until the
+// written volume is displayed in its place.
+void TCardPage::ImageFiletoCF(int volume, const QString& file, bool display) {
+    bool written = false;
+    {
+        TBusyCursor busy;
+        TTIDisk image;
+        written = sw::ImageFiletoCF(*m_card, volume, CorePath(file), image);
+    }
+    if (!written) {
+        return;
+    }
+    listRDrivesClick();
+    selectVolumeRow(volume - 1);
+    if (display) {
+        lbVolumesDblClick();
+    }
+}
+
+void TCardPage::actFormatCFVolExecute() {
+    if (!m_state.CardSelected) {
+        writeRefused(1);
+        return;
+    }
+    const int row = selectedVolumeRow();
+    if (row < 0 || writeRefused(row + 1)) {
+        return;
+    }
+    const int volume = row + 1;
+    const QString question =
+        QStringLiteral("This procedure will a numbered SSSD image in volume #") +
+        QString::number(volume) + QStringLiteral(" of the CF card mounted as ") +
+        selectedDriveText() + QStringLiteral(".\r\n\r\nARE YOU SURE?");
+    if (!m_context.Dialogs.confirm(this, kMessageTitle, question)) {
+        return;
+    }
+    bool formatted = false;
+    {
+        TBusyCursor busy;
+        formatted = FormatCFVol(*m_card, volume, true, ckTrueCount->isChecked());
+    }
+    if (formatted) {
+        tell(m_context.Tellem, "Formatting of Volume #" + std::to_string(volume) + " Complete!");
+    }
+    listRDrivesClick();
+}
+
+void TCardPage::actFormatAllVolsExecute() {
+    if (!m_state.CardSelected) {
+        writeRefused(1);
+        return;
+    }
+    const int count = static_cast<int>(m_rows.size());
+    if (count == 0 || writeRefused(count)) {
+        return;
+    }
+    const QString card = QStringLiteral(" of the CF card mounted as ") + selectedDriveText();
+    const QString question =
+        QStringLiteral("This procedure will create numbered SSSD images in all ") +
+        QString::number(count) + QStringLiteral(" volumes") + card +
+        QStringLiteral(
+            ".\r\n\r\nIt may take a while and it will render the  CF card useless for "
+            "anything but the CF7a.\r\n\r\nThere will be no more warnings and you "
+            "should not interrupt.\r\n\r\nARE YOU SURE?");
+    if (!m_context.Dialogs.confirm(this, kMessageTitle, question)) {
+        return;
+    }
+    int done = 0;
+    {
+        TBusyCursor busy;
+        const std::unique_ptr<TProgress> progress =
+            m_context.Dialogs.progress(this, kMessageTitle,
+                                       QStringLiteral("Formatting all ") + QString::number(count) +
+                                           QStringLiteral(" volumes") + card + QLatin1Char('.'),
+                                       count);
+        done = FormatAllCFVols(*m_card, count, ckTrueCount->isChecked(),
+                               [&progress](int volume) { return progress->step(volume - 1); });
+        progress->step(done);
+    }
+    tell(m_context.Tellem, done == count
+                               ? std::string("Formatting all volumes complete")
+                               : "Formatting stopped after volume #" + std::to_string(done) +
+                                     " of " + std::to_string(count));
+    listRDrivesClick();
+}
+
+// Only a file of the browser's list may land on a volume row; the question is asked once
+// the drag has ended.
+bool TCardPage::takeFileDrop(QEvent* event) {
+    const QString type = QString::fromLatin1(kPCFileMimeType);
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (!drag->mimeData()->hasFormat(type)) {
+                return false;
+            }
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->mimeData()->hasFormat(type)) {
+                return false;
+            }
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            const QString file = QString::fromUtf8(drop->mimeData()->data(type));
+            const int row = lbVolumes->indexAt(drop->position().toPoint()).row();
+            QTimer::singleShot(0, this, [this, file, row] {
+                m_context.RunGuarded([this, file, row] { lbVolumesDragDrop(file, row); });
+            });
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace sw::ui
