@@ -4,6 +4,10 @@
 //   the CSV report         - every volume whole (their information sectors count 1600
 //                            sectors), against dd reading the whole card;
 //   saving one volume      - its 1600 card sectors into a PC file, against dd copying them.
+// and the writes, on a second card image of the same size, each beside dd writing as many
+// bytes in 800 KB blocks and forcing them to the disk (conv=fsync):
+//   formatting all volumes - the 500 volumes of the card;
+//   writing one volume     - a diskette image of 1600 sectors into volume 250.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +16,7 @@
 
 #include "card/card.h"
 #include "card/csv_report.h"
+#include "card/volume_format.h"
 #include "card/volume_transfer.h"
 #include "demo/card_builder.h"
 #include "demo/diskette_builder.h"
@@ -66,7 +71,7 @@ struct TBenchCard {
     sw::TCard Card{Drives, State, [this](const std::string&) { ++Texts; }, {}};
     std::vector<sw::TVolumeRow> Rows;
 
-    TBenchCard() { Drives.addImage(cardImage()); }
+    explicit TBenchCard(const std::string& path = cardImage()) { Drives.addImage(path); }
     void select() { Rows = Card.SelectCFDrive(0); }
 };
 
@@ -140,11 +145,83 @@ void BM_DdOneVolume(benchmark::State& state) {
 }
 BENCHMARK(BM_DdOneVolume)->Unit(benchmark::kMillisecond);
 
+// The card the writes go to: as large as the read card, every block written once beforehand
+// so that no run pays for allocating it.
+const std::string& writtenCard() {
+    static const std::string path = [] {
+        const std::string file = (folder() / "written.cf").string();
+        const std::string command = "dd if=/dev/zero of=" + file +
+                                    " bs=512 count=" + std::to_string(kVolumes * 1600 + 1) +
+                                    " status=none";
+        if (std::system(command.c_str()) != 0) {
+            return std::string();
+        }
+        return file;
+    }();
+    return path;
+}
+
+// dd writing `volumes` volumes of zeros from volume `first` (from 1) and syncing them.
+std::string ddWrite(int first, int volumes) {
+    return "dd if=/dev/zero of=" + writtenCard() + " bs=819200 count=" + std::to_string(volumes) +
+           " seek=" + std::to_string(first - 1) + " conv=fsync,notrunc status=none";
+}
+
+struct TWrittenCard : TBenchCard {
+    TWrittenCard() : TBenchCard(writtenCard()) { select(); }
+};
+
+void BM_FormatAllVolumes(benchmark::State& state) {
+    TWrittenCard card;
+    for (auto _ : state) {
+        if (sw::FormatAllCFVols(card.Card, kVolumes, true) != kVolumes) {
+            state.SkipWithError("formatting stopped");
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kVolumes * 1600LL * 512);
+}
+BENCHMARK(BM_FormatAllVolumes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DdFormatAllVolumes(benchmark::State& state) {
+    for (auto _ : state) {
+        runShell(state, ddWrite(1, kVolumes));
+    }
+    state.SetBytesProcessed(state.iterations() * kVolumes * 1600LL * 512);
+}
+BENCHMARK(BM_DdFormatAllVolumes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WriteVolume(benchmark::State& state) {
+    TWrittenCard card;
+    const std::string image = (folder() / "write.TIDisk").string();
+    {
+        std::vector<std::uint8_t> bytes =
+            sw::demo::DisketteBuilder("WRITTEN", 1600, 20, 40, 2, 2).image();
+        std::FILE* out = std::fopen(image.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+    for (auto _ : state) {
+        sw::TTIDisk disk;
+        if (!sw::ImageFiletoCF(card.Card, kSavedVolume, image, disk)) {
+            state.SkipWithError("the write failed");
+        }
+    }
+}
+BENCHMARK(BM_WriteVolume)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_DdWriteVolume(benchmark::State& state) {
+    for (auto _ : state) {
+        runShell(state, ddWrite(kSavedVolume, 1));
+    }
+}
+BENCHMARK(BM_DdWriteVolume)->Unit(benchmark::kMillisecond)->Iterations(20);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     cardImage();
+    writtenCard();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ignored;

@@ -1,12 +1,24 @@
-// Opening a 1600-sector image in the shown window against the core loader alone, in one run.
+// Opening a 1600-sector image in the shown window against the core loader alone, in one run;
+// and how long the shown window goes without handling its events while it formats every
+// volume of a card image of 50 volumes: a timer asks every 5 ms, and the longest time
+// between two of its calls (or the start or end of the work) is reported as longest_gap_ms.
 // Needs a display: run it under xvfb-run.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 
+#include "demo/card_builder.h"
 #include "large_image.h"
 #include "model/disk_loader.h"
+#include "support/scripted_dialogs.h"
+#include "ui/card_page.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -38,6 +50,55 @@ void BM_WindowOpen(benchmark::State& state) {
 }
 // 0: the display handler alone; 1: the handler and the repaint of the window that follows.
 BENCHMARK(BM_WindowOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_WindowFormatAllVolumes(benchmark::State& state) {
+    constexpr int kVolumes = 50;
+    QTemporaryDir dir;
+    const QString card = dir.filePath(QStringLiteral("card.cf"));
+    {
+        QFile file(card);
+        file.open(QIODevice::WriteOnly);
+        file.resize(qint64(kVolumes * 1600 + 1) * 512);
+    }
+    sw::test::TScriptedDialogs dialogs;
+    sw::ui::TMainWindowOptions options;
+    options.SettingsFile = dir.filePath(QStringLiteral("bench.ini"));
+    options.SysfsBlock = dir.filePath(QStringLiteral("no-drives"));
+    options.Dialogs = &dialogs;
+    sw::ui::TfrmMain window(options);
+    window.show();
+    QApplication::processEvents();
+    window.findChild<QTabWidget*>(QStringLiteral("pagesTI"))->setCurrentWidget(window.cardPage());
+    dialogs.Files.push_back(card);
+    dialogs.Confirmations.push_back(false);  // the offer to format volume 1 first
+    window.action(QStringLiteral("actOpenCardImage"))->trigger();
+
+    qint64 longest = 0;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    const auto tick = [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    };
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, tick);
+    for (auto _ : state) {
+        dialogs.Confirmations.push_back(true);
+        timer.start();
+        clock.start();
+        last = 0;
+        window.actFormatAllVolsExecute();
+        tick();
+        timer.stop();
+    }
+    state.counters["longest_gap_ms"] = static_cast<double>(longest);
+    if (window.cardPage()->volumeRows().size() != kVolumes) {
+        state.SkipWithError("the card does not list 50 formatted volumes");
+    }
+}
+BENCHMARK(BM_WindowFormatAllVolumes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -105,6 +105,17 @@ bool TBlockDrive::writeBlocks(std::uint64_t lba, std::span<const std::uint8_t> i
     return transfer(lba, in, true, ::pwrite);
 }
 
+void TBlockDrive::writeBack(std::uint64_t lba, std::uint64_t blocks, bool wait) {
+    if (m_fd < 0 || !m_writable) {
+        return;
+    }
+    const unsigned flags =
+        wait ? SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER
+             : SYNC_FILE_RANGE_WRITE;
+    ::sync_file_range(m_fd, static_cast<off64_t>(lba * kBlockSize),
+                      static_cast<off64_t>(blocks * kBlockSize), flags);
+}
+
 bool TBlockDrive::flush() {
     return m_fd < 0 || !m_writable || ::fsync(m_fd) == 0;
 }

@@ -47,6 +47,11 @@ public:
     // fails on the way may leave part of `out` filled.
     bool readBlocks(std::uint64_t lba, std::span<std::uint8_t> out);
     bool writeBlocks(std::uint64_t lba, std::span<const std::uint8_t> in);
+    // Starts moving the blocks written from `lba` on to the device without waiting for them;
+    // with `wait`, waits until those blocks are on it. Long writes use it to go at the
+    // device's pace rather than leaving everything to one final flush. Failures surface at
+    // the flush.
+    void writeBack(std::uint64_t lba, std::uint64_t blocks, bool wait);
     // Pushes what was written to the device; true when it took it (or nothing is open).
     bool flush();
     // The system's error number of the last open that failed (0 when the last one worked):

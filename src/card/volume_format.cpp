@@ -79,6 +79,12 @@ int FormatAllCFVols(TCard& card, int count, bool trueCount,
     if (TBlockDrive* drive = card.drive()) {
         use.emplace(*drive);
     }
+    const auto writeBack = [&card](int volume, bool wait) {
+        if (TBlockDrive* drive = card.drive()) {
+            drive->writeBack(static_cast<std::uint64_t>(CardSectorOf(volume, 0)),
+                             cf::kSectorsPerVolume, wait);
+        }
+    };
     int done = 0;
     for (int volume = 1; volume <= count; ++volume) {
         if (carryOn && !carryOn(volume)) {
@@ -86,6 +92,12 @@ int FormatAllCFVols(TCard& card, int count, bool trueCount,
         }
         // A volume that fails has said so; the next one is formatted all the same.
         card.writeVolume(volume, formattedVolume(volume, trueCount), true, false);
+        // Each volume goes to the device while the next is written: the work keeps the
+        // device's pace, and the closing flush has one volume left, not the whole card.
+        writeBack(volume, false);
+        if (volume > 1) {
+            writeBack(volume - 1, true);
+        }
         done = volume;
     }
     card.flush(done, true);
