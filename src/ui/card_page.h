@@ -122,6 +122,11 @@ private:
     bool takeFileDrop(QEvent* event);
     // Tells the user why nothing may be written to `volume`; false when it may.
     bool writeRefused(int volume);
+    // With no card selected, tells the user so; true then.
+    bool noCardSelected();
+    // The volume of the selected row when it may be written; 0 when it may not (the user has
+    // been told why) or no row is selected.
+    int selectedWritableVolume();
 
     TContext m_context;
     TDriveTable m_drives;

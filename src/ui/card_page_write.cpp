@@ -31,13 +31,21 @@ bool TCardPage::writeRefused(int volume) {
     return !refusal.empty();
 }
 
-void TCardPage::actPCtoCFExecute() {
-    if (!m_state.CardSelected) {
-        writeRefused(1);
-        return;
+bool TCardPage::noCardSelected() {
+    return !m_state.CardSelected && writeRefused(1);
+}
+
+int TCardPage::selectedWritableVolume() {
+    if (noCardSelected()) {
+        return 0;
     }
     const int row = selectedVolumeRow();
-    if (row < 0 || writeRefused(row + 1)) {
+    return row < 0 || writeRefused(row + 1) ? 0 : row + 1;
+}
+
+void TCardPage::actPCtoCFExecute() {
+    const int volume = selectedWritableVolume();
+    if (volume == 0) {
         return;
     }
     const QString file = m_context.Dialogs.openFile(this, QStringLiteral("Write PC Image to CF"),
@@ -47,25 +55,21 @@ void TCardPage::actPCtoCFExecute() {
     }
     const bool display = ckDisplayAfterWrite->isChecked();
     QString question = QStringLiteral("This procedure will write ") + file +
-                       QStringLiteral(" to volume #") + QString::number(row + 1) +
+                       QStringLiteral(" to volume #") + QString::number(volume) +
                        QStringLiteral(" of the CF card mounted as ") + selectedDriveText() +
                        QLatin1Char('.');
     if (display) {
         question += kDisplaySentence + QStringLiteral("\r\n\r\n");
     }
     if (m_context.Dialogs.confirm(this, kMessageTitle, question + kAreYouSure)) {
-        ImageFiletoCF(row + 1, file, display);
+        ImageFiletoCF(volume, file, display);
     }
 }
 
 // The volume written is the one under the drop point, whichever row is selected.
 void TCardPage::lbVolumesDragDrop(const QString& file, int row) {
-    if (!m_state.CardSelected) {
-        writeRefused(1);
-        return;
-    }
-    if (selectedVolumeRow() < 0 || row < 0 || row >= static_cast<int>(m_rows.size()) ||
-        writeRefused(row + 1)) {
+    if (noCardSelected() || selectedVolumeRow() < 0 || row < 0 ||
+        row >= static_cast<int>(m_rows.size()) || writeRefused(row + 1)) {
         return;
     }
     const bool display = ckDisplayAfterWrite->isChecked();
@@ -101,15 +105,10 @@ void TCardPage::ImageFiletoCF(int volume, const QString& file, bool display) {
 }
 
 void TCardPage::actFormatCFVolExecute() {
-    if (!m_state.CardSelected) {
-        writeRefused(1);
+    const int volume = selectedWritableVolume();
+    if (volume == 0) {
         return;
     }
-    const int row = selectedVolumeRow();
-    if (row < 0 || writeRefused(row + 1)) {
-        return;
-    }
-    const int volume = row + 1;
     const QString question =
         QStringLiteral("This procedure will a numbered SSSD image in volume #") +
         QString::number(volume) + QStringLiteral(" of the CF card mounted as ") +
@@ -129,8 +128,7 @@ void TCardPage::actFormatCFVolExecute() {
 }
 
 void TCardPage::actFormatAllVolsExecute() {
-    if (!m_state.CardSelected) {
-        writeRefused(1);
+    if (noCardSelected()) {
         return;
     }
     const int count = static_cast<int>(m_rows.size());
@@ -170,35 +168,26 @@ void TCardPage::actFormatAllVolsExecute() {
 // Only a file of the browser's list may land on a volume row; the question is asked once
 // the drag has ended.
 bool TCardPage::takeFileDrop(QEvent* event) {
-    const QString type = QString::fromLatin1(kPCFileMimeType);
-    switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (!drag->mimeData()->hasFormat(type)) {
-                return false;
-            }
-            drag->setDropAction(Qt::CopyAction);
-            drag->accept();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (!drop->mimeData()->hasFormat(type)) {
-                return false;
-            }
-            drop->setDropAction(Qt::CopyAction);
-            drop->accept();
-            const QString file = QString::fromUtf8(drop->mimeData()->data(type));
-            const int row = lbVolumes->indexAt(drop->position().toPoint()).row();
-            QTimer::singleShot(0, this, [this, file, row] {
-                m_context.RunGuarded([this, file, row] { lbVolumesDragDrop(file, row); });
-            });
-            return true;
-        }
-        default:
-            return false;
+    const QEvent::Type kind = event->type();
+    if (kind != QEvent::DragEnter && kind != QEvent::DragMove && kind != QEvent::Drop) {
+        return false;
     }
+    // Drag enter and drag move events are drop events too.
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString type = QString::fromLatin1(kPCFileMimeType);
+    if (!drop->mimeData()->hasFormat(type)) {
+        return false;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (kind == QEvent::Drop) {
+        const QString file = QString::fromUtf8(drop->mimeData()->data(type));
+        const int row = lbVolumes->indexAt(drop->position().toPoint()).row();
+        QTimer::singleShot(0, this, [this, file, row] {
+            m_context.RunGuarded([this, file, row] { lbVolumesDragDrop(file, row); });
+        });
+    }
+    return true;
 }
 
 }  // namespace sw::ui
