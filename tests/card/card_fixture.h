@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +40,12 @@ protected:
     }
     std::vector<std::uint8_t> cardBytes() const { return ReadBytes(m_path); }
     std::vector<std::uint8_t> cardSector(CardSectorNumber n) const {
-        const std::vector<std::uint8_t> bytes = cardBytes();
-        const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(n * kCardSector);
-        return {at, at + kCardSector};
+        std::ifstream in(m_path, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(n) * static_cast<std::streamoff>(kCardSector));
+        std::vector<std::uint8_t> bytes(kCardSector);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(kCardSector));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        return bytes;
     }
     bool told(const std::string& text) const {
         return std::find(m_log.Texts.begin(), m_log.Texts.end(), text) != m_log.Texts.end();
