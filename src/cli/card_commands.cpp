@@ -198,6 +198,15 @@ int formatVolumes(const TCardArguments& a, std::ostream& err, std::ostream& out)
     return 0;
 }
 
+}  // namespace
+
+std::vector<TVolumeRow> ListCardVolumes(const std::string& card, std::ostream& err) {
+    TCardSession session(card, err);
+    return session.rows();
+}
+
+namespace {
+
 CLI::App* cardCommand(CLI::App& card, const char* name, const char* description,
                       TCardArguments& a) {
     CLI::App* command = card.add_subcommand(name, description);

@@ -5,6 +5,9 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "card/card.h"
 
 namespace sw::cli {
 
@@ -20,6 +23,10 @@ struct TCardArguments {
     bool TrueCount = false;
     bool Yes = false;
 };
+
+// The volume list of the card at `card` (a device path or a card image file), as the window
+// lists it.
+std::vector<TVolumeRow> ListCardVolumes(const std::string& card, std::ostream& err);
 
 // The "card" command and its subcommands, on a device path or a card image file. Messages
 // the window would show in a box go to `err`.

@@ -8,6 +8,7 @@
 
 #include "cli/card_commands.h"
 #include "cli/command_error.h"
+#include "cli/report_commands.h"
 #include "cli/text_edge.h"
 #include "files/file_gathering.h"
 #include "files/safe_file_writer.h"
@@ -25,13 +26,8 @@
 
 namespace sw::cli {
 
-namespace {
-
-// A name for standard output where a command takes a file to write.
-constexpr char kStandardOutput[] = "-";
-
 // The diskette as the window shows it: the same display, without a window to fill.
-TTIDisk loadDiskette(const std::string& image) {
+TTIDisk LoadDiskette(const std::string& image) {
     TTIDisk disk;
     TSectorViewState view;
     TImageFileSource source(image);
@@ -41,8 +37,13 @@ TTIDisk loadDiskette(const std::string& image) {
     return disk;
 }
 
+namespace {
+
+// A name for standard output where a command takes a file to write.
+constexpr char kStandardOutput[] = "-";
+
 void showSector(const std::string& image, int sector, std::ostream& out) {
-    const TTIDisk disk = loadDiskette(image);
+    const TTIDisk disk = LoadDiskette(image);
     const int last = static_cast<int>(disk.SectorList.size()) - 1;
     if (sector < 0 || sector > last) {
         throw CommandError(image + ": sector " + std::to_string(sector) +
@@ -53,7 +54,7 @@ void showSector(const std::string& image, int sector, std::ostream& out) {
 
 void extractFile(const std::string& image, const std::string& name, std::string outPath,
                  std::ostream& out) {
-    const TTIDisk disk = loadDiskette(image);
+    const TTIDisk disk = LoadDiskette(image);
     const int index = FindFile(disk, name);
     if (index < 0) {
         throw CommandError(image + ": no file named " + name + " on this diskette");
@@ -123,7 +124,7 @@ TTIFile loadSource(const std::string& source) {
     }
     const std::string image = source.substr(0, colon);
     const std::string name = source.substr(colon + 1);
-    const TTIDisk disk = loadDiskette(image);
+    const TTIDisk disk = LoadDiskette(image);
     const int index = FindFile(disk, name);
     if (index < 0) {
         throw CommandError(image + ": no file named " + name + " on this diskette");
@@ -152,7 +153,7 @@ void renderFile(const std::string& source, const std::string& as, const std::str
 }
 
 void showForthScreen(const std::string& image, int screen, std::ostream& out) {
-    const TTIDisk disk = loadDiskette(image);
+    const TTIDisk disk = LoadDiskette(image);
     const long long first = static_cast<long long>(screen) * kForthScreenSectors;
     if (screen < 0 || first >= static_cast<long long>(disk.SectorList.size())) {
         throw CommandError(image + ": screen " + std::to_string(screen) +
@@ -177,12 +178,12 @@ void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& com
                          std::ostream& out) {
     CLI::App* info = app.add_subcommand("info", "Show the volume information of a diskette image");
     info->add_option("IMAGE", a.Image, "Diskette image file")->required();
-    info->callback([&] { command = [&] { return PrintInfo(loadDiskette(a.Image), out), 0; }; });
+    info->callback([&] { command = [&] { return PrintInfo(LoadDiskette(a.Image), out), 0; }; });
 
     CLI::App* catalog = app.add_subcommand("catalog", "List the files of a diskette image");
     catalog->add_option("IMAGE", a.Image, "Diskette image file")->required();
     catalog->callback(
-        [&] { command = [&] { return PrintCatalog(loadDiskette(a.Image), out), 0; }; });
+        [&] { command = [&] { return PrintCatalog(LoadDiskette(a.Image), out), 0; }; });
 
     CLI::App* dump = app.add_subcommand("sector", "Show one sector in hexadecimal and characters");
     dump->add_option("IMAGE", a.Image, "Diskette image file")->required();
@@ -232,6 +233,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     addFileCommands(app, arguments, command, out);
     TCardArguments cardArguments;
     AddCardCommands(app, cardArguments, command, out, err);
+    TReportArguments reportArguments;
+    AddReportCommands(app, reportArguments, command, out, err);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -19,6 +19,9 @@ inline const char* TrueFalse(bool value) {
     return value ? "True" : "False";
 }
 
+// Loads a diskette image as the window displays it; one that is none ends the command.
+TTIDisk LoadDiskette(const std::string& image);
+
 // The volume information of a loaded diskette, one "field: value" line each.
 void PrintInfo(const TTIDisk& disk, std::ostream& out);
 // The catalog rows of a loaded diskette, cells TAB-separated.

@@ -17,6 +17,7 @@ class QCheckBox;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QPrinter;
 class QTableView;
 
 namespace sw::ui {
@@ -89,6 +90,8 @@ public:
     void ImageFiletoCF(int volume, const QString& file, bool display);
     void actFormatCFVolExecute();
     void actFormatAllVolsExecute();
+    // Prints the volume list: one column in `toolStripFamily`, more in the list's own font.
+    bool PrintCFList(QPrinter& printer, const QString& toolStripFamily) const;
     // Reads card sector CurrentCFSector, showing its number; a failure is shown in a box.
     bool ReadCFSector();
     void DisplayCFSector();

@@ -1,4 +1,5 @@
-// The "CF7 volumes" page: writing diskette images into volumes and formatting volumes.
+// The "CF7 volumes" page: writing diskette images into volumes, formatting volumes, and
+// printing the volume list.
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QMimeData>
@@ -7,6 +8,7 @@
 
 #include "card/volume_format.h"
 #include "card/volume_transfer.h"
+#include "report/report_printer.h"
 #include "ui/browser_pane.h"
 #include "ui/card_page.h"
 #include "ui/dialogs.h"
@@ -167,6 +169,12 @@ void TCardPage::actFormatAllVolsExecute() {
 
 // Only a file of the browser's list may land on a volume row; the question is asked once
 // the drag has ended.
+bool TCardPage::PrintCFList(QPrinter& printer, const QString& toolStripFamily) const {
+    const TReportPage page = VolumeListReport(m_rows);
+    return report::PrintReportPage(
+        printer, page, page.Columns == 1 ? toolStripFamily : lbVolumes->font().family());
+}
+
 bool TCardPage::takeFileDrop(QEvent* event) {
     const QEvent::Type kind = event->type();
     if (kind != QEvent::DragEnter && kind != QEvent::DragMove && kind != QEvent::Drop) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace sw::ui {
@@ -44,6 +45,8 @@ public:
     // A progress box over `parent` for `steps` steps, open until the result is destroyed.
     virtual std::unique_ptr<TProgress> progress(QWidget* parent, const QString& title,
                                                 const QString& label, int steps) = 0;
+    // The system print dialog on `printer`; true when the user chose to print.
+    virtual bool print(QWidget* parent, QPrinter& printer) = 0;
 };
 
 // The Qt standard dialogs.
@@ -62,6 +65,7 @@ public:
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
     std::unique_ptr<TProgress> progress(QWidget* parent, const QString& title, const QString& label,
                                         int steps) override;
+    bool print(QWidget* parent, QPrinter& printer) override;
 };
 
 // "WIN994A images|*.TIDisk;*.dsk|All Files|*.*" as Qt writes it:

@@ -16,6 +16,7 @@
 #include "format/dv80_formatter.h"
 #include "format/forth_screen.h"
 #include "format/rtf_writer.h"
+#include "report/report_printer.h"
 #include "ui/dialogs.h"
 #include "ui/line_numbered_view.h"
 #include "ui/qt_edge.h"
@@ -230,6 +231,25 @@ void TFormattedPage::setForthFont(const QFont& font) {
 
 bool TFormattedPage::hasSelection() const {
     return memFormatted->textCursor().hasSelection();
+}
+
+}  // namespace sw::ui
+
+namespace sw::ui {
+
+bool TFormattedPage::PrintFORTH(QPrinter& printer, const std::string& diskName) const {
+    std::vector<std::string> lines;
+    for (const QString& line : memForth->toPlainText().split(QLatin1Char('\n'))) {
+        lines.push_back(line.toLatin1().toStdString());
+    }
+    return report::PrintTextLines(
+        printer, kMessageTitle, ForthScreenPrintout(diskName, m_context.View.CurrentSector, lines),
+        memForth->font().family());
+}
+
+bool TFormattedPage::PrintRichEdit(QPrinter& printer) const {
+    return report::PrintTextDocument(printer, *memFormatted->document(),
+                                     PCPath(m_context.File.PCName));
 }
 
 }  // namespace sw::ui

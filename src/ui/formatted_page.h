@@ -14,6 +14,8 @@ class QFontComboBox;
 class QSpinBox;
 class QTextEdit;
 
+class QPrinter;
+
 namespace sw::ui {
 
 class TDialogs;
@@ -59,6 +61,10 @@ public:
     bool forthShown() const;
     void setForthFont(const QFont& font);
     bool hasSelection() const;
+    // Prints the FORTH screen shown, under a header naming `diskName` and the screen.
+    bool PrintFORTH(QPrinter& printer, const std::string& diskName) const;
+    // Prints the formatted text, page after page, titled with the current file's PC name.
+    bool PrintRichEdit(QPrinter& printer) const;
 
     QFontComboBox* fontBox() const { return cbFormattedFont; }
     QSpinBox* sizeBox() const { return spinFormatted; }

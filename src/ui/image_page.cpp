@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "report/report_printer.h"
 #include "ui/qt_edge.h"
 #include "ui/text_table_model.h"
 #include "ui/used_sector_map.h"
@@ -188,7 +189,18 @@ void TImagePage::showVolumeInformation(const TTIDisk& disk) {
 }
 
 void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows) {
+    m_catalogRows = rows;
     m_catalog->setRows(CellTexts(rows));
+}
+
+bool TImagePage::PrintDisketteImageCatalog(QPrinter& printer,
+                                           const TTIDiskInformation& info) const {
+    return report::PrintReportPage(printer, DisketteCatalogReport(info, m_catalogRows),
+                                   lbCatalog->font().family());
+}
+
+std::string TImagePage::diskNameBytes() const {
+    return edDiskName->text().toLatin1().toStdString();
 }
 
 void TImagePage::focusCatalog() {

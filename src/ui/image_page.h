@@ -14,6 +14,8 @@ class QScrollArea;
 class QSplitter;
 class QTableView;
 
+class QPrinter;
+
 namespace sw::ui {
 
 class TTextTableModel;
@@ -30,6 +32,11 @@ public:
     void ClearDisketteInfo();
     void showVolumeInformation(const TTIDisk& disk);
     void showCatalog(const std::vector<TCatalogRow>& rows);
+    // Prints the catalog rows shown, in the catalog list's font; false when the printer could
+    // not be started.
+    bool PrintDisketteImageCatalog(QPrinter& printer, const TTIDiskInformation& info) const;
+    // The disk name field's text as TI bytes.
+    std::string diskNameBytes() const;
     // Gives the catalog the input focus and selects its first row.
     void focusCatalog();
     // The catalog row the user selected, or -1 when none is.
@@ -72,6 +79,7 @@ private:
     QScrollArea* m_mapArea = nullptr;
     TTextTableModel* m_catalog = nullptr;
     QTableView* lbCatalog = nullptr;
+    std::vector<TCatalogRow> m_catalogRows;
 };
 
 }  // namespace sw::ui

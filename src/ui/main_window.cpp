@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMetaMethod>
 #include <QMimeData>
+#include <QPrinter>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "files/file_stages.h"
@@ -22,6 +23,8 @@ class QLabel;
 class QModelIndex;
 class QSpinBox;
 class QTabWidget;
+
+class QPrinter;
 
 namespace sw::ui {
 
@@ -133,6 +136,13 @@ public slots:
     void actFormatCFVolExecute();
     void actFormatAllVolsExecute();
     void actCSVReportExecute();
+    // Printing: the print dialog, then the report of the active page.
+    void actPrintExecute();
+    void actPrintAccept();
+    void PrintDisketteImageCatalog();
+    void PrintCFList();
+    void PrintFORTH();
+    void PrintRichEdit();
     void HelpContentsExecute();
     void FormActivate();
 
@@ -174,7 +184,12 @@ private:
     void saveSettings() const;
     void NewFonts();
 
+    // Shows that the printer could not be started when `printed` is false.
+    void reportPrinted(bool printed);
+
     TMainWindowOptions m_options;
+    // The printer chosen last; the print dialog starts from it.
+    std::unique_ptr<QPrinter> m_printer;
     QHash<QString, QAction*> m_actions;
     QElapsedTimer m_sinceRepaint;
     bool m_updatePending = false;

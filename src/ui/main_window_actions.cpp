@@ -137,6 +137,7 @@ void TfrmMain::wireActions() {
     on("actFormatCFVol", &TfrmMain::actFormatCFVolExecute);
     on("actFormatAllVols", &TfrmMain::actFormatAllVolsExecute);
     on("actCSVReport", &TfrmMain::actCSVReportExecute);
+    on("actPrint", &TfrmMain::actPrintExecute);
     connect(action("actExit"), &QAction::triggered, this, &QWidget::close);
 }
 

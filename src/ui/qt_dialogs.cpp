@@ -3,6 +3,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QProgressDialog>
 #include <QRegularExpression>
 
@@ -89,6 +90,12 @@ private:
 };
 
 }  // namespace
+
+// Without a printer the dialog still offers printing into a PDF file.
+bool TQtDialogs::print(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 std::unique_ptr<TProgress> TQtDialogs::progress(QWidget* parent, const QString& title,
                                                 const QString& label, int steps) {

@@ -379,9 +379,31 @@ TEST_F(CliCardTest, RefusedWritesLeaveTheCardAlone) {
     }
 }
 
+TEST_F(CliCardTest, ReportsShowThePrintedLines) {
+    const std::string image = m_dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
+    const CliResult catalog = RunCliWith({"report", "catalog", image});
+    ASSERT_EQ(catalog.Status, 0) << catalog.Err;
+    EXPECT_EQ(catalog.Out.substr(0, catalog.Out.find("   ===")),
+              "Disk Image Name: DEMODISK  \nSSSD -- Total Sectors: 360\n        Total Files: 6\n");
+    EXPECT_NE(catalog.Out.find("\n   HELLO        1 IMAGE U\n   LETTER       3 DV 80 U\n"), std::string::npos) << catalog.Out;
+
+    const CliResult volumes = RunCliWith({"report", "volumes", m_card});
+    ASSERT_EQ(volumes.Status, 0) << volumes.Err;
+    EXPECT_EQ(volumes.Out,
+              "CF Volume List             \n"
+              "===========================\n"
+              "vol# diskname    type  mnt \n"
+              "---------------------------\n"
+              "   1 DEMODISK    SSSD  DSK1  \n"
+              "   2 DEMOFORTH   SSSD  DSK2  \n"
+              "   3 NO FORMAT   N/A   N/A   \n"
+              "   4 VOL4        SSSD  N/A   \n");
+    EXPECT_EQ(RunCliWith({"report", "catalog", m_dir.file("gone.dsk")}).Status, 1);
+}
+
 TEST(CliUsageTest, EveryCommandHasHelp) {
     for (const char* command :
-         {"info", "catalog", "sector", "extract", "tifiles", "render", "forth", "card"}) {
+         {"info", "catalog", "sector", "extract", "tifiles", "render", "forth", "card", "report"}) {
         const CliResult result = RunCliWith({command, "--help"});
         EXPECT_EQ(result.Status, 0) << command;
         EXPECT_NE(result.Out.find("Usage"), std::string::npos) << command;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPrinter>
 #include <QStringList>
 #include <deque>
 #include <memory>
@@ -16,7 +17,7 @@ class TScriptedDialogs : public ui::TDialogs {
 public:
     struct Call {
         QString Kind;  // "information", "error", "confirm", "okcancel", "open", "save", "input",
-                       // "font", "progress"
+                       // "font", "progress", "print"
         QString Title;
         QString Text;  // message, prompt or proposed name
         QString Folder;
@@ -31,6 +32,10 @@ public:
     std::deque<std::optional<QFont>> Fonts;
     // The step at which the next progress box is cancelled; none runs to the end.
     std::optional<int> CancelProgressAt;
+    // Answers of the print dialog (an unscripted one cancels), and the PDF file an accepted
+    // one prints into.
+    std::deque<bool> Prints;
+    QString PrintFile;
     // The steps every progress box was shown, in order.
     std::vector<int> ProgressSteps;
 
@@ -74,6 +79,16 @@ public:
                                             int steps) override {
         Calls.push_back({QStringLiteral("progress"), title, label, {}, {}, QString::number(steps)});
         return std::make_unique<Progress>(*this, std::exchange(CancelProgressAt, std::nullopt));
+    }
+
+    bool print(QWidget*, QPrinter& printer) override {
+        Calls.push_back({QStringLiteral("print"), {}, {}, {}, {}});
+        const bool accepted = take(Prints, false);
+        if (accepted && !PrintFile.isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(PrintFile);
+        }
+        return accepted;
     }
 
     int count(const QString& kind) const {

@@ -1,0 +1,91 @@
+#include "cli/report_commands.h"
+
+#include "cli/card_commands.h"
+#include "cli/command_error.h"
+#include "cli/text_edge.h"
+#include "model/catalog.h"
+#include "report/report_page.h"
+
+#ifdef SW_PRINT
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <cstdlib>
+#include <optional>
+
+#include "report/report_printer.h"
+#endif
+
+namespace sw::cli {
+
+namespace {
+
+#ifdef SW_PRINT
+// Draws the page into a PDF file as the window's print does, in the desktop's fixed font.
+void drawPdf(const TReportPage& page, const std::string& path) {
+    // Drawing needs fonts, not a screen.
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    }
+    int argc = 1;
+    char name[] = "sectorwise-cli";
+    char* argv[] = {name, nullptr};
+    std::optional<QGuiApplication> application;
+    if (QCoreApplication::instance() == nullptr) {
+        application.emplace(argc, argv);
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(path));
+    const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    if (!report::PrintReportPage(printer, page, family)) {
+        throw CommandError(path + ": the PDF file could not be written");
+    }
+}
+#else
+void drawPdf(const TReportPage&, const std::string&) {
+    throw CommandError("this build of sectorwise-cli draws no PDF files (built without Qt)");
+}
+#endif
+
+int showReport(const TReportPage& page, const std::string& pdfPath, std::ostream& out) {
+    if (!pdfPath.empty()) {
+        drawPdf(page, pdfPath);
+        out << "report drawn into " << pdfPath << "\n";
+        return 0;
+    }
+    for (const TReportLine& line : page.Lines) {
+        out << Latin1ToUtf8(line.Text) << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+void AddReportCommands(CLI::App& app, TReportArguments& a, std::function<int()>& command,
+                       std::ostream& out, std::ostream& err) {
+    CLI::App* report = app.add_subcommand("report", "Show or draw a printed report");
+    report->require_subcommand(1);
+
+    CLI::App* catalog = report->add_subcommand("catalog", "The printed catalog of a diskette");
+    catalog->add_option("IMAGE", a.Source, "Diskette image file")->required();
+    catalog->add_option("--pdf", a.PdfPath, "Draw the page into this PDF file");
+    catalog->callback([&] {
+        command = [&] {
+            const TTIDisk disk = LoadDiskette(a.Source);
+            return showReport(DisketteCatalogReport(disk.Info, MakeCatalogRows(disk)), a.PdfPath,
+                              out);
+        };
+    });
+
+    CLI::App* volumes = report->add_subcommand("volumes", "The printed volume list of a card");
+    volumes->add_option("CARD", a.Source, "Card device or card image file")->required();
+    volumes->add_option("--pdf", a.PdfPath, "Draw the page into this PDF file");
+    volumes->callback([&] {
+        command = [&] {
+            return showReport(VolumeListReport(ListCardVolumes(a.Source, err)), a.PdfPath, out);
+        };
+    });
+}
+
+}  // namespace sw::cli

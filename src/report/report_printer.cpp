@@ -1,0 +1,111 @@
+#include "report/report_printer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocument>
+#include <memory>
+
+namespace sw::report {
+
+namespace {
+
+QFont lineFont(const QString& family, int points, bool bold) {
+    QFont font(family);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSize(points);
+    font.setBold(bold);
+    return font;
+}
+
+QColor lineColour(std::uint32_t rgb) {
+    return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>(rgb & 0xFF));
+}
+
+// Draws `line` with its top at `y` and gives the height of the step to the next line.
+int drawLine(QPainter& painter, QPrinter& printer, const TReportLine& line, const QString& family,
+             int x, int y) {
+    const QFont font = lineFont(family, line.Points, line.Bold);
+    painter.setFont(font);
+    painter.setPen(lineColour(line.Colour));
+    painter.drawText(x, y + QFontMetrics(font, &printer).ascent(), QString::fromLatin1(line.Text));
+    return QFontMetrics(lineFont(family, line.AdvancePoints, line.Bold), &printer).height();
+}
+
+}  // namespace
+
+bool PrintReportPage(QPrinter& printer, const TReportPage& page, const QString& family) {
+    printer.setDocName(QString::fromLatin1(page.DocumentName));
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return false;
+    }
+    const int x = printer.width() / page.MarginDivisor;
+    int y = printer.height() / page.TopDivisor;
+    for (const TReportLine& line : page.Lines) {
+        y += drawLine(painter, printer, line, family, x, y);
+    }
+    return painter.end();
+}
+
+bool PrintTextLines(QPrinter& printer, const QString& documentName,
+                    const std::vector<TReportLine>& lines, const QString& family) {
+    printer.setDocName(documentName);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return false;
+    }
+    int y = 0;
+    for (const TReportLine& line : lines) {
+        const int height =
+            QFontMetrics(lineFont(family, line.AdvancePoints, line.Bold), &printer).height();
+        if (y > 0 && y + height > printer.height()) {
+            printer.newPage();
+            y = 0;
+        }
+        y += drawLine(painter, printer, line, family, 0, y);
+    }
+    return painter.end();
+}
+
+bool PrintTextDocument(QPrinter& printer, const QTextDocument& document, const QString& title) {
+    printer.setDocName(title);
+    // The margins of one inch measured from the paper's edge, whatever part of it the printer
+    // cannot reach.
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect printable = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const int offsetX = printable.left() - paper.left();
+    const int offsetY = printable.top() - paper.top();
+    const int inchX = printer.logicalDpiX();
+    const int inchY = printer.logicalDpiY();
+    const QRect area(
+        QPoint(inchX - offsetX, inchY - offsetY),
+        QPoint(printable.width() - inchX + offsetX - 1, printable.height() - inchY + offsetY - 1));
+    if (area.width() <= 0 || area.height() <= 0) {
+        return false;
+    }
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->documentLayout()->setPaintDevice(&printer);
+    copy->setDocumentMargin(0);
+    copy->setPageSize(area.size());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return false;
+    }
+    const int pages = copy->pageCount();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) {
+            printer.newPage();
+        }
+        painter.save();
+        painter.translate(area.left(), area.top() - page * area.height());
+        copy->drawContents(&painter, QRectF(0, page * area.height(), area.width(), area.height()));
+        painter.restore();
+    }
+    return painter.end();
+}
+
+}  // namespace sw::report
