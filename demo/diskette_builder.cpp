@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kFirstDescriptorSector = 2;
 constexpr int kFirstDataSector = 34;
+constexpr std::size_t kMostFiles = 127;
 constexpr std::uint8_t kEndOfSectorRecords = 0xFF;
 
 void put(SectorBytes& sector, std::size_t at, const std::string& text) {
@@ -165,10 +166,12 @@ std::vector<std::uint8_t> DisketteBuilder::image() const {
     std::vector<bool> used(static_cast<std::size_t>(m_sectorCount), false);
     used[0] = used[1] = true;
 
-    if (kFirstDescriptorSector + static_cast<int>(m_files.size()) > kFirstDataSector) {
-        throw std::length_error("too many files for the descriptor area");
+    // The sector index holds 127 files; past 32 of them the data starts after their records.
+    if (m_files.size() > kMostFiles) {
+        throw std::length_error("too many files for the sector index");
     }
-    int nextData = kFirstDataSector;
+    int nextData = std::max(kFirstDataSector,
+                            kFirstDescriptorSector + static_cast<int>(m_files.size()));
     for (std::size_t f = 0; f < m_files.size(); ++f) {
         const TPlacedFile& file = m_files[f];
         const int address = kFirstDescriptorSector + static_cast<int>(f);

@@ -4,7 +4,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <memory>
 
 namespace sw::report {
@@ -33,6 +35,25 @@ int drawLine(QPainter& painter, QPrinter& printer, const TReportLine& line, cons
     painter.setPen(lineColour(line.Colour));
     painter.drawText(x, y + QFontMetrics(font, &printer).ascent(), QString::fromLatin1(line.Text));
     return QFontMetrics(lineFont(family, line.AdvancePoints, line.Bold), &printer).height();
+}
+
+// Where each page of a laid-out document starts: a line that would cross the bottom of a
+// page starts the next one, so no line is cut in two or printed twice.
+std::vector<qreal> pageStarts(const QTextDocument& document, qreal pageHeight) {
+    std::vector<qreal> starts{0};
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const qreal blockTop = layout->blockBoundingRect(block).top();
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const qreal top = blockTop + line.y();
+            if (top + line.height() - starts.back() > pageHeight && top > starts.back()) {
+                starts.push_back(top);
+            }
+        }
+    }
+    return starts;
 }
 
 }  // namespace
@@ -90,19 +111,24 @@ bool PrintTextDocument(QPrinter& printer, const QTextDocument& document, const Q
     std::unique_ptr<QTextDocument> copy(document.clone());
     copy->documentLayout()->setPaintDevice(&printer);
     copy->setDocumentMargin(0);
-    copy->setPageSize(area.size());
+    copy->setTextWidth(area.width());
+    const std::vector<qreal> starts = pageStarts(*copy, area.height());
     QPainter painter;
     if (!painter.begin(&printer)) {
         return false;
     }
-    const int pages = copy->pageCount();
-    for (int page = 0; page < pages; ++page) {
+    const qreal end = copy->documentLayout()->documentSize().height();
+    for (std::size_t page = 0; page < starts.size(); ++page) {
         if (page > 0) {
             printer.newPage();
         }
+        const qreal top = starts[page];
+        const qreal bottom = page + 1 < starts.size() ? starts[page + 1] : end;
         painter.save();
-        painter.translate(area.left(), area.top() - page * area.height());
-        copy->drawContents(&painter, QRectF(0, page * area.height(), area.width(), area.height()));
+        painter.translate(area.left(), area.top() - top);
+        // Lines touching the page's edges belong to the pages before and after; a clip one
+        // pixel inside keeps them out (clipped text would still be in a PDF file).
+        copy->drawContents(&painter, QRectF(0, top + 1, area.width(), bottom - top - 2));
         painter.restore();
     }
     return painter.end();
