@@ -170,8 +170,8 @@ std::vector<std::uint8_t> DisketteBuilder::image() const {
     if (m_files.size() > kMostFiles) {
         throw std::length_error("too many files for the sector index");
     }
-    int nextData = std::max(kFirstDataSector,
-                            kFirstDescriptorSector + static_cast<int>(m_files.size()));
+    int nextData =
+        std::max(kFirstDataSector, kFirstDescriptorSector + static_cast<int>(m_files.size()));
     for (std::size_t f = 0; f < m_files.size(); ++f) {
         const TPlacedFile& file = m_files[f];
         const int address = kFirstDescriptorSector + static_cast<int>(f);

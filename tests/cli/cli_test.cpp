@@ -385,7 +385,9 @@ TEST_F(CliCardTest, ReportsShowThePrintedLines) {
     ASSERT_EQ(catalog.Status, 0) << catalog.Err;
     EXPECT_EQ(catalog.Out.substr(0, catalog.Out.find("   ===")),
               "Disk Image Name: DEMODISK  \nSSSD -- Total Sectors: 360\n        Total Files: 6\n");
-    EXPECT_NE(catalog.Out.find("\n   HELLO        1 IMAGE U\n   LETTER       3 DV 80 U\n"), std::string::npos) << catalog.Out;
+    EXPECT_NE(catalog.Out.find("\n   HELLO        1 IMAGE U\n   LETTER       3 DV 80 U\n"),
+              std::string::npos)
+        << catalog.Out;
 
     const CliResult volumes = RunCliWith({"report", "volumes", m_card});
     ASSERT_EQ(volumes.Status, 0) << volumes.Err;

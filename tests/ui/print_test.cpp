@@ -209,6 +209,11 @@ void PrintTest::printsNothingFromOtherPagesOrWhenCancelled() {
     h.Window->action("actPrint")->trigger();
     QCOMPARE(h.Dialogs.count(QStringLiteral("print")), 3);
     QVERIFY(!QFile::exists(pdf));
+
+    // A printer that cannot start (here a PDF file in a folder that does not exist) is told.
+    printPage(h, h.Dir.filePath(QStringLiteral("gone/catalog.pdf")));
+    QCOMPARE(h.Dialogs.last(QStringLiteral("error"))->Text,
+             QStringLiteral("The printer could not be started. Nothing was printed."));
 }
 
 void PrintTest::theCommandLineDrawsTheSamePage() {
