@@ -11,8 +11,12 @@
 #include <QSysInfo>
 #include <QThread>
 
+// The build sets the version and the comment from the project's declaration.
 #ifndef SW_VERSION
 #define SW_VERSION "0.0.0"
+#endif
+#ifndef SW_COMMENTS
+#define SW_COMMENTS ""
 #endif
 
 namespace sw::app {
@@ -49,6 +53,10 @@ QString ProductVersion() {
 
 QString FileVersion() {
     return QStringLiteral(SW_VERSION ".0");
+}
+
+QString ProductComments() {
+    return QStringLiteral(SW_COMMENTS);
 }
 
 QString FormatBuildDate(const QDateTime& when) {

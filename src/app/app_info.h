@@ -16,6 +16,8 @@ inline const QString kSettingsSection = QStringLiteral("NewSectorDeck");
 
 QString ProductVersion();
 QString FileVersion();
+// The comment of the program's version information: what it is for.
+QString ProductComments();
 
 // "Built Monday, March 4, 2019 at 9:05 am", English names whatever the locale.
 QString FormatBuildDate(const QDateTime& when);

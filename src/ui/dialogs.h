@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -47,6 +48,8 @@ public:
                                                 const QString& label, int steps) = 0;
     // The system print dialog on `printer`; true when the user chose to print.
     virtual bool print(QWidget* parent, QPrinter& printer) = 0;
+    // Shows a dialog of the program's own until the user closes it.
+    virtual void runModal(QDialog& dialog) = 0;
 };
 
 // The Qt standard dialogs.
@@ -66,6 +69,7 @@ public:
     std::unique_ptr<TProgress> progress(QWidget* parent, const QString& title, const QString& label,
                                         int steps) override;
     bool print(QWidget* parent, QPrinter& printer) override;
+    void runModal(QDialog& dialog) override;
 };
 
 // "WIN994A images|*.TIDisk;*.dsk|All Files|*.*" as Qt writes it:

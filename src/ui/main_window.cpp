@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
+
 #include "app/app_info.h"
 #include "model/io_error.h"
 #include "ui/browser_pane.h"
@@ -53,7 +55,10 @@ QString WindowCaption(const QString& openFileName) {
 }
 
 TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
-    : QMainWindow(parent), m_options(std::move(options)) {
+    : QMainWindow(parent),
+      m_options(std::move(options)),
+      m_random(m_options.RandomSeed.value_or(
+          static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()))) {
     static TQtDialogs qtDialogs;
     if (m_options.Dialogs == nullptr) {
         m_options.Dialogs = &qtDialogs;

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <span>
 
 #include "files/file_stages.h"
@@ -50,6 +52,7 @@ struct TMainWindowOptions {
     QString ProgramPath;                       // the program file: build date, help file folder
     std::function<bool(const QUrl&)> OpenUrl;  // opens a document with its default viewer
     QString SysfsBlock;  // where the machine's block devices are listed; empty: /sys/block
+    std::optional<unsigned> RandomSeed;  // the quips' generator; by default seeded from the clock
 };
 
 // The one window: the tool strip, the five pages, the PC file browser, the sector fields and
@@ -144,6 +147,7 @@ public slots:
     void PrintFORTH();
     void PrintRichEdit();
     void HelpContentsExecute();
+    void actAboutExecute();
     void FormActivate();
 
 protected:
@@ -188,6 +192,7 @@ private:
     void reportPrinted(bool printed);
 
     TMainWindowOptions m_options;
+    std::mt19937 m_random;
     // The printer chosen last; the print dialog starts from it.
     std::unique_ptr<QPrinter> m_printer;
     QHash<QString, QAction*> m_actions;

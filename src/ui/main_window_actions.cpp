@@ -138,6 +138,7 @@ void TfrmMain::wireActions() {
     on("actFormatAllVols", &TfrmMain::actFormatAllVolsExecute);
     on("actCSVReport", &TfrmMain::actCSVReportExecute);
     on("actPrint", &TfrmMain::actPrintExecute);
+    on("actAbout", &TfrmMain::actAboutExecute);
     connect(action("actExit"), &QAction::triggered, this, &QWidget::close);
 }
 

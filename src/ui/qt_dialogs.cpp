@@ -97,6 +97,10 @@ bool TQtDialogs::print(QWidget* parent, QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+void TQtDialogs::runModal(QDialog& dialog) {
+    dialog.exec();
+}
+
 std::unique_ptr<TProgress> TQtDialogs::progress(QWidget* parent, const QString& title,
                                                 const QString& label, int steps) {
     return std::make_unique<TQtProgress>(parent, title, label, steps);

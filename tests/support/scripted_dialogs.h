@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDialog>
 #include <QPrinter>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -17,7 +19,8 @@ class TScriptedDialogs : public ui::TDialogs {
 public:
     struct Call {
         QString Kind;  // "information", "error", "confirm", "okcancel", "open", "save", "input",
-                       // "font", "progress", "print"
+                       // "font", "progress", "print",
+                       // "modal"
         QString Title;
         QString Text;  // message, prompt or proposed name
         QString Folder;
@@ -36,6 +39,8 @@ public:
     // one prints into.
     std::deque<bool> Prints;
     QString PrintFile;
+    // Looks at a dialog of the program's own where the user would see it; it then closes.
+    std::function<void(QDialog&)> OnModal;
     // The steps every progress box was shown, in order.
     std::vector<int> ProgressSteps;
 
@@ -89,6 +94,13 @@ public:
             printer.setOutputFileName(PrintFile);
         }
         return accepted;
+    }
+
+    void runModal(QDialog& dialog) override {
+        Calls.push_back({QStringLiteral("modal"), dialog.windowTitle(), {}, {}, {}});
+        if (OnModal) {
+            OnModal(dialog);
+        }
     }
 
     int count(const QString& kind) const {

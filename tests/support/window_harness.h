@@ -21,6 +21,7 @@ struct TWindowHarness {
     QStringList Told;
     std::vector<QUrl> Opened;
     bool ViewerAvailable = true;  // whether the desktop opens documents
+    unsigned RandomSeed = 1;      // the same quips in every run
     std::unique_ptr<ui::TfrmMain> Window;
 
     // `settingsFolder` holds a settings file written beforehand; by default the harness's own.
@@ -44,6 +45,7 @@ struct TWindowHarness {
         // The machine's own drives stay out of the tests: the block devices are listed from
         // a folder of the test's, empty unless a test fills it.
         options.SysfsBlock = SysfsBlock();
+        options.RandomSeed = RandomSeed;
         options.OpenUrl = [this](const QUrl& url) {
             if (ViewerAvailable) {
                 Opened.push_back(url);
