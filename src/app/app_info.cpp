@@ -109,7 +109,14 @@ QString InformationItem(int index) {
 QString HelpFilePath(const QString& programPath) {
     const QDir folder = QFileInfo(programPath).absoluteDir();
     const QString compiled = folder.filePath(kHelpFileName);
-    return QFileInfo::exists(compiled) ? compiled : folder.filePath(kHelpManual);
+    if (QFileInfo::exists(compiled)) {
+        return compiled;
+    }
+    // Beside the program in the build tree; in share/sectorwise once installed.
+    const QString beside = folder.filePath(kHelpManual);
+    const QString installed =
+        QDir::cleanPath(folder.filePath(QStringLiteral("../share/sectorwise/") + kHelpManual));
+    return QFileInfo::exists(beside) || !QFileInfo::exists(installed) ? beside : installed;
 }
 
 QString SettingsFilePath() {

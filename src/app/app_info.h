@@ -30,7 +30,8 @@ QString FormatStatusDateTime(const QDateTime& when);
 inline constexpr int kInformationItems = 11;
 QString InformationItem(int index);
 
-// The help file next to the program, or the bundled HTML manual when it is absent.
+// The help file next to the program, or else the bundled HTML manual: next to the program,
+// or where an installation puts it (../share/sectorwise/help).
 QString HelpFilePath(const QString& programPath);
 
 // The settings file in the user's configuration folder.

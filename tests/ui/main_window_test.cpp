@@ -699,6 +699,17 @@ void MainWindowTest::opensTheHelpFile() {
     h.Window->action("HelpContents")->trigger();
     QCOMPARE(h.Opened.back(), QUrl::fromLocalFile(chm.fileName()));
 
+    // Installed, the program is in bin/ and its manual in share/sectorwise/help/.
+    QTemporaryDir prefix;
+    const QDir installed(prefix.path());
+    installed.mkpath(QStringLiteral("bin"));
+    installed.mkpath(QStringLiteral("share/sectorwise/help"));
+    QFile shared(installed.filePath(QStringLiteral("share/sectorwise/help/index.html")));
+    QVERIFY(shared.open(QIODevice::WriteOnly));
+    shared.close();
+    QCOMPARE(sw::app::HelpFilePath(installed.filePath(QStringLiteral("bin/sectorwise"))),
+             shared.fileName());
+
     // A desktop without a viewer: the message names the manual's path.
     h.ViewerAvailable = false;
     h.Window->action("HelpContents")->trigger();
