@@ -1,6 +1,8 @@
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <set>
 
@@ -32,6 +34,8 @@ private slots:
     void moreShowsTheScrollingTextAndLessHidesIt();
     void drawsEveryQuipOverManyOpenings();
     void placesTheBoxInsideTheWorkArea();
+    void staysOnScreenWhenTheWindowIsPartlyOff();
+    void scrollingStartsAgainOnlyWhenCycled();
     void splashModeShowsProgressUntilExit();
     void showsTheMoonOfTheDay();
 };
@@ -139,6 +143,38 @@ void AboutTest::placesTheBoxInsideTheWorkArea() {
     };
     for (const Case& c : cases) {
         QCOMPARE(AboutBoxPlace(c.Reference, work, dialog, c.Center, c.Offset), c.Expected);
+    }
+}
+
+void AboutTest::staysOnScreenWhenTheWindowIsPartlyOff() {
+    TWindowHarness h;
+    h.Window->move(-500, -300);
+    QApplication::processEvents();
+    QVERIFY(!h.Window->screen()->availableGeometry().contains(h.Window->frameGeometry()));
+    const QRect work = h.Window->screen()->availableGeometry();
+    bool seen = false;
+    h.Dialogs.OnModal = [&](QDialog& dialog) {
+        seen = true;
+        QVERIFY2(work.contains(dialog.frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2").arg(dialog.x()).arg(dialog.y())));
+    };
+    h.Window->actAboutExecute();
+    QVERIFY(seen);
+}
+
+void AboutTest::scrollingStartsAgainOnlyWhenCycled() {
+    for (const bool cycled : {true, false}) {
+        sw::ui::TScrollingText text;
+        text.resize(200, 100);
+        text.setLines({QStringLiteral("one"), QStringLiteral("two")});
+        text.setCycled(cycled);
+        const int end = 100 + 2 * text.fontMetrics().lineSpacing();
+        for (int step = 0; step < end; ++step) {
+            text.step();
+        }
+        QCOMPARE(text.offset(), end);
+        text.step();
+        QCOMPARE(text.offset(), cycled ? 0 : end);
     }
 }
 
