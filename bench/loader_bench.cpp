@@ -1,4 +1,6 @@
-// Loading a 1600-sector image against reading the same file into memory in one call.
+// Loading a 1600-sector image against reading the same file into memory in one call; and a
+// double-sided double-density diskette of 1440 sectors loaded from a PC99 MFM track dump
+// beside the same diskette loaded from its sector dump.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include "large_image.h"
 #include "model/disk_loader.h"
 #include "model/pc_file.h"
+#include "support/pc99_writer.h"
 
 namespace {
 
@@ -28,6 +31,39 @@ void BM_ReadImageFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * 1600 * 256);
 }
 BENCHMARK(BM_ReadImageFile);
+
+// The same diskette as a sector dump (argument 0) and as a PC99 MFM track dump (1).
+const std::string& dsddFile(bool trackDump) {
+    static const std::pair<std::string, std::string> files = [] {
+        sw::demo::DisketteBuilder builder("DSDD", 1440, 18, 40, 2, 2);
+        for (int f = 0; f < 20; ++f) {
+            std::vector<std::string> lines(160, std::string(79, static_cast<char>('A' + f)));
+            builder.addFile("FILE" + std::to_string(f),
+                            sw::demo::VariableRecords(lines, 80, false));
+        }
+        const std::vector<std::uint8_t> image = builder.image();
+        const auto dir = std::filesystem::temp_directory_path();
+        const std::string dump = (dir / "sectorwise-bench-dsdd.dsk").string();
+        const std::string tracks = (dir / "sectorwise-bench-dsdd.pc99").string();
+        sw::WriteFileReplacing(dump, image);
+        sw::WriteFileReplacing(tracks, sw::test::MakePC99(image, 40, 2, 18, false));
+        return std::pair{dump, tracks};
+    }();
+    return trackDump ? files.second : files.first;
+}
+
+void BM_LoadContainer(benchmark::State& state) {
+    const std::string& path = dsddFile(state.range(0) != 0);
+    sw::TTIDisk disk;
+    sw::TSectorViewState view;
+    for (auto _ : state) {
+        sw::ClearCurrentDiskette(disk, view);
+        if (!sw::ReadImageFile(path, disk, view, {}) || disk.SectorList.size() != 1440) {
+            state.SkipWithError("the diskette did not load");
+        }
+    }
+}
+BENCHMARK(BM_LoadContainer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

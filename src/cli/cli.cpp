@@ -20,6 +20,7 @@
 #include "model/catalog.h"
 #include "model/diskette_display.h"
 #include "model/forth_diskette.h"
+#include "model/image_sources.h"
 #include "model/io_error.h"
 #include "model/pc_file.h"
 #include "model/ti_file.h"
@@ -30,8 +31,8 @@ namespace sw::cli {
 TTIDisk LoadDiskette(const std::string& image) {
     TTIDisk disk;
     TSectorViewState view;
-    TImageFileSource source(image);
-    if (!DisplayDiskette(source, disk, view, {})) {
+    const std::unique_ptr<TSectorSource> source = OpenImageSource(image);
+    if (!DisplayDiskette(*source, disk, view, {})) {
         throw CommandError("not a TI diskette image: " + image);
     }
     return disk;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/byte_reader.h"
+#include "model/image_sources.h"
 
 namespace sw {
 
@@ -98,8 +99,8 @@ bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
 
 bool ReadImageFile(const std::string& path, TTIDisk& disk, TSectorViewState& view,
                    const Tellem& tellem) {
-    TImageFileSource source(path);
-    return LoadDiskette(source, disk, view, tellem);
+    const std::unique_ptr<TSectorSource> source = OpenImageSource(path);
+    return LoadDiskette(*source, disk, view, tellem);
 }
 
 }  // namespace sw

@@ -13,6 +13,7 @@
 #include "files/tifiles_reader.h"
 #include "model/diskette_display.h"
 #include "model/forth_diskette.h"
+#include "model/image_sources.h"
 #include "ui/browser_pane.h"
 #include "ui/card_page.h"
 #include "ui/file_page.h"
@@ -56,10 +57,10 @@ void TfrmMain::actTIImageOpenExecute() {
 }
 
 void TfrmMain::DisplayTIDisketteImageFile(const QString& aFilename) {
-    TImageFileSource source(CorePath(aFilename));
+    const std::unique_ptr<TSectorSource> source = OpenImageSource(CorePath(aFilename));
     showDiskette(
         [&](const TDisketteStages& stages) {
-            return DisplayDiskette(source, CurrentDisk, View, CoreTellem(), stages);
+            return DisplayDiskette(*source, CurrentDisk, View, CoreTellem(), stages);
         },
         QFileInfo(aFilename).fileName());
 }

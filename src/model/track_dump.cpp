@@ -1,0 +1,153 @@
+#include "model/track_dump.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <tuple>
+
+namespace sw {
+
+namespace {
+
+constexpr std::uint8_t kIdMark = 0xFE;
+constexpr std::uint8_t kDataMark = 0xFB;
+constexpr std::uint8_t kDeletedDataMark = 0xF8;
+constexpr std::size_t kSectorBytes = 256;
+// The data mark follows the ID field within this many bytes (FM: 17, MFM: 43 with the gap).
+constexpr std::size_t kDataMarkWindow = 64;
+
+struct TEncoding {
+    std::size_t TrackBytes;
+    std::uint8_t Sync;  // the byte before each address mark: 00 in FM, A1 in MFM
+    const char* Name;
+};
+
+constexpr TEncoding kFM{kPC99FMTrackBytes, 0x00, "PC99 FM track dump"};
+constexpr TEncoding kMFM{kPC99MFMTrackBytes, 0xA1, "PC99 MFM track dump"};
+
+struct TFoundSector {
+    int Track, Head, Sector;
+    std::size_t Data;  // offset of the 256 data bytes in the file
+};
+
+// The sectors of one track, in the order their ID marks appear.
+std::vector<TFoundSector> scanTrack(std::span<const std::uint8_t> file, std::size_t start,
+                                    std::size_t length, std::uint8_t sync) {
+    std::vector<TFoundSector> found;
+    const std::size_t end = std::min(file.size(), start + length);
+    std::size_t at = start + 1;
+    while (at + 7 <= end) {
+        // Gaps and data are most of a track: jump to the next byte that may start an ID.
+        const void* next = std::memchr(file.data() + at, kIdMark, end - 7 - at + 1);
+        if (next == nullptr) {
+            break;
+        }
+        at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(next) - file.data());
+        if (file[at - 1] != sync) {
+            ++at;
+            continue;
+        }
+        const int track = file[at + 1];
+        const int head = file[at + 2];
+        const int sector = file[at + 3];
+        const int size = file[at + 4];
+        // TI sectors are 256 bytes (size code 1) on one of two heads.
+        if (head > 1 || size != 1 || sector >= 64) {
+            ++at;
+            continue;
+        }
+        std::size_t mark = at + 7;
+        const std::size_t window = std::min(end, at + 7 + kDataMarkWindow);
+        while (mark < window && !((file[mark] == kDataMark || file[mark] == kDeletedDataMark) &&
+                                  file[mark - 1] == sync)) {
+            ++mark;
+        }
+        if (mark >= window || mark + 1 + kSectorBytes > end) {
+            at += 7;  // an ID without its data: the sector stays missing
+            continue;
+        }
+        found.push_back({track, head, sector, mark + 1});
+        at = mark + 1 + kSectorBytes;
+    }
+    return found;
+}
+
+bool hasFirstTrackId(std::span<const std::uint8_t> head, const TEncoding& encoding) {
+    const std::vector<TFoundSector> found =
+        scanTrack(head, 0, std::min(head.size(), encoding.TrackBytes), encoding.Sync);
+    return std::any_of(found.begin(), found.end(),
+                       [](const TFoundSector& s) { return s.Track == 0 && s.Head == 0; });
+}
+
+std::optional<TEncoding> encodingOf(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+    for (const TEncoding& encoding : {kMFM, kFM}) {
+        // Whole tracks; or a last track cut short, which no sector dump (whole sectors of 256
+        // bytes) can be mistaken for.
+        const bool wholeTracks = fileSize % encoding.TrackBytes == 0;
+        const bool cutShort = fileSize % kSectorBytes != 0;
+        if (fileSize >= encoding.TrackBytes && (wholeTracks || cutShort) &&
+            hasFirstTrackId(head, encoding)) {
+            return encoding;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool LooksLikePC99(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+    return encodingOf(head, fileSize).has_value();
+}
+
+std::optional<TDecodedDiskette> DecodePC99(std::span<const std::uint8_t> file) {
+    const std::optional<TEncoding> encoding = encodingOf(file, file.size());
+    if (!encoding) {
+        return std::nullopt;
+    }
+    std::vector<TFoundSector> all;
+    for (std::size_t start = 0; start < file.size(); start += encoding->TrackBytes) {
+        const std::vector<TFoundSector> track =
+            scanTrack(file, start, encoding->TrackBytes, encoding->Sync);
+        all.insert(all.end(), track.begin(), track.end());
+    }
+    if (all.empty()) {
+        return std::nullopt;
+    }
+    TDecodedDiskette disk;
+    disk.Container = encoding->Name;
+    for (const TFoundSector& s : all) {
+        disk.TracksPerSide = std::max(disk.TracksPerSide, s.Track + 1);
+        disk.SectorsPerTrack = std::max(disk.SectorsPerTrack, s.Sector + 1);
+        disk.Sides = std::max(disk.Sides, s.Head + 1);
+    }
+    const int perSide = disk.TracksPerSide * disk.SectorsPerTrack;
+    const int total = perSide * disk.Sides;
+    disk.Image.assign(static_cast<std::size_t>(total) * kSectorBytes, 0);
+    std::vector<bool> filled(static_cast<std::size_t>(total), false);
+    for (const TFoundSector& s : all) {
+        // Side 1 counts its tracks from the last one inward.
+        const int number =
+            s.Head == 0
+                ? s.Track * disk.SectorsPerTrack + s.Sector
+                : perSide + (disk.TracksPerSide - 1 - s.Track) * disk.SectorsPerTrack + s.Sector;
+        if (filled[static_cast<std::size_t>(number)]) {
+            disk.DuplicateSectors.push_back(number);
+            continue;
+        }
+        filled[static_cast<std::size_t>(number)] = true;
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(s.Data), kSectorBytes,
+                    disk.Image.begin() + static_cast<std::ptrdiff_t>(number) * kSectorBytes);
+    }
+    for (int n = 0; n < total; ++n) {
+        if (!filled[static_cast<std::size_t>(n)]) {
+            disk.MissingSectors.push_back(n);
+        }
+    }
+    std::sort(disk.DuplicateSectors.begin(), disk.DuplicateSectors.end());
+    disk.DuplicateSectors.erase(
+        std::unique(disk.DuplicateSectors.begin(), disk.DuplicateSectors.end()),
+        disk.DuplicateSectors.end());
+    return disk;
+}
+
+}  // namespace sw

@@ -1,0 +1,118 @@
+#include "model/track_dump.h"
+
+#include <gtest/gtest.h>
+
+#include "demo/demo_diskette.h"
+#include "demo/diskette_builder.h"
+#include "model/disk_loader.h"
+#include "model/image_sources.h"
+#include "support/pc99_writer.h"
+#include "support/test_support.h"
+
+namespace sw {
+namespace {
+
+// A sector dump whose every sector differs, so that a sector in the wrong place shows.
+std::vector<std::uint8_t> numberedDump(int sectors) {
+    std::vector<std::uint8_t> image = demo::DisketteBuilder("TRACKS", sectors).image();
+    for (std::size_t at = 2 * 256; at < image.size(); ++at) {
+        image[at] = static_cast<std::uint8_t>(at / 256 * 7 + at % 256);
+    }
+    return image;
+}
+
+TEST(PC99Test, DecodesEveryLayoutSectorForSector) {
+    struct Case {
+        const char* Name;
+        int Tracks, Sides, SectorsPerTrack;
+        bool FM;
+        const char* Container;
+    };
+    const Case cases[] = {
+        {"SSSD", 40, 1, 9, true, "PC99 FM track dump"},
+        {"DSSD", 40, 2, 9, true, "PC99 FM track dump"},
+        {"DSDD", 40, 2, 18, false, "PC99 MFM track dump"},
+        {"DSDD 80 tracks", 80, 2, 18, false, "PC99 MFM track dump"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::uint8_t> dump = numberedDump(c.Tracks * c.Sides * c.SectorsPerTrack);
+        const std::vector<std::uint8_t> file =
+            test::MakePC99(dump, c.Tracks, c.Sides, c.SectorsPerTrack, c.FM);
+        EXPECT_TRUE(LooksLikePC99(file, file.size()));
+        const std::optional<TDecodedDiskette> decoded = DecodePC99(file);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->Container, c.Container);
+        EXPECT_EQ(decoded->Sides, c.Sides);
+        EXPECT_EQ(decoded->TracksPerSide, c.Tracks);
+        EXPECT_EQ(decoded->SectorsPerTrack, c.SectorsPerTrack);
+        EXPECT_TRUE(decoded->MissingSectors.empty());
+        EXPECT_TRUE(decoded->Image == dump);
+    }
+}
+
+TEST(PC99Test, OddTracksGivePartialImagesWithTheSectorsNamed) {
+    const std::vector<std::uint8_t> dump = numberedDump(360);
+    const std::vector<std::uint8_t> whole = test::MakePC99(dump, 40, 1, 9, true);
+    // Track 1's ID of sector 5 (the second in its order) mentioned twice, and track 2's ID of
+    // sector 0 spoilt: sector 9 + 5 is found twice and sector 18 not at all.
+    std::vector<std::uint8_t> odd = whole;
+    const auto idOf = [&odd](std::size_t track, int sector) {
+        for (std::size_t at = track * kPC99FMTrackBytes + 1; at + 4 < odd.size(); ++at) {
+            if (odd[at] == 0xFE && odd[at - 1] == 0 && odd[at + 1] == track &&
+                odd[at + 3] == sector) {
+                return at;
+            }
+        }
+        return std::size_t{0};
+    };
+    const std::size_t twice = idOf(1, 7);
+    const std::size_t spoilt = idOf(2, 0);
+    ASSERT_TRUE(twice > 0 && spoilt > 0 && twice + 3 < odd.size());
+    odd.at(twice + 3) = 5;
+    odd.at(spoilt) = 0x00;
+    std::optional<TDecodedDiskette> decoded = DecodePC99(odd);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->DuplicateSectors, std::vector<int>{14});
+    EXPECT_EQ(decoded->MissingSectors, (std::vector<int>{16, 18}));
+    EXPECT_EQ(std::vector<std::uint8_t>(decoded->Image.begin() + 18 * 256,
+                                        decoded->Image.begin() + 19 * 256),
+              std::vector<std::uint8_t>(256, 0));
+
+    // The last track cut short: the sectors it still holds whole are read.
+    std::vector<std::uint8_t> cut(whole.begin(), whole.end() - kPC99FMTrackBytes / 2);
+    decoded = DecodePC99(cut);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->TracksPerSide, 40);
+    EXPECT_FALSE(decoded->MissingSectors.empty());
+    EXPECT_GE(decoded->MissingSectors.front(), 351);
+}
+
+TEST(PC99Test, SectorDumpsAndOtherFilesAreNotTrackDumps) {
+    const std::vector<std::uint8_t> dump = demo::DemoDisketteImage();
+    EXPECT_FALSE(LooksLikePC99(dump, dump.size()));
+    EXPECT_FALSE(DecodePC99(dump).has_value());
+    EXPECT_FALSE(DecodePC99(std::vector<std::uint8_t>(kPC99FMTrackBytes * 40, 0xFF)).has_value());
+    EXPECT_FALSE(DecodePC99({}).has_value());
+}
+
+// The loader reads a track dump through the same path as a sector dump.
+TEST(PC99Test, LoadsAsTheSameDisketteAsItsSectorDump) {
+    test::TempDir dir;
+    const std::vector<std::uint8_t> dump = demo::DemoDisketteImage();
+    const std::string file = dir.write("DEMO.pc99", test::MakePC99(dump, 40, 1, 9, true));
+    TTIDisk fromDump;
+    TTIDisk fromTracks;
+    TSectorViewState view;
+    ASSERT_TRUE(ReadImageFile(dir.write("DEMO.dsk", dump), fromDump, view, {}));
+    ASSERT_TRUE(ReadImageFile(file, fromTracks, view, {}));
+    ASSERT_EQ(fromTracks.SectorList.size(), fromDump.SectorList.size());
+    for (std::size_t n = 0; n < fromDump.SectorList.size(); ++n) {
+        ASSERT_EQ(fromTracks.SectorList[n].Contents, fromDump.SectorList[n].Contents) << n;
+    }
+    EXPECT_EQ(fromTracks.Directory.size(), fromDump.Directory.size());
+    EXPECT_EQ(fromTracks.PCName, file);
+}
+
+}  // namespace
+}  // namespace sw
