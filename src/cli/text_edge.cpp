@@ -51,6 +51,13 @@ void PrintInfo(const TTIDisk& disk, std::ostream& out) {
         << "protected: " << TrueFalse(info.DiskProtected) << "\n"
         << "files: " << info.FileCount << "\n"
         << "used: " << UsedDataSectors(disk) << "\n";
+    // A sector dump says nothing more; a decoded container says what it was.
+    if (!disk.Container.empty()) {
+        out << "container: " << disk.Container << "\n";
+    }
+    if (!disk.ContainerNotes.empty()) {
+        out << "decoding: " << disk.ContainerNotes << "\n";
+    }
 }
 
 void PrintCatalog(const TTIDisk& disk, std::ostream& out) {

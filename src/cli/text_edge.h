@@ -22,7 +22,8 @@ inline const char* TrueFalse(bool value) {
 // Loads a diskette image as the window displays it; one that is none ends the command.
 TTIDisk LoadDiskette(const std::string& image);
 
-// The volume information of a loaded diskette, one "field: value" line each.
+// The volume information of a loaded diskette, one "field: value" line each; then, for a
+// diskette decoded from a container, the container and what went wrong decoding it.
 void PrintInfo(const TTIDisk& disk, std::ostream& out);
 // The catalog rows of a loaded diskette, cells TAB-separated.
 void PrintCatalog(const TTIDisk& disk, std::ostream& out);

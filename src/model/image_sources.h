@@ -21,6 +21,12 @@ public:
           TMemoryImageSource(Decoded.Image, path),
           m_path(std::move(path)) {}
 
+    // The diskette learns where it was decoded from and what went wrong on the way.
+    void open(TTIDisk& disk) override {
+        TMemoryImageSource::open(disk);
+        disk.Container = Decoded.Container;
+        disk.ContainerNotes = DescribeDecodingProblems(Decoded);
+    }
     std::string pcName() const override { return m_path; }
     std::string displayName() const override { return m_path; }
     const TDecodedDiskette& decoded() const { return Decoded; }

@@ -102,6 +102,8 @@ void TSectorList::finishFilling(std::size_t first, std::size_t count, std::size_
 
 void TTIDisk::clear() {
     PCName.clear();
+    Container.clear();
+    ContainerNotes.clear();
     Info = TTIDiskInformation{};
     Info.Diskname = kNoDiskName;
     SectorList.clear();

@@ -169,6 +169,11 @@ struct TTIDiskInformation {
 // A loaded diskette: its information, every sector and one record per file.
 struct TTIDisk {
     std::string PCName;
+    // Where the sectors were decoded from ("PC99 FM track dump", "HFE image (FM)"); empty for
+    // a sector dump or a card volume. The notes name sectors missing, found twice or read
+    // with a bad CRC.
+    std::string Container;
+    std::string ContainerNotes;
     TTIDiskInformation Info;
     TSectorList SectorList;
     bool SectorsRead = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 #include <tuple>
 
 namespace sw {
@@ -25,15 +26,9 @@ struct TEncoding {
 constexpr TEncoding kFM{kPC99FMTrackBytes, 0x00, "PC99 FM track dump"};
 constexpr TEncoding kMFM{kPC99MFMTrackBytes, 0xA1, "PC99 MFM track dump"};
 
-struct TFoundSector {
-    int Track, Head, Sector;
-    std::size_t Data;  // offset of the 256 data bytes in the file
-};
-
-// The sectors of one track, in the order their ID marks appear.
-std::vector<TFoundSector> scanTrack(std::span<const std::uint8_t> file, std::size_t start,
-                                    std::size_t length, std::uint8_t sync) {
-    std::vector<TFoundSector> found;
+// Adds the sectors of one track to `found`, in the order their ID marks appear.
+void scanTrack(std::span<const std::uint8_t> file, std::size_t start, std::size_t length,
+               std::uint8_t sync, std::vector<TTrackSector>& found) {
     const std::size_t end = std::min(file.size(), start + length);
     std::size_t at = start + 1;
     while (at + 7 <= end) {
@@ -66,17 +61,16 @@ std::vector<TFoundSector> scanTrack(std::span<const std::uint8_t> file, std::siz
             at += 7;  // an ID without its data: the sector stays missing
             continue;
         }
-        found.push_back({track, head, sector, mark + 1});
+        found.push_back({track, head, sector, file.data() + mark + 1, false});
         at = mark + 1 + kSectorBytes;
     }
-    return found;
 }
 
 bool hasFirstTrackId(std::span<const std::uint8_t> head, const TEncoding& encoding) {
-    const std::vector<TFoundSector> found =
-        scanTrack(head, 0, std::min(head.size(), encoding.TrackBytes), encoding.Sync);
+    std::vector<TTrackSector> found;
+    scanTrack(head, 0, std::min(head.size(), encoding.TrackBytes), encoding.Sync, found);
     return std::any_of(found.begin(), found.end(),
-                       [](const TFoundSector& s) { return s.Track == 0 && s.Head == 0; });
+                       [](const TTrackSector& s) { return s.Track == 0 && s.Head == 0; });
 }
 
 std::optional<TEncoding> encodingOf(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
@@ -99,23 +93,33 @@ bool LooksLikePC99(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
     return encodingOf(head, fileSize).has_value();
 }
 
-std::optional<TDecodedDiskette> DecodePC99(std::span<const std::uint8_t> file) {
-    const std::optional<TEncoding> encoding = encodingOf(file, file.size());
-    if (!encoding) {
-        return std::nullopt;
-    }
-    std::vector<TFoundSector> all;
-    for (std::size_t start = 0; start < file.size(); start += encoding->TrackBytes) {
-        const std::vector<TFoundSector> track =
-            scanTrack(file, start, encoding->TrackBytes, encoding->Sync);
-        all.insert(all.end(), track.begin(), track.end());
-    }
+std::string DescribeDecodingProblems(const TDecodedDiskette& disk) {
+    static constexpr std::size_t kMostNumbers = 20;
+    std::string text;
+    const auto add = [&text](const char* what, const std::vector<int>& sectors) {
+        if (sectors.empty()) {
+            return;
+        }
+        text += (text.empty() ? "sectors " : "; ") + std::string(what) + ": ";
+        for (std::size_t i = 0; i < std::min(sectors.size(), kMostNumbers); ++i) {
+            text += (i == 0 ? "" : ", ") + std::to_string(sectors[i]);
+        }
+        if (sectors.size() > kMostNumbers) {
+            text += " and " + std::to_string(sectors.size() - kMostNumbers) + " more";
+        }
+    };
+    add("missing", disk.MissingSectors);
+    add("found twice", disk.DuplicateSectors);
+    add("with a bad data CRC", disk.BadCrcSectors);
+    return text;
+}
+
+std::optional<TDecodedDiskette> PlaceTrackSectors(const std::vector<TTrackSector>& all) {
     if (all.empty()) {
         return std::nullopt;
     }
     TDecodedDiskette disk;
-    disk.Container = encoding->Name;
-    for (const TFoundSector& s : all) {
+    for (const TTrackSector& s : all) {
         disk.TracksPerSide = std::max(disk.TracksPerSide, s.Track + 1);
         disk.SectorsPerTrack = std::max(disk.SectorsPerTrack, s.Sector + 1);
         disk.Sides = std::max(disk.Sides, s.Head + 1);
@@ -124,7 +128,7 @@ std::optional<TDecodedDiskette> DecodePC99(std::span<const std::uint8_t> file) {
     const int total = perSide * disk.Sides;
     disk.Image.assign(static_cast<std::size_t>(total) * kSectorBytes, 0);
     std::vector<bool> filled(static_cast<std::size_t>(total), false);
-    for (const TFoundSector& s : all) {
+    for (const TTrackSector& s : all) {
         // Side 1 counts its tracks from the last one inward.
         const int number =
             s.Head == 0
@@ -135,7 +139,10 @@ std::optional<TDecodedDiskette> DecodePC99(std::span<const std::uint8_t> file) {
             continue;
         }
         filled[static_cast<std::size_t>(number)] = true;
-        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(s.Data), kSectorBytes,
+        if (s.BadCrc) {
+            disk.BadCrcSectors.push_back(number);
+        }
+        std::copy_n(s.Data, kSectorBytes,
                     disk.Image.begin() + static_cast<std::ptrdiff_t>(number) * kSectorBytes);
     }
     for (int n = 0; n < total; ++n) {
@@ -143,10 +150,26 @@ std::optional<TDecodedDiskette> DecodePC99(std::span<const std::uint8_t> file) {
             disk.MissingSectors.push_back(n);
         }
     }
-    std::sort(disk.DuplicateSectors.begin(), disk.DuplicateSectors.end());
-    disk.DuplicateSectors.erase(
-        std::unique(disk.DuplicateSectors.begin(), disk.DuplicateSectors.end()),
-        disk.DuplicateSectors.end());
+    for (std::vector<int>* list : {&disk.DuplicateSectors, &disk.BadCrcSectors}) {
+        std::sort(list->begin(), list->end());
+        list->erase(std::unique(list->begin(), list->end()), list->end());
+    }
+    return disk;
+}
+
+std::optional<TDecodedDiskette> DecodePC99(std::span<const std::uint8_t> file) {
+    const std::optional<TEncoding> encoding = encodingOf(file, file.size());
+    if (!encoding) {
+        return std::nullopt;
+    }
+    std::vector<TTrackSector> all;
+    for (std::size_t start = 0; start < file.size(); start += encoding->TrackBytes) {
+        scanTrack(file, start, encoding->TrackBytes, encoding->Sync, all);
+    }
+    std::optional<TDecodedDiskette> disk = PlaceTrackSectors(all);
+    if (disk) {
+        disk->Container = encoding->Name;
+    }
     return disk;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,7 +18,28 @@ struct TDecodedDiskette {
     int SectorsPerTrack = 0;
     std::vector<int> MissingSectors;    // no ID address mark found: left empty
     std::vector<int> DuplicateSectors;  // found again on a track: the first one kept
+    std::vector<int> BadCrcSectors;     // read although their data CRC is wrong
 };
+
+// "sectors missing: 16, 18; found twice: 14; bad data CRC: 3" for what went wrong, at most
+// twenty numbers a list; empty when nothing did.
+std::string DescribeDecodingProblems(const TDecodedDiskette& disk);
+
+// A sector found on a track by its ID address mark; its 256 data bytes stay where the decoder
+// keeps them.
+struct TTrackSector {
+    int Track = 0;
+    int Head = 0;
+    int Sector = 0;
+    const std::uint8_t* Data = nullptr;
+    bool BadCrc = false;
+};
+
+// Places the sectors found on the tracks in the TI's order (side 0 tracks ascending, then side
+// 1 tracks descending), the geometry taken from the highest track, head and sector numbers;
+// names the sectors missing, found twice (the first kept) or read with a bad CRC. Nothing
+// when no sector was found.
+std::optional<TDecodedDiskette> PlaceTrackSectors(const std::vector<TTrackSector>& found);
 
 inline constexpr std::size_t kPC99FMTrackBytes = 3253;
 inline constexpr std::size_t kPC99MFMTrackBytes = 6872;

@@ -81,6 +81,12 @@ QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewStat
         fields->addWidget(new QLabel(QString::fromLatin1(caption)), row, column);
         fields->addWidget(field, row, column + 1);
     }
+    // Where a diskette decoded from a container came from, and its damaged sectors.
+    lblContainer = named(new QLabel, "lblContainer");
+    lblContainer->setWordWrap(true);
+    lblContainer->setStyleSheet(QStringLiteral("color: maroon;"));
+    lblContainer->hide();
+    fields->addWidget(lblContainer, 4, 0, 1, 4);
     fields->setRowStretch(fields->rowCount(), 1);
     auto* flags = new QVBoxLayout;
     for (QCheckBox* box : {ckProtected, ckCFVolume, ckFORTHDisk}) {
@@ -170,6 +176,7 @@ void TImagePage::ClearDisketteInfo() {
         SetFieldText(field, QStringLiteral("0"));
     }
     m_catalog->clear();
+    lblContainer->hide();
 }
 
 // The card display leaves "Used" at 0: a card volume counts its sectors differently.
@@ -186,6 +193,12 @@ void TImagePage::showVolumeInformation(const TTIDisk& disk) {
     if (!info.CFVolume) {
         edUsed->setText(QString::number(UsedDataSectors(disk)));
     }
+    QString container = QString::fromStdString(disk.Container);
+    if (!disk.ContainerNotes.empty()) {
+        container += QStringLiteral(": ") + QString::fromStdString(disk.ContainerNotes);
+    }
+    lblContainer->setText(container);
+    lblContainer->setVisible(!container.isEmpty());
 }
 
 void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows) {

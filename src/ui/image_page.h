@@ -9,6 +9,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QSplitter;
@@ -79,6 +80,7 @@ private:
     QScrollArea* m_mapArea = nullptr;
     TTextTableModel* m_catalog = nullptr;
     QTableView* lbCatalog = nullptr;
+    QLabel* lblContainer = nullptr;
     std::vector<TCatalogRow> m_catalogRows;
 };
 

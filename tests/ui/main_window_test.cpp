@@ -27,6 +27,7 @@
 #include "app/app_info.h"
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
+#include "support/pc99_writer.h"
 #include "support/window_harness.h"
 #include "ui/browser_pane.h"
 #include "ui/dialogs.h"
@@ -93,6 +94,7 @@ private slots:
     void formatsTheBuildLine();
     void opensTheHelpFile();
     void opensAFileDroppedOnTheWindow();
+    void saysWhichContainerADisketteCameFrom();
     void opensAFileDoubleClickedInTheBrowser();
     void showsTheSharedFixtureImagesAsExpected();
     void aFileThatIsNoDisketteNeverWidensTheWindow();
@@ -715,6 +717,22 @@ void MainWindowTest::opensTheHelpFile() {
     h.Window->action("HelpContents")->trigger();
     QCOMPARE(h.Dialogs.count(QStringLiteral("information")), 2);
     QVERIFY(h.Dialogs.last(QStringLiteral("information"))->Text.contains(chm.fileName()));
+}
+
+// A diskette decoded from a track dump says so on the Image page, with its damaged sectors; a
+// sector dump opened after it says nothing.
+void MainWindowTest::saysWhichContainerADisketteCameFrom() {
+    TWindowHarness h;
+    std::vector<std::uint8_t> tracks =
+        sw::test::MakePC99(demo::DemoDisketteImage(), 40, 1, 9, true);
+    tracks[3253 * 39 + 16 + 6] = 0;  // the first ID mark of the last track spoilt
+    h.openImage(h.write(QStringLiteral("DEMO.pc99"), tracks));
+    auto* label = h.find<QLabel>("lblContainer");
+    QVERIFY(!label->isHidden());
+    QCOMPARE(label->text(), QStringLiteral("PC99 FM track dump: sectors missing: 351"));
+    QCOMPARE(h.Window->catalog()->rowCount(), 6);
+    h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));
+    QVERIFY(label->isHidden());
 }
 
 void MainWindowTest::opensAFileDroppedOnTheWindow() {

@@ -1,0 +1,110 @@
+#include "model/hfe_image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "demo/demo_diskette.h"
+#include "demo/diskette_builder.h"
+#include "model/disk_loader.h"
+#include "model/io_error.h"
+#include "support/hfe_writer.h"
+#include "support/test_support.h"
+
+namespace sw {
+namespace {
+
+std::vector<std::uint8_t> numberedDump(int sectors) {
+    std::vector<std::uint8_t> image = demo::DisketteBuilder("HFE", sectors).image();
+    for (std::size_t at = 2 * 256; at < image.size(); ++at) {
+        image[at] = static_cast<std::uint8_t>(at / 256 * 5 + at % 256);
+    }
+    return image;
+}
+
+TEST(HfeImageTest, DecodesFMAndMFMTracksSectorForSector) {
+    struct Case {
+        const char* Name;
+        int Tracks, Sides, SectorsPerTrack;
+        bool FM;
+        const char* Container;
+    };
+    const Case cases[] = {
+        {"FM, 40 tracks, one side", 40, 1, 9, true, "HFE image (FM)"},
+        {"FM, 40 tracks, two sides", 40, 2, 9, true, "HFE image (FM)"},
+        {"MFM, 40 tracks, two sides", 40, 2, 18, false, "HFE image (MFM)"},
+        {"MFM, 80 tracks, two sides", 80, 2, 18, false, "HFE image (MFM)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::uint8_t> dump = numberedDump(c.Tracks * c.Sides * c.SectorsPerTrack);
+        const std::vector<std::uint8_t> file =
+            test::MakeHFE(dump, c.Tracks, c.Sides, c.SectorsPerTrack, c.FM);
+        std::string problem;
+        const std::optional<TDecodedDiskette> decoded = DecodeHFE(file, problem);
+        ASSERT_TRUE(decoded.has_value()) << problem;
+        EXPECT_EQ(decoded->Container, c.Container);
+        EXPECT_EQ(decoded->Sides, c.Sides);
+        EXPECT_EQ(decoded->TracksPerSide, c.Tracks);
+        EXPECT_TRUE(decoded->MissingSectors.empty());
+        EXPECT_TRUE(decoded->BadCrcSectors.empty());
+        EXPECT_TRUE(decoded->Image == dump);
+    }
+}
+
+TEST(HfeImageTest, ASectorWithABadDataCRCIsReadAndNamed) {
+    const std::vector<std::uint8_t> dump = numberedDump(360);
+    test::TempDir dir;
+    const std::string path = dir.write("BAD.hfe", test::MakeHFE(dump, 40, 1, 9, true, 23));
+    TTIDisk disk;
+    TSectorViewState view;
+    ASSERT_TRUE(ReadImageFile(path, disk, view, {}));
+    EXPECT_EQ(disk.Container, "HFE image (FM)");
+    EXPECT_EQ(disk.ContainerNotes, "sectors with a bad data CRC: 23");
+    EXPECT_EQ(disk.SectorList[23].Contents[0], static_cast<std::uint8_t>(dump[23 * 256] ^ 0xFF));
+    EXPECT_EQ(disk.SectorList[24].Contents[0], dump[24 * 256]);
+}
+
+// A version 3 image and a header pointing outside the file are refused with a message naming
+// the file; nothing is loaded.
+TEST(HfeImageTest, ImagesItCannotReadAreRefusedWithAMessage) {
+    test::TempDir dir;
+    std::vector<std::uint8_t> v3 = test::MakeHFE(numberedDump(360), 40, 1, 9, true);
+    std::memcpy(v3.data(), "HXCHFEV3", 8);
+    std::vector<std::uint8_t> outside = test::MakeHFE(numberedDump(360), 40, 1, 9, true);
+    outside[18] = 0xF0;  // the track list far past the end
+    std::vector<std::uint8_t> empty = test::MakeHFE(numberedDump(360), 40, 1, 9, true);
+    std::fill(empty.begin() + 1024, empty.end(), 0);  // tracks without a sector
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        const char* Says;
+    };
+    const Case cases[] = {
+        {"version 3", v3, "an HFE version 3 image (HXCHFEV3), which Sectorwise cannot read"},
+        {"track list outside", outside, "the HFE header points outside the file"},
+        {"no sectors", empty, "no sector was found in the HFE image"},
+        {"header only", std::vector<std::uint8_t>(v3.begin(), v3.begin() + 8),
+         "an HFE version 3 image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = dir.write("image.hfe", c.Bytes);
+        TTIDisk disk;
+        TSectorViewState view;
+        try {
+            ReadImageFile(path, disk, view, {});
+            ADD_FAILURE() << "loaded";
+        } catch (const TIoError& error) {
+            EXPECT_EQ(error.fileName(), path);
+            EXPECT_NE(error.reason().find(c.Says), std::string::npos) << error.reason();
+        }
+    }
+    // Without the signature a file is no HFE image, whatever follows.
+    std::string problem;
+    EXPECT_FALSE(DecodeHFE(demo::DemoDisketteImage(), problem).has_value());
+    EXPECT_EQ(HfeKindOf(demo::DemoDisketteImage()), THfeKind::NotHfe);
+}
+
+}  // namespace
+}  // namespace sw
