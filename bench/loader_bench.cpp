@@ -34,70 +34,63 @@ void BM_ReadImageFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadImageFile);
 
-// The same diskette as a sector dump (argument 0) and as a PC99 MFM track dump (1).
-const std::string& dsddFile(bool trackDump) {
-    static const std::pair<std::string, std::string> files = [] {
-        sw::demo::DisketteBuilder builder("DSDD", 1440, 18, 40, 2, 2);
-        for (int f = 0; f < 20; ++f) {
-            std::vector<std::string> lines(160, std::string(79, static_cast<char>('A' + f)));
-            builder.addFile("FILE" + std::to_string(f),
-                            sw::demo::VariableRecords(lines, 80, false));
-        }
-        const std::vector<std::uint8_t> image = builder.image();
-        const auto dir = std::filesystem::temp_directory_path();
-        const std::string dump = (dir / "sectorwise-bench-dsdd.dsk").string();
-        const std::string tracks = (dir / "sectorwise-bench-dsdd.pc99").string();
-        sw::WriteFileReplacing(dump, image);
-        sw::WriteFileReplacing(tracks, sw::test::MakePC99(image, 40, 2, 18, false));
-        return std::pair{dump, tracks};
-    }();
-    return trackDump ? files.second : files.first;
+// A double-sided double-density diskette of `tracks` tracks a side with 20 files, written
+// once as a sector dump and once in a container.
+struct TContainerPair {
+    std::string Dump;
+    std::string Container;
+    std::size_t Sectors;
+};
+
+TContainerPair writePair(const char* name, int tracks, const char* extension,
+                         std::vector<std::uint8_t> (*encode)(const std::vector<std::uint8_t>&,
+                                                             int tracks)) {
+    const int sectors = tracks * 2 * 18;
+    sw::demo::DisketteBuilder builder(name, sectors, 18, tracks, 2, 2);
+    for (int f = 0; f < 20; ++f) {
+        std::vector<std::string> lines(160, std::string(79, static_cast<char>('A' + f)));
+        builder.addFile("FILE" + std::to_string(f), sw::demo::VariableRecords(lines, 80, false));
+    }
+    const std::vector<std::uint8_t> image = builder.image();
+    const auto stem =
+        std::filesystem::temp_directory_path() / ("sectorwise-bench-" + std::string(name));
+    TContainerPair pair{stem.string() + ".dsk", stem.string() + extension,
+                        static_cast<std::size_t>(sectors)};
+    sw::WriteFileReplacing(pair.Dump, image);
+    sw::WriteFileReplacing(pair.Container, encode(image, tracks));
+    return pair;
 }
 
-void BM_LoadContainer(benchmark::State& state) {
-    const std::string& path = dsddFile(state.range(0) != 0);
+// Argument 0 loads the sector dump, 1 the container.
+void loadPair(benchmark::State& state, const TContainerPair& pair) {
+    const std::string& path = state.range(0) != 0 ? pair.Container : pair.Dump;
     sw::TTIDisk disk;
     sw::TSectorViewState view;
     for (auto _ : state) {
         sw::ClearCurrentDiskette(disk, view);
-        if (!sw::ReadImageFile(path, disk, view, {}) || disk.SectorList.size() != 1440) {
+        if (!sw::ReadImageFile(path, disk, view, {}) || disk.SectorList.size() != pair.Sectors) {
             state.SkipWithError("the diskette did not load");
         }
     }
+}
+
+// 40 tracks (1,440 sectors) in a PC99 MFM track dump.
+void BM_LoadContainer(benchmark::State& state) {
+    static const TContainerPair pair =
+        writePair("dsdd", 40, ".pc99", [](const std::vector<std::uint8_t>& image, int tracks) {
+            return sw::test::MakePC99(image, tracks, 2, 18, false);
+        });
+    loadPair(state, pair);
 }
 BENCHMARK(BM_LoadContainer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// 80 tracks, two sides, 18 sectors a track as a sector dump (argument 0) and as an HFE image
-// in MFM cells (1).
-const std::string& eightyTrackFile(bool hfe) {
-    static const std::pair<std::string, std::string> files = [] {
-        sw::demo::DisketteBuilder builder("EIGHTY", 2880, 18, 80, 2, 2);
-        for (int f = 0; f < 20; ++f) {
-            std::vector<std::string> lines(160, std::string(79, static_cast<char>('A' + f)));
-            builder.addFile("FILE" + std::to_string(f),
-                            sw::demo::VariableRecords(lines, 80, false));
-        }
-        const std::vector<std::uint8_t> image = builder.image();
-        const auto dir = std::filesystem::temp_directory_path();
-        const std::string dump = (dir / "sectorwise-bench-80.dsk").string();
-        const std::string hfe = (dir / "sectorwise-bench-80.hfe").string();
-        sw::WriteFileReplacing(dump, image);
-        sw::WriteFileReplacing(hfe, sw::test::MakeHFE(image, 80, 2, 18, false));
-        return std::pair{dump, hfe};
-    }();
-    return hfe ? files.second : files.first;
-}
-
+// 80 tracks (2,880 sectors) in an HFE image of MFM cells.
 void BM_LoadHfe(benchmark::State& state) {
-    const std::string& path = eightyTrackFile(state.range(0) != 0);
-    sw::TTIDisk disk;
-    sw::TSectorViewState view;
-    for (auto _ : state) {
-        sw::ClearCurrentDiskette(disk, view);
-        if (!sw::ReadImageFile(path, disk, view, {}) || disk.SectorList.size() != 2880) {
-            state.SkipWithError("the diskette did not load");
-        }
-    }
+    static const TContainerPair pair =
+        writePair("eighty", 80, ".hfe", [](const std::vector<std::uint8_t>& image, int tracks) {
+            return sw::test::MakeHFE(image, tracks, 2, 18, false);
+        });
+    loadPair(state, pair);
 }
 BENCHMARK(BM_LoadHfe)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

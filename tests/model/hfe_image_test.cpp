@@ -9,18 +9,11 @@
 #include "model/disk_loader.h"
 #include "model/io_error.h"
 #include "support/hfe_writer.h"
+#include "support/numbered_dump.h"
 #include "support/test_support.h"
 
 namespace sw {
 namespace {
-
-std::vector<std::uint8_t> numberedDump(int sectors) {
-    std::vector<std::uint8_t> image = demo::DisketteBuilder("HFE", sectors).image();
-    for (std::size_t at = 2 * 256; at < image.size(); ++at) {
-        image[at] = static_cast<std::uint8_t>(at / 256 * 5 + at % 256);
-    }
-    return image;
-}
 
 TEST(HfeImageTest, DecodesFMAndMFMTracksSectorForSector) {
     struct Case {
@@ -37,7 +30,8 @@ TEST(HfeImageTest, DecodesFMAndMFMTracksSectorForSector) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::vector<std::uint8_t> dump = numberedDump(c.Tracks * c.Sides * c.SectorsPerTrack);
+        const std::vector<std::uint8_t> dump =
+            test::NumberedDump(c.Tracks * c.Sides * c.SectorsPerTrack);
         const std::vector<std::uint8_t> file =
             test::MakeHFE(dump, c.Tracks, c.Sides, c.SectorsPerTrack, c.FM);
         std::string problem;
@@ -53,7 +47,7 @@ TEST(HfeImageTest, DecodesFMAndMFMTracksSectorForSector) {
 }
 
 TEST(HfeImageTest, ASectorWithABadDataCRCIsReadAndNamed) {
-    const std::vector<std::uint8_t> dump = numberedDump(360);
+    const std::vector<std::uint8_t> dump = test::NumberedDump(360);
     test::TempDir dir;
     const std::string path = dir.write("BAD.hfe", test::MakeHFE(dump, 40, 1, 9, true, 23));
     TTIDisk disk;
@@ -69,11 +63,11 @@ TEST(HfeImageTest, ASectorWithABadDataCRCIsReadAndNamed) {
 // the file; nothing is loaded.
 TEST(HfeImageTest, ImagesItCannotReadAreRefusedWithAMessage) {
     test::TempDir dir;
-    std::vector<std::uint8_t> v3 = test::MakeHFE(numberedDump(360), 40, 1, 9, true);
+    std::vector<std::uint8_t> v3 = test::MakeHFE(test::NumberedDump(360), 40, 1, 9, true);
     std::memcpy(v3.data(), "HXCHFEV3", 8);
-    std::vector<std::uint8_t> outside = test::MakeHFE(numberedDump(360), 40, 1, 9, true);
+    std::vector<std::uint8_t> outside = test::MakeHFE(test::NumberedDump(360), 40, 1, 9, true);
     outside[18] = 0xF0;  // the track list far past the end
-    std::vector<std::uint8_t> empty = test::MakeHFE(numberedDump(360), 40, 1, 9, true);
+    std::vector<std::uint8_t> empty = test::MakeHFE(test::NumberedDump(360), 40, 1, 9, true);
     std::fill(empty.begin() + 1024, empty.end(), 0);  // tracks without a sector
     struct Case {
         const char* Name;

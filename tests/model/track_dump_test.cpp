@@ -6,20 +6,12 @@
 #include "demo/diskette_builder.h"
 #include "model/disk_loader.h"
 #include "model/image_sources.h"
+#include "support/numbered_dump.h"
 #include "support/pc99_writer.h"
 #include "support/test_support.h"
 
 namespace sw {
 namespace {
-
-// A sector dump whose every sector differs, so that a sector in the wrong place shows.
-std::vector<std::uint8_t> numberedDump(int sectors) {
-    std::vector<std::uint8_t> image = demo::DisketteBuilder("TRACKS", sectors).image();
-    for (std::size_t at = 2 * 256; at < image.size(); ++at) {
-        image[at] = static_cast<std::uint8_t>(at / 256 * 7 + at % 256);
-    }
-    return image;
-}
 
 TEST(PC99Test, DecodesEveryLayoutSectorForSector) {
     struct Case {
@@ -36,7 +28,8 @@ TEST(PC99Test, DecodesEveryLayoutSectorForSector) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        const std::vector<std::uint8_t> dump = numberedDump(c.Tracks * c.Sides * c.SectorsPerTrack);
+        const std::vector<std::uint8_t> dump =
+            test::NumberedDump(c.Tracks * c.Sides * c.SectorsPerTrack);
         const std::vector<std::uint8_t> file =
             test::MakePC99(dump, c.Tracks, c.Sides, c.SectorsPerTrack, c.FM);
         EXPECT_TRUE(LooksLikePC99(file, file.size()));
@@ -52,7 +45,7 @@ TEST(PC99Test, DecodesEveryLayoutSectorForSector) {
 }
 
 TEST(PC99Test, OddTracksGivePartialImagesWithTheSectorsNamed) {
-    const std::vector<std::uint8_t> dump = numberedDump(360);
+    const std::vector<std::uint8_t> dump = test::NumberedDump(360);
     const std::vector<std::uint8_t> whole = test::MakePC99(dump, 40, 1, 9, true);
     // Track 1's ID of sector 5 (the second in its order) mentioned twice, and track 2's ID of
     // sector 0 spoilt: sector 9 + 5 is found twice and sector 18 not at all.
