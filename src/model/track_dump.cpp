@@ -150,6 +150,14 @@ std::optional<TDecodedDiskette> PlaceTrackSectors(const std::vector<TTrackSector
             disk.MissingSectors.push_back(n);
         }
     }
+    // Tracks lost at the end leave no ID to count them by; the diskette's own sector count,
+    // when sector 0 was found, names the sectors it lacks past the last track found.
+    if (filled[0] && std::memcmp(disk.Image.data() + 13, "DSK", 3) == 0) {
+        const int counted = disk.Image[10] << 8 | disk.Image[11];
+        for (int n = total; n < counted; ++n) {
+            disk.MissingSectors.push_back(n);
+        }
+    }
     for (std::vector<int>* list : {&disk.DuplicateSectors, &disk.BadCrcSectors}) {
         std::sort(list->begin(), list->end());
         list->erase(std::unique(list->begin(), list->end()), list->end());

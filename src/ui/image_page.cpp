@@ -81,12 +81,6 @@ QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewStat
         fields->addWidget(new QLabel(QString::fromLatin1(caption)), row, column);
         fields->addWidget(field, row, column + 1);
     }
-    // Where a diskette decoded from a container came from, and its damaged sectors.
-    lblContainer = named(new QLabel, "lblContainer");
-    lblContainer->setWordWrap(true);
-    lblContainer->setStyleSheet(QStringLiteral("color: maroon;"));
-    lblContainer->hide();
-    fields->addWidget(lblContainer, 4, 0, 1, 4);
     fields->setRowStretch(fields->rowCount(), 1);
     auto* flags = new QVBoxLayout;
     for (QCheckBox* box : {ckProtected, ckCFVolume, ckFORTHDisk}) {
@@ -102,12 +96,21 @@ QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewStat
         0, Qt::AlignLeft);
     legend->addStretch();
 
-    auto* layout = new QHBoxLayout(top);
-    layout->addLayout(fields);
-    layout->addLayout(flags);
-    layout->addWidget(buildMapArea(disk, view), 1, Qt::AlignTop);
-    layout->addLayout(legend);
-    layout->addStretch();
+    // Where a diskette decoded from a container came from, and its damaged sectors, on one
+    // line across the page (the whole text also as the tooltip).
+    lblContainer = named(new QLabel, "lblContainer");
+    lblContainer->setStyleSheet(QStringLiteral("color: maroon;"));
+    lblContainer->setMinimumWidth(1);
+    lblContainer->hide();
+    auto* row = new QHBoxLayout;
+    row->addLayout(fields);
+    row->addLayout(flags);
+    row->addWidget(buildMapArea(disk, view), 1, Qt::AlignTop);
+    row->addLayout(legend);
+    row->addStretch();
+    auto* layout = new QVBoxLayout(top);
+    layout->addLayout(row, 1);
+    layout->addWidget(lblContainer);
     return top;
 }
 
@@ -198,6 +201,7 @@ void TImagePage::showVolumeInformation(const TTIDisk& disk) {
         container += QStringLiteral(": ") + QString::fromStdString(disk.ContainerNotes);
     }
     lblContainer->setText(container);
+    lblContainer->setToolTip(container);
     lblContainer->setVisible(!container.isEmpty());
 }
 

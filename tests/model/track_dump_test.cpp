@@ -79,6 +79,15 @@ TEST(PC99Test, OddTracksGivePartialImagesWithTheSectorsNamed) {
     EXPECT_EQ(decoded->TracksPerSide, 40);
     EXPECT_FALSE(decoded->MissingSectors.empty());
     EXPECT_GE(decoded->MissingSectors.front(), 351);
+
+    // Whole tracks lost at the end: the diskette's own count names their sectors too.
+    std::vector<std::uint8_t> shorter(whole.begin(), whole.end() - 3 * kPC99FMTrackBytes - 1000);
+    decoded = DecodePC99(shorter);
+    ASSERT_TRUE(decoded.has_value());
+    ASSERT_FALSE(decoded->MissingSectors.empty());
+    EXPECT_EQ(decoded->MissingSectors.back(), 359);
+    EXPECT_EQ(decoded->MissingSectors.size(), 360u - 36 * 9 - 6u);  // track 36 keeps 6 of 9
+    EXPECT_NE(DescribeDecodingProblems(*decoded).find(" and "), std::string::npos);
 }
 
 TEST(PC99Test, SectorDumpsAndOtherFilesAreNotTrackDumps) {
