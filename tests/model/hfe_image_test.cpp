@@ -15,37 +15,6 @@
 namespace sw {
 namespace {
 
-TEST(HfeImageTest, DecodesFMAndMFMTracksSectorForSector) {
-    struct Case {
-        const char* Name;
-        int Tracks, Sides, SectorsPerTrack;
-        bool FM;
-        const char* Container;
-    };
-    const Case cases[] = {
-        {"FM, 40 tracks, one side", 40, 1, 9, true, "HFE image (FM)"},
-        {"FM, 40 tracks, two sides", 40, 2, 9, true, "HFE image (FM)"},
-        {"MFM, 40 tracks, two sides", 40, 2, 18, false, "HFE image (MFM)"},
-        {"MFM, 80 tracks, two sides", 80, 2, 18, false, "HFE image (MFM)"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        const std::vector<std::uint8_t> dump =
-            test::NumberedDump(c.Tracks * c.Sides * c.SectorsPerTrack);
-        const std::vector<std::uint8_t> file =
-            test::MakeHFE(dump, c.Tracks, c.Sides, c.SectorsPerTrack, c.FM);
-        std::string problem;
-        const std::optional<TDecodedDiskette> decoded = DecodeHFE(file, problem);
-        ASSERT_TRUE(decoded.has_value()) << problem;
-        EXPECT_EQ(decoded->Container, c.Container);
-        EXPECT_EQ(decoded->Sides, c.Sides);
-        EXPECT_EQ(decoded->TracksPerSide, c.Tracks);
-        EXPECT_TRUE(decoded->MissingSectors.empty());
-        EXPECT_TRUE(decoded->BadCrcSectors.empty());
-        EXPECT_TRUE(decoded->Image == dump);
-    }
-}
-
 TEST(HfeImageTest, ASectorWithABadDataCRCIsReadAndNamed) {
     const std::vector<std::uint8_t> dump = test::NumberedDump(360);
     test::TempDir dir;

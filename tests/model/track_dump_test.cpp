@@ -5,7 +5,9 @@
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
 #include "model/disk_loader.h"
+#include "model/hfe_image.h"
 #include "model/image_sources.h"
+#include "support/hfe_writer.h"
 #include "support/numbered_dump.h"
 #include "support/pc99_writer.h"
 #include "support/test_support.h"
@@ -13,33 +15,49 @@
 namespace sw {
 namespace {
 
-TEST(PC99Test, DecodesEveryLayoutSectorForSector) {
+// Both track containers, each layout built in code from a numbered sector dump, decode back
+// to that dump sector for sector.
+TEST(TrackContainerTest, DecodesEveryLayoutSectorForSector) {
+    enum Kind { kPC99, kHFE };
     struct Case {
         const char* Name;
+        Kind Container;
         int Tracks, Sides, SectorsPerTrack;
         bool FM;
-        const char* Container;
+        const char* Says;
     };
     const Case cases[] = {
-        {"SSSD", 40, 1, 9, true, "PC99 FM track dump"},
-        {"DSSD", 40, 2, 9, true, "PC99 FM track dump"},
-        {"DSDD", 40, 2, 18, false, "PC99 MFM track dump"},
-        {"DSDD 80 tracks", 80, 2, 18, false, "PC99 MFM track dump"},
+        {"PC99 SSSD", kPC99, 40, 1, 9, true, "PC99 FM track dump"},
+        {"PC99 DSSD", kPC99, 40, 2, 9, true, "PC99 FM track dump"},
+        {"PC99 DSDD", kPC99, 40, 2, 18, false, "PC99 MFM track dump"},
+        {"PC99 DSDD 80 tracks", kPC99, 80, 2, 18, false, "PC99 MFM track dump"},
+        {"HFE FM, 40 tracks, one side", kHFE, 40, 1, 9, true, "HFE image (FM)"},
+        {"HFE FM, 40 tracks, two sides", kHFE, 40, 2, 9, true, "HFE image (FM)"},
+        {"HFE MFM, 40 tracks, two sides", kHFE, 40, 2, 18, false, "HFE image (MFM)"},
+        {"HFE MFM, 80 tracks, two sides", kHFE, 80, 2, 18, false, "HFE image (MFM)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::vector<std::uint8_t> dump =
             test::NumberedDump(c.Tracks * c.Sides * c.SectorsPerTrack);
-        const std::vector<std::uint8_t> file =
-            test::MakePC99(dump, c.Tracks, c.Sides, c.SectorsPerTrack, c.FM);
-        EXPECT_TRUE(LooksLikePC99(file, file.size()));
-        const std::optional<TDecodedDiskette> decoded = DecodePC99(file);
-        ASSERT_TRUE(decoded.has_value());
-        EXPECT_EQ(decoded->Container, c.Container);
+        std::optional<TDecodedDiskette> decoded;
+        std::string problem;
+        if (c.Container == kPC99) {
+            const std::vector<std::uint8_t> file =
+                test::MakePC99(dump, c.Tracks, c.Sides, c.SectorsPerTrack, c.FM);
+            EXPECT_TRUE(LooksLikePC99(file, file.size()));
+            decoded = DecodePC99(file);
+        } else {
+            decoded =
+                DecodeHFE(test::MakeHFE(dump, c.Tracks, c.Sides, c.SectorsPerTrack, c.FM), problem);
+        }
+        ASSERT_TRUE(decoded.has_value()) << problem;
+        EXPECT_EQ(decoded->Container, c.Says);
         EXPECT_EQ(decoded->Sides, c.Sides);
         EXPECT_EQ(decoded->TracksPerSide, c.Tracks);
         EXPECT_EQ(decoded->SectorsPerTrack, c.SectorsPerTrack);
         EXPECT_TRUE(decoded->MissingSectors.empty());
+        EXPECT_TRUE(decoded->BadCrcSectors.empty());
         EXPECT_TRUE(decoded->Image == dump);
     }
 }
