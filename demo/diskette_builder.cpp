@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "model/allocation.h"
+
 namespace sw::demo {
 
 namespace {
@@ -152,6 +154,11 @@ DisketteBuilder& DisketteBuilder::protect() {
     return *this;
 }
 
+DisketteBuilder& DisketteBuilder::clustersInSectors() {
+    m_clustersInSectors = true;
+    return *this;
+}
+
 DisketteBuilder& DisketteBuilder::addFile(const std::string& name, const TFileContents& contents,
                                           const std::vector<int>& runLengths) {
     m_files.push_back({name, contents, runLengths});
@@ -163,6 +170,8 @@ std::vector<std::uint8_t> DisketteBuilder::image() const {
     auto sectorAt = [&](int n) {
         return image.begin() + static_cast<std::ptrdiff_t>(n) * kSectorSize;
     };
+    const int unit = AllocationUnitFor(m_sectorCount);
+    const int clusterUnit = m_clustersInSectors ? 1 : unit;
     std::vector<bool> used(static_cast<std::size_t>(m_sectorCount), false);
     used[0] = used[1] = true;
 
@@ -197,8 +206,9 @@ std::vector<std::uint8_t> DisketteBuilder::image() const {
         int fileSector = 0;
         for (std::size_t r = 0; r < runs.size() && fileSector < sectors; ++r) {
             const int length = std::min(runs[r], sectors - fileSector);
+            nextData = (nextData + clusterUnit - 1) / clusterUnit * clusterUnit;
             const std::vector<std::uint8_t> cluster =
-                EncodeCluster(nextData, fileSector + length - 1);
+                EncodeCluster(nextData / clusterUnit, fileSector + length - 1);
             std::copy(cluster.begin(), cluster.end(),
                       record + static_cast<std::ptrdiff_t>(fdr::kChain + fdr::kChainEntrySize * r));
             if (nextData + length > m_sectorCount) {
@@ -224,10 +234,10 @@ std::vector<std::uint8_t> DisketteBuilder::image() const {
     volume[vib::kTracksPerSide] = static_cast<std::uint8_t>(m_tracksPerSide);
     volume[vib::kSides] = static_cast<std::uint8_t>(m_sides);
     volume[vib::kDensity] = static_cast<std::uint8_t>(m_density);
-    for (int n = 0; n < m_sectorCount && n / 8 < static_cast<int>(vib::kBitmapBytes); ++n) {
+    for (int n = 0; n < m_sectorCount && n / unit / 8 < static_cast<int>(vib::kBitmapBytes); ++n) {
         if (used[static_cast<std::size_t>(n)]) {
-            volume[static_cast<std::ptrdiff_t>(vib::kBitmap) + n / 8] |=
-                static_cast<std::uint8_t>(1 << (n % 8));
+            volume[static_cast<std::ptrdiff_t>(vib::kBitmap) + n / unit / 8] |=
+                static_cast<std::uint8_t>(1 << (n / unit % 8));
         }
     }
     return image;

@@ -41,7 +41,8 @@ std::vector<std::uint8_t> BasicProgramImage(const std::vector<TBasicLine>& lines
 std::string InternalField(const std::string& value);
 
 // Writes a diskette image: volume information, file index, one descriptor record per file
-// (from sector 2) and the data from sector 34 on. A file may be split into several runs with
+// (from sector 2) and the data from sector 34 on. A diskette over 1600 sectors gets a bitmap
+// of allocation units and runs that start on a unit. A file may be split into several runs with
 // a free sector between them, to make a fragmented chain.
 class DisketteBuilder {
 public:
@@ -49,6 +50,9 @@ public:
                              int tracksPerSide = 40, int sides = 1, int density = 1);
 
     DisketteBuilder& protect();
+    // On a diskette over 1600 sectors, counts the chains' clusters in sectors rather than in
+    // the bitmap's allocation units, as some PC tools write them.
+    DisketteBuilder& clustersInSectors();
     // `runLengths` splits the data into runs of those lengths; empty means one run.
     DisketteBuilder& addFile(const std::string& name, const TFileContents& contents,
                              const std::vector<int>& runLengths = {});
@@ -68,6 +72,7 @@ private:
     int m_sides;
     int m_density;
     bool m_protected = false;
+    bool m_clustersInSectors = false;
     std::vector<TPlacedFile> m_files;
 };
 

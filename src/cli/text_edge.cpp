@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "model/allocation.h"
 #include "model/catalog.h"
 
 namespace sw::cli {
@@ -51,12 +52,16 @@ void PrintInfo(const TTIDisk& disk, std::ostream& out) {
         << "protected: " << TrueFalse(info.DiskProtected) << "\n"
         << "files: " << info.FileCount << "\n"
         << "used: " << UsedDataSectors(disk) << "\n";
-    // A sector dump says nothing more; a decoded container says what it was.
+    // A sector dump of 1600 sectors or fewer says nothing more; a decoded container says what
+    // it was, a larger diskette how many sectors its bitmap bits count.
     if (!disk.Container.empty()) {
         out << "container: " << disk.Container << "\n";
     }
     if (!disk.ContainerNotes.empty()) {
         out << "decoding: " << disk.ContainerNotes << "\n";
+    }
+    if (const std::string unit = AllocationUnitText(info); !unit.empty()) {
+        out << "allocation unit: " << unit << "\n";
     }
 }
 

@@ -19,7 +19,10 @@ int GatherFileSectors(const TTIDisk& disk, const TTIFileDescriptorRecord& record
         }
         const int last = std::min(run.EndOffset, fileSectors - 1);
         // A run reaching past the diskette is damaged: what lies beyond stays empty.
-        for (int i = next, j = run.StartSeg; i <= last && j < diskSectors; ++i, ++j) {
+        // Cluster numbers count allocation units on a large diskette; the run's sectors
+        // follow each other from the unit's first.
+        for (int i = next, j = run.StartSeg * disk.Info.ClusterUnit; i <= last && j < diskSectors;
+             ++i, ++j) {
             if (tellem) {
                 tellem(progress.start("Reading Sector ")
                            .add(j)

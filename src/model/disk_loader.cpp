@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/allocation.h"
 #include "model/byte_reader.h"
 #include "model/image_sources.h"
 
@@ -25,10 +26,13 @@ void decodeVolumeInformation(const SectorBytes& sector0, TTIDiskInformation& inf
     info.Diskname = reader.text(vib::kName, vib::kNameLength);
     info.SectorCount = reader.wordBE(vib::kSectorCount);
     info.SectorsPerTrack = reader.byte(vib::kSectorsPerTrack);
-    resizeUsedSectorMap(info.SectorCount, view);
-    // One bitmap byte per 8 sectors plus one; entries past the 200 bytes that sector 0
-    // holds (a diskette of 1600 sectors or more) stay 0.
-    info.Bitmap.assign(static_cast<std::size_t>(info.SectorCount / 8 + 1), 0);
+    info.AllocationUnit = AllocationUnitFor(info.SectorCount);
+    const int units = UnitCount(info.SectorCount, info.AllocationUnit);
+    // The map draws a cell per allocation unit, as the bitmap has a bit per unit.
+    resizeUsedSectorMap(units, view);
+    // One bitmap byte per 8 units plus one; entries past the 200 bytes that sector 0
+    // holds (a diskette of 1600 units) stay 0.
+    info.Bitmap.assign(static_cast<std::size_t>(units / 8 + 1), 0);
     info.DSRMark = reader.text(vib::kMark, vib::kMarkLength);
     info.DiskProtected = reader.byte(vib::kProtection) == vib::kProtectedByte;
     info.TracksPerSide = reader.byte(vib::kTracksPerSide);
@@ -92,6 +96,7 @@ bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
                           progress);
     disk.SectorsRead = true;
     decodeDirectory(disk, index, tellem);
+    disk.Info.ClusterUnit = ChooseClusterUnit(disk);
     source.close();
     disk.PCName = source.pcName();
     return true;

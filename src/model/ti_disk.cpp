@@ -7,12 +7,16 @@
 
 namespace sw {
 
-bool TTIDiskInformation::sectorUsed(SectorNumber sector) const {
-    if (sector < 0) {
+bool TTIDiskInformation::unitUsed(int unit) const {
+    if (unit < 0) {
         return false;
     }
-    const auto index = static_cast<std::size_t>(sector / 8);
-    return index < Bitmap.size() && (Bitmap[index] >> (sector % 8) & 1) != 0;
+    const auto index = static_cast<std::size_t>(unit / 8);
+    return index < Bitmap.size() && (Bitmap[index] >> (unit % 8) & 1) != 0;
+}
+
+bool TTIDiskInformation::sectorUsed(SectorNumber sector) const {
+    return sector >= 0 && unitUsed(sector / std::max(1, AllocationUnit));
 }
 
 TSectorList::TSectorList(const TSectorList& other) {

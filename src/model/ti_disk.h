@@ -160,9 +160,13 @@ struct TTIDiskInformation {
     int TracksPerSide = 0;
     int Sides = 0;
     int Density = 0;
-    std::vector<std::uint8_t> Bitmap;
+    std::vector<std::uint8_t> Bitmap;  // one bit per allocation unit
     int FileCount = 0;
+    // Sectors per bitmap bit, and sectors per cluster number of the data chains.
+    int AllocationUnit = 1;
+    int ClusterUnit = 1;
 
+    bool unitUsed(int unit) const;
     bool sectorUsed(SectorNumber sector) const;
 };
 

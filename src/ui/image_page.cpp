@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "model/allocation.h"
 #include "report/report_printer.h"
 #include "ui/qt_edge.h"
 #include "ui/text_table_model.h"
@@ -199,6 +200,10 @@ void TImagePage::showVolumeInformation(const TTIDisk& disk) {
     QString container = QString::fromStdString(disk.Container);
     if (!disk.ContainerNotes.empty()) {
         container += QStringLiteral(": ") + QString::fromStdString(disk.ContainerNotes);
+    }
+    if (const std::string unit = AllocationUnitText(info); !unit.empty()) {
+        container += (container.isEmpty() ? QString() : QStringLiteral(". ")) +
+                     QStringLiteral("Allocation unit: ") + QString::fromStdString(unit);
     }
     lblContainer->setText(container);
     lblContainer->setToolTip(container);

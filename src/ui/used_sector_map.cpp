@@ -22,8 +22,9 @@ void TUsedSectorMap::applySize() {
 }
 
 QColor TUsedSectorMap::cellColor(int column, int row) const {
-    const int sector = row * m_view.Map.Columns + column;
-    const bool used = m_view.DiskSectorsShown && m_disk.Info.sectorUsed(sector);
+    // A cell per allocation unit: one sector on a diskette of 1600 sectors or fewer.
+    const int unit = row * m_view.Map.Columns + column;
+    const bool used = m_view.DiskSectorsShown && m_disk.Info.unitUsed(unit);
     return used ? kUsed : kAvailable;
 }
 

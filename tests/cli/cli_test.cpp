@@ -42,6 +42,28 @@ TEST_F(CliTest, InfoShowsTheVolumeInformation) {
     EXPECT_EQ(result.Err, "");
 }
 
+// A diskette over 1600 sectors names its allocation unit, and how its chains count where
+// that differs; the extracted file is the same either way.
+TEST_F(CliTest, InfoNamesTheAllocationUnitOfALargeDiskette) {
+    const auto large = [](bool clustersInSectors) {
+        demo::DisketteBuilder builder("LARGE", 2880, 18, 80, 2, 2);
+        builder.addFile("ALPHA", demo::VariableRecords({"ONE", "TWO"}, 80, false));
+        return (clustersInSectors ? builder.clustersInSectors() : builder).image();
+    };
+    const std::string inUnits = m_dir.write("units.dsk", large(false));
+    const std::string inSectors = m_dir.write("sectors.dsk", large(true));
+    const std::string tail = "files: 1\nused: 1\nallocation unit: 2 sectors";
+    EXPECT_NE(RunCliWith({"info", inUnits}).Out.find(tail + "\n"), std::string::npos);
+    EXPECT_NE(RunCliWith({"info", inSectors}).Out.find(tail + ", clusters counted in sectors\n"),
+              std::string::npos);
+    EXPECT_EQ(RunCliWith({"catalog", inUnits}).Out, "ALPHA     \t1\tDV 80 U\t17,0 \t2\n");
+    for (const std::string& image : {inUnits, inSectors}) {
+        const CliResult extracted = RunCliWith({"extract", image, "ALPHA", "-"});
+        EXPECT_EQ(extracted.Status, 0) << image << extracted.Err;
+        EXPECT_NE(extracted.Out.find("ONE"), std::string::npos) << image;
+    }
+}
+
 TEST_F(CliTest, CatalogJoinsTheFiveCellsWithTabs) {
     const CliResult result = RunCliWith({"catalog", m_image});
     EXPECT_EQ(result.Status, 0);

@@ -196,7 +196,10 @@ TEST(ExtractDisketteFileTest, ATinyImageMayClaimEverySector) {
     TellemLog log;
     EXPECT_EQ(ExtractDisketteFile(disk, 0, file, view, log.sink()), 4096);
     ASSERT_EQ(file.SectorList.size(), 65535u);
-    EXPECT_EQ(file.SectorList[0].Contents, disk.SectorList[2].Contents);
+    // An empty bitmap cannot tell how the chain counts, so its cluster 2 is the controller's:
+    // allocation unit 2 of 64 sectors.
+    ASSERT_EQ(disk.Info.ClusterUnit, 64);
+    EXPECT_EQ(file.SectorList[0].Contents, disk.SectorList[128].Contents);
     EXPECT_EQ(file.SectorList[65534].Contents, SectorBytes{});
     EXPECT_EQ(log.Texts.back(), "Read 4096 Sectors");
     EXPECT_EQ(view.LastSector, 65534);

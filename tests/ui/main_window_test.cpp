@@ -733,6 +733,13 @@ void MainWindowTest::saysWhichContainerADisketteCameFrom() {
     QCOMPARE(h.Window->catalog()->rowCount(), 6);
     h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));
     QVERIFY(label->isHidden());
+    // A sector dump over 1600 sectors says only its allocation unit; its map draws a cell per
+    // unit.
+    h.openImage(h.write(QStringLiteral("LARGE.dsk"),
+                        demo::DisketteBuilder("LARGE", 2880, 18, 80, 2, 2).image()));
+    QCOMPARE(label->text(), QStringLiteral("Allocation unit: 2 sectors"));
+    QVERIFY(!label->isHidden());
+    QCOMPARE(h.Window->View.Map.Columns, 1440 / 45);
 }
 
 void MainWindowTest::opensAFileDroppedOnTheWindow() {
@@ -817,7 +824,8 @@ void MainWindowTest::aFileThatIsNoDisketteNeverWidensTheWindow() {
     const int leastWidth = h.Window->minimumSizeHint().width();
     const int leastPageWidth = page->minimumSizeHint().width();
     h.openImage(h.write(QStringLiteral("letters.txt"), std::vector<std::uint8_t>(5000, 'x')));
-    QCOMPARE(h.Window->View.Map.Columns, 0x7878 / 45);
+    // 0x7878 sectors claimed: 964 allocation units of 32 sectors, a cell each.
+    QCOMPARE(h.Window->View.Map.Columns, 964 / 45);
     QVERIFY(page->minimumSizeHint().width() <= leastPageWidth + 40);
     QVERIFY(h.Window->minimumSizeHint().width() <= leastWidth + 40);
     QCOMPARE(h.Window->width(), width);

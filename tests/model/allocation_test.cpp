@@ -1,0 +1,132 @@
+#include "model/allocation.h"
+
+#include <gtest/gtest.h>
+
+#include "demo/diskette_builder.h"
+#include "files/file_gathering.h"
+#include "model/disk_loader.h"
+#include "model/sector_source.h"
+
+namespace sw {
+namespace {
+
+TEST(AllocationUnitTest, IsTheSmallestPowerOfTwoThatFitsTheBitmap) {
+    const struct {
+        int Sectors;
+        int Unit;
+    } cases[] = {{0, 1},    {360, 1},  {1600, 1}, {1601, 2},  {2880, 2},   {3200, 2},  {3201, 4},
+                 {5760, 4}, {6400, 4}, {6401, 8}, {12800, 8}, {12801, 16}, {65535, 64}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(AllocationUnitFor(c.Sectors), c.Unit) << c.Sectors << " sectors";
+        EXPECT_LE(UnitCount(c.Sectors, c.Unit), 1600) << c.Sectors << " sectors";
+    }
+}
+
+// Three files in fragmented runs, each sector of each file different from every other, so
+// that a run read from the wrong place shows.
+demo::DisketteBuilder filledDiskette(int sectors, int tracks, int sectorsPerTrack) {
+    demo::DisketteBuilder builder("LARGE", sectors, sectorsPerTrack, tracks, 2, 2);
+    for (int f = 0; f < 3; ++f) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(40 + 30 * f) * kSectorSize);
+        for (std::size_t at = 0; at < bytes.size(); ++at) {
+            bytes[at] = static_cast<std::uint8_t>(at / kSectorSize * 3 + at % 251 + f * 17);
+        }
+        builder.addFile("FILE" + std::to_string(f), demo::ProgramImage(bytes), {7, 11, 5, 200});
+    }
+    return builder;
+}
+
+struct LoadedDiskette {
+    TTIDisk Disk;
+    TSectorViewState View;
+};
+
+std::unique_ptr<LoadedDiskette> load(const std::vector<std::uint8_t>& image) {
+    auto loaded = std::make_unique<LoadedDiskette>();
+    TMemoryImageSource source(image);
+    EXPECT_TRUE(LoadDiskette(source, loaded->Disk, loaded->View, {}));
+    return loaded;
+}
+
+// Whether every file of the diskette extracts as the bytes it was built with.
+void expectFilesAsBuilt(LoadedDiskette& loaded, int sectors, int tracks, int sectorsPerTrack) {
+    // The same files on a diskette small enough for units of one sector give the bytes to
+    // expect.
+    const std::unique_ptr<LoadedDiskette> small = load(filledDiskette(1440, 40, 18).image());
+    ASSERT_EQ(loaded.Disk.Directory.size(), 3u);
+    for (int f = 0; f < 3; ++f) {
+        TTIFile expected;
+        TTIFile got;
+        ExtractDisketteFile(small->Disk, f, expected, small->View, {});
+        ExtractDisketteFile(loaded.Disk, f, got, loaded.View, {});
+        ASSERT_EQ(got.SectorList.size(), expected.SectorList.size());
+        for (std::size_t n = 0; n < got.SectorList.size(); ++n) {
+            ASSERT_EQ(got.SectorList[n].Contents, expected.SectorList[n].Contents)
+                << sectors << " sectors (" << tracks << "x" << sectorsPerTrack << "), file " << f
+                << ", file sector " << n;
+        }
+    }
+}
+
+// The diskettes the two ways of counting make, and the reading the loader settles on.
+TEST(AllocationUnitTest, LargeDiskettesReadTheirChainsAsTheyWereWritten) {
+    const struct {
+        int Sectors;
+        int Tracks;
+        int SectorsPerTrack;
+        bool ClustersInSectors;
+        int Unit;
+        int ClusterUnit;
+        const char* Text;
+    } cases[] = {
+        // An 80-track double-density diskette as the controllers write it, then as the PC
+        // tool that counts its clusters in sectors writes it.
+        {2880, 80, 18, false, 2, 2, "2 sectors"},
+        {2880, 80, 18, true, 2, 1, "2 sectors, clusters counted in sectors"},
+        // A high-density diskette: cluster numbers in sectors would not reach its end.
+        {5760, 80, 36, false, 4, 4, "4 sectors"},
+        // Units of one sector keep the chains in sectors.
+        {1600, 40, 20, false, 1, 1, ""},
+    };
+    for (const auto& c : cases) {
+        demo::DisketteBuilder builder = filledDiskette(c.Sectors, c.Tracks, c.SectorsPerTrack);
+        if (c.ClustersInSectors) {
+            builder.clustersInSectors();
+        }
+        const std::unique_ptr<LoadedDiskette> loaded = load(builder.image());
+        const TTIDiskInformation& info = loaded->Disk.Info;
+        EXPECT_EQ(info.AllocationUnit, c.Unit) << c.Sectors;
+        EXPECT_EQ(info.ClusterUnit, c.ClusterUnit) << c.Sectors << " " << c.ClustersInSectors;
+        EXPECT_EQ(AllocationUnitText(info), c.Text);
+        expectFilesAsBuilt(*loaded, c.Sectors, c.Tracks, c.SectorsPerTrack);
+        // The map has a cell per unit; the last data sector's unit is marked used, and the
+        // last unit of the diskette is free.
+        EXPECT_EQ(loaded->View.Map.Columns, c.Sectors / c.Unit / 45);
+        EXPECT_EQ(info.Bitmap.size(), static_cast<std::size_t>(c.Sectors / c.Unit / 8 + 1));
+        const TTIFileDescriptorRecord& last = loaded->Disk.Directory[2];
+        const int lastStart = last.SegmentList[3].StartSeg * info.ClusterUnit;
+        EXPECT_TRUE(info.sectorUsed(lastStart));
+        EXPECT_TRUE(info.unitUsed(lastStart / c.Unit));
+        EXPECT_FALSE(info.unitUsed(c.Sectors / c.Unit - 1));
+    }
+}
+
+// A bitmap that marks nothing cannot tell the readings apart; the controllers' units hold.
+// A chain that would run off the diskette in units is read in sectors even so.
+TEST(AllocationUnitTest, ChainsDecideOnlyWhereTheDisketteShowsHowItCounts) {
+    std::vector<std::uint8_t> blank = filledDiskette(2880, 80, 18).image();
+    std::fill(blank.begin() + vib::kBitmap, blank.begin() + kSectorSize, 0);
+    EXPECT_EQ(load(blank)->Disk.Info.ClusterUnit, 2);
+
+    std::vector<std::uint8_t> offEnd = filledDiskette(2880, 80, 18).clustersInSectors().image();
+    std::fill(offEnd.begin() + vib::kBitmap, offEnd.begin() + kSectorSize, 0);
+    // Move the first file's first run to sector 2000: cluster 1000 in units, 2000 in sectors.
+    const std::vector<std::uint8_t> moved = demo::EncodeCluster(2000, 6);
+    std::copy(moved.begin(), moved.end(), offEnd.begin() + 2 * kSectorSize + fdr::kChain);
+    const std::vector<std::uint8_t> later = demo::EncodeCluster(1600, 17);
+    std::copy(later.begin(), later.end(), offEnd.begin() + 2 * kSectorSize + fdr::kChain + 3);
+    EXPECT_EQ(load(offEnd)->Disk.Info.ClusterUnit, 1) << "cluster 1600 in units is sector 3200";
+}
+
+}  // namespace
+}  // namespace sw
