@@ -154,8 +154,9 @@ DisketteBuilder& DisketteBuilder::protect() {
     return *this;
 }
 
-DisketteBuilder& DisketteBuilder::clustersInSectors() {
-    m_clustersInSectors = true;
+DisketteBuilder& DisketteBuilder::allocation(int bitmapUnit, int clusterUnit) {
+    m_bitmapUnit = bitmapUnit;
+    m_clusterUnit = clusterUnit;
     return *this;
 }
 
@@ -170,8 +171,8 @@ std::vector<std::uint8_t> DisketteBuilder::image() const {
     auto sectorAt = [&](int n) {
         return image.begin() + static_cast<std::ptrdiff_t>(n) * kSectorSize;
     };
-    const int unit = AllocationUnitFor(m_sectorCount);
-    const int clusterUnit = m_clustersInSectors ? 1 : unit;
+    const int unit = m_bitmapUnit > 0 ? m_bitmapUnit : AllocationUnitFor(m_sectorCount);
+    const int clusterUnit = m_clusterUnit > 0 ? m_clusterUnit : unit;
     std::vector<bool> used(static_cast<std::size_t>(m_sectorCount), false);
     used[0] = used[1] = true;
 

@@ -50,9 +50,10 @@ public:
                              int tracksPerSide = 40, int sides = 1, int density = 1);
 
     DisketteBuilder& protect();
-    // On a diskette over 1600 sectors, counts the chains' clusters in sectors rather than in
-    // the bitmap's allocation units, as some PC tools write them.
-    DisketteBuilder& clustersInSectors();
+    // Counts `bitmapUnit` sectors a bitmap bit and `clusterUnit` sectors a cluster number,
+    // as some PC tools write diskettes over 1600 sectors; by default both are the diskette's
+    // allocation unit.
+    DisketteBuilder& allocation(int bitmapUnit, int clusterUnit);
     // `runLengths` splits the data into runs of those lengths; empty means one run.
     DisketteBuilder& addFile(const std::string& name, const TFileContents& contents,
                              const std::vector<int>& runLengths = {});
@@ -72,7 +73,8 @@ private:
     int m_sides;
     int m_density;
     bool m_protected = false;
-    bool m_clustersInSectors = false;
+    int m_bitmapUnit = 0;  // 0: the allocation unit
+    int m_clusterUnit = 0;
     std::vector<TPlacedFile> m_files;
 };
 

@@ -12,17 +12,26 @@ int AllocationUnitFor(int sectorCount);
 // The count of units a diskette of `sectorCount` sectors has in units of `unit` sectors.
 int UnitCount(int sectorCount, int unit);
 
-// How many sectors one cluster number of the files' data chains counts. Controllers count
-// clusters in allocation units; some PC tools write larger diskettes with clusters counted
-// in sectors. Where the unit is one sector the answer is one. Otherwise both readings are
-// tried against the diskette's own records: a reading whose chains run past the diskette's
-// end loses; then the one whose chains fall on units the bitmap marks used, miss the index
-// and the descriptor records and do not overlap each other is the one the diskette was
-// written with. A tie keeps the units.
-int ChooseClusterUnit(const TTIDisk& disk);
+// How a diskette over 1600 sectors counts: sectors per bitmap bit and per cluster number
+// of the files' data chains.
+struct TAllocation {
+    int BitmapUnit = 1;
+    int ClusterUnit = 1;
+};
+
+// Controllers count both the bitmap and the clusters in allocation units; some PC tools
+// write larger diskettes with clusters counted in sectors, and some with the bitmap counted
+// in sectors too (covering the first 1600 sectors only). On a diskette of 1600 sectors or
+// fewer everything counts sectors. Otherwise the three readings are tried against the
+// diskette's own records: a reading whose chains run past the diskette's end loses; then the
+// one whose chains fall on bits the bitmap marks, miss the index and the descriptor records,
+// do not overlap each other and leave no marked bit unexplained is the one the diskette was
+// written with. A tie keeps the controllers' reading.
+TAllocation ChooseAllocation(const TTIDisk& disk);
 
 // "2 sectors", or "2 sectors, clusters counted in sectors" where the chains disagree with the
-// bitmap's unit; empty for units of one sector.
+// bitmap's unit, or a note that a diskette over 1600 sectors counts its bitmap in sectors;
+// empty for a diskette of 1600 sectors or fewer.
 std::string AllocationUnitText(const TTIDiskInformation& info);
 
 }  // namespace sw

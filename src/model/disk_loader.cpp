@@ -19,6 +19,20 @@ void resizeUsedSectorMap(int sectorCount, TSectorViewState& view) {
     view.BitmapResizing = false;
 }
 
+// Takes the bitmap of sector 0 as counting `unit` sectors a bit, and sizes the used-sector
+// map to draw a cell per bit.
+void applyBitmapUnit(const SectorBytes& sector0, int unit, TTIDiskInformation& info,
+                     TSectorViewState& view) {
+    info.AllocationUnit = unit;
+    const int units = UnitCount(info.SectorCount, unit);
+    resizeUsedSectorMap(units, view);
+    // One bitmap byte per 8 units plus one; entries past the 200 bytes that sector 0
+    // holds (a diskette of 1600 units or more) stay 0.
+    info.Bitmap.assign(static_cast<std::size_t>(units / 8 + 1), 0);
+    const std::size_t copied = std::min(info.Bitmap.size(), vib::kBitmapBytes);
+    std::copy_n(sector0.begin() + vib::kBitmap, copied, info.Bitmap.begin());
+}
+
 // Decodes sector 0 into the volume information, resizing the used-sector map on the way.
 void decodeVolumeInformation(const SectorBytes& sector0, TTIDiskInformation& info,
                              TSectorViewState& view) {
@@ -26,20 +40,21 @@ void decodeVolumeInformation(const SectorBytes& sector0, TTIDiskInformation& inf
     info.Diskname = reader.text(vib::kName, vib::kNameLength);
     info.SectorCount = reader.wordBE(vib::kSectorCount);
     info.SectorsPerTrack = reader.byte(vib::kSectorsPerTrack);
-    info.AllocationUnit = AllocationUnitFor(info.SectorCount);
-    const int units = UnitCount(info.SectorCount, info.AllocationUnit);
-    // The map draws a cell per allocation unit, as the bitmap has a bit per unit.
-    resizeUsedSectorMap(units, view);
-    // One bitmap byte per 8 units plus one; entries past the 200 bytes that sector 0
-    // holds (a diskette of 1600 units) stay 0.
-    info.Bitmap.assign(static_cast<std::size_t>(units / 8 + 1), 0);
+    applyBitmapUnit(sector0, AllocationUnitFor(info.SectorCount), info, view);
     info.DSRMark = reader.text(vib::kMark, vib::kMarkLength);
     info.DiskProtected = reader.byte(vib::kProtection) == vib::kProtectedByte;
     info.TracksPerSide = reader.byte(vib::kTracksPerSide);
     info.Sides = reader.byte(vib::kSides);
     info.Density = reader.byte(vib::kDensity);
-    const std::size_t copied = std::min(info.Bitmap.size(), vib::kBitmapBytes);
-    std::copy_n(sector0.begin() + vib::kBitmap, copied, info.Bitmap.begin());
+}
+
+// A diskette over 1600 sectors shows in its records how its bitmap and chains count.
+void settleAllocation(const SectorBytes& sector0, TTIDisk& disk, TSectorViewState& view) {
+    const TAllocation allocation = ChooseAllocation(disk);
+    if (allocation.BitmapUnit != disk.Info.AllocationUnit) {
+        applyBitmapUnit(sector0, allocation.BitmapUnit, disk.Info, view);
+    }
+    disk.Info.ClusterUnit = allocation.ClusterUnit;
 }
 
 // An index word naming a sector the diskette does not have keeps its catalog entry
@@ -76,7 +91,8 @@ bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
 
     SectorBytes buffer{};
     source.readSectorZero(buffer);
-    decodeVolumeInformation(buffer, disk.Info, view);
+    const SectorBytes sector0 = buffer;
+    decodeVolumeInformation(sector0, disk.Info, view);
     if (disk.Info.DSRMark != vib::kDiskMark) {
         source.close();
         return false;
@@ -96,7 +112,7 @@ bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
                           progress);
     disk.SectorsRead = true;
     decodeDirectory(disk, index, tellem);
-    disk.Info.ClusterUnit = ChooseClusterUnit(disk);
+    settleAllocation(sector0, disk, view);
     source.close();
     disk.PCName = source.pcName();
     return true;

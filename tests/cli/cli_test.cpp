@@ -48,7 +48,7 @@ TEST_F(CliTest, InfoNamesTheAllocationUnitOfALargeDiskette) {
     const auto large = [](bool clustersInSectors) {
         demo::DisketteBuilder builder("LARGE", 2880, 18, 80, 2, 2);
         builder.addFile("ALPHA", demo::VariableRecords({"ONE", "TWO"}, 80, false));
-        return (clustersInSectors ? builder.clustersInSectors() : builder).image();
+        return builder.allocation(0, clustersInSectors ? 1 : 0).image();
     };
     const std::string inUnits = m_dir.write("units.dsk", large(false));
     const std::string inSectors = m_dir.write("sectors.dsk", large(true));

@@ -68,46 +68,49 @@ void expectFilesAsBuilt(LoadedDiskette& loaded, int sectors, int tracks, int sec
     }
 }
 
-// The diskettes the two ways of counting make, and the reading the loader settles on.
+// The diskettes each way of counting makes, and the reading the loader settles on.
 TEST(AllocationUnitTest, LargeDiskettesReadTheirChainsAsTheyWereWritten) {
     const struct {
         int Sectors;
         int Tracks;
         int SectorsPerTrack;
-        bool ClustersInSectors;
-        int Unit;
-        int ClusterUnit;
+        TAllocation Written;  // 0: the allocation unit
+        TAllocation Read;
         const char* Text;
     } cases[] = {
-        // An 80-track double-density diskette as the controllers write it, then as the PC
-        // tool that counts its clusters in sectors writes it.
-        {2880, 80, 18, false, 2, 2, "2 sectors"},
-        {2880, 80, 18, true, 2, 1, "2 sectors, clusters counted in sectors"},
+        // An 80-track double-density diskette as the controllers write it; as a PC tool
+        // writes it with clusters counted in sectors; and with the bitmap counted in sectors
+        // too, the bitmap covering the first 1600 sectors only.
+        {2880, 80, 18, {0, 0}, {2, 2}, "2 sectors"},
+        {2880, 80, 18, {0, 1}, {2, 1}, "2 sectors, clusters counted in sectors"},
+        {2880, 80, 18, {1, 1}, {1, 1}, "1 sector, bitmap counted in sectors up to sector 1599"},
         // A high-density diskette: cluster numbers in sectors would not reach its end.
-        {5760, 80, 36, false, 4, 4, "4 sectors"},
+        {5760, 80, 36, {0, 0}, {4, 4}, "4 sectors"},
         // Units of one sector keep the chains in sectors.
-        {1600, 40, 20, false, 1, 1, ""},
+        {1600, 40, 20, {0, 0}, {1, 1}, ""},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Sectors) + " sectors written " +
+                     std::to_string(c.Written.BitmapUnit) + "/" +
+                     std::to_string(c.Written.ClusterUnit));
         demo::DisketteBuilder builder = filledDiskette(c.Sectors, c.Tracks, c.SectorsPerTrack);
-        if (c.ClustersInSectors) {
-            builder.clustersInSectors();
-        }
+        builder.allocation(c.Written.BitmapUnit, c.Written.ClusterUnit);
         const std::unique_ptr<LoadedDiskette> loaded = load(builder.image());
         const TTIDiskInformation& info = loaded->Disk.Info;
-        EXPECT_EQ(info.AllocationUnit, c.Unit) << c.Sectors;
-        EXPECT_EQ(info.ClusterUnit, c.ClusterUnit) << c.Sectors << " " << c.ClustersInSectors;
+        const int unit = c.Read.BitmapUnit;
+        EXPECT_EQ(info.AllocationUnit, unit);
+        EXPECT_EQ(info.ClusterUnit, c.Read.ClusterUnit);
         EXPECT_EQ(AllocationUnitText(info), c.Text);
         expectFilesAsBuilt(*loaded, c.Sectors, c.Tracks, c.SectorsPerTrack);
-        // The map has a cell per unit; the last data sector's unit is marked used, and the
-        // last unit of the diskette is free.
-        EXPECT_EQ(loaded->View.Map.Columns, c.Sectors / c.Unit / 45);
-        EXPECT_EQ(info.Bitmap.size(), static_cast<std::size_t>(c.Sectors / c.Unit / 8 + 1));
+        // The map has a cell per bit; the last data sector's bit is marked used, and the
+        // last bit of the diskette is free.
+        EXPECT_EQ(loaded->View.Map.Columns, c.Sectors / unit / 45);
+        EXPECT_EQ(info.Bitmap.size(), static_cast<std::size_t>(c.Sectors / unit / 8 + 1));
         const TTIFileDescriptorRecord& last = loaded->Disk.Directory[2];
         const int lastStart = last.SegmentList[3].StartSeg * info.ClusterUnit;
         EXPECT_TRUE(info.sectorUsed(lastStart));
-        EXPECT_TRUE(info.unitUsed(lastStart / c.Unit));
-        EXPECT_FALSE(info.unitUsed(c.Sectors / c.Unit - 1));
+        EXPECT_TRUE(info.unitUsed(lastStart / unit));
+        EXPECT_FALSE(info.unitUsed(std::min(1600, c.Sectors / unit) - 1));
     }
 }
 
@@ -118,14 +121,15 @@ TEST(AllocationUnitTest, ChainsDecideOnlyWhereTheDisketteShowsHowItCounts) {
     std::fill(blank.begin() + vib::kBitmap, blank.begin() + kSectorSize, 0);
     EXPECT_EQ(load(blank)->Disk.Info.ClusterUnit, 2);
 
-    std::vector<std::uint8_t> offEnd = filledDiskette(2880, 80, 18).clustersInSectors().image();
+    std::vector<std::uint8_t> offEnd = filledDiskette(2880, 80, 18).allocation(2, 1).image();
     std::fill(offEnd.begin() + vib::kBitmap, offEnd.begin() + kSectorSize, 0);
     // Move the first file's first run to sector 2000: cluster 1000 in units, 2000 in sectors.
     const std::vector<std::uint8_t> moved = demo::EncodeCluster(2000, 6);
     std::copy(moved.begin(), moved.end(), offEnd.begin() + 2 * kSectorSize + fdr::kChain);
     const std::vector<std::uint8_t> later = demo::EncodeCluster(1600, 17);
     std::copy(later.begin(), later.end(), offEnd.begin() + 2 * kSectorSize + fdr::kChain + 3);
-    EXPECT_EQ(load(offEnd)->Disk.Info.ClusterUnit, 1) << "cluster 1600 in units is sector 3200";
+    const std::unique_ptr<LoadedDiskette> loaded = load(offEnd);
+    EXPECT_EQ(loaded->Disk.Info.ClusterUnit, 1) << "cluster 1600 in units is sector 3200";
 }
 
 }  // namespace
