@@ -78,22 +78,32 @@ void extractFile(const std::string& image, const std::string& name, std::string 
         << file.Header.Sectors << " sectors\n";
 }
 
-// The file opened as the window's "&File Open..." opens it.
-int showTIFilesHeader(const std::string& path, std::ostream& out) {
+// A TI file kept on the PC (TIFILES or v9t9), opened as the window's "&File Open..." opens
+// it.
+TTIFile openPCTIFile(const std::string& path) {
     TTIDisk disk;
     TTIFile file;
     TSectorViewState view;
     OpenTIFilesFile(path, disk, file, view, {});
+    return file;
+}
+
+// The header's fields; with `extended`, also those past the first 16 bytes.
+int showTIFilesHeader(const std::string& path, bool extended, std::ostream& out) {
+    const TTIFile file = openPCTIFile(path);
     const TTIFilesHeader& header = file.Header;
-    if (!header.hasMark()) {
+    if (!header.isTIFile()) {
         out << "tifiles: False\n";
         throw CommandError(path + ": " + kNotATIFile);
     }
     char status[8];
     std::snprintf(status, sizeof status, "0x%02X", header.StatusFlag);
     const std::uint64_t length = PcFileReader(path).size();
-    out << "tifiles: True\n"
-        << "sectors: " << header.Sectors << "\n"
+    out << "tifiles: " << TrueFalse(header.hasMark()) << "\n";
+    if (header.V9t9) {
+        out << "v9t9: True\n";
+    }
+    out << "sectors: " << header.Sectors << "\n"
         << "status: " << status << "\n"
         << "records per sector: " << header.RecordsPerSec << "\n"
         << "eof offset: " << header.EOFOffset << "\n"
@@ -104,7 +114,23 @@ int showTIFilesHeader(const std::string& path, std::ostream& out) {
         << "data size: " << header.DataSize << "\n"
         << "protected: " << TrueFalse(header.ProtectBit) << "\n"
         << "file length: " << length << "\n";
+    if (extended) {
+        for (const THeaderField& field : ExtendedHeaderFields(header)) {
+            out << field.Label << ": " << Latin1ToUtf8(field.Value) << "\n";
+        }
+    }
     return 0;
+}
+
+// Writes a TI file kept on the PC, TIFILES or v9t9, as a TIFILES file.
+void convertFile(const std::string& path, const std::string& outPath, std::ostream& out) {
+    const TTIFile file = openPCTIFile(path);
+    if (!file.SectorsRead) {
+        throw CommandError(path + ": not a TIFILES or v9t9 file");
+    }
+    WriteTIFilesFile(outPath, BuildConvertedHeader(file.Header), file);
+    out << std::filesystem::path(outPath).filename().string() << " stored in "
+        << file.Header.Sectors << " sectors\n";
 }
 
 // The file a render names: a TIFILES file, or NAME on the diskette image IMAGE.
@@ -115,7 +141,7 @@ TTIFile loadSource(const std::string& source) {
         TTIDisk disk;
         OpenTIFilesFile(source, disk, file, view, {});
         if (!file.SectorsRead) {
-            throw CommandError(source + ": not a TIFILES file");
+            throw CommandError(source + ": not a TIFILES or v9t9 file");
         }
         return file;
     }
@@ -173,6 +199,7 @@ struct TArguments {
     std::string Rendering;
     std::string RtfPath;
     int Number = 0;
+    bool Extended = false;
 };
 
 void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& command,
@@ -203,12 +230,24 @@ void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& com
 
 void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command,
                      std::ostream& out) {
-    CLI::App* tifiles = app.add_subcommand("tifiles", "Show the TIFILES header of a PC file");
+    CLI::App* tifiles = app.add_subcommand(
+        "tifiles", "Show the header of a TI file kept on the PC (TIFILES, v9t9)");
     tifiles->add_option("FILE", a.Image, "PC file")->required();
-    tifiles->callback([&] { command = [&] { return showTIFilesHeader(a.Image, out); }; });
+    tifiles->add_flag("--extended", a.Extended,
+                      "Also show the stored name, extended flags and time stamps");
+    tifiles->callback(
+        [&] { command = [&] { return showTIFilesHeader(a.Image, a.Extended, out); }; });
+
+    CLI::App* convert =
+        app.add_subcommand("convert", "Write a TI file kept on the PC as a TIFILES file");
+    convert->add_option("FILE", a.Image, "TIFILES or v9t9 file")->required();
+    convert->add_option("OUT", a.OutPath, "TIFILES file to write")->required();
+    convert->callback([&] { command = [&] { return convertFile(a.Image, a.OutPath, out), 0; }; });
 
     CLI::App* render = app.add_subcommand("render", "Show a TI file's contents as text");
-    render->add_option("SOURCE", a.Image, "A TIFILES file, or IMAGE:NAME for a diskette's file")
+    render
+        ->add_option("SOURCE", a.Image,
+                     "A TIFILES or v9t9 file, or IMAGE:NAME for a diskette's file")
         ->required();
     render->add_option("--as", a.Rendering, "How to read the file (default: as the window would)")
         ->check(CLI::IsMember({"basic", "text", "tiwriter", "companion"}));

@@ -10,12 +10,16 @@ namespace sw {
 
 TPCFileKind ClassifyPCFile(const std::string& path) {
     SectorBytes sector0{};
-    const std::size_t got = PcFileReader(path).readAt(0, sector0);
+    PcFileReader file(path);
+    const std::size_t got = file.readAt(0, sector0);
     const ByteReader reader(std::span<const std::uint8_t>(sector0).first(got));
     if (reader.text(vib::kMark, vib::kMarkLength) == vib::kDiskMark) {
         return TPCFileKind::Diskette;
     }
-    if (got >= tifiles::kMarkLength && reader.text(0, tifiles::kMarkLength) == kTIFilesMark) {
+    if (got >= tifiles::kMarkLength && IsTIFilesMark(reader.text(0, tifiles::kMarkLength))) {
+        return TPCFileKind::TIFiles;
+    }
+    if (LooksLikeV9t9(std::span<const std::uint8_t>(sector0).first(got), file.size())) {
         return TPCFileKind::TIFiles;
     }
     return TPCFileKind::Diskette;

@@ -45,7 +45,7 @@ void prepareTIFilesFile(const std::string& path, TTIFile& file) {
 bool ReadTIFilesSectors(TTIFile& file, TSectorViewState& view, const Tellem& tellem,
                         const TFileStages& stages) {
     PcFileReader pcFile(file.PCName);
-    if (!file.Header.hasMark()) {
+    if (!file.Header.isTIFile()) {
         tell(tellem, "Not a TI Header");
         return false;
     }
@@ -80,7 +80,7 @@ bool OpenTIFilesFile(const std::string& path, TTIDisk& disk, TTIFile& file, TSec
         return false;
     }
     if (ReadTIFilesSectors(file, view, tellem, stages) && file.SectorsRead) {
-        tell(tellem, "TIFILES PC File in memory");
+        tell(tellem, file.Header.V9t9 ? "v9t9 PC File in memory" : "TIFILES PC File in memory");
         file.StandAlone = true;
     }
     return file.StandAlone;

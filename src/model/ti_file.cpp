@@ -1,6 +1,7 @@
 #include "model/ti_file.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "model/byte_reader.h"
 #include "model/pc_file.h"
@@ -16,9 +17,87 @@ void DecodeHeaderFlags(TTIFilesHeader& header) {
     header.FileType = MakeFileType(flags, header.RecSize);
 }
 
+bool IsTIFilesMark(const std::string& firstBytes) {
+    return firstBytes.size() == tifiles::kMarkLength &&
+           (firstBytes[0] == kTIFilesMark[0] || firstBytes[0] == tifiles::kAltLengthByte) &&
+           firstBytes.compare(1, std::string::npos, kTIFilesMark, 1) == 0;
+}
+
+namespace {
+
+std::uint32_t timeStampAt(const ByteReader& reader, std::size_t at) {
+    return static_cast<std::uint32_t>(reader.wordBE(at)) << 16 | reader.wordBE(at + 2);
+}
+
+// Blanks and zeros only: a field no tool filled in. Old tools fill the unused header bytes
+// with 0xCA.
+bool unfilled(const ByteReader& reader, std::size_t at, std::size_t length) {
+    for (std::size_t i = at; i < at + length; ++i) {
+        const std::uint8_t byte = reader.byte(i);
+        if (byte != 0 && byte != ' ' && byte != 0xCA) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void keepRaw(std::span<const std::uint8_t> head, TTIFilesHeader& header) {
+    header.Raw.fill(0);
+    std::copy_n(head.begin(), std::min(head.size(), header.Raw.size()), header.Raw.begin());
+}
+
+bool validStamp(std::uint32_t packed) {
+    const unsigned time = packed >> 16;
+    const unsigned date = packed & 0xFFFF;
+    const unsigned month = date >> 5 & 0x0F;
+    const unsigned day = date & 0x1F;
+    return (time >> 11) < 24 && (time >> 5 & 0x3F) < 60 && (time & 0x1F) < 30 && month >= 1 &&
+           month <= 12 && day >= 1 && (date >> 9) < 100;
+}
+
+}  // namespace
+
+std::string TimeStampText(std::uint32_t packed) {
+    if (packed == 0) {
+        return {};
+    }
+    char text[40];
+    if (!validStamp(packed)) {
+        std::snprintf(text, sizeof text, "0x%04X 0x%04X (not a date)", packed >> 16,
+                      packed & 0xFFFF);
+        return text;
+    }
+    const unsigned time = packed >> 16;
+    const unsigned date = packed & 0xFFFF;
+    const unsigned year = date >> 9;
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u",
+                  year + (year < 80 ? 2000 : 1900), date >> 5 & 0x0F, date & 0x1F, time >> 11,
+                  time >> 5 & 0x3F, (time & 0x1F) * 2);
+    return text;
+}
+
+std::vector<THeaderField> ExtendedHeaderFields(const TTIFilesHeader& header) {
+    std::vector<THeaderField> fields;
+    if (!header.StoredName.empty()) {
+        fields.push_back({"stored name", header.StoredName});
+    }
+    if (header.ExtendedFlags >= 0) {
+        char flags[16];
+        std::snprintf(flags, sizeof flags, "0x%04X", static_cast<unsigned>(header.ExtendedFlags));
+        fields.push_back({"extended flags", flags});
+    }
+    if (header.Created != 0) {
+        fields.push_back({"created", TimeStampText(header.Created)});
+    }
+    if (header.Updated != 0) {
+        fields.push_back({"updated", TimeStampText(header.Updated)});
+    }
+    return fields;
+}
+
 bool DecodeTIFilesHeader(std::span<const std::uint8_t> probe, TTIFilesHeader& header,
                          TSectorViewState& view) {
-    const ByteReader reader(probe.first(std::min(probe.size(), tifiles::kProbeSize)));
+    const ByteReader reader(probe.first(std::min(probe.size(), tifiles::kHeaderSize)));
     header.HeaderString = reader.text(0, tifiles::kMarkLength);
     if (reader.size() < tifiles::kMarkLength || !header.hasMark()) {
         return false;
@@ -32,17 +111,94 @@ bool DecodeTIFilesHeader(std::span<const std::uint8_t> probe, TTIFilesHeader& he
     header.RecSize = reader.byte(tifiles::kRecordLength);
     header.RecCount = reader.wordLE(tifiles::kRecordCount);
     DecodeHeaderFlags(header);
+    header.V9t9 = false;
+    header.StoredName = unfilled(reader, tifiles::kStoredName, fdr::kNameLength)
+                            ? std::string()
+                            : reader.text(tifiles::kStoredName, fdr::kNameLength);
+    const bool extended = !unfilled(reader, tifiles::kExtendedFlags, 2);
+    header.ExtendedFlags = extended ? reader.wordBE(tifiles::kExtendedFlags) : -1;
+    header.Created = extended ? timeStampAt(reader, tifiles::kCreated) : 0;
+    header.Updated = extended ? timeStampAt(reader, tifiles::kUpdated) : 0;
+    keepRaw(probe, header);
+    return true;
+}
+
+bool LooksLikeV9t9(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+    const ByteReader reader(head);
+    if (reader.size() < tifiles::kHeaderSize || fileSize < tifiles::kHeaderSize) {
+        return false;
+    }
+    // A TI file name: printable, no blank before its end, no period, not empty.
+    const std::string name = reader.text(fdr::kName, fdr::kNameLength);
+    const std::size_t end = name.find_last_not_of(' ');
+    if (end == std::string::npos) {
+        return false;
+    }
+    for (std::size_t i = 0; i <= end; ++i) {
+        if (name[i] <= ' ' || name[i] > '~' || name[i] == '.') {
+            return false;
+        }
+    }
+    const int flags = reader.byte(fdr::kStatus);
+    const int recordsPerSector = reader.byte(fdr::kRecordsPerSector);
+    const int recordLength = reader.byte(fdr::kRecordLength);
+    if (MakeFileType(flags, recordLength).empty()) {
+        return false;
+    }
+    if ((flags & status::kProgram) != 0) {
+        if (recordLength != 0 || recordsPerSector != 0) {
+            return false;
+        }
+    } else {
+        if (recordLength == 0) {
+            return false;
+        }
+        const int fit =
+            (flags & status::kVariable) != 0 ? 255 / (recordLength + 1) : 256 / recordLength;
+        if (recordsPerSector != fit) {
+            return false;
+        }
+    }
+    // The data: the sectors the record counts, the last of them perhaps cut short.
+    const std::uint64_t sectors = reader.wordBE(fdr::kSectorCount);
+    const std::uint64_t data = fileSize - tifiles::kHeaderSize;
+    return sectors == 0 ? data == 0
+                        : data > (sectors - 1) * kSectorSize && data <= sectors * kSectorSize;
+}
+
+bool DecodeV9t9Header(std::span<const std::uint8_t> head, std::uint64_t fileSize,
+                      TTIFilesHeader& header, TSectorViewState& view) {
+    if (!LooksLikeV9t9(head, fileSize)) {
+        return false;
+    }
+    const ByteReader reader(head);
+    SectorBytes sector{};
+    std::copy_n(head.begin(), tifiles::kHeaderSize, sector.begin());
+    const TTIFileDescriptorRecord record = DecodeFileDescriptor(0, sector);
+    TTIFile file;
+    MakeTIFilesHeader(record, file, view);
+    header = file.Header;
+    header.HeaderString = reader.text(0, tifiles::kMarkLength);
+    header.V9t9 = true;
+    header.StoredName = record.Filename;
+    header.Created = timeStampAt(reader, v9t9::kCreated);
+    header.Updated = timeStampAt(reader, v9t9::kUpdated);
+    keepRaw(head, header);
+    view.FileSectorsShown = true;
     return true;
 }
 
 bool ReadTIFilesHeader(const std::string& path, TTIFilesHeader& header, TSectorViewState& view,
                        THeaderProbe* probe) {
-    THeaderProbe bytes{};
-    const std::size_t got = PcFileReader(path).readAt(0, bytes);
+    PcFileReader reader(path);
+    TExportHeader bytes{};
+    const std::size_t got = reader.readAt(0, bytes);
     if (probe != nullptr) {
-        *probe = bytes;
+        std::copy_n(bytes.begin(), probe->size(), probe->begin());
     }
-    return DecodeTIFilesHeader(std::span(bytes).first(got), header, view);
+    const std::span<const std::uint8_t> head = std::span(bytes).first(got);
+    return DecodeTIFilesHeader(head, header, view) ||
+           DecodeV9t9Header(head, reader.size(), header, view);
 }
 
 void MakeTIFilesHeader(const TTIFileDescriptorRecord& record, TTIFile& file,
@@ -57,6 +213,20 @@ void MakeTIFilesHeader(const TTIFileDescriptorRecord& record, TTIFile& file,
     header.EOFOffset = record.LastByteInLastSector;
     header.RecCount = record.NumberRecordsSectors;
     view.LastSector = header.Sectors - 1;
+}
+
+TExportHeader BuildConvertedHeader(const TTIFilesHeader& header) {
+    TExportHeader out = BuildExportHeader(header);
+    if (!header.V9t9) {
+        std::copy(header.Raw.begin() + tifiles::kProbeSize, header.Raw.end(),
+                  out.begin() + tifiles::kProbeSize);
+        return out;
+    }
+    std::copy_n(header.Raw.begin() + fdr::kName, fdr::kNameLength,
+                out.begin() + tifiles::kStoredName);
+    out[tifiles::kExtendedFlags] = out[tifiles::kExtendedFlags + 1] = 0xFF;
+    std::copy_n(header.Raw.begin() + v9t9::kCreated, 8, out.begin() + tifiles::kCreated);
+    return out;
 }
 
 TExportHeader BuildExportHeader(const TTIFilesHeader& header) {

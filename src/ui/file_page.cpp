@@ -44,6 +44,9 @@ TFilePage::TFilePage(TTIFile& file, QWidget* parent) : QWidget(parent), m_file(f
     ckTIFILESHeader->setAttribute(Qt::WA_TransparentForMouseEvents);
     ckTIFILESHeader->setFocusPolicy(Qt::NoFocus);
     buildHeaderGrid();
+    lblExtendedHeader = named(new QLabel, "lblExtendedHeader");
+    lblExtendedHeader->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblExtendedHeader->hide();
 
     rgProtected = named(
         new TRadioGroup(QString(), {QStringLiteral("Protected"), QStringLiteral("Unprotected")}),
@@ -68,6 +71,8 @@ TFilePage::TFilePage(TTIFile& file, QWidget* parent) : QWidget(parent), m_file(f
     auto* header = new QHBoxLayout;
     header->addWidget(ckTIFILESHeader);
     header->addWidget(gridHeader);
+    header->addSpacing(16);
+    header->addWidget(lblExtendedHeader);
     header->addStretch();
     auto* groups = new QHBoxLayout;
     for (QWidget* group :
@@ -184,6 +189,8 @@ void TFilePage::ClearTIFILESFileInfo() {
     }
     gridHeader->clearContents();
     ckTIFILESHeader->setChecked(false);
+    lblExtendedHeader->clear();
+    lblExtendedHeader->hide();
     for (QCheckBox* box : {ckBASIC, ckCompanion, ckTIWriter}) {
         box->setEnabled(false);
         box->setChecked(false);
@@ -206,10 +213,25 @@ void TFilePage::ClearTIFILESFileInfo() {
 void TFilePage::showHeader(std::span<const std::uint8_t> probe) {
     showHeaderBytes(probe);
     ckTIFILESHeader->setChecked(m_file.Header.hasMark());
+    showExtendedHeader();
     showAttributes();
     lblTIFileName->setText(m_file.PCName.empty()
                                ? TIText(m_file.Name) + QStringLiteral(" NOT SAVED")
                                : QFileInfo(PCPath(m_file.PCName)).fileName().toUpper());
+}
+
+void TFilePage::showExtendedHeader() {
+    QStringList lines;
+    if (m_file.Header.V9t9) {
+        lines << QStringLiteral("v9t9 file: the header is the descriptor record");
+    }
+    for (const THeaderField& field : ExtendedHeaderFields(m_file.Header)) {
+        QString label = QString::fromStdString(field.Label);
+        label[0] = label[0].toUpper();
+        lines << label + QStringLiteral(": ") + TIText(field.Value);
+    }
+    lblExtendedHeader->setText(lines.join(QLatin1Char('\n')));
+    lblExtendedHeader->setVisible(!lines.isEmpty());
 }
 
 void TFilePage::showSaved() {

@@ -49,6 +49,7 @@ private:
     QWidget* buildContentBoxes();
     void buildHeaderGrid();
     void fitHeaderGrid();
+    void showExtendedHeader();
     void showAttributes();
     void flip(bool& flag);
 
@@ -56,6 +57,9 @@ private:
     QLabel* lblTIFileName = nullptr;
     QLabel* lblTIFileType = nullptr;
     QCheckBox* ckTIFILESHeader = nullptr;
+    // What the header says past its first 16 bytes: a v9t9 file, the stored name, the time
+    // stamps, the extended flags; hidden when it says nothing more.
+    QLabel* lblExtendedHeader = nullptr;
     QTableWidget* gridHeader = nullptr;
     TRadioGroup* rgProtected = nullptr;
     TRadioGroup* rgProgram = nullptr;

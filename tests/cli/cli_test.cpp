@@ -9,6 +9,7 @@
 #include "demo/diskette_builder.h"
 #include "support/cli_runner.h"
 #include "support/test_support.h"
+#include "support/v9t9_writer.h"
 
 namespace sw {
 namespace {
@@ -133,6 +134,33 @@ TEST_F(CliTest, ExtractThenTifilesShowsTheHeader) {
               "data size: VAR\nprotected: False\nfile length: 384\n");
 }
 
+// A v9t9 file: `tifiles` names it, `--extended` adds what lies past the first 16 bytes,
+// `convert` writes it as a TIFILES file that renders the same.
+TEST_F(CliTest, AV9t9FileShowsConvertsAndRenders) {
+    const std::string v9 = m_dir.write(
+        "alpha.v9",
+        test::V9t9File("ALPHA", demo::VariableRecords({"ONE", "TWO"}, 80, false), 0x2318358F, 0));
+    const std::string fields =
+        "sectors: 1\nstatus: 0x80\nrecords per sector: 3\neof offset: 8\nrecord length: 80\n"
+        "record count: 1\nprogram: False\ndata type: DIS\ndata size: VAR\nprotected: False\n"
+        "file length: 384\n";
+    EXPECT_EQ(RunCliWith({"tifiles", v9}).Out, "tifiles: False\nv9t9: True\n" + fields);
+    EXPECT_EQ(RunCliWith({"tifiles", v9, "--extended"}).Out,
+              "tifiles: False\nv9t9: True\n" + fields +
+                  "stored name: ALPHA     \ncreated: 2026-12-15 04:24:48\n");
+
+    const std::string tfi = m_dir.file("alpha.tfi");
+    const CliResult converted = RunCliWith({"convert", v9, tfi});
+    EXPECT_EQ(converted.Status, 0) << converted.Err;
+    EXPECT_EQ(converted.Out, "alpha.tfi stored in 1 sectors\n");
+    EXPECT_EQ(RunCliWith({"tifiles", tfi, "--extended"}).Out,
+              "tifiles: True\n" + fields +
+                  "stored name: ALPHA     \nextended flags: 0xFFFF\n"
+                  "created: 2026-12-15 04:24:48\n");
+    EXPECT_EQ(RunCliWith({"render", tfi}).Out, RunCliWith({"render", v9}).Out);
+    EXPECT_NE(RunCliWith({"render", v9}).Out.find("TWO"), std::string::npos);
+}
+
 struct FailureCase {
     const char* Name;
     std::vector<std::string> Arguments;  // "IMAGE" and "DIR" stand for the paths of the fixture
@@ -186,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"RenderUnknownName", {"render", "IMAGE:NOPE"}, "no file named NOPE", ""},
         FailureCase{
             "RenderNoSuchSource", {"render", "GONE"}, "give a TIFILES file or IMAGE:NAME", ""},
-        FailureCase{"RenderPlainFile", {"render", "PLAIN"}, "not a TIFILES file", ""},
+        FailureCase{"RenderPlainFile", {"render", "PLAIN"}, "not a TIFILES or v9t9 file", ""},
+        FailureCase{
+            "ConvertPlainFile", {"convert", "PLAIN", "GONE"}, "not a TIFILES or v9t9 file", ""},
         FailureCase{"MissingCard", {"card", "list", "GONE"}, "gone.dsk: No such file", ""},
         FailureCase{"LockedCard", {"card", "list", "LOCKED"}, "Permission denied", ""},
         // A diskette image is a card too short to list a volume.

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "demo/diskette_builder.h"
+#include "files/pc_file_kind.h"
+#include "files/tifiles_export.h"
 #include "model/io_error.h"
 #include "support/test_support.h"
+#include "support/v9t9_writer.h"
 
 namespace sw {
 namespace {
@@ -147,6 +151,118 @@ TEST(ReadTIFilesSectorsTest, RefusesAHeaderWithoutTheMark) {
     EXPECT_FALSE(ReadTIFilesSectors(file, view, log.sink()));
     EXPECT_EQ(log.Texts, std::vector<std::string>{"Not a TI Header"});
     EXPECT_FALSE(file.SectorsRead);
+}
+
+// The text file a v9t9 file holds in the tests below: three sectors of records.
+demo::TFileContents v9t9Text() {
+    std::vector<std::string> lines;
+    for (int n = 0; n < 20; ++n) {
+        lines.push_back("LINE " + std::to_string(n) + std::string(30, '.'));
+    }
+    return demo::VariableRecords(lines, 80, false);
+}
+
+// Found by content: a v9t9 file opens as the file its descriptor record describes, with the
+// same sectors as the same file extracted from a diskette.
+TEST_F(OpenTIFilesFileTest, AV9t9FileOpensAsItsDescriptorRecordSays) {
+    const demo::TFileContents text = v9t9Text();
+    const std::string path =
+        m_dir.write("hello.v9", test::V9t9File("HELLO", text, 0x2318358F, 0x2318358F));
+    ASSERT_TRUE(open(path));
+    EXPECT_EQ(m_log.Texts.back(), "v9t9 PC File in memory");
+    EXPECT_TRUE(m_file.Header.V9t9);
+    EXPECT_FALSE(m_file.Header.hasMark());
+    EXPECT_EQ(m_file.Header.FileType, "DV 80 U");
+    EXPECT_EQ(m_file.Header.StoredName, "HELLO     ");
+    EXPECT_EQ(TimeStampText(m_file.Header.Created), "2026-12-15 04:24:48");
+    EXPECT_TRUE(m_file.TIWriterFlag);
+    ASSERT_EQ(m_file.SectorList.size(), text.Sectors.size());
+    for (std::size_t n = 0; n < text.Sectors.size(); ++n) {
+        EXPECT_EQ(m_file.SectorList[n].Contents, text.Sectors[n]) << n;
+    }
+    EXPECT_EQ(ClassifyPCFile(path), TPCFileKind::TIFiles);
+}
+
+// What is and is not taken for a v9t9 header.
+TEST(V9t9HeaderTest, OnlyAConsistentDescriptorRecordIsOne) {
+    const std::vector<std::uint8_t> good = test::V9t9File("HELLO", v9t9Text());
+    const auto changed = [&](std::size_t at, std::uint8_t value) {
+        std::vector<std::uint8_t> bytes = good;
+        bytes[at] = value;
+        return bytes;
+    };
+    const std::vector<std::uint8_t> program =
+        test::V9t9File("PROG", demo::ProgramImage(std::vector<std::uint8_t>(300, 7)));
+    const std::vector<std::uint8_t> fixed =
+        test::V9t9File("DATA", demo::FixedRecords({"A", "B"}, 64, true));
+    std::vector<std::uint8_t> shortLast = good;
+    shortLast.resize(good.size() - 100);
+    std::vector<std::uint8_t> longer = good;
+    longer.resize(good.size() + 256);
+    std::vector<std::uint8_t> programWithLength = program;
+    programWithLength[fdr::kRecordLength] = 80;
+    std::vector<std::uint8_t> tifiles = good;
+    std::copy(kTIFilesMark.begin(), kTIFilesMark.end(), tifiles.begin());
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        bool IsV9t9;
+    } cases[] = {
+        {"variable records", good, true},
+        {"program image", program, true},
+        {"fixed records", fixed, true},
+        {"last sector cut short", shortLast, true},
+        {"a sector more than counted", longer, false},
+        {"blank name", changed(0, ' '), false},
+        {"period in the name", changed(2, '.'), false},
+        {"control byte in the name", changed(1, 0x07), false},
+        {"unknown status", changed(fdr::kStatus, 0x40), false},
+        {"records per sector off", changed(fdr::kRecordsPerSector, 2), false},
+        {"program with a record length", programWithLength, false},
+        {"TIFILES file", tifiles, false},
+        {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 100), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LooksLikeV9t9(c.Bytes, c.Bytes.size()), c.IsV9t9) << c.Name;
+    }
+}
+
+// Converting keeps every byte a TIFILES reader needs: the fields, the name and the time
+// stamps in the extended header, and the data.
+TEST(ConvertedHeaderTest, AV9t9FileBecomesATIFilesFileOfTheSameFile) {
+    TempDir dir;
+    const demo::TFileContents text = v9t9Text();
+    const std::string v9 =
+        dir.write("hello.v9", test::V9t9File("HELLO", text, 0x2318358F, 0x6B40B06E));
+    TTIDisk disk;
+    TTIFile file;
+    TSectorViewState view;
+    ASSERT_TRUE(OpenTIFilesFile(v9, disk, file, view, {}));
+    const std::string out = dir.file("hello.tfi");
+    WriteTIFilesFile(out, BuildConvertedHeader(file.Header), file);
+
+    TTIFile converted;
+    ASSERT_TRUE(OpenTIFilesFile(out, disk, converted, view, {}));
+    EXPECT_TRUE(converted.Header.hasMark());
+    EXPECT_FALSE(converted.Header.V9t9);
+    for (const auto& [got, want] :
+         {std::pair{converted.Header.FileType, file.Header.FileType},
+          std::pair{converted.Header.StoredName, std::string("HELLO     ")},
+          std::pair{TimeStampText(converted.Header.Updated), std::string("1988-03-14 13:26:00")}}) {
+        EXPECT_EQ(got, want);
+    }
+    EXPECT_EQ(converted.Header.RecCount, file.Header.RecCount);
+    EXPECT_EQ(converted.Header.EOFOffset, file.Header.EOFOffset);
+    EXPECT_EQ(converted.Header.ExtendedFlags, 0xFFFF);
+    ASSERT_EQ(converted.SectorList.size(), text.Sectors.size());
+    for (std::size_t n = 0; n < text.Sectors.size(); ++n) {
+        EXPECT_EQ(converted.SectorList[n].Contents, text.Sectors[n]) << n;
+    }
+
+    // A TIFILES file converted again is the same file, extended header and all.
+    const std::string again = dir.file("again.tfi");
+    WriteTIFilesFile(again, BuildConvertedHeader(converted.Header), converted);
+    EXPECT_EQ(test::ReadBytes(again), test::ReadBytes(out));
 }
 
 }  // namespace

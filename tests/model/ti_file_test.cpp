@@ -188,5 +188,76 @@ TEST(ClearCurrentFileTest, LeavesTheResetFile) {
     EXPECT_FALSE(view.FileSectorsShown);
 }
 
+// Headers other tools write: the length byte 8, no fields past byte 16, the 0xCA filler of
+// old tools, and the extended fields.
+TEST(TIFilesHeaderTest, DecodesTheHeadersOtherToolsWrite) {
+    std::vector<std::uint8_t> extended(128, 0);
+    std::copy(kDV80Header.begin(), kDV80Header.end(), extended.begin());
+    std::copy_n("HELLO     ", 10, extended.begin() + 16);
+    const std::uint8_t fields[] = {0xFF, 0xFF, 0x23, 0x18, 0x35, 0x8F, 0x6B, 0x40, 0xB0, 0x6E};
+    std::copy(std::begin(fields), std::end(fields), extended.begin() + 28);
+    std::vector<std::uint8_t> eight = extended;
+    eight[0] = 0x08;
+    std::vector<std::uint8_t> filler(128, 0xCA);
+    std::copy(kDV80Header.begin(), kDV80Header.end(), filler.begin());
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        std::vector<THeaderField> Fields;
+    } cases[] = {
+        {"extended",
+         extended,
+         {{"stored name", "HELLO     "},
+          {"extended flags", "0xFFFF"},
+          {"created", "2026-12-15 04:24:48"},
+          {"updated", "1988-03-14 13:26:00"}}},
+        {"length byte 8",
+         eight,
+         {{"stored name", "HELLO     "},
+          {"extended flags", "0xFFFF"},
+          {"created", "2026-12-15 04:24:48"},
+          {"updated", "1988-03-14 13:26:00"}}},
+        {"sixteen bytes", kDV80Header, {}},
+        {"zeros after sixteen",
+         std::vector<std::uint8_t>(kDV80Header.begin(), kDV80Header.end()),
+         {}},
+        {"0xCA filler", filler, {}},
+    };
+    for (const auto& c : cases) {
+        TTIFilesHeader header;
+        TSectorViewState view;
+        ASSERT_TRUE(DecodeTIFilesHeader(c.Bytes, header, view)) << c.Name;
+        EXPECT_TRUE(header.hasMark()) << c.Name;
+        EXPECT_EQ(header.FileType, "DV 80 U") << c.Name;
+        EXPECT_EQ(header.Sectors, 2) << c.Name;
+        const std::vector<THeaderField> got = ExtendedHeaderFields(header);
+        ASSERT_EQ(got.size(), c.Fields.size()) << c.Name;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].Label, c.Fields[i].Label) << c.Name;
+            EXPECT_EQ(got[i].Value, c.Fields[i].Value) << c.Name;
+        }
+    }
+}
+
+TEST(TIFilesHeaderTest, TimeStampsReadAsDatesOrAsTheirWords) {
+    const struct {
+        std::uint32_t Packed;
+        const char* Text;
+    } cases[] = {
+        {0, ""},
+        {0x2318358F, "2026-12-15 04:24:48"},
+        // Two-digit years before 80 are this century's.
+        {0xBF7D9F9F, "2079-12-31 23:59:58"},
+        {0x0000A021, "1980-01-01 00:00:00"},
+        {0x00000021, "2000-01-01 00:00:00"},
+        {0xBF7D9FBF, "0xBF7D 0x9FBF (not a date)"},  // month 13
+        {0xC0000021, "0xC000 0x0021 (not a date)"},  // hour 24
+        {0x00000020, "0x0000 0x0020 (not a date)"},  // day 0
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TimeStampText(c.Packed), c.Text) << std::hex << c.Packed;
+    }
+}
+
 }  // namespace
 }  // namespace sw

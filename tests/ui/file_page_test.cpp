@@ -14,6 +14,7 @@
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
 #include "model/ti_file.h"
+#include "support/v9t9_writer.h"
 #include "support/window_harness.h"
 #include "ui/radio_group.h"
 #include "ui/sector_grid_model.h"
@@ -91,6 +92,7 @@ private slots:
     void extractsNothingWithoutASelectedRow();
     void theSaveDialogNamesTheFileAndItsDiskette();
     void aTIFilesFileGivenFromOutsideOpensAsATIFile();
+    void aV9t9FileOpensWithItsHeaderFields();
 };
 
 void FilePageTest::asksForASelection() {
@@ -488,6 +490,30 @@ void FilePageTest::aTIFilesFileGivenFromOutsideOpensAsATIFile() {
     QCOMPARE(h.text("lblMessageRed"), QStringLiteral("TIFILES PC File in memory"));
     QCOMPARE(h.text("edDiskName"), QStringLiteral("NO TI DISK"));
     QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 0);
+}
+
+// A v9t9 file given from outside opens as a TI file; the page says what its header is and
+// shows the name and time stamp it keeps. A file from a diskette shows none of that.
+void FilePageTest::aV9t9FileOpensWithItsHeaderFields() {
+    TWindowHarness h;
+    const QString v9 = h.write(
+        QStringLiteral("letter.v9"),
+        sw::test::V9t9File("LETTER", demo::VariableRecords({"DEAR SIR", "YOURS"}, 80, false),
+                           0x2318358F, 0));
+    h.Window->OpenImageFile(v9);
+    h.settle();
+    QVERIFY(h.Window->CurrentFile.StandAlone);
+    QCOMPARE(h.text("lblMessageRed"), QStringLiteral("v9t9 PC File in memory"));
+    QVERIFY(!h.find<QCheckBox>("ckTIFILESHeader")->isChecked());
+    auto* fields = h.find<QLabel>("lblExtendedHeader");
+    QVERIFY(!fields->isHidden());
+    QCOMPARE(fields->text(), QStringLiteral("v9t9 file: the header is the descriptor record\n"
+                                            "Stored name: LETTER    \n"
+                                            "Created: 2026-12-15 04:24:48"));
+    QVERIFY(h.Window->CurrentFile.TIWriterFlag);
+
+    openDemoAndDisplay(h, kLetter);
+    QVERIFY(fields->isHidden());
 }
 
 QTEST_MAIN(FilePageTest)
