@@ -1,0 +1,41 @@
+// Writes the seeds the fuzzers of the containers and TI files start from, whether or not the
+// shared fixtures are at hand: the demo diskette as PC99 track dumps and HFE images, FM and
+// MFM, and a v9t9 file. The same writers build the tests' inputs.
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "demo/demo_diskette.h"
+#include "demo/diskette_builder.h"
+#include "files/safe_file_writer.h"
+#include "support/hfe_writer.h"
+#include "support/pc99_writer.h"
+#include "support/v9t9_writer.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_fuzz_seeds DIR\n";
+        return 2;
+    }
+    namespace fs = std::filesystem;
+    const fs::path dir = argv[1];
+    for (const char* folder : {"trackdumps", "hfe", "tifiles"}) {
+        fs::create_directories(dir / folder);
+    }
+    // The demo diskette: 40 tracks of 9 sectors on one side.
+    const std::vector<std::uint8_t> demo = sw::demo::DemoDisketteImage();
+    for (const bool fm : {true, false}) {
+        const std::string kind = fm ? "fm" : "mfm";
+        sw::WriteFileReplacing((dir / "trackdumps" / ("DEMO-" + kind + ".pc99")).string(),
+                               sw::test::MakePC99(demo, 40, 1, 9, fm));
+        sw::WriteFileReplacing((dir / "hfe" / ("DEMO-" + kind + ".hfe")).string(),
+                               sw::test::MakeHFE(demo, 40, 1, 9, fm));
+    }
+    sw::WriteFileReplacing(
+        (dir / "tifiles" / "LETTER.v9").string(),
+        sw::test::V9t9File("LETTER",
+                           sw::demo::VariableRecords(
+                               {"DEAR SIR,", "THE DISKETTES ARRIVED.", "YOURS TRULY"}, 80, false),
+                           0x2318358F, 0x2318358F));
+    return 0;
+}
