@@ -11,6 +11,9 @@
 #include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
+#include "support/hfe_writer.h"
+#include "support/numbered_dump.h"
+#include "support/pc99_writer.h"
 
 namespace sw {
 namespace {
@@ -83,6 +86,31 @@ TEST_F(CardWriteTest, AnImageGoesIntoTheEvenBytesAndTheRestOfTheVolumeIsCF) {
     ASSERT_TRUE(DisplayCFVolume(m_card, back, view, {}));
     EXPECT_EQ(back.Directory.size(), loaded.Directory.size());
     EXPECT_EQ(back.SectorList[359].Contents, loaded.SectorList[359].Contents);
+}
+
+// A PC99 track dump and an HFE image go into a volume as the sector dump they hold.
+TEST_F(CardWriteTest, ATrackContainerIsWrittenAsItsSectors) {
+    const std::vector<std::uint8_t> dump = test::NumberedDump(360);
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+    } containers[] = {
+        {"DEMO.pc99", test::MakePC99(dump, 40, 1, 9, true)},
+        {"DEMO.hfe", test::MakeHFE(dump, 40, 1, 9, false)},
+    };
+    for (const auto& c : containers) {
+        useCard(patternedCard(3 * 1600 + 1));
+        select();
+        TTIDisk loaded;
+        ASSERT_TRUE(ImageFiletoCF(m_card, 2, image(c.Bytes, c.Name), loaded)) << c.Name;
+        for (CardSectorNumber n = 0; n < 360; ++n) {
+            const std::vector<std::uint8_t> card = cardSector(1600 + n);
+            for (std::size_t j = 0; j < kSectorSize; ++j) {
+                ASSERT_EQ(card[2 * j], dump[static_cast<std::size_t>(n) * kSectorSize + j])
+                    << c.Name << " sector " << n;
+            }
+        }
+    }
 }
 
 // The last listed volume ends one card sector before the card does.
