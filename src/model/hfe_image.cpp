@@ -246,10 +246,6 @@ std::optional<std::size_t> findMark(const TBitStream& stream, std::size_t from, 
     return std::nullopt;
 }
 
-struct TSideSectors {
-    std::vector<TTrackSector> Sectors;
-};
-
 // The decoded data of a sector and its CRC, filled by the decoder (not zeroed first).
 struct TDataField {
     TDataField() {}  // no zeroing: the decoder writes every byte before use
@@ -259,8 +255,9 @@ struct TDataField {
 // The data fields of the sectors found; a deque, so that they stay where they are put.
 using TSectorStore = std::deque<TDataField>;
 
-TSideSectors scanSide(const TBitStream& stream, bool fm, TSectorStore& store) {
-    TSideSectors side;
+// Appends the sectors found on one side of a track to `found`.
+void scanSide(const TBitStream& stream, bool fm, TSectorStore& store,
+              std::vector<TTrackSector>& found) {
     const std::size_t byteBits = fm ? 32 : 16;
     std::size_t at = 0;
     std::uint8_t mark = 0;
@@ -289,10 +286,9 @@ TSideSectors scanSide(const TBitStream& stream, bool fm, TSectorStore& store) {
         check = crc(std::array<std::uint8_t, 1>{mark}, check);
         check = crc(std::span(bytes.data(), 256), check);
         sector.BadCrc = check != static_cast<std::uint16_t>(bytes[256] << 8 | bytes[257]);
-        side.Sectors.push_back(sector);
+        found.push_back(sector);
         at = *data + byteBits * 258;
     }
-    return side;
 }
 
 }  // namespace
@@ -337,8 +333,7 @@ std::optional<TDecodedDiskette> DecodeHFE(std::span<const std::uint8_t> file,
         length = std::min(length, file.size() - start);
         for (int side = 0; side < sides; ++side) {
             stream.assign(file, start, length, side);
-            const TSideSectors found = scanSide(stream, fm, store);
-            all.insert(all.end(), found.Sectors.begin(), found.Sectors.end());
+            scanSide(stream, fm, store, all);
         }
     }
     std::optional<TDecodedDiskette> decoded = PlaceTrackSectors(all);
