@@ -135,7 +135,8 @@ bool LooksLikeV9t9(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
         return false;
     }
     for (std::size_t i = 0; i <= end; ++i) {
-        if (name[i] <= ' ' || name[i] > '~' || name[i] == '.') {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c <= ' ' || c > '~' || c == '.') {
             return false;
         }
     }
