@@ -53,6 +53,14 @@ void showSector(const std::string& image, int sector, std::ostream& out) {
     out << HexDump(disk.SectorList[static_cast<std::size_t>(sector)].Contents.data(), kSectorSize);
 }
 
+// Writes `file` behind `header` as the PC file `outPath` and says so.
+void storeTIFilesFile(const std::string& outPath, const TExportHeader& header, const TTIFile& file,
+                      std::ostream& out) {
+    WriteTIFilesFile(outPath, header, file);
+    out << std::filesystem::path(outPath).filename().string() << " stored in "
+        << file.Header.Sectors << " sectors\n";
+}
+
 void extractFile(const std::string& image, const std::string& name, std::string outPath,
                  std::ostream& out) {
     const TTIDisk disk = LoadDiskette(image);
@@ -73,9 +81,7 @@ void extractFile(const std::string& image, const std::string& name, std::string 
     if (outPath.empty()) {
         outPath = Latin1ToUtf8(ProposedPCName(file.Name));
     }
-    WriteTIFilesFile(outPath, header, file);
-    out << std::filesystem::path(outPath).filename().string() << " stored in "
-        << file.Header.Sectors << " sectors\n";
+    storeTIFilesFile(outPath, header, file, out);
 }
 
 // A TI file kept on the PC (TIFILES or v9t9), opened as the window's "&File Open..." opens
@@ -128,9 +134,7 @@ void convertFile(const std::string& path, const std::string& outPath, std::ostre
     if (!file.SectorsRead) {
         throw CommandError(path + ": not a TIFILES or v9t9 file");
     }
-    WriteTIFilesFile(outPath, BuildConvertedHeader(file.Header), file);
-    out << std::filesystem::path(outPath).filename().string() << " stored in "
-        << file.Header.Sectors << " sectors\n";
+    storeTIFilesFile(outPath, BuildConvertedHeader(file.Header), file, out);
 }
 
 // The file a render names: a TIFILES file, or NAME on the diskette image IMAGE.
