@@ -192,6 +192,10 @@ std::string decodeLine(const TFileByteStream& bytes, std::size_t& at) {
             break;
         }
         text += BasicTokenText(b);
+        // A quotation mark inside a string lists doubled, as it is typed in.
+        if (quoted > 0 && b == kQuotationMark) {
+            text += kQuotationMark;
+        }
         if (quoted > 0 && --quoted == 0) {
             text += kQuotationMark;
         }
