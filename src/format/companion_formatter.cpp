@@ -211,8 +211,9 @@ void TCompanionFormatter::FlushCompanionLine() {
 
 TFormattedText TCompanionFormatter::finish() {
     if (m_mode != TMode::Normal && m_mode != TMode::Italic) {
-        // A number still being read ends with the document.
-        digits(0);
+        // Only a byte that is no digit ends a number; the document's end is none, so a
+        // character code or command still being read adds nothing.
+        m_mode = TMode::Normal;
     }
     FlushCompanionLine();
     return std::move(m_lines);

@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"CharacterCodeBeyondTheTI", {0x8E, "300", "Q"}, {{"Q"}}},
         DocumentCase{"CharacterCodeModulo", {0x8E, "65601", "Q"}, {{"AQ"}}},
         DocumentCase{"SkipNumber", {0x8D, "123", "B"}, {{"B"}}},
+        DocumentCase{"CharacterCodeOpenAtTheEnd", {"A", 0x8E, "66"}, {{"A"}}},
+        DocumentCase{"CommandOpenAtTheEnd", {"A", 0x8C, "M5"}, {{"A"}}},
         DocumentCase{"Blanks", {"A", 0x80, "B", 0x89, "C"}, {{"A B C"}}},
         DocumentCase{"Tab", {"A", 0x8B, "B"}, {{"A\tB"}}},
         DocumentCase{"ControlBytesDropped", {"A", 1, 31, 0x87, 0x8F, 0xFE, "B"}, {{"AB"}}},
