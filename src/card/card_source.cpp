@@ -29,9 +29,10 @@ std::string TCardVolumeSource::displayName() const {
 }
 
 // A sector that cannot be read stays empty; the volume's end is never passed.
-void TCardVolumeSource::readAllSectors(TSectorList& sectors, std::size_t count,
-                                       TSectorProgress& progress) {
+std::size_t TCardVolumeSource::readAllSectors(TSectorList& sectors, std::size_t count,
+                                              TSectorProgress& progress) {
     sectors.assignZeroed(count);
+    std::size_t whole = 0;
     const std::size_t onVolume = std::min<std::size_t>(count, cf::kSectorsPerVolume);
     const TCardState& state = m_card.state();
     m_card.readCardSectorRun(
@@ -41,11 +42,13 @@ void TCardVolumeSource::readAllSectors(TSectorList& sectors, std::size_t count,
                 const TTISector sector = sectors[n];
                 sector.Contents = state.CFTISector;
                 sector.EndOffset = kSectorSize;
+                ++whole;
             }
         });
     progress.reportRun(onVolume, count - onVolume);
     m_card.state().CurrentCFSector =
         static_cast<std::int32_t>(m_first + static_cast<CardSectorNumber>(count));
+    return whole;
 }
 
 bool ReadCFVolume(TCard& card, TTIDisk& disk, TSectorViewState& view, const Tellem& tellem) {

@@ -19,8 +19,8 @@ public:
     void open(TTIDisk& disk) override;
     int readSectorZero(SectorBytes& out) override;
     int readSectorOne(SectorBytes& out) override;
-    void readAllSectors(TSectorList& sectors, std::size_t count,
-                        TSectorProgress& progress) override;
+    std::size_t readAllSectors(TSectorList& sectors, std::size_t count,
+                               TSectorProgress& progress) override;
     void close() override {}
     std::string displayName() const override;
 

@@ -8,8 +8,9 @@
 
 namespace sw {
 
-std::string ProposedVolumeFileName(const std::string& nameCell) {
-    return StripFileNameChars(TrimTI(nameCell)) + ".TIDisk";
+std::string ProposedVolumeFileName(const std::string& nameCell, int volume) {
+    const std::string name = StripFileNameChars(TrimTI(nameCell));
+    return (name.empty() ? "VOL" + std::to_string(volume) : name) + ".TIDisk";
 }
 
 int CFVoltoImageFile(TCard& card, int volume, const std::string& path, bool trueCount) {
@@ -42,30 +43,50 @@ int CFVoltoImageFile(TCard& card, int volume, const std::string& path, bool true
     return count;
 }
 
-bool ImageFiletoCF(TCard& card, int volume, const std::string& path, TTIDisk& disk) {
-    if (const std::string refusal = card.writeRefusal(volume); !refusal.empty()) {
-        card.notice(refusal);
-        return false;
+std::string ImageWriteRefusal(TCard& card, int volume, const std::string& path, TTIDisk& disk) {
+    if (std::string refusal = card.writeRefusal(volume); !refusal.empty()) {
+        return refusal;
     }
     TSectorViewState view;
     ClearCurrentDiskette(disk, view);
     if (!ReadImageFile(path, disk, view, card.tellem()) || disk.SectorList.empty()) {
-        card.notice(path + " is not a TI diskette image. Nothing was written to the card.");
-        return false;
+        return path + " is not a TI diskette image. Nothing was written to the card.";
     }
     if (disk.SectorList.size() > static_cast<std::size_t>(cf::kSectorsPerVolume)) {
-        card.notice(path + " holds " + std::to_string(disk.SectorList.size()) +
-                    " sectors, more than the 1600 of a card volume. Nothing was written to the "
-                    "card.");
-        return false;
+        return path + " holds " + std::to_string(disk.SectorList.size()) +
+               " sectors, more than the 1600 of a card volume. Nothing was written to the card.";
     }
+    return {};
+}
+
+bool WriteDisketteToVolume(TCard& card, int volume, const TTIDisk& disk) {
     std::vector<std::uint8_t> sectors(cf::kSectorsPerVolume * cf::kCardSectorSize, 0xCF);
-    for (std::size_t n = 0; n < disk.SectorList.size(); ++n) {
+    const std::size_t count = std::min<std::size_t>(disk.SectorList.size(), cf::kSectorsPerVolume);
+    for (std::size_t n = 0; n < count; ++n) {
         const CardSectorBytes bytes = CardSectorBytesOf(disk.SectorList[n].Contents.data());
         std::copy(bytes.begin(), bytes.end(),
                   sectors.begin() + static_cast<std::ptrdiff_t>(n * cf::kCardSectorSize));
     }
     return card.writeVolume(volume, sectors, true);
+}
+
+bool ImageFiletoCF(TCard& card, int volume, const std::string& path, TTIDisk& disk,
+                   const TPadShortImage& padShort) {
+    if (const std::string refusal = ImageWriteRefusal(card, volume, path, disk); !refusal.empty()) {
+        card.notice(refusal);
+        return false;
+    }
+    if (IsShortImage(disk)) {
+        if (!padShort) {
+            card.notice(path + " is cut short: " + SectorsPresentText(disk) +
+                        ". Nothing was written to the card.");
+            return false;
+        }
+        if (!padShort(disk)) {
+            return false;
+        }
+    }
+    return WriteDisketteToVolume(card, volume, disk);
 }
 
 }  // namespace sw

@@ -22,7 +22,7 @@ class TCardSession {
 public:
     TCardSession(const std::string& path, std::ostream& err)
         : m_path(path), m_card(m_drives, m_state, {}, [this, &err](const std::string& text) {
-              err << "sectorwise-cli: " << Latin1ToUtf8(text) << "\n";
+              err << "sectorwise-cli: " << VisibleUtf8(text) << "\n";
               ++m_notices;
           }) {
         // A card that cannot be opened at all is an error of its own, not an empty card.
@@ -97,7 +97,7 @@ void listVolumes(const std::string& path, std::ostream& err, std::ostream& out) 
     TCardSession session(path, err);
     for (const TVolumeRow& row : session.rows()) {
         for (std::size_t cell = 0; cell < row.Cells.size(); ++cell) {
-            out << (cell == 0 ? "" : "\t") << Latin1ToUtf8(row.Cells[cell]);
+            out << (cell == 0 ? "" : "\t") << VisibleUtf8(row.Cells[cell]);
         }
         out << "\n";
     }
@@ -158,7 +158,15 @@ int writeImage(const TCardArguments& a, std::ostream& err, std::ostream& out) {
     TCardSession session(a.Card, err);
     session.requireListed(a.Volume);
     TTIDisk disk;
-    if (!ImageFiletoCF(session.card(), a.Volume, a.Image, disk)) {
+    TPadShortImage pad;
+    if (a.Pad) {
+        pad = [](const TTIDisk&) { return true; };
+    }
+    if (!ImageFiletoCF(session.card(), a.Volume, a.Image, disk, pad)) {
+        if (IsShortImage(disk) && !a.Pad) {
+            err << "sectorwise-cli: add --pad to write it with zero bytes for the missing "
+                   "sectors\n";
+        }
         return 1;  // the reason is on the error stream
     }
     out << a.Image << " written to volume " << a.Volume << " of " << a.Card << "\n";
@@ -261,6 +269,8 @@ void AddCardCommands(CLI::App& app, TCardArguments& a, std::function<int()>& com
     write->add_option("VOL", a.Volume, "Volume number, from 1")->required();
     write->add_option("IMAGE", a.Image, "Diskette image file to write")->required();
     write->add_flag("--yes", a.Yes, "Replace the volume's contents");
+    write->add_flag("--pad", a.Pad,
+                    "Write an image cut short, with zero bytes for the sectors it lacks");
     write->callback([&] { command = [&] { return writeImage(a, err, out); }; });
 
     CLI::App* format = cardCommand(*card, "format", "Write blank numbered diskettes", a);

@@ -22,6 +22,7 @@ struct TCardArguments {
     bool Raw = false;
     bool TrueCount = false;
     bool Yes = false;
+    bool Pad = false;
 };
 
 // The volume list of the card at `card` (a device path or a card image file), as the window

@@ -61,8 +61,18 @@ void storeTIFilesFile(const std::string& outPath, const TExportHeader& header, c
         << file.Header.Sectors << " sectors\n";
 }
 
+// Says on the error stream that a file is saved with zeros for the sectors a short image
+// lacks.
+void warnIfCutShort(const std::string& image, const TTIFile& file, std::ostream& err) {
+    if (file.SectorsHeld < file.Header.Sectors) {
+        err << "sectorwise-cli: warning: " << VisibleUtf8(TrimTI(file.Name))
+            << " reaches past the end of " << image << ": " << file.SectorsHeld << " of its "
+            << file.Header.Sectors << " sectors are present, the rest are saved as zeros\n";
+    }
+}
+
 void extractFile(const std::string& image, const std::string& name, std::string outPath,
-                 std::ostream& out) {
+                 std::ostream& out, std::ostream& err) {
     const TTIDisk disk = LoadDiskette(image);
     const int index = FindFile(disk, name);
     if (index < 0) {
@@ -71,6 +81,7 @@ void extractFile(const std::string& image, const std::string& name, std::string 
     TTIFile file;
     TSectorViewState view;
     ExtractDisketteFile(disk, index, file, view, {});
+    warnIfCutShort(image, file, err);
     const TExportHeader header = BuildExportHeader(file.Header);
     if (outPath == kStandardOutput) {
         const std::vector<std::uint8_t> bytes = TIFilesBytes(header, file);
@@ -120,9 +131,13 @@ int showTIFilesHeader(const std::string& path, bool extended, std::ostream& out)
         << "data size: " << header.DataSize << "\n"
         << "protected: " << TrueFalse(header.ProtectBit) << "\n"
         << "file length: " << length << "\n";
+    if (file.SectorsHeld < header.Sectors) {
+        out << "short file: the header claims " << header.Sectors << " sectors, the file holds "
+            << file.SectorsHeld << "\n";
+    }
     if (extended) {
         for (const THeaderField& field : ExtendedHeaderFields(header)) {
-            out << field.Label << ": " << Latin1ToUtf8(field.Value) << "\n";
+            out << field.Label << ": " << VisibleUtf8(field.Value) << "\n";
         }
     }
     return 0;
@@ -174,7 +189,7 @@ void renderFile(const std::string& source, const std::string& as, const std::str
     const TRendering rendering = as.empty() ? DefaultRendering(file) : *RenderingNamed(as);
     const TFormattedText text = RenderFile(file, rendering, {});
     for (const TFormattedLine& line : text) {
-        out << Latin1ToUtf8(line.Text) << "\n";
+        out << VisibleUtf8(line.Text, TTabs::Kept) << "\n";
     }
     if (!rtfPath.empty()) {
         const std::string rtf = WriteRtf(RtfParagraphs(text, kFormattedFont, kFormattedPoints));
@@ -191,7 +206,7 @@ void showForthScreen(const std::string& image, int screen, std::ostream& out) {
                            " is outside the diskette");
     }
     for (const std::string& line : ForthScreenLines(disk, static_cast<SectorNumber>(first))) {
-        out << Latin1ToUtf8(line) << "\n";
+        out << VisibleUtf8(line) << "\n";
     }
 }
 
@@ -207,7 +222,7 @@ struct TArguments {
 };
 
 void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& command,
-                         std::ostream& out) {
+                         std::ostream& out, std::ostream& err) {
     CLI::App* info = app.add_subcommand("info", "Show the volume information of a diskette image");
     info->add_option("IMAGE", a.Image, "Diskette image file")->required();
     info->callback([&] { command = [&] { return PrintInfo(LoadDiskette(a.Image), out), 0; }; });
@@ -229,7 +244,7 @@ void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& com
     extract->add_option("OUT", a.OutPath,
                         "PC file to write (default: the proposed PC name; - for standard output)");
     extract->callback(
-        [&] { command = [&] { return extractFile(a.Image, a.Name, a.OutPath, out), 0; }; });
+        [&] { command = [&] { return extractFile(a.Image, a.Name, a.OutPath, out, err), 0; }; });
 }
 
 void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command,
@@ -273,7 +288,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     app.require_subcommand(1);
     std::function<int()> command;
     TArguments arguments;
-    addDisketteCommands(app, arguments, command, out);
+    addDisketteCommands(app, arguments, command, out, err);
     addFileCommands(app, arguments, command, out);
     TCardArguments cardArguments;
     AddCardCommands(app, cardArguments, command, out, err);

@@ -55,7 +55,7 @@ int showReport(const TReportPage& page, const std::string& pdfPath, std::ostream
         return 0;
     }
     for (const TReportLine& line : page.Lines) {
-        out << Latin1ToUtf8(line.Text) << "\n";
+        out << VisibleUtf8(line.Text) << "\n";
     }
     return 0;
 }

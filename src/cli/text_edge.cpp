@@ -43,7 +43,7 @@ std::string HexDump(const unsigned char* bytes, int size) {
 
 void PrintInfo(const TTIDisk& disk, std::ostream& out) {
     const TTIDiskInformation& info = disk.Info;
-    out << "name: " << Latin1ToUtf8(info.Diskname) << "\n"
+    out << "name: " << VisibleUtf8(info.Diskname) << "\n"
         << "sectors: " << info.SectorCount << "\n"
         << "sectors per track: " << info.SectorsPerTrack << "\n"
         << "tracks per side: " << info.TracksPerSide << "\n"
@@ -52,6 +52,9 @@ void PrintInfo(const TTIDisk& disk, std::ostream& out) {
         << "protected: " << TrueFalse(info.DiskProtected) << "\n"
         << "files: " << info.FileCount << "\n"
         << "used: " << UsedDataSectors(disk) << "\n";
+    if (IsShortImage(disk)) {
+        out << "short image: " << SectorsPresentText(disk) << "\n";
+    }
     // A sector dump of 1600 sectors or fewer says nothing more; a decoded container says what
     // it was, a larger diskette how many sectors its bitmap bits count.
     if (!disk.Container.empty()) {
@@ -68,9 +71,9 @@ void PrintInfo(const TTIDisk& disk, std::ostream& out) {
 void PrintCatalog(const TTIDisk& disk, std::ostream& out) {
     for (const TCatalogRow& row : MakeCatalogRows(disk)) {
         for (std::size_t cell = 0; cell < row.Cells.size(); ++cell) {
-            out << (cell == 0 ? "" : "\t") << Latin1ToUtf8(row.Cells[cell]);
+            out << (cell == 0 ? "" : "\t") << VisibleUtf8(row.Cells[cell]);
         }
-        out << "\n";
+        out << (row.PastEnd ? std::string("\t") + kPastEndMark : "") << "\n";
     }
 }
 

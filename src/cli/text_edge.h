@@ -3,11 +3,13 @@
 #include <ostream>
 #include <string>
 
+#include "format/visible_text.h"
 #include "model/ti_disk.h"
 
 namespace sw::cli {
 
-// TI bytes to UTF-8 for the terminal: each byte is the Latin-1 character of that code.
+// TI bytes to UTF-8 for a PC file name: each byte is the Latin-1 character of that code.
+// Text for a person goes through VisibleUtf8, which also pictures control bytes.
 std::string Latin1ToUtf8(const std::string& bytes);
 
 // A sector as 16 lines: offset, 16 upper-case hexadecimal bytes, the printable characters
@@ -22,10 +24,12 @@ inline const char* TrueFalse(bool value) {
 // Loads a diskette image as the window displays it; one that is none ends the command.
 TTIDisk LoadDiskette(const std::string& image);
 
-// The volume information of a loaded diskette, one "field: value" line each; then, for a
+// The volume information of a loaded diskette, one "field: value" line each; a short image
+// says how many of its sectors are present; then, for a
 // diskette decoded from a container, the container and what went wrong decoding it.
 void PrintInfo(const TTIDisk& disk, std::ostream& out);
-// The catalog rows of a loaded diskette, cells TAB-separated.
+// The catalog rows of a loaded diskette, cells TAB-separated; a file reaching past the end
+// of a short image has a sixth cell saying so.
 void PrintCatalog(const TTIDisk& disk, std::ostream& out);
 
 }  // namespace sw::cli

@@ -8,21 +8,16 @@ namespace sw {
 
 int GatherFileSectors(const TTIDisk& disk, const TTIFileDescriptorRecord& record, TTIFile& file,
                       const Tellem& tellem) {
-    const int fileSectors = static_cast<int>(file.SectorList.size());
-    const int diskSectors = static_cast<int>(disk.SectorList.size());
+    const auto fileSectors = static_cast<int>(file.SectorList.size());
+    const auto diskSectors = static_cast<SectorNumber>(disk.SectorList.size());
     TTextBuilder progress;
-    int next = 0;  // the first file sector the next run fills
     int copied = 0;
-    for (const TTISegmentGroup& run : record.SegmentList) {
-        if (run.StartSeg == 0 || next >= fileSectors) {
-            break;
-        }
-        const int last = std::min(run.EndOffset, fileSectors - 1);
+    int held = 0;
+    for (const TFileRun& run : FileRuns(disk, record, fileSectors)) {
         // A run reaching past the diskette is damaged: what lies beyond stays empty.
-        // Cluster numbers count allocation units on a large diskette; the run's sectors
-        // follow each other from the unit's first.
-        for (int i = next, j = run.StartSeg * disk.Info.ClusterUnit; i <= last && j < diskSectors;
-             ++i, ++j) {
+        for (int k = 0; k < run.Count && run.DiskSector + k < diskSectors; ++k) {
+            const int i = run.FileSector + k;
+            const SectorNumber j = run.DiskSector + k;
             if (tellem) {
                 tellem(progress.start("Reading Sector ")
                            .add(j)
@@ -35,10 +30,11 @@ int GatherFileSectors(const TTIDisk& disk, const TTIFileDescriptorRecord& record
                 file.SectorList[static_cast<std::size_t>(i)].Contents =
                     disk.SectorList[static_cast<std::size_t>(j)].Contents;
             }
+            held += SectorPresent(disk, j) ? 1 : 0;
             ++copied;
         }
-        next = std::max(next, run.EndOffset + 1);
     }
+    file.SectorsHeld = held;
     return copied;
 }
 

@@ -28,6 +28,7 @@ void readDataSectors(PcFileReader& pcFile, TTIFile& file, const Tellem& tellem) 
                 pcFile.readAt(tifiles::kHeaderSize + (n - 1) * kSectorSize, sector.Contents);
             sector.EndOffset = static_cast<int>(got);
             more = got == kSectorSize;
+            file.SectorsHeld += more ? 1 : 0;
         } catch (const TIoError&) {
         }
     }

@@ -30,6 +30,7 @@ std::vector<TCatalogRow> MakeCatalogRows(const TTIDisk& disk) {
     rows.reserve(disk.Directory.size());
     for (const TTIFileDescriptorRecord& record : disk.Directory) {
         rows.push_back(MakeCatalogRow(record));
+        rows.back().PastEnd = FileReachesPastImage(disk, record);
     }
     return rows;
 }

@@ -13,7 +13,12 @@ namespace sw {
 struct TCatalogRow {
     enum Cell { kFilename, kSize, kType, kClusters, kFdrAddress, kCellCount };
     std::array<std::string, kCellCount> Cells;
+    // The file lies partly past the end of a short image: what is missing reads as zeros.
+    bool PastEnd = false;
 };
+
+// What the command line adds to a row whose file reaches past the end of a short image.
+inline constexpr char kPastEndMark[] = "past the end of the image";
 
 // "start,end " for each chain run from entry 0 on, while the next entry's end offset is not 0.
 std::string ClusterCellText(const TTISegmentList& chain);

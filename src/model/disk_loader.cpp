@@ -108,8 +108,8 @@ bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
     disk.Directory.assign(index.size(), TTIFileDescriptorRecord{});
 
     TSectorProgress progress(tellem);
-    source.readAllSectors(disk.SectorList, static_cast<std::size_t>(disk.Info.SectorCount),
-                          progress);
+    disk.SectorsPresent = static_cast<int>(source.readAllSectors(
+        disk.SectorList, static_cast<std::size_t>(disk.Info.SectorCount), progress));
     disk.SectorsRead = true;
     decodeDirectory(disk, index, tellem);
     settleAllocation(sector0, disk, view);

@@ -13,19 +13,22 @@ void TSectorProgress::reportRun(std::size_t first, std::size_t count) {
     }
 }
 
-void TSequentialSectorSource::readAllSectors(TSectorList& sectors, std::size_t count,
-                                             TSectorProgress& progress) {
+std::size_t TSequentialSectorSource::readAllSectors(TSectorList& sectors, std::size_t count,
+                                                    TSectorProgress& progress) {
     sectors.assignZeroed(count);
     rewind();
     std::size_t n = 0;
+    std::size_t whole = 0;
     for (bool more = true; n < count && more; ++n) {
         progress.report(n);
         const TTISector sector = sectors[n];
         sector.EndOffset = readNextSector(sector.Contents);
         more = sector.EndOffset == kSectorSize;
+        whole += more ? 1 : 0;
     }
     // Past the end of the source there is nothing to read: those sectors stay zero.
     progress.reportRun(n, count - n);
+    return whole;
 }
 
 void TImageFileSource::open(TTIDisk&) {
@@ -41,9 +44,10 @@ int TImageFileSource::copyHeadSector(std::size_t number, SectorBytes& out) const
     return static_cast<int>(count);
 }
 
-void TImageFileSource::readAllSectors(TSectorList& sectors, std::size_t count,
-                                      TSectorProgress& progress) {
+std::size_t TImageFileSource::readAllSectors(TSectorList& sectors, std::size_t count,
+                                             TSectorProgress& progress) {
     sectors.assignZeroed(count);
+    std::size_t whole = 0;
     bool more = true;
     for (std::size_t first = 0; first < count && more; first += kSectorsPerRead) {
         const std::size_t batch = std::min(kSectorsPerRead, count - first);
@@ -57,11 +61,13 @@ void TImageFileSource::readAllSectors(TSectorList& sectors, std::size_t count,
             throw;
         }
         sectors.finishFilling(first, batch, filled);
+        whole += filled / kSectorSize;
         more = filled == batch * kSectorSize;
         if (!more && first + batch < count) {
             progress.reportRun(first + batch, count - first - batch);
         }
     }
+    return whole;
 }
 
 void TImageFileSource::close() {

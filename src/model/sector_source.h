@@ -40,9 +40,10 @@ public:
     virtual int readSectorZero(SectorBytes& out) = 0;
     virtual int readSectorOne(SectorBytes& out) = 0;
     // Makes `sectors` a list of `count` sectors filled from sector 0 on, each with its
-    // EndOffset; reports each sector through `progress` before it is read.
-    virtual void readAllSectors(TSectorList& sectors, std::size_t count,
-                                TSectorProgress& progress) = 0;
+    // EndOffset; reports each sector through `progress` before it is read. Yields the count
+    // of sectors filled whole.
+    virtual std::size_t readAllSectors(TSectorList& sectors, std::size_t count,
+                                       TSectorProgress& progress) = 0;
     virtual void close() = 0;
     // The PC file the diskette comes from; empty for a source that is no PC file.
     virtual std::string pcName() const { return {}; }
@@ -53,8 +54,8 @@ public:
 // A source read one sector at a time from sector 0 on, such as a card volume.
 class TSequentialSectorSource : public TSectorSource {
 public:
-    void readAllSectors(TSectorList& sectors, std::size_t count,
-                        TSectorProgress& progress) override;
+    std::size_t readAllSectors(TSectorList& sectors, std::size_t count,
+                               TSectorProgress& progress) override;
 
 protected:
     // Goes back to sector 0 before the whole diskette is read in sector order.
@@ -72,8 +73,8 @@ public:
     void open(TTIDisk& disk) override;
     int readSectorZero(SectorBytes& out) override { return copyHeadSector(0, out); }
     int readSectorOne(SectorBytes& out) override { return copyHeadSector(1, out); }
-    void readAllSectors(TSectorList& sectors, std::size_t count,
-                        TSectorProgress& progress) override;
+    std::size_t readAllSectors(TSectorList& sectors, std::size_t count,
+                               TSectorProgress& progress) override;
     void close() override;
     std::string pcName() const override { return m_path; }
     std::string displayName() const override { return m_path; }

@@ -111,6 +111,7 @@ void TTIDisk::clear() {
     Info = TTIDiskInformation{};
     Info.Diskname = kNoDiskName;
     SectorList.clear();
+    SectorsPresent = 0;
     SectorsRead = false;
     Directory.clear();
 }
@@ -215,6 +216,60 @@ int UsedDataSectors(const TTIDisk& disk) {
         used += record.SectorCount;
     }
     return used;
+}
+
+bool IsShortImage(const TTIDisk& disk) {
+    return disk.SectorsRead && disk.SectorsPresent < static_cast<int>(disk.SectorList.size());
+}
+
+std::string SectorsPresentText(const TTIDisk& disk) {
+    return std::to_string(disk.SectorsPresent) + " of " + std::to_string(disk.SectorList.size()) +
+           " sectors present";
+}
+
+bool SectorPresent(const TTIDisk& disk, SectorNumber sector) {
+    return sector >= 0 && static_cast<std::size_t>(sector) < disk.SectorList.size() &&
+           disk.SectorList[static_cast<std::size_t>(sector)].EndOffset == kSectorSize;
+}
+
+std::vector<TFileRun> FileRuns(const TTIDisk& disk, const TTIFileDescriptorRecord& record,
+                               int fileSectors) {
+    std::vector<TFileRun> runs;
+    int next = 0;  // the first file sector the next run fills
+    for (const TTISegmentGroup& group : record.SegmentList) {
+        if (group.StartSeg == 0 || next >= fileSectors) {
+            break;
+        }
+        const int last = std::min(group.EndOffset, fileSectors - 1);
+        // Cluster numbers count allocation units on a large diskette; the run's sectors
+        // follow each other from the unit's first.
+        if (last >= next) {
+            runs.push_back({next, group.StartSeg * disk.Info.ClusterUnit, last - next + 1});
+        }
+        next = std::max(next, group.EndOffset + 1);
+    }
+    return runs;
+}
+
+bool FileReachesPastImage(const TTIDisk& disk, const TTIFileDescriptorRecord& record) {
+    const auto diskSectors = static_cast<SectorNumber>(disk.SectorList.size());
+    const auto missing = [&](SectorNumber sector) {
+        return sector < diskSectors && !SectorPresent(disk, sector);
+    };
+    if (!IsShortImage(disk)) {
+        return false;
+    }
+    if (missing(record.Address)) {
+        return true;
+    }
+    for (const TFileRun& run : FileRuns(disk, record, record.SectorCount)) {
+        for (int k = 0; k < run.Count; ++k) {
+            if (missing(run.DiskSector + k)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 int FindFile(const TTIDisk& disk, const std::string& name) {

@@ -180,6 +180,9 @@ struct TTIDisk {
     std::string ContainerNotes;
     TTIDiskInformation Info;
     TSectorList SectorList;
+    // The sectors the source held whole. Fewer than SectorList holds when the image file is
+    // shorter than its information sector says: the rest read as zeros.
+    int SectorsPresent = 0;
     bool SectorsRead = false;
     std::vector<TTIFileDescriptorRecord> Directory;
 
@@ -207,6 +210,29 @@ void ClearCurrentDiskette(TTIDisk& disk, TSectorViewState& view);
 
 // The sum of the data sectors of all files (descriptor records and free sectors not counted).
 int UsedDataSectors(const TTIDisk& disk);
+
+// Whether the source held fewer sectors than the information sector counts.
+bool IsShortImage(const TTIDisk& disk);
+// "50 of 360 sectors present".
+std::string SectorsPresentText(const TTIDisk& disk);
+// Whether the diskette's sector `sector` was read whole from its source.
+bool SectorPresent(const TTIDisk& disk, SectorNumber sector);
+
+// One run of a file's data chain as it lies on the diskette: `Count` file sectors from
+// `FileSector` on, stored in the diskette's sectors from `DiskSector` on. Runs follow the
+// chain up to its first empty entry or the file's `fileSectors`; a run may name sectors past
+// the diskette's end.
+struct TFileRun {
+    int FileSector = 0;
+    SectorNumber DiskSector = 0;
+    int Count = 0;
+};
+std::vector<TFileRun> FileRuns(const TTIDisk& disk, const TTIFileDescriptorRecord& record,
+                               int fileSectors);
+
+// Whether a file's descriptor record or one of its data sectors lies inside the diskette but
+// was missing from its source (past the end of a short image).
+bool FileReachesPastImage(const TTIDisk& disk, const TTIFileDescriptorRecord& record);
 
 // Index of the file whose name equals `name` once both are padded with blanks to 10
 // characters; -1 when there is none.

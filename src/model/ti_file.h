@@ -104,6 +104,10 @@ struct TTIFile {
     std::string PCName;  // PC file of a file opened from the PC
     TTIFilesHeader Header;
     TSectorList SectorList;
+    // The data sectors its source held whole: those the TIFILES file holds, or those taken
+    // from sectors a short diskette image has. Fewer than Header.Sectors where the rest is
+    // missing and reads as zeros.
+    int SectorsHeld = 0;
     bool StandAlone = false;
     bool SectorsRead = false;
     bool BasicFlag = false;

@@ -9,6 +9,8 @@
 #include <QTextLayout>
 #include <memory>
 
+#include "format/visible_text.h"
+
 namespace sw::report {
 
 namespace {
@@ -33,7 +35,8 @@ int drawLine(QPainter& painter, QPrinter& printer, const TReportLine& line, cons
     const QFont font = lineFont(family, line.Points, line.Bold);
     painter.setFont(font);
     painter.setPen(lineColour(line.Colour));
-    painter.drawText(x, y + QFontMetrics(font, &printer).ascent(), QString::fromLatin1(line.Text));
+    painter.drawText(x, y + QFontMetrics(font, &printer).ascent(),
+                     QString::fromStdU16String(VisibleUtf16(line.Text)));
     return QFontMetrics(lineFont(family, line.AdvancePoints, line.Bold), &printer).height();
 }
 

@@ -396,8 +396,8 @@ void TCardPage::actCFtoPCExecute() {
         return;
     }
     TSectorKept kept(m_state);
-    const QString proposed = TIText(
-        ProposedVolumeFileName(m_rows[static_cast<std::size_t>(row)].Cells[TVolumeRow::kName]));
+    const QString proposed = PCNameText(ProposedVolumeFileName(
+        m_rows[static_cast<std::size_t>(row)].Cells[TVolumeRow::kName], row + 1));
     const QString file =
         m_context.Dialogs.saveFile(this, QStringLiteral("Save CF Volume to PC"), m_context.Folder(),
                                    proposed, kVolumeImageFilter);

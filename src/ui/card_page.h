@@ -87,7 +87,9 @@ public:
     // a volume row, and formatting one volume or all of them.
     void actPCtoCFExecute();
     void lbVolumesDragDrop(const QString& file, int row);
-    void ImageFiletoCF(int volume, const QString& file, bool display);
+    // Writes the image loaded aside into volume `volume`, then re-reads the card and, with
+    // `display`, shows the volume.
+    void ImageFiletoCF(int volume, const TTIDisk& image, bool display);
     void actFormatCFVolExecute();
     void actFormatAllVolsExecute();
     // Prints the volume list: one column in `toolStripFamily`, more in the list's own font.
@@ -125,6 +127,10 @@ private:
     bool takeFileDrop(QEvent* event);
     // Tells the user why nothing may be written to `volume`; false when it may.
     bool writeRefused(int volume);
+    // The image at `file` loaded aside to be written into `volume`, once every refusal is
+    // shown (before any question) and the user has agreed to pad a short image; null when
+    // nothing is to be written.
+    std::unique_ptr<TTIDisk> imageToWrite(int volume, const QString& file);
     // With no card selected, tells the user so; true then.
     bool noCardSelected();
     // The volume of the selected row when it may be written; 0 when it may not (the user has

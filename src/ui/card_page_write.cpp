@@ -55,6 +55,10 @@ void TCardPage::actPCtoCFExecute() {
     if (file.isEmpty()) {
         return;
     }
+    const std::unique_ptr<TTIDisk> image = imageToWrite(volume, file);
+    if (!image) {
+        return;
+    }
     const bool display = ckDisplayAfterWrite->isChecked();
     QString question = QStringLiteral("This procedure will write ") + file +
                        QStringLiteral(" to volume #") + QString::number(volume) +
@@ -64,7 +68,7 @@ void TCardPage::actPCtoCFExecute() {
         question += kDisplaySentence + QStringLiteral("\r\n\r\n");
     }
     if (m_context.Dialogs.confirm(this, kMessageTitle, question + kAreYouSure)) {
-        ImageFiletoCF(volume, file, display);
+        ImageFiletoCF(volume, *image, display);
     }
 }
 
@@ -72,6 +76,10 @@ void TCardPage::actPCtoCFExecute() {
 void TCardPage::lbVolumesDragDrop(const QString& file, int row) {
     if (noCardSelected() || selectedVolumeRow() < 0 || row < 0 ||
         row >= static_cast<int>(m_rows.size()) || writeRefused(row + 1)) {
+        return;
+    }
+    const std::unique_ptr<TTIDisk> image = imageToWrite(row + 1, file);
+    if (!image) {
         return;
     }
     const bool display = ckDisplayAfterWrite->isChecked();
@@ -83,18 +91,42 @@ void TCardPage::lbVolumesDragDrop(const QString& file, int row) {
         question += kDisplaySentence;
     }
     if (m_context.Dialogs.confirm(this, kMessageTitle, question + kAreYouSure)) {
-        ImageFiletoCF(row + 1, file, display);
+        ImageFiletoCF(row + 1, *image, display);
     }
 }
 
 // The image is loaded aside to be written: the diskette the window shows stays until the
 // written volume is displayed in its place.
-void TCardPage::ImageFiletoCF(int volume, const QString& file, bool display) {
+std::unique_ptr<TTIDisk> TCardPage::imageToWrite(int volume, const QString& file) {
+    auto image = std::make_unique<TTIDisk>();
+    std::string refusal;
+    {
+        TBusyCursor busy;
+        refusal = ImageWriteRefusal(*m_card, volume, CorePath(file), *image);
+    }
+    if (!refusal.empty()) {
+        m_card->notice(refusal);
+        return nullptr;
+    }
+    if (IsShortImage(*image)) {
+        const auto missing = static_cast<int>(image->SectorList.size()) - image->SectorsPresent;
+        const QString question =
+            file + QStringLiteral(" is cut short: ") +
+            QString::fromStdString(SectorsPresentText(*image)) +
+            QStringLiteral(".\r\n\r\nWrite it with zero bytes for the %1 missing sectors?")
+                .arg(missing);
+        if (!m_context.Dialogs.confirm(this, kMessageTitle, question)) {
+            return nullptr;
+        }
+    }
+    return image;
+}
+
+void TCardPage::ImageFiletoCF(int volume, const TTIDisk& image, bool display) {
     bool written = false;
     {
         TBusyCursor busy;
-        TTIDisk image;
-        written = sw::ImageFiletoCF(*m_card, volume, CorePath(file), image);
+        written = WriteDisketteToVolume(*m_card, volume, image);
     }
     if (!written) {
         return;
@@ -112,7 +144,7 @@ void TCardPage::actFormatCFVolExecute() {
         return;
     }
     const QString question =
-        QStringLiteral("This procedure will a numbered SSSD image in volume #") +
+        QStringLiteral("This procedure will write a numbered SSSD image in volume #") +
         QString::number(volume) + QStringLiteral(" of the CF card mounted as ") +
         selectedDriveText() + QStringLiteral(".\r\n\r\nARE YOU SURE?");
     if (!m_context.Dialogs.confirm(this, kMessageTitle, question)) {
@@ -143,8 +175,8 @@ void TCardPage::actFormatAllVolsExecute() {
         QString::number(count) + QStringLiteral(" volumes") + card +
         QStringLiteral(
             ".\r\n\r\nIt may take a while and it will render the  CF card useless for "
-            "anything but the CF7a.\r\n\r\nThere will be no more warnings and you "
-            "should not interrupt.\r\n\r\nARE YOU SURE?");
+            "anything but the CF7a.\r\n\r\nThere will be no more warnings; Cancel stops "
+            "after the volume being written.\r\n\r\nARE YOU SURE?");
     if (!m_context.Dialogs.confirm(this, kMessageTitle, question)) {
         return;
     }

@@ -47,6 +47,10 @@ TFilePage::TFilePage(TTIFile& file, QWidget* parent) : QWidget(parent), m_file(f
     lblExtendedHeader = named(new QLabel, "lblExtendedHeader");
     lblExtendedHeader->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblExtendedHeader->hide();
+    lblSectorsHeld = named(new QLabel, "lblSectorsHeld");
+    lblSectorsHeld->setStyleSheet(QStringLiteral("color: maroon;"));
+    lblSectorsHeld->setWordWrap(true);
+    lblSectorsHeld->hide();
 
     rgProtected = named(
         new TRadioGroup(QString(), {QStringLiteral("Protected"), QStringLiteral("Unprotected")}),
@@ -88,6 +92,7 @@ TFilePage::TFilePage(TTIFile& file, QWidget* parent) : QWidget(parent), m_file(f
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(title);
+    layout->addWidget(lblSectorsHeld);
     layout->addLayout(header);
     layout->addLayout(groups);
     layout->addLayout(lower, 1);
@@ -191,6 +196,8 @@ void TFilePage::ClearTIFILESFileInfo() {
     ckTIFILESHeader->setChecked(false);
     lblExtendedHeader->clear();
     lblExtendedHeader->hide();
+    lblSectorsHeld->clear();
+    lblSectorsHeld->hide();
     for (QCheckBox* box : {ckBASIC, ckCompanion, ckTIWriter}) {
         box->setEnabled(false);
         box->setChecked(false);
@@ -232,6 +239,22 @@ void TFilePage::showExtendedHeader() {
     }
     lblExtendedHeader->setText(lines.join(QLatin1Char('\n')));
     lblExtendedHeader->setVisible(!lines.isEmpty());
+}
+
+void TFilePage::showSectorsHeld() {
+    const int claimed = m_file.Header.Sectors;
+    const int held = m_file.SectorsHeld;
+    if (held >= claimed) {
+        lblSectorsHeld->hide();
+        return;
+    }
+    const QString text =
+        !m_file.PCName.empty()
+            ? QStringLiteral("The header claims %1 sectors; the file holds %2.")
+            : QStringLiteral("The file has %1 sectors; the image holds %2 of them.");
+    lblSectorsHeld->setText(text.arg(claimed).arg(held) +
+                            QStringLiteral(" The missing sectors read as zeros."));
+    lblSectorsHeld->show();
 }
 
 void TFilePage::showSaved() {

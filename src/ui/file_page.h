@@ -34,6 +34,9 @@ public:
     void showContentFlags();
     void enableContentBoxes(const TContentBoxes& enabled);
     void showSaved();
+    // Says how many sectors the file claims and how many its source holds, where it holds
+    // fewer.
+    void showSectorsHeld();
     void setHeaderFont(const QFont& font);
 
     void ckBASICClick();
@@ -60,6 +63,7 @@ private:
     // What the header says past its first 16 bytes: a v9t9 file, the stored name, the time
     // stamps, the extended flags; hidden when it says nothing more.
     QLabel* lblExtendedHeader = nullptr;
+    QLabel* lblSectorsHeld = nullptr;
     QTableWidget* gridHeader = nullptr;
     TRadioGroup* rgProtected = nullptr;
     TRadioGroup* rgProgram = nullptr;

@@ -29,11 +29,6 @@ namespace {
 const QString kSaveFilter = QStringLiteral("Files|*.*");
 constexpr std::size_t kNarrowWidth = 28;
 
-std::string latin1(const QString& text) {
-    const QByteArray bytes = text.toLatin1();
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
 // The view's paragraphs with the font, size and style of each stretch, for the RTF writer.
 std::vector<TRtfParagraph> viewParagraphs(const QTextDocument& document) {
     std::vector<TRtfParagraph> paragraphs;
@@ -45,7 +40,7 @@ std::vector<TRtfParagraph> viewParagraphs(const QTextDocument& document) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextCharFormat format = fragment.fragment().charFormat();
             const QFont font = format.font().resolve(document.defaultFont());
-            paragraph.Runs.push_back({latin1(fragment.fragment().text()),
+            paragraph.Runs.push_back({TIBytes(fragment.fragment().text()),
                                       font.family().toStdString(), font.pointSizeF(), font.bold(),
                                       font.italic()});
         }
@@ -109,7 +104,7 @@ void TFormattedPage::showText(const TFormattedText& text, bool wrap) {
             QTextCharFormat format;
             format.setFontWeight(segment.Bold ? QFont::Bold : QFont::Normal);
             format.setFontItalic(segment.Italic);
-            cursor.insertText(TIText(segment.Text), format);
+            cursor.insertText(TIText(segment.Text, TTabs::Kept), format);
         }
     }
     cursor.endEditBlock();
@@ -165,11 +160,11 @@ void TFormattedPage::actFormatFORTHExecute() {
 void TFormattedPage::actNarrowListExecute() {
     std::vector<std::string> lines;
     for (const QString& line : memFormatted->toPlainText().split(QLatin1Char('\n'))) {
-        lines.push_back(latin1(line));
+        lines.push_back(TIBytes(line));
     }
     QStringList pieces;
     for (const std::string& piece : NarrowLines(lines, kNarrowWidth)) {
-        pieces << TIText(piece);
+        pieces << TIText(piece, TTabs::Kept);
     }
     memFormatted->setPlainText(pieces.join(QLatin1Char('\n')));
 }
@@ -240,7 +235,7 @@ namespace sw::ui {
 bool TFormattedPage::PrintFORTH(QPrinter& printer, const std::string& diskName) const {
     std::vector<std::string> lines;
     for (const QString& line : memForth->toPlainText().split(QLatin1Char('\n'))) {
-        lines.push_back(line.toLatin1().toStdString());
+        lines.push_back(TIBytes(line));
     }
     return report::PrintTextLines(
         printer, kMessageTitle, ForthScreenPrintout(diskName, m_context.View.CurrentSector, lines),

@@ -180,6 +180,7 @@ void TImagePage::ClearDisketteInfo() {
         SetFieldText(field, QStringLiteral("0"));
     }
     m_catalog->clear();
+    m_catalogRows.clear();
     lblContainer->hide();
 }
 
@@ -197,7 +198,15 @@ void TImagePage::showVolumeInformation(const TTIDisk& disk) {
     if (!info.CFVolume) {
         edUsed->setText(QString::number(UsedDataSectors(disk)));
     }
-    QString container = QString::fromStdString(disk.Container);
+    QString container;
+    if (IsShortImage(disk)) {
+        container = QStringLiteral("Short image: %1; the missing sectors read as zeros")
+                        .arg(QString::fromStdString(SectorsPresentText(disk)));
+    }
+    if (!disk.Container.empty()) {
+        container += (container.isEmpty() ? QString() : QStringLiteral(". ")) +
+                     QString::fromStdString(disk.Container);
+    }
     if (!disk.ContainerNotes.empty()) {
         container += QStringLiteral(": ") + QString::fromStdString(disk.ContainerNotes);
     }
@@ -213,6 +222,13 @@ void TImagePage::showVolumeInformation(const TTIDisk& disk) {
 void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows) {
     m_catalogRows = rows;
     m_catalog->setRows(CellTexts(rows));
+    std::vector<QString> notes;
+    for (const TCatalogRow& row : rows) {
+        notes.push_back(row.PastEnd ? QStringLiteral("Reaches past the end of the image: its "
+                                                     "missing sectors read as zeros")
+                                    : QString());
+    }
+    m_catalog->setRowNotes(std::move(notes));
 }
 
 bool TImagePage::PrintDisketteImageCatalog(QPrinter& printer,
@@ -222,7 +238,7 @@ bool TImagePage::PrintDisketteImageCatalog(QPrinter& printer,
 }
 
 std::string TImagePage::diskNameBytes() const {
-    return edDiskName->text().toLatin1().toStdString();
+    return TIBytes(edDiskName->text());
 }
 
 void TImagePage::focusCatalog() {

@@ -135,6 +135,7 @@ TFileStages TfrmMain::fileStages() {
     stages.ContentTested = [this] { m_filePage->showContentFlags(); };
     stages.SectorsRead = [this] {
         m_filePage->enableContentBoxes(EnabledContentBoxes(CurrentFile.Header));
+        m_filePage->showSectorsHeld();
         showFileSectorZero();
     };
     return stages;
@@ -160,8 +161,9 @@ void TfrmMain::actExtractFileExecute() {
     }
     const QString title = QStringLiteral("Extract TI File %1 from %2")
                               .arg(TIText(TrimTI(CurrentFile.Name)), m_fileSource);
-    const QString chosen = m_options.Dialogs->saveFile(
-        this, title, browserDirectory(), TIText(ProposedPCName(CurrentFile.Name)), kAllFilesFilter);
+    const QString chosen =
+        m_options.Dialogs->saveFile(this, title, browserDirectory(),
+                                    PCNameText(ProposedPCName(CurrentFile.Name)), kAllFilesFilter);
     if (chosen.isEmpty()) {
         return;
     }

@@ -6,10 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "format/visible_text.h"
+
 namespace sw::ui {
 
-// TI bytes as text: each byte is the Latin-1 character of the same code.
-inline QString TIText(const std::string& bytes) {
+// TI bytes as text for a person: each byte is the Latin-1 character of the same code, a
+// control byte its control picture (a tab stays a tab where `tabs` keeps it).
+QString TIText(const std::string& bytes, TTabs tabs = TTabs::Pictured);
+
+// The TI bytes a text shown by TIText stands for; a character no byte shows as becomes '?'.
+std::string TIBytes(const QString& text);
+
+// A PC file name made from TI bytes (a proposed name): each byte the Latin-1 character of the
+// same code.
+inline QString PCNameText(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <algorithm>
 
+#include "ui/qt_edge.h"
+
 namespace sw::ui {
 
 namespace {
@@ -73,10 +75,16 @@ QVariant TSectorGridModel::data(const QModelIndex& index, int role) const {
     const bool label = index.row() == 0 || index.column() == 0;
     switch (role) {
         case Qt::DisplayRole: {
-            // A control character has no glyph: its cell shows a faint dot instead of a
-            // missing-glyph box. cell() still gives the character itself.
+            // A control character has no glyph: its cell shows, faint, the control picture of
+            // bytes 0 to 31 and 127, or a dot for 128 to 159, instead of a missing-glyph box.
+            // cell() still gives the character itself.
             const QString text = cell(index.column(), index.row());
-            return IsControlCell(index.column(), text) ? QStringLiteral("\u00B7") : text;
+            if (!IsControlCell(index.column(), text)) {
+                return text;
+            }
+            const char16_t code = text.at(0).unicode();
+            return code < 0x80 ? TIText(std::string(1, static_cast<char>(code)))
+                               : QStringLiteral("\u00B7");
         }
         case Qt::ForegroundRole:
             return IsControlCell(index.column(), cell(index.column(), index.row()))

@@ -209,7 +209,7 @@ void TSectorPage::gridSectorsClick(const QModelIndex& index) {
     const int offset = *sector_grid::ByteOffset(index.column(), index.row());
     edByteNumHex->setText(HexText(offset));
     edContent->setText(QString::number(*byte));
-    edContentchar->setText(QString(QChar(*byte)));
+    edContentchar->setText(TIText(std::string(1, static_cast<char>(*byte))));
     edByteNum->setText(QString::number(offset));
 }
 

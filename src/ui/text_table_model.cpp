@@ -1,5 +1,7 @@
 #include "ui/text_table_model.h"
 
+#include <QColor>
+
 namespace sw::ui {
 
 TTextTableModel::TTextTableModel(QStringList headers, QObject* parent)
@@ -14,10 +16,21 @@ int TTextTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TTextTableModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid()) {
+    if (!index.isValid()) {
         return {};
     }
-    return cell(index.row(), index.column());
+    const auto row = static_cast<std::size_t>(index.row());
+    const QString note = row < m_notes.size() ? m_notes[row] : QString();
+    switch (role) {
+        case Qt::DisplayRole:
+            return cell(index.row(), index.column());
+        case Qt::ToolTipRole:
+            return note.isEmpty() ? QVariant() : QVariant(note);
+        case Qt::ForegroundRole:
+            return note.isEmpty() ? QVariant() : QVariant(QColor(128, 0, 0));
+        default:
+            return {};
+    }
 }
 
 QVariant TTextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -33,7 +46,15 @@ void TTextTableModel::setRows(std::vector<QStringList> rows) {
     }
     beginResetModel();
     m_rows = std::move(rows);
+    m_notes.clear();
     endResetModel();
+}
+
+void TTextTableModel::setRowNotes(std::vector<QString> notes) {
+    m_notes = std::move(notes);
+    if (!m_rows.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
 }
 
 QString TTextTableModel::cell(int row, int column) const {

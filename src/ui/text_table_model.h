@@ -18,13 +18,18 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+    // Replaces the rows; their notes go with them.
     void setRows(std::vector<QStringList> rows);
     void clear() { setRows({}); }
+    // A note for each row, empty for none: a row with a note shows in maroon, the note as its
+    // tooltip.
+    void setRowNotes(std::vector<QString> notes);
     QString cell(int row, int column) const;
 
 private:
     QStringList m_headers;
     std::vector<QStringList> m_rows;
+    std::vector<QString> m_notes;
 };
 
 }  // namespace sw::ui

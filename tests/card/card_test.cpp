@@ -195,12 +195,17 @@ TEST(ProposedVolumeFileNameTest, DropsBlanksControlsAndReservedCharacters) {
         std::string Expected;
     };
     const Case cases[] = {
-        {"MY:DISK.1 ", "MYDISK1.TIDisk"}, {"NO FORMAT", "NO FORMAT.TIDisk"},
-        {"*A/B<C>D?|", "ABCD.TIDisk"},    {"\x01  GAMES\\2 \x1f", "GAMES2.TIDisk"},
+        {"MY:DISK.1 ", "MYDISK1.TIDisk"},
+        {"NO FORMAT", "NO FORMAT.TIDisk"},
+        {"*A/B<C>D?|", "ABCD.TIDisk"},
+        {"\x01  GAMES\\2 \x1f", "GAMES2.TIDisk"},
         {"WORK      ", "WORK.TIDisk"},
+        // Nothing left of the name: the volume's number, never a hidden ".TIDisk".
+        {"          ", "VOL7.TIDisk"},
+        {" ./:  ", "VOL7.TIDisk"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ProposedVolumeFileName(c.Cell), c.Expected) << c.Cell;
+        EXPECT_EQ(ProposedVolumeFileName(c.Cell, 7), c.Expected) << c.Cell;
     }
     EXPECT_EQ(StripFileNameChars("a*b.c/d:e<f>g?h\\i|j k"), "abcdefghij k");
 }

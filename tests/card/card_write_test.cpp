@@ -129,6 +129,8 @@ TEST_F(CardWriteTest, TheVolumeAtTheCardsEndIsWrittenWithoutGoingPastIt) {
 
 TEST_F(CardWriteTest, RefusesWhatWouldWriteWrongBytesOrOutsideTheVolume) {
     std::vector<std::uint8_t> tooLarge = DisketteBuilder("HUGE", 1601, 20, 40, 2, 2).image();
+    std::vector<std::uint8_t> cutShort = demo::DemoDisketteImage();
+    cutShort.resize(50 * kSectorSize);
     std::vector<std::uint8_t> noSectors = DisketteBuilder("EMPTY", 360).image();
     noSectors[vib::kSectorCount] = 0;
     noSectors[vib::kSectorCount + 1] = 0;
@@ -144,6 +146,8 @@ TEST_F(CardWriteTest, RefusesWhatWouldWriteWrongBytesOrOutsideTheVolume) {
          "is not a TI diskette image. Nothing was written"},
         {"more than a volume", tooLarge, 1, true, "holds 1601 sectors, more than the 1600"},
         {"no sectors", noSectors, 1, true, "is not a TI diskette image"},
+        {"cut short", cutShort, 1, true,
+         "is cut short: 50 of 360 sectors present. Nothing was written"},
         {"no card selected", demo::DemoDisketteImage(), 1, false, "No CF card is selected"},
         {"volume past the card", demo::DemoDisketteImage(), 3, true,
          "Volume #3 does not lie wholly on the card"},
@@ -167,6 +171,39 @@ TEST_F(CardWriteTest, RefusesWhatWouldWriteWrongBytesOrOutsideTheVolume) {
             EXPECT_FALSE(FormatCFVol(m_card, c.Volume, true, true));
             EXPECT_EQ(cardBytes(), before);
             EXPECT_EQ(m_notices.size(), 1u);
+        }
+    }
+}
+
+// An image cut short is written only when the caller agrees, with zeros for what it lacks;
+// the caller learns the counts before anything is written.
+TEST_F(CardWriteTest, AShortImageIsWrittenPaddedOnlyWhenAgreed) {
+    std::vector<std::uint8_t> disk = demo::DemoDisketteImage();
+    disk.resize(50 * kSectorSize + 100);
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree);
+        const std::vector<std::uint8_t> before = patternedCard(2 * 1600 + 1);
+        useCard(before);
+        select();
+        std::vector<std::string> asked;
+        TTIDisk loaded;
+        const bool written = ImageFiletoCF(m_card, 2, image(disk), loaded, [&](const TTIDisk& d) {
+            asked.push_back(SectorsPresentText(d));
+            return agree;
+        });
+        EXPECT_EQ(written, agree);
+        EXPECT_EQ(asked, std::vector<std::string>{"50 of 360 sectors present"});
+        if (!agree) {
+            EXPECT_EQ(cardBytes(), before);
+            continue;
+        }
+        expectOnlyVolumeChanged(before, 2);
+        for (const CardSectorNumber n : {0, 49, 50, 51, 359}) {
+            const std::vector<std::uint8_t> card = cardSector(1600 + n);
+            for (std::size_t j = 0; j < kSectorSize; ++j) {
+                const std::size_t at = static_cast<std::size_t>(n) * kSectorSize + j;
+                ASSERT_EQ(card[2 * j], at < disk.size() ? disk[at] : 0) << n << " " << j;
+            }
         }
     }
 }

@@ -73,6 +73,37 @@ TEST_F(CliTest, CatalogJoinsTheFiveCellsWithTabs) {
               "MY-PROG   \t2\tIMAGE P\t36,0 38,1 \t3\n");
 }
 
+// ALPHA's data is sector 34, MY-PROG's sectors 36 and 38: an image of 37 sectors holds ALPHA
+// whole and half of MY-PROG.
+TEST_F(CliTest, AShortImageSaysWhatIsMissing) {
+    std::vector<std::uint8_t> bytes = test::ReadBytes(m_image);
+    bytes.resize(37 * 256);
+    const std::string cut = m_dir.write("cut.dsk", bytes);
+    const CliResult info = RunCliWith({"info", cut});
+    ASSERT_EQ(info.Status, 0) << info.Err;
+    EXPECT_NE(info.Out.find("sectors: 360\n"), std::string::npos);
+    EXPECT_NE(info.Out.find("\nshort image: 37 of 360 sectors present\n"), std::string::npos);
+    EXPECT_EQ(RunCliWith({"info", m_image}).Out.find("present"), std::string::npos);
+    EXPECT_EQ(RunCliWith({"catalog", cut}).Out,
+              "ALPHA     \t1\tDV 80 U\t34,0 \t2\n"
+              "MY-PROG   \t2\tIMAGE P\t36,0 38,1 \t3\tpast the end of the image\n");
+
+    const CliResult whole = RunCliWith({"extract", cut, "ALPHA", m_dir.file("A.tfi")});
+    EXPECT_EQ(whole.Err, "");
+    const CliResult half = RunCliWith({"extract", cut, "MY-PROG", m_dir.file("P.tfi")});
+    ASSERT_EQ(half.Status, 0) << half.Err;
+    EXPECT_EQ(half.Err, "sectorwise-cli: warning: MY-PROG reaches past the end of " + cut +
+                            ": 1 of its 2 sectors are present, the rest are saved as zeros\n");
+
+    // A TIFILES file whose header claims more sectors than follow it.
+    std::vector<std::uint8_t> tifiles = test::ReadBytes(m_dir.file("P.tfi"));
+    tifiles.resize(128 + 256);
+    const CliResult header = RunCliWith({"tifiles", m_dir.write("short.tfi", tifiles)});
+    EXPECT_NE(header.Out.find("\nshort file: the header claims 2 sectors, the file holds 1\n"),
+              std::string::npos)
+        << header.Out;
+}
+
 TEST_F(CliTest, SectorShowsSixteenLinesOfHexAndCharacters) {
     const CliResult result = RunCliWith({"sector", m_image, "0"});
     EXPECT_EQ(result.Status, 0);
@@ -279,17 +310,58 @@ TEST(CliRenderTest, ShowsAForthScreen) {
     EXPECT_NE(outside.Err.find("screen 90 is outside the diskette"), std::string::npos);
 }
 
-TEST(CliTextEdgeTest, NameBytesBecomeLatin1Characters) {
+// Names and text from a disk reach the terminal as Latin-1 characters, with every control byte
+// as its picture: a crafted name can neither drive the terminal nor split a line or a cell.
+// Rendered text keeps its tabs; files written for programs keep the bytes.
+TEST(CliTextEdgeTest, ControlBytesShowAsTheirPictures) {
     TempDir dir;
-    std::vector<std::uint8_t> image = demo::DisketteBuilder("X").image();
-    const std::uint8_t name[10] = {'C', 0xC9, 'T', 0xE9, 0x7F, 0x01, ' ', ' ', ' ', ' '};
+    const std::string fileName = "A\x07\nB";
+    std::vector<std::uint8_t> image =
+        demo::DisketteBuilder("X")
+            .addFile(fileName, demo::VariableRecords({"ONE\rTWO\nTHREE\tX\x1b[2J"}, 80, false))
+            .image();
+    const std::uint8_t name[10] = {'C', 0xC9, 'T', 0x1B, 0x7F, 0x01, '\t', '\r', ' ', ' '};
     std::copy(std::begin(name), std::end(name), image.begin());
-    const CliResult result = RunCliWith({"info", dir.write("latin1.dsk", image)});
-    EXPECT_EQ(result.Out.substr(0, result.Out.find('\n') + 1),
-              "name: C\xC3\x89T\xC3\xA9\x7F\x01    \n");
-    const CliResult dump = RunCliWith({"sector", dir.file("latin1.dsk"), "0"});
+    const std::string path = dir.write("controls.dsk", image);
+    std::vector<std::uint8_t> card;
+    demo::PutVolume(card, 1, image);
+    card.resize(card.size() + 512);  // a card lists the volumes a further sector follows
+    const std::string cardPath = dir.write("controls.cf", card);
+    ASSERT_EQ(RunCliWith({"extract", path, fileName, dir.file("A.tfi")}).Status, 0);
+
+    const std::string diskName = "C\xC3\x89T\u241B\u2421\u2401\u2409\u240D  ";
+    struct Case {
+        std::vector<std::string> Args;
+        std::string Shows;
+    };
+    const Case cases[] = {
+        {{"info", path}, "name: " + diskName + "\n"},
+        {{"catalog", path}, "A\u2407\u240AB      \t1\tDV 80 U\t"},
+        {{"card", "list", cardPath}, "1\t" + diskName + "\tSSSD\t"},
+        {{"card", "catalog", cardPath, "1"}, "A\u2407\u240AB      \t1\t"},
+        {{"report", "catalog", path}, "Disk Image Name: " + diskName + "\n"},
+        {{"render", dir.file("A.tfi"), "--as", "text"}, "ONE\u240DTWO\u240ATHREE\tX\u241B[2J\n"},
+        {{"forth", path, "0"}, "C\xC3\x89T\u241B\u2421\u2401\u2409\u240D"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args[0] + " " + c.Args[1]);
+        const CliResult result = RunCliWith(c.Args);
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        EXPECT_NE(result.Out.find(c.Shows), std::string::npos) << result.Out;
+        // Only the tool's own line ends and cell tabs, and the rendered text's tab.
+        for (const char byte : result.Out) {
+            const auto code = static_cast<unsigned char>(byte);
+            const bool allowed = code == '\n' || code == '\t';
+            ASSERT_TRUE(code >= 0x20 ? code != 0x7F : allowed) << "raw byte " << int(code);
+        }
+    }
+    const CliResult dump = RunCliWith({"sector", path, "0"});
     EXPECT_EQ(dump.Out.substr(0, dump.Out.find('\n')),
-              "0000  43 C9 54 E9 7F 01 20 20 20 20 01 68 09 44 53 4B  C.T...    .h.DSK");
+              "0000  43 C9 54 1B 7F 01 09 0D 20 20 01 68 09 44 53 4B  C.T.....  .h.DSK");
+    // The extracted file keeps the record's bytes.
+    const std::vector<std::uint8_t> kept = test::ReadBytes(dir.file("A.tfi"));
+    const std::string record = "ONE\rTWO\nTHREE\tX\x1b[2J";
+    EXPECT_NE(std::search(kept.begin(), kept.end(), record.begin(), record.end()), kept.end());
 }
 
 // The demo card: DEMODISK on volume 1 as DSK1, the FORTH demo on volume 2 as DSK2, volume 3
@@ -405,6 +477,9 @@ TEST_F(CliCardTest, RefusedWritesLeaveTheCardAlone) {
     const std::string plain = m_dir.write("plain.txt", std::vector<std::uint8_t>(600, 'x'));
     const std::string big =
         m_dir.write("big.dsk", demo::DisketteBuilder("BIG", 1601, 20, 40, 2, 2).image());
+    std::vector<std::uint8_t> cutBytes = demo::DemoDisketteImage();
+    cutBytes.resize(50 * 256);
+    const std::string cut = m_dir.write("cut.dsk", cutBytes);
     struct Case {
         std::vector<std::string> Args;
         const char* Says;
@@ -418,6 +493,9 @@ TEST_F(CliCardTest, RefusedWritesLeaveTheCardAlone) {
         {{"card", "format", m_card, "two", "--yes"}, "VOL must be a volume number or \"all\""},
         {{"card", "write", m_card, "3", plain, "--yes"}, "is not a TI diskette image. Nothing"},
         {{"card", "write", m_card, "3", big, "--yes"}, "holds 1601 sectors, more than the 1600"},
+        {{"card", "write", m_card, "3", cut, "--yes"},
+         "is cut short: 50 of 360 sectors present. Nothing was written to the card.\n"
+         "sectorwise-cli: add --pad to write it with zero bytes for the missing sectors\n"},
         {{"card", "write", m_card, "3", m_dir.file("gone.dsk"), "--yes"}, "gone.dsk"},
     };
     const std::vector<std::uint8_t> before = test::ReadBytes(m_card);
@@ -429,6 +507,20 @@ TEST_F(CliCardTest, RefusedWritesLeaveTheCardAlone) {
         EXPECT_EQ(result.Out, "");
         EXPECT_TRUE(test::ReadBytes(m_card) == before);
     }
+}
+
+// With --pad a short image is written as the window writes it after asking: what the image
+// holds, then zero bytes.
+TEST_F(CliCardTest, PadWritesAShortImageWithZeros) {
+    std::vector<std::uint8_t> bytes = demo::DemoDisketteImage();
+    bytes.resize(50 * 256);
+    const std::string cut = m_dir.write("cut.dsk", bytes);
+    const CliResult written = RunCliWith({"card", "write", m_card, "3", cut, "--yes", "--pad"});
+    ASSERT_EQ(written.Status, 0) << written.Err;
+    const std::string saved = m_dir.file("back.dsk");
+    ASSERT_EQ(RunCliWith({"card", "save", m_card, "3", saved}).Status, 0);
+    bytes.resize(360 * 256, 0);
+    EXPECT_TRUE(test::ReadBytes(saved) == bytes);
 }
 
 TEST_F(CliCardTest, ReportsShowThePrintedLines) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "demo/diskette_builder.h"
+#include "files/file_gathering.h"
+#include "model/catalog.h"
 #include "model/io_error.h"
 #include "support/test_support.h"
 
@@ -285,6 +287,60 @@ TEST_F(DiskLoaderTest, AMemoryImageLoadsLikeTheSameFile) {
     }
     EXPECT_EQ(fromMemory.Directory.size(), m_disk.Directory.size());
 }
+
+// An image file cut short: ALPHA's descriptor is sector 2 and its data sector 34, BETA's
+// descriptor sector 3 and its data sectors 36 and 37.
+struct ShortImageCase {
+    const char* Name;
+    std::size_t Bytes;
+    int Present;
+    bool AlphaPastEnd;
+    bool BetaPastEnd;
+    int BetaHeld;  // of its 2 data sectors
+};
+
+void PrintTo(const ShortImageCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class ShortImageTest : public testing::TestWithParam<ShortImageCase> {};
+
+TEST_P(ShortImageTest, CountsThePresentSectorsAndMarksTheFilesPastTheEnd) {
+    const ShortImageCase& c = GetParam();
+    std::vector<std::uint8_t> image = twoFileImage();
+    image.resize(c.Bytes);
+    TempDir dir;
+    TMemoryImageSource memory(image);
+    TImageFileSource file(dir.write("short.dsk", image));
+    for (TSectorSource* source : std::initializer_list<TSectorSource*>{&memory, &file}) {
+        TTIDisk disk;
+        TSectorViewState view;
+        ASSERT_TRUE(LoadDiskette(*source, disk, view, {}));
+        ASSERT_EQ(disk.SectorList.size(), 360u) << "the information sector's count is kept";
+        EXPECT_EQ(disk.SectorsPresent, c.Present);
+        EXPECT_EQ(IsShortImage(disk), c.Present < 360);
+        EXPECT_EQ(SectorsPresentText(disk), std::to_string(c.Present) + " of 360 sectors present");
+        const std::vector<TCatalogRow> rows = MakeCatalogRows(disk);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].PastEnd, c.AlphaPastEnd);
+        EXPECT_EQ(rows[1].PastEnd, c.BetaPastEnd);
+        TTIFile beta;
+        ExtractDisketteFile(disk, 1, beta, view, {});
+        EXPECT_EQ(beta.SectorsHeld, c.BetaHeld);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, ShortImageTest,
+    testing::Values(ShortImageCase{"Whole", 360 * 256, 360, false, false, 2},
+                    ShortImageCase{"LongerThanCounted", 400 * 256, 360, false, false, 2},
+                    ShortImageCase{"EndsBeforeBeta", 36 * 256, 36, false, true, 0},
+                    // A sector cut short is not present; the bytes it has are kept.
+                    ShortImageCase{"EndsInsideBeta", 37 * 256 + 100, 37, false, true, 1},
+                    ShortImageCase{"EndsAfterTheDescriptors", 4 * 256, 4, true, true, 0},
+                    // BETA's own descriptor record is missing: it decodes as empty.
+                    ShortImageCase{"EndsInsideTheDescriptors", 3 * 256 + 10, 3, true, true, 0}),
+    [](const auto& info) { return info.param.Name; });
 
 TEST(DiskLoaderFailureTest, AnUnreadableFileRaisesAnErrorNamingIt) {
     TempDir dir;

@@ -555,10 +555,11 @@ void CardPageTest::formatsOneVolume() {
     const QString card = openDemoCard(h);
     const QByteArray before = readAll(card);
     selectVolume(h, 2);
-    const QString question = QStringLiteral(
-                                 "This procedure will a numbered SSSD image in volume #3 of the CF "
-                                 "card mounted as ") +
-                             driveEntry(h) + QStringLiteral(".\r\n\r\nARE YOU SURE?");
+    const QString question =
+        QStringLiteral(
+            "This procedure will write a numbered SSSD image in volume #3 of the CF "
+            "card mounted as ") +
+        driveEntry(h) + QStringLiteral(".\r\n\r\nARE YOU SURE?");
     h.Dialogs.Confirmations.push_back(false);
     h.Window->actFormatCFVolExecute();
     QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text, question);
@@ -592,8 +593,8 @@ void CardPageTest::formatsAllVolumesUntilCancelled() {
         driveEntry(h) +
         QStringLiteral(
             ".\r\n\r\nIt may take a while and it will render the  CF card useless "
-            "for anything but the CF7a.\r\n\r\nThere will be no more warnings and "
-            "you should not interrupt.\r\n\r\nARE YOU SURE?");
+            "for anything but the CF7a.\r\n\r\nThere will be no more warnings; Cancel "
+            "stops after the volume being written.\r\n\r\nARE YOU SURE?");
     h.Dialogs.Confirmations.push_back(false);
     h.Window->actFormatAllVolsExecute();
     QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text, question);

@@ -477,16 +477,16 @@ void MainWindowTest::clicksOnBytesFillTheByteFields_data() {
                                      << "h";
     QTest::newRow("row 3 column 4") << 4 << 3 << "13"
                                     << "19"
-                                    << "1" << QString(QChar(1));
+                                    << "1" << QStringLiteral("\u2401");
     QTest::newRow("row 3 column 12") << 12 << 3 << "13"
                                      << "19"
-                                     << "1" << QString(QChar(1));
+                                     << "1" << QStringLiteral("\u2401");
     QTest::newRow("zero byte, hex cell") << 5 << 4 << "1C"
                                          << "28"
-                                         << "0" << QString(QChar(0));
+                                         << "0" << QStringLiteral("\u2400");
     QTest::newRow("zero byte, character cell") << 13 << 4 << "1C"
                                                << "28"
-                                               << "0" << QString(QChar(0));
+                                               << "0" << QStringLiteral("\u2400");
 }
 
 void MainWindowTest::clicksOnBytesFillTheByteFields() {
