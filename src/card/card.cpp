@@ -246,7 +246,8 @@ std::vector<TVolumeRow> TCard::ReadCFVolumeList() {
     if (!rows.empty()) {
         rows.pop_back();
     }
-    m_state.MaxCFVolume = m_state.CurrentCFVolume.VolumeNumber;
+    // Volume stepping and going to a volume reach the volumes listed, none past them.
+    m_state.MaxCFVolume = static_cast<std::int32_t>(rows.size());
     return rows;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/report_commands.h"
 
+#include <functional>
+
 #include "cli/card_commands.h"
 #include "cli/command_error.h"
 #include "cli/text_edge.h"
@@ -21,8 +23,9 @@ namespace sw::cli {
 namespace {
 
 #ifdef SW_PRINT
-// Draws the page into a PDF file as the window's print does, in the desktop's fixed font.
-void drawPdf(const TReportPage& page, const std::string& path) {
+// Draws into a PDF file as the window's print does, in the desktop's fixed font.
+void drawPdf(const std::string& path,
+             const std::function<bool(QPrinter&, const QString& family)>& draw) {
     // Drawing needs fonts, not a screen.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -38,19 +41,39 @@ void drawPdf(const TReportPage& page, const std::string& path) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(path));
     const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    if (!report::PrintReportPage(printer, page, family)) {
+    if (!draw(printer, family)) {
         throw CommandError(path + ": the PDF file could not be written");
     }
 }
+
+void drawPagePdf(const TReportPage& page, const std::string& path) {
+    drawPdf(path, [&page](QPrinter& printer, const QString& family) {
+        return report::PrintReportPage(printer, page, family);
+    });
+}
+
+void drawVolumeListPdf(const std::vector<TVolumeRow>& rows, const std::string& path) {
+    drawPdf(path, [&rows](QPrinter& printer, const QString& family) {
+        return report::PrintVolumeList(printer, rows, family, family);
+    });
+}
 #else
-void drawPdf(const TReportPage&, const std::string&) {
+[[noreturn]] void noPdf() {
     throw CommandError("this build of sectorwise-cli draws no PDF files (built without Qt)");
+}
+void drawPagePdf(const TReportPage&, const std::string&) {
+    noPdf();
+}
+void drawVolumeListPdf(const std::vector<TVolumeRow>&, const std::string&) {
+    noPdf();
 }
 #endif
 
-int showReport(const TReportPage& page, const std::string& pdfPath, std::ostream& out) {
+// The report's lines, or with `pdfPath` the report drawn into that PDF file by `drawPdf`.
+int showReport(const TReportPage& page, const std::string& pdfPath,
+               const std::function<void()>& drawPdf, std::ostream& out) {
     if (!pdfPath.empty()) {
-        drawPdf(page, pdfPath);
+        drawPdf();
         out << "report drawn into " << pdfPath << "\n";
         return 0;
     }
@@ -73,8 +96,9 @@ void AddReportCommands(CLI::App& app, TReportArguments& a, std::function<int()>&
     catalog->callback([&] {
         command = [&] {
             const TTIDisk disk = LoadDiskette(a.Source);
-            return showReport(DisketteCatalogReport(disk.Info, MakeCatalogRows(disk)), a.PdfPath,
-                              out);
+            const TReportPage page = DisketteCatalogReport(disk.Info, MakeCatalogRows(disk));
+            return showReport(
+                page, a.PdfPath, [&] { drawPagePdf(page, a.PdfPath); }, out);
         };
     });
 
@@ -83,7 +107,10 @@ void AddReportCommands(CLI::App& app, TReportArguments& a, std::function<int()>&
     volumes->add_option("--pdf", a.PdfPath, "Draw the page into this PDF file");
     volumes->callback([&] {
         command = [&] {
-            return showReport(VolumeListReport(ListCardVolumes(a.Source, err)), a.PdfPath, out);
+            const std::vector<TVolumeRow> rows = ListCardVolumes(a.Source, err);
+            return showReport(
+                VolumeListReport(rows), a.PdfPath, [&] { drawVolumeListPdf(rows, a.PdfPath); },
+                out);
         };
     });
 }

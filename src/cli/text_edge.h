@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "format/hex_dump.h"
 #include "format/visible_text.h"
 #include "model/ti_disk.h"
 
@@ -11,10 +12,6 @@ namespace sw::cli {
 // TI bytes to UTF-8 for a PC file name: each byte is the Latin-1 character of that code.
 // Text for a person goes through VisibleUtf8, which also pictures control bytes.
 std::string Latin1ToUtf8(const std::string& bytes);
-
-// A sector as 16 lines: offset, 16 upper-case hexadecimal bytes, the printable characters
-// (others as '.').
-std::string HexDump(const unsigned char* bytes, int size);
 
 // "True" or "False", as the tool prints a flag.
 inline const char* TrueFalse(bool value) {

@@ -94,6 +94,11 @@ bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
     const SectorBytes sector0 = buffer;
     decodeVolumeInformation(sector0, disk.Info, view);
     if (disk.Info.DSRMark != vib::kDiskMark) {
+        // Nothing is left to page through: not this source, nor a file shown before.
+        view.DiskSectorsShown = false;
+        view.FileSectorsShown = false;
+        view.CurrentSector = 0;
+        view.LastSector = -1;
         source.close();
         return false;
     }

@@ -10,9 +10,10 @@
 namespace sw {
 
 // Fills `disk` from `source`: volume information, every sector, one record per file.
-// Yields false, with only the volume information decoded, when sector 0 lacks the "DSK"
-// mark. The caller clears the diskette first. On success PCName names the source's PC file
-// (empty for a source that is none). Source failures (TIoError) pass through.
+// Yields false, with only the volume information decoded and nothing left for the sector
+// view to page through, when sector 0 lacks the "DSK" mark. The caller clears the diskette first.
+// On success PCName names the source's PC file (empty for a source that is none). Source failures
+// (TIoError) pass through.
 bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
                   const Tellem& tellem);
 

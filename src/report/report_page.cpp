@@ -1,6 +1,9 @@
 #include "report/report_page.h"
 
+#include <algorithm>
 #include <charconv>
+
+#include "format/hex_dump.h"
 
 namespace sw {
 
@@ -118,19 +121,20 @@ TReportPage DisketteCatalogReport(const TTIDiskInformation& info,
     return page;
 }
 
-TReportPage VolumeListReport(const std::vector<TVolumeRow>& rows) {
+namespace {
+
+// The volume list of `rows` laid out in `columns` columns on one page.
+TReportPage volumeListPage(const std::vector<TVolumeRow>& rows, std::size_t columns) {
     TReportPage page;
     page.DocumentName = "CF7 Catalog";
     page.MarginDivisor = 17;
-    const std::size_t n = rows.size();
-    page.Columns = n <= 59 ? 1 : n <= 120 ? 2 : 3;
+    page.Columns = static_cast<int>(columns);
     page.TopDivisor = page.Columns == 1 ? 45 : 60;
     static const char* const kTitles[] = {
         "CF Volume List             ",
         "CF Volumes Col #1     CF Volumes Col #2",
         "CF Volumes Col #1   CF Volumes Col #2   CF Volumes Col #1",
     };
-    const std::size_t columns = static_cast<std::size_t>(page.Columns);
     page.Lines.push_back({kTitles[columns - 1], 14, true, kReportNavy, 14});
     const auto add = [&page](std::string text) {
         page.Lines.push_back({std::move(text), 10, true, kReportBlack, 10});
@@ -149,6 +153,7 @@ TReportPage VolumeListReport(const std::vector<TVolumeRow>& rows) {
     }
     add(headings);
     add(repeated(std::string(27, '-')));
+    page.HeaderLines = page.Lines.size();
     if (columns == 1) {
         for (const TVolumeRow& row : rows) {
             add(volumeEntry(row, 6));
@@ -165,6 +170,36 @@ TReportPage VolumeListReport(const std::vector<TVolumeRow>& rows) {
     return page;
 }
 
+std::size_t volumeListColumns(std::size_t volumes) {
+    return volumes <= 59 ? 1 : volumes <= 120 ? 2 : 3;
+}
+
+}  // namespace
+
+TReportPage VolumeListReport(const std::vector<TVolumeRow>& rows) {
+    return volumeListPage(rows, volumeListColumns(rows.size()));
+}
+
+std::vector<TReportPage> VolumeListReportPages(const std::vector<TVolumeRow>& rows,
+                                               std::size_t entryLines) {
+    const std::size_t columns = volumeListColumns(rows.size());
+    TReportPage whole = volumeListPage(rows, columns);
+    if (whole.Lines.size() - whole.HeaderLines <= entryLines) {
+        return {std::move(whole)};
+    }
+    // A full page runs down `columns` columns of `entryLines` rows; at least one row a page,
+    // however small the paper.
+    const std::size_t perPage = columns * std::max<std::size_t>(entryLines, 1);
+    std::vector<TReportPage> pages;
+    for (std::size_t first = 0; first < rows.size(); first += perPage) {
+        const auto from = rows.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto to =
+            rows.begin() + static_cast<std::ptrdiff_t>(std::min(first + perPage, rows.size()));
+        pages.push_back(volumeListPage(std::vector<TVolumeRow>(from, to), columns));
+    }
+    return pages;
+}
+
 std::vector<TReportLine> ForthScreenPrintout(const std::string& diskName,
                                              SectorNumber currentSector,
                                              const std::vector<std::string>& screenLines) {
@@ -174,6 +209,19 @@ std::vector<TReportLine> ForthScreenPrintout(const std::string& diskName,
     lines.insert(lines.end(), 3, TReportLine{"", 10, true, kReportBlack, 10});
     for (const std::string& line : screenLines) {
         lines.push_back({"        " + line, 10, false, kReportBlack, 10});
+    }
+    return lines;
+}
+
+std::vector<TReportLine> SectorPrintout(const std::string& heading,
+                                        std::span<const std::uint8_t> bytes) {
+    std::vector<TReportLine> lines{{heading, 10, true, kReportBlack, 10},
+                                   {"", 10, false, kReportBlack, 10}};
+    const std::string dump = HexDump(bytes.data(), static_cast<int>(bytes.size()));
+    for (std::size_t start = 0; start < dump.size();) {
+        const std::size_t end = dump.find('\n', start);
+        lines.push_back({dump.substr(start, end - start), 10, false, kReportBlack, 10});
+        start = end + 1;
     }
     return lines;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct TReportPage {
     int Columns = 1;
     int MarginDivisor = 1;
     int TopDivisor = 1;
+    // The title and heading lines at the top; the rest of Lines are entries.
+    std::size_t HeaderLines = 0;
     std::vector<TReportLine> Lines;
 };
 
@@ -43,11 +46,23 @@ TReportPage DisketteCatalogReport(const TTIDiskInformation& info,
 // The printed volume list of a card: one column up to 59 volumes, two up to 120, three beyond.
 TReportPage VolumeListReport(const std::vector<TVolumeRow>& rows);
 
+// The same list over as many pages as it takes when a page holds `entryLines` lines of entries
+// below its title and headings: each page repeats them and runs down its own columns, so the
+// volumes read in order page after page. A list that fits is the one page VolumeListReport
+// gives.
+std::vector<TReportPage> VolumeListReportPages(const std::vector<TVolumeRow>& rows,
+                                               std::size_t entryLines);
+
 // A FORTH screen as printed line by line: seven empty lines, the bold header (eight blanks,
 // the disk name, " - Screen #" and the screen number), three empty lines, then each line of
 // the screen after eight blanks, all at 10 points.
 std::vector<TReportLine> ForthScreenPrintout(const std::string& diskName,
                                              SectorNumber currentSector,
                                              const std::vector<std::string>& screenLines);
+
+// A sector as printed: the bold heading, an empty line, then the sector in hexadecimal and
+// characters, 16 bytes a line, all at 10 points.
+std::vector<TReportLine> SectorPrintout(const std::string& heading,
+                                        std::span<const std::uint8_t> bytes);
 
 }  // namespace sw

@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <memory>
 
 #include "format/visible_text.h"
@@ -27,6 +28,11 @@ QFont lineFont(const QString& family, int points, bool bold) {
 QColor lineColour(std::uint32_t rgb) {
     return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
                   static_cast<int>(rgb & 0xFF));
+}
+
+// The height of the step below `line`.
+int lineStep(QPrinter& printer, const TReportLine& line, const QString& family) {
+    return QFontMetrics(lineFont(family, line.AdvancePoints, line.Bold), &printer).height();
 }
 
 // Draws `line` with its top at `y` and gives the height of the step to the next line.
@@ -62,17 +68,54 @@ std::vector<qreal> pageStarts(const QTextDocument& document, qreal pageHeight) {
 }  // namespace
 
 bool PrintReportPage(QPrinter& printer, const TReportPage& page, const QString& family) {
-    printer.setDocName(QString::fromLatin1(page.DocumentName));
+    return PrintReportPages(printer, {page}, family);
+}
+
+bool PrintReportPages(QPrinter& printer, const std::vector<TReportPage>& pages,
+                      const QString& family) {
+    if (pages.empty()) {
+        return true;
+    }
+    printer.setDocName(QString::fromLatin1(pages.front().DocumentName));
     QPainter painter;
     if (!painter.begin(&printer)) {
         return false;
     }
-    const int x = printer.width() / page.MarginDivisor;
-    int y = printer.height() / page.TopDivisor;
-    for (const TReportLine& line : page.Lines) {
-        y += drawLine(painter, printer, line, family, x, y);
+    for (std::size_t n = 0; n < pages.size(); ++n) {
+        if (n > 0 && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        const TReportPage& page = pages[n];
+        const int x = printer.width() / page.MarginDivisor;
+        int y = printer.height() / page.TopDivisor;
+        for (const TReportLine& line : page.Lines) {
+            y += drawLine(painter, printer, line, family, x, y);
+        }
     }
     return painter.end();
+}
+
+std::size_t EntryLinesPerPage(QPrinter& printer, const TReportPage& page, const QString& family) {
+    int y = printer.height() / page.TopDivisor;
+    const std::size_t header = std::min(page.HeaderLines, page.Lines.size());
+    for (std::size_t n = 0; n < header; ++n) {
+        y += lineStep(printer, page.Lines[n], family);
+    }
+    // Entries are drawn like the last heading when the page has none yet.
+    const TReportLine& entry = page.Lines.size() > header ? page.Lines[header]
+                               : header > 0               ? page.Lines[header - 1]
+                                                          : TReportLine{};
+    const int step = std::max(1, lineStep(printer, entry, family));
+    return static_cast<std::size_t>(std::max(0, printer.height() - y) / step);
+}
+
+bool PrintVolumeList(QPrinter& printer, const std::vector<TVolumeRow>& rows,
+                     const QString& oneColumnFamily, const QString& columnsFamily) {
+    const TReportPage whole = VolumeListReport(rows);
+    const QString& family = whole.Columns == 1 ? oneColumnFamily : columnsFamily;
+    return PrintReportPages(
+        printer, VolumeListReportPages(rows, EntryLinesPerPage(printer, whole, family)), family);
 }
 
 bool PrintTextLines(QPrinter& printer, const QString& documentName,

@@ -202,9 +202,7 @@ void TCardPage::actFormatAllVolsExecute() {
 // Only a file of the browser's list may land on a volume row; the question is asked once
 // the drag has ended.
 bool TCardPage::PrintCFList(QPrinter& printer, const QString& toolStripFamily) const {
-    const TReportPage page = VolumeListReport(m_rows);
-    return report::PrintReportPage(
-        printer, page, page.Columns == 1 ? toolStripFamily : lbVolumes->font().family());
+    return report::PrintVolumeList(printer, m_rows, toolStripFamily, lbVolumes->font().family());
 }
 
 bool TCardPage::takeFileDrop(QEvent* event) {

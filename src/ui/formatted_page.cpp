@@ -110,6 +110,12 @@ void TFormattedPage::showText(const TFormattedText& text, bool wrap) {
     cursor.endEditBlock();
 }
 
+void TFormattedPage::startConversion() {
+    clearFormatted();
+    m_forthListed = false;
+    memForth->hide();
+}
+
 // The view shows the start of the text, with the input focus.
 void TFormattedPage::finishConversion() {
     m_context.File.FormattedFlag = true;
@@ -120,7 +126,7 @@ void TFormattedPage::finishConversion() {
 
 void TFormattedPage::actFormatBASICExecute() {
     TBusyCursor busy;
-    clearFormatted();
+    startConversion();
     showText(PlainLines(ListBasicProgram(m_context.File, m_context.Tellem).Lines), false);
     finishConversion();
 }
@@ -128,7 +134,7 @@ void TFormattedPage::actFormatBASICExecute() {
 // A fixed-record file is usually object code: it is shown only when the user agrees.
 void TFormattedPage::actFormatDV80Execute() {
     TBusyCursor busy;
-    clearFormatted();
+    startConversion();
     if (HasFixedRecords(m_context.File) &&
         !m_context.Dialogs.confirm(this, QStringLiteral("Format DV80"),
                                    QString::fromLatin1(kFixedFileQuestion))) {
@@ -142,7 +148,7 @@ void TFormattedPage::actFormatDV80Execute() {
 
 void TFormattedPage::actFormatCompanionExecute() {
     TBusyCursor busy;
-    clearFormatted();
+    startConversion();
     showText(FormatCompanion(m_context.File, m_context.Tellem), true);
     finishConversion();
 }
@@ -153,6 +159,9 @@ void TFormattedPage::actFormatFORTHExecute() {
         lines << TIText(line);
     }
     memForth->setPlainText(lines.join(QLatin1Char('\n')));
+    m_forthListed = true;
+    m_forthSector = m_context.View.CurrentSector;
+    memForth->show();
     m_context.ShowPage();
 }
 
@@ -179,14 +188,16 @@ void TFormattedPage::actFormatFontExecute() {
     }
 }
 
-// The view is written as rich text whatever the name's extension; the FORTH view is not saved.
+// The view in front, the formatted text or the FORTH screen, is written as rich text whatever
+// the name's extension.
 void TFormattedPage::actSaveAsExecute() {
     const QString chosen = m_context.Dialogs.saveFile(this, QStringLiteral("Save As"),
                                                       m_context.Folder(), QString(), kSaveFilter);
     if (chosen.isEmpty()) {
         return;
     }
-    const std::string rtf = WriteRtf(viewParagraphs(*memFormatted->document()));
+    const std::string rtf =
+        WriteRtf(viewParagraphs(forthShown() ? *memForth->document() : *memFormatted->document()));
     WriteFileReplacing(CorePath(chosen),
                        {reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()});
 }
@@ -209,11 +220,12 @@ void TFormattedPage::clearFormatted() {
 
 void TFormattedPage::clearForth() {
     ClearView(memForth);
+    m_forthListed = false;
     memForth->hide();
 }
 
 void TFormattedPage::setForthVisible(bool visible) {
-    memForth->setVisible(visible);
+    memForth->setVisible(visible && m_forthListed);
 }
 
 bool TFormattedPage::forthShown() const {
@@ -237,9 +249,9 @@ bool TFormattedPage::PrintFORTH(QPrinter& printer, const std::string& diskName) 
     for (const QString& line : memForth->toPlainText().split(QLatin1Char('\n'))) {
         lines.push_back(TIBytes(line));
     }
-    return report::PrintTextLines(
-        printer, kMessageTitle, ForthScreenPrintout(diskName, m_context.View.CurrentSector, lines),
-        memForth->font().family());
+    return report::PrintTextLines(printer, kMessageTitle,
+                                  ForthScreenPrintout(diskName, m_forthSector, lines),
+                                  memForth->font().family());
 }
 
 bool TFormattedPage::PrintRichEdit(QPrinter& printer) const {

@@ -75,6 +75,8 @@ signals:
 private:
     // Shows formatted lines with their runs and alignment; a finished conversion.
     void showText(const TFormattedText& text, bool wrap);
+    // A file's conversion takes the page: the formatted view is emptied and stands in front.
+    void startConversion();
     void finishConversion();
 
     TContext m_context;
@@ -82,6 +84,11 @@ private:
     QSpinBox* spinFormatted = nullptr;
     QTextEdit* memFormatted = nullptr;
     TLineNumberedView* memForth = nullptr;
+    // Whether the FORTH view holds a listed screen, and the screen's first sector: a file's
+    // conversion hides the view, and printing names the screen listed whatever sector the
+    // view has moved to since.
+    bool m_forthListed = false;
+    SectorNumber m_forthSector = 0;
 };
 
 }  // namespace sw::ui

@@ -200,7 +200,9 @@ void TImagePage::showVolumeInformation(const TTIDisk& disk) {
     }
     QString container;
     if (IsShortImage(disk)) {
-        container = QStringLiteral("Short image: %1; the missing sectors read as zeros")
+        container = QStringLiteral(
+                        "Short image: %1; the missing sectors read as zeros, and "
+                        "files in maroon reach past the end")
                         .arg(QString::fromStdString(SectorsPresentText(disk)));
     }
     if (!disk.Container.empty()) {
@@ -224,9 +226,7 @@ void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows) {
     m_catalog->setRows(CellTexts(rows));
     std::vector<QString> notes;
     for (const TCatalogRow& row : rows) {
-        notes.push_back(row.PastEnd ? QStringLiteral("Reaches past the end of the image: its "
-                                                     "missing sectors read as zeros")
-                                    : QString());
+        notes.push_back(row.PastEnd ? QStringLiteral("past the end of the image") : QString());
     }
     m_catalog->setRowNotes(std::move(notes));
 }

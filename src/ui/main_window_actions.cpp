@@ -10,6 +10,7 @@
 #include "ui/action_icons.h"
 #include "ui/browser_pane.h"
 #include "ui/card_page.h"
+#include "ui/file_page.h"
 #include "ui/formatted_page.h"
 #include "ui/image_page.h"
 #include "ui/main_window.h"
@@ -162,6 +163,8 @@ void TfrmMain::actionMainUpdate() {
     enable("actExtractFile", !CurrentFile.StandAlone && CurrentFile.SectorsRead);
     enable("actNarrowList", header.ProgType && CurrentFile.FormattedFlag && CurrentFile.BasicFlag);
     enable("actFormatFont", m_formattedPage->hasSelection());
+    QWidget* page = pagesTI->currentWidget();
+    enable("actPrint", page != m_filePage && (page != m_sectorPage || m_sectorPage->sectorShown()));
     enable("actCFtoPC", m_cardPage->volumeListHasFocus());
     const bool cardActions = action("actCFtoPC")->isEnabled();
     for (const char* name : {"actPCtoCF", "actFormatCFVol", "actFormatAllVols", "actCSVReport"}) {

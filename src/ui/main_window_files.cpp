@@ -99,6 +99,9 @@ void TfrmMain::showDiskette(const std::function<bool(const TDisketteStages&)>& l
     m_openFile.clear();
     if (load(stages)) {
         m_openFile = openName;
+    } else {
+        m_sectorPage->clearSector();
+        Tellem(true, openName + QStringLiteral(" is not a TI diskette image"));
     }
     m_imagePage->updateMap();
     m_imagePage->focusCatalog();

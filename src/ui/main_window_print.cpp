@@ -7,6 +7,7 @@
 #include "ui/formatted_page.h"
 #include "ui/image_page.h"
 #include "ui/main_window.h"
+#include "ui/sector_page.h"
 
 namespace sw::ui {
 
@@ -19,11 +20,14 @@ void TfrmMain::actPrintExecute() {
     }
 }
 
-// Exactly one report for the active page; the Sector and File pages print nothing.
+// Exactly one report for the active page. The File page has nothing to print: the action is
+// disabled there.
 void TfrmMain::actPrintAccept() {
     QWidget* page = pagesTI->currentWidget();
     if (page == m_cardPage) {
         PrintCFList();
+    } else if (page == m_sectorPage) {
+        reportPrinted(m_sectorPage->PrintSector(*m_printer, cbFonts->currentFont().family()));
     } else if (page == m_imagePage) {
         PrintDisketteImageCatalog();
     } else if (page == m_formattedPage) {

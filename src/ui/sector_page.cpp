@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "model/forth_diskette.h"
+#include "report/report_printer.h"
 #include "ui/dialogs.h"
 #include "ui/qt_edge.h"
 #include "ui/sector_grid_model.h"
@@ -115,6 +116,8 @@ void TSectorPage::DisplayTISector(int number, std::span<const std::uint8_t> byte
     edSectorNumHex->setText(HexText(number));
     edSectorNum->setText(QString::number(number));
     m_grid->showBytes(sector);
+    m_shownBytes.assign(sector.begin(), sector.end());
+    m_shownNumber = number;
     m_rawText = RawSectorText(sector);
     m_rawTextStale = true;
     fillRawTextIfShown();
@@ -123,12 +126,23 @@ void TSectorPage::DisplayTISector(int number, std::span<const std::uint8_t> byte
 
 void TSectorPage::showEmptySector() {
     m_grid->clearData();
+    m_shownBytes.clear();
     m_rawText.clear();
     m_rawTextStale = true;
     fillRawTextIfShown();
     edSectorNumHex->setText(HexText(0));
     edSectorNum->setText(QStringLiteral("0"));
     m_context.View.CurrentSector = 0;
+}
+
+void TSectorPage::clearSector() {
+    m_grid->clearData();
+    m_shownBytes.clear();
+    clearRawText();
+    for (QLineEdit* field :
+         {edSectorNumHex, edSectorNum, edByteNumHex, edByteNum, edContent, edContentchar}) {
+        field->clear();
+    }
 }
 
 void TSectorPage::showEvent(QShowEvent* event) {
@@ -211,6 +225,20 @@ void TSectorPage::gridSectorsClick(const QModelIndex& index) {
     edContent->setText(QString::number(*byte));
     edContentchar->setText(TIText(std::string(1, static_cast<char>(*byte))));
     edByteNum->setText(QString::number(offset));
+}
+
+}  // namespace sw::ui
+
+namespace sw::ui {
+
+bool TSectorPage::PrintSector(QPrinter& printer, const QString& family) const {
+    const TSectorViewState& view = m_context.View;
+    const std::string source = view.FileSectorsShown
+                                   ? "TI file " + TrimTI(m_context.File.Name)
+                                   : "Diskette " + TrimTI(m_context.Disk.Info.Diskname);
+    const std::string heading = source + " - sector " + std::to_string(m_shownNumber);
+    return report::PrintTextLines(printer, kMessageTitle, SectorPrintout(heading, m_shownBytes),
+                                  family);
 }
 
 }  // namespace sw::ui

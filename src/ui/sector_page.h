@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "model/sector_view_state.h"
 #include "model/ti_disk.h"
@@ -13,6 +14,7 @@ class QAction;
 class QLineEdit;
 class QModelIndex;
 class QPlainTextEdit;
+class QPrinter;
 class QTableView;
 
 namespace sw::ui {
@@ -50,6 +52,8 @@ public:
     void DisplayTISector(int number, std::span<const std::uint8_t> bytes);
     // An empty sector 0, for a file without data sectors.
     void showEmptySector();
+    // Shows no sector at all: an empty grid and raw text and empty number fields.
+    void clearSector();
     void clearData();
     void clearRawText();
     void writeLabels();
@@ -61,6 +65,11 @@ public:
     void gridSectorsClick(const QModelIndex& index);
 
     TSectorGridModel* grid() const { return m_grid; }
+
+    // Whether a sector is shown, which PrintSector then prints.
+    bool sectorShown() const { return !m_shownBytes.empty(); }
+    // Prints the sector shown, in hexadecimal and characters, under a heading naming it.
+    bool PrintSector(QPrinter& printer, const QString& family) const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,6 +84,8 @@ private:
     TSectorGridModel* m_grid = nullptr;
     QTableView* gridSectors = nullptr;
     QPlainTextEdit* memRawText = nullptr;
+    std::vector<std::uint8_t> m_shownBytes;  // the sector shown, empty when none is
+    int m_shownNumber = 0;
     QString m_rawText;  // the raw text view's contents, filled when the page shows
     bool m_rawTextStale = false;
 

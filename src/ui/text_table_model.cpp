@@ -24,7 +24,7 @@ QVariant TTextTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             return cell(index.row(), index.column());
-        case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole:
             return note.isEmpty() ? QVariant() : QVariant(note);
         case Qt::ForegroundRole:
             return note.isEmpty() ? QVariant() : QVariant(QColor(128, 0, 0));

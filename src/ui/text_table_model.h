@@ -21,8 +21,8 @@ public:
     // Replaces the rows; their notes go with them.
     void setRows(std::vector<QStringList> rows);
     void clear() { setRows({}); }
-    // A note for each row, empty for none: a row with a note shows in maroon, the note as its
-    // tooltip.
+    // A note for each row, empty for none: a row with a note shows in maroon. The note is
+    // the row's accessible description.
     void setRowNotes(std::vector<QString> notes);
     QString cell(int row, int column) const;
 

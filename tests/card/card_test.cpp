@@ -25,8 +25,8 @@ using demo::PutVolume;
 using test::CardTest;
 using test::kCardSector;
 
-// The usable volume count is the readable volume starts less one; the last start read is
-// where stepping ends.
+// The usable volume count is the readable volume starts less one, and volume stepping goes
+// no further than the volumes listed; the last start read is where sector stepping ends.
 TEST_F(CardTest, VolumeCountFollowsTheReadableVolumeStarts) {
     struct Case {
         std::uintmax_t CardSectors;
@@ -35,8 +35,8 @@ TEST_F(CardTest, VolumeCountFollowsTheReadableVolumeStarts) {
         int LastCFSector;
     };
     const Case cases[] = {
-        {0, 0, 1, -1},      {1599, 0, 2, 1599}, {1600, 0, 2, 1599},
-        {4800, 2, 4, 4799}, {4801, 3, 5, 6399},
+        {0, 0, 0, -1},      {1599, 0, 0, 1599}, {1600, 0, 0, 1599},
+        {4800, 2, 2, 4799}, {4801, 3, 3, 6399},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.CardSectors);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -225,6 +227,68 @@ TEST(VolumeListReportTest, PutsEveryVolumeOnceInOneTwoOrThreeColumns) {
         }
         EXPECT_EQ(page.Lines.back().Text, c.LastLine);
     }
+}
+
+// A list longer than a page goes on over more pages: each repeats the title and headings and
+// runs down its own columns, so every volume is printed once, in order.
+TEST(VolumeListReportTest, ALongListGoesOnPageAfterPage) {
+    struct Case {
+        std::size_t Volumes;
+        std::size_t EntryLines;
+        std::vector<std::size_t> VolumesPerPage;
+    };
+    const Case cases[] = {
+        {600, 66, {198, 198, 198, 6}},  // three columns of 66 a page
+        {121, 41, {121}},               // fits: the one page VolumeListReport gives
+        {121, 40, {120, 1}},
+        {59, 58, {58, 1}},  // one column
+        {60, 0, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2,
+                 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}},  // no room at all: still a row a page
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Volumes) + " volumes, " + std::to_string(c.EntryLines));
+        const std::vector<TVolumeRow> rows = volumeRows(c.Volumes);
+        const std::vector<TReportPage> pages = VolumeListReportPages(rows, c.EntryLines);
+        ASSERT_EQ(pages.size(), c.VolumesPerPage.size());
+        const std::vector<std::string> wholeTexts = texts(VolumeListReport(rows));
+        const std::vector<std::string> headings(wholeTexts.begin(), wholeTexts.begin() + 4);
+        std::size_t next = 0;
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            const TReportPage& page = pages[p];
+            EXPECT_EQ(page.Columns, VolumeListReport(rows).Columns);
+            EXPECT_EQ(page.HeaderLines, 4u);
+            const std::vector<std::string> pageTexts = texts(page);
+            ASSERT_GE(pageTexts.size(), 4u);
+            EXPECT_EQ(std::vector<std::string>(pageTexts.begin(), pageTexts.begin() + 4), headings);
+            EXPECT_LE(page.Lines.size() - 4, std::max<std::size_t>(c.EntryLines, 1));
+            // The volumes of this page, line by line: line i starts with volume i of the page
+            // and its columns follow each other `count / columns` volumes apart.
+            const std::size_t count = c.VolumesPerPage[p];
+            std::vector<std::size_t> seen;
+            for (std::size_t line = 4; line < page.Lines.size(); ++line) {
+                const std::string& text = page.Lines[line].Text;
+                for (std::size_t at = text.find("VOL"); at != std::string::npos;
+                     at = text.find("VOL", at + 3)) {
+                    seen.push_back(std::stoul(text.substr(at + 3)));
+                }
+            }
+            std::vector<std::size_t> sorted = seen;
+            std::sort(sorted.begin(), sorted.end());
+            std::vector<std::size_t> expected(count);
+            std::iota(expected.begin(), expected.end(), next + 1);
+            EXPECT_EQ(sorted, expected) << "page " << p;
+            ASSERT_FALSE(seen.empty());
+            EXPECT_EQ(seen.front(), next + 1);
+            const std::size_t columns = static_cast<std::size_t>(page.Columns);
+            if (columns > 1 && count / columns > 0) {
+                EXPECT_EQ(seen[1], next + 1 + count / columns) << "page " << p;
+            }
+            next += count;
+        }
+        EXPECT_EQ(next, c.Volumes);
+    }
+    EXPECT_EQ(texts(VolumeListReportPages(volumeRows(121), 41).front()),
+              texts(VolumeListReport(volumeRows(121))));
 }
 
 TEST(VolumeListReportTest, HeadingLinesAndTypeOfEachVariant) {

@@ -217,8 +217,8 @@ void CardPageTest::keepsTheSelectedCardWhenDrivesAreListedAgain() {
     QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("DEMODISK  "));
 }
 
-// A card of 4800 card sectors lists two volumes; stepping reaches volume 4, whose start the
-// card does not have, and card sectors 0 to 4799.
+// A card of 4800 card sectors lists two volumes; volume stepping and going to a volume stop at
+// the last volume listed, card sector stepping at card sector 4799.
 void CardPageTest::stepsThroughVolumesAndCardSectors() {
     TWindowHarness h;
     std::vector<std::uint8_t> card = demo::BlankCard(0);
@@ -235,18 +235,15 @@ void CardPageTest::stepsThroughVolumesAndCardSectors() {
     QCOMPARE(volumeList(h)->currentIndex().row(), 1);
     QCOMPARE(cardGridCell(h, 5, 1), QStringLiteral("46"));  // DEMOFORTH
     h.Window->spinVolumeUpClick();
-    h.Window->spinVolumeUpClick();
-    QCOMPARE(h.text("edCFVolume"), QStringLiteral("4"));
-    QCOMPARE(h.Dialogs.last(QStringLiteral("information"))->Text,
-             QStringLiteral("Error reading drive at sector #4800"));
-    h.Window->spinVolumeUpClick();
-    QCOMPARE(h.text("edCFVolume"), QStringLiteral("4"));
+    QCOMPARE(h.text("edCFVolume"), QStringLiteral("2"));
+    QCOMPARE(h.Dialogs.count(QStringLiteral("information")), 0);
 
-    h.Dialogs.Inputs.push_back(QStringLiteral("0"));
+    h.Dialogs.Inputs.push_back(QStringLiteral("3"));
     h.Window->actGotoCFVolumeExecute();
-    QCOMPARE(h.Dialogs.last(QStringLiteral("input"))->Preset, QStringLiteral("4"));
+    QCOMPARE(h.Dialogs.last(QStringLiteral("input"))->Preset, QStringLiteral("2"));
     QCOMPARE(h.Dialogs.last(QStringLiteral("input"))->Title, QStringLiteral("Goto Sector..."));
-    QCOMPARE(h.text("edCFVolume"), QStringLiteral("4"));
+    QCOMPARE(h.text("edCFVolume"), QStringLiteral("2"));
+    QCOMPARE(h.Dialogs.count(QStringLiteral("information")), 0);
     h.Dialogs.Inputs.push_back(QStringLiteral("1"));
     h.Window->actGotoCFVolumeExecute();
     QCOMPARE(h.text("edCFVolume"), QStringLiteral("1"));
@@ -264,9 +261,9 @@ void CardPageTest::stepsThroughVolumesAndCardSectors() {
     QCOMPARE(h.text("edCFSector"), QStringLiteral("0"));
     h.Window->spinCFSectorUpClick();
     QCOMPARE(h.text("edCFSector"), QStringLiteral("1"));
-    h.Dialogs.Inputs.push_back(QStringLiteral("3"));
+    h.Dialogs.Inputs.push_back(QStringLiteral("2"));
     h.Window->actGotoCFVolumeExecute();
-    for (int step = 0; step < 1605; ++step) {
+    for (int step = 0; step < 3205; ++step) {
         h.Window->spinCFSectorUpClick();
     }
     QCOMPARE(h.text("edCFSector"), QStringLiteral("4799"));

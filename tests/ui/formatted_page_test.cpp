@@ -157,15 +157,16 @@ void FormattedPageTest::formatsACompanionDocument() {
     QCOMPARE(h.Told.last(), QStringLiteral("  conversion complete"));
 }
 
-// On a FORTH diskette the FORTH view stands in front and follows the stepping screen by
-// screen; the action is enabled only on a screen's first sector.
+// On a FORTH diskette the FORTH view stands in front once a screen is listed, and follows the
+// stepping screen by screen; the action is enabled only on a screen's first sector.
 void FormattedPageTest::followsTheScreensOfAForthDiskette() {
     TWindowHarness h;
     h.openImage(h.write(QStringLiteral("FORTH.TIDisk"), demo::DemoForthDisketteImage()));
     QVERIFY(h.Window->FORTHDiskFlag);
     auto* forth = h.find<QPlainTextEdit>("memForth");
-    QVERIFY(!forth->isHidden());
+    QVERIFY(forth->isHidden());
     run(h, "actFormatFORTH");
+    QVERIFY(!forth->isHidden());
     QCOMPARE(activePage(h), QStringLiteral("tabFormatted"));
     QCOMPARE(forth->document()->blockCount(), 16);
     for (int screen = 1; screen <= 10; ++screen) {

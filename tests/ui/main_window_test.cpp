@@ -228,7 +228,7 @@ void MainWindowTest::aFileWithoutTheMarkShowsTheEmptyDiskette() {
     QCOMPARE(h.text("edSectorCount"), QStringLiteral("0"));
     QCOMPARE(h.Window->catalog()->rowCount(), 0);
     QVERIFY(!h.find<QTableView>("lbCatalog")->currentIndex().isValid());
-    QCOMPARE(h.text("lblMessageRed"), QString());
+    QCOMPARE(h.text("lblMessageRed"), QStringLiteral("notes.txt is not a TI diskette image"));
     QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 0);
     QVERIFY(!h.Window->action("actDisplayFile")->isEnabled());
 }

@@ -3,6 +3,7 @@
 #include <QFontComboBox>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
@@ -16,6 +17,9 @@
 #include "support/window_harness.h"
 #include "ui/card_page.h"
 #include "ui/text_table_model.h"
+
+#include <algorithm>
+#include <numeric>
 
 using sw::test::TWindowHarness;
 namespace demo = sw::demo;
@@ -85,6 +89,35 @@ std::vector<std::uint8_t> disketteOf(int files) {
     return builder.image();
 }
 
+// A sparse card image of `volumes` volumes and one sector more: volume 1 and the last hold the
+// demo diskette, the others are unformatted.
+QString largeCard(TWindowHarness& h, int volumes) {
+    std::vector<std::uint8_t> one;
+    demo::PutVolume(one, 1, demo::DemoDisketteImage());
+    const QString path = h.Dir.filePath(QStringLiteral("LARGE.cf"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    const qint64 volumeBytes = 1600 * 512;
+    file.resize(volumeBytes * volumes + 512);
+    for (const int volume : {1, volumes}) {
+        file.seek(volumeBytes * (volume - 1));
+        file.write(reinterpret_cast<const char*>(one.data()), volumeBytes);
+    }
+    return path;
+}
+
+// The volume numbers printed in a PDF file's lines, in the order they stand.
+std::vector<int> printedVolumes(const QStringList& lines) {
+    static const QRegularExpression entry(QStringLiteral("(\\d+) (?:DEMODISK|NO FORMAT)"));
+    std::vector<int> numbers;
+    for (const QString& line : lines) {
+        for (auto match = entry.globalMatch(line); match.hasNext();) {
+            numbers.push_back(match.next().captured(1).toInt());
+        }
+    }
+    return numbers;
+}
+
 }  // namespace
 
 class PrintTest : public QObject {
@@ -94,8 +127,10 @@ private slots:
     void initTestCase();
     void printsTheCatalogInOneTwoOrThreeColumns();
     void printsTheVolumeList();
+    void printsAVolumeListOfManyPages();
     void printsTheForthScreenRatherThanTheTextBehindIt();
     void printsTheFormattedTextPageAfterPage();
+    void printsTheSectorShown();
     void printsNothingFromOtherPagesOrWhenCancelled();
     void theCommandLineDrawsTheSamePage();
 };
@@ -143,6 +178,42 @@ void PrintTest::printsTheVolumeList() {
                             }));
 }
 
+// A list longer than a page goes on page after page, the title and headings on each, every
+// volume once; the command line draws the same pages.
+void PrintTest::printsAVolumeListOfManyPages() {
+    TWindowHarness h;
+    const QString card = largeCard(h, 600);
+    h.Dialogs.Files.push_back(card);
+    showPage(h, h.Window->cardPage());
+    h.Window->action("actOpenCardImage")->trigger();
+    QCOMPARE(h.Window->cardPage()
+                 ->findChild<QTableView*>(QStringLiteral("lbVolumes"))
+                 ->model()
+                 ->rowCount(),
+             600);
+    const QString pdf = h.Dir.filePath(QStringLiteral("many.pdf"));
+    printPage(h, pdf);
+    const int pages = pdfInfo(pdf, QStringLiteral("Pages")).toInt();
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    const QStringList lines = pdfLines(pdf);
+    QCOMPARE(lines.count(QStringLiteral("CF Volumes Col #1 CF Volumes Col #2 CF Volumes Col #1")),
+             pages);
+    std::vector<int> numbers = printedVolumes(lines);
+    QCOMPARE(numbers.front(), 1);
+    std::sort(numbers.begin(), numbers.end());
+    std::vector<int> expected(600);
+    std::iota(expected.begin(), expected.end(), 1);
+    QCOMPARE(numbers, expected);
+
+    const QString cliPdf = h.Dir.filePath(QStringLiteral("many-cli.pdf"));
+    runTool(QStringLiteral(SW_CLI_PATH), {QStringLiteral("report"), QStringLiteral("volumes"), card,
+                                          QStringLiteral("--pdf"), cliPdf});
+    QCOMPARE(pdfInfo(cliPdf, QStringLiteral("Pages")).toInt(), pages);
+    std::vector<int> cliNumbers = printedVolumes(pdfLines(cliPdf));
+    std::sort(cliNumbers.begin(), cliNumbers.end());
+    QCOMPARE(cliNumbers, expected);
+}
+
 void PrintTest::printsTheForthScreenRatherThanTheTextBehindIt() {
     TWindowHarness h;
     h.openImage(h.write(QStringLiteral("FORTH.TIDisk"), demo::DemoForthDisketteImage()));
@@ -159,6 +230,36 @@ void PrintTest::printsTheForthScreenRatherThanTheTextBehindIt() {
     QCOMPARE(lines[0], QStringLiteral("DEMOFORTH - Screen #10"));
     QCOMPARE(lines[1], QStringLiteral("( SECTORWISE DEMONSTRATION SCREEN )"));
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+
+    // Going to another sector leaves the screen shown; the header names the screen shown.
+    h.Dialogs.Inputs.push_back(QStringLiteral("357"));
+    h.Window->actGotoTISectorExecute();
+    const QString again = h.Dir.filePath(QStringLiteral("forth-again.pdf"));
+    showPage(h, h.find<QWidget>("tabFormatted"));
+    printPage(h, again);
+    QCOMPARE(pdfLines(again).value(0), QStringLiteral("DEMOFORTH - Screen #10"));
+}
+
+// The Sector page prints the sector it shows, under a heading naming it.
+void PrintTest::printsTheSectorShown() {
+    TWindowHarness h;
+    h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));
+    showPage(h, h.find<QWidget>("tabSector"));
+    QVERIFY(h.Window->action("actPrint")->isEnabled());
+    const QString pdf = h.Dir.filePath(QStringLiteral("sector.pdf"));
+    printPage(h, pdf);
+    const QStringList lines = pdfLines(pdf);
+    QCOMPARE(lines.size(), 17);
+    QCOMPARE(lines[0], QStringLiteral("Diskette DEMODISK - sector 0"));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("0000 44 45 4D 4F 44 49 53 4B 20 20 01 68")),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[1].endsWith(QStringLiteral("DEMODISK .h.DSK")), qPrintable(lines[1]));
+    QVERIFY(lines[16].startsWith(QStringLiteral("00F0 ")));
+
+    // A file that is no diskette leaves no sector to print.
+    h.openImage(h.write(QStringLiteral("notes.txt"), std::vector<std::uint8_t>(600, 'x')));
+    showPage(h, h.find<QWidget>("tabSector"));
+    QVERIFY(!h.Window->action("actPrint")->isEnabled());
 }
 
 void PrintTest::printsTheFormattedTextPageAfterPage() {
@@ -199,15 +300,17 @@ void PrintTest::printsNothingFromOtherPagesOrWhenCancelled() {
     TWindowHarness h;
     h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));
     const QString pdf = h.Dir.filePath(QStringLiteral("nothing.pdf"));
-    for (const char* name : {"tabSector", "tabFile"}) {
-        showPage(h, h.find<QWidget>(name));
-        printPage(h, pdf);
-        QVERIFY2(!QFile::exists(pdf), name);
-    }
+    // The File page has nothing to print: the action is disabled there.
+    showPage(h, h.find<QWidget>("tabFile"));
+    QVERIFY(!h.Window->action("actPrint")->isEnabled());
+    printPage(h, pdf);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(h.Dialogs.count(QStringLiteral("print")), 0);
+    h.Dialogs.Prints.clear();
     showPage(h, h.find<QWidget>("tabImage"));
     h.Dialogs.Prints.push_back(false);
     h.Window->action("actPrint")->trigger();
-    QCOMPARE(h.Dialogs.count(QStringLiteral("print")), 3);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("print")), 1);
     QVERIFY(!QFile::exists(pdf));
 
     // A printer that cannot start (here a PDF file in a folder that does not exist) is told.
