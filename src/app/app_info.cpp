@@ -108,10 +108,6 @@ QString InformationItem(int index) {
 
 QString HelpFilePath(const QString& programPath) {
     const QDir folder = QFileInfo(programPath).absoluteDir();
-    const QString compiled = folder.filePath(kHelpFileName);
-    if (QFileInfo::exists(compiled)) {
-        return compiled;
-    }
     // Beside the program in the build tree; in share/sectorwise once installed.
     const QString beside = folder.filePath(kHelpManual);
     const QString installed =

@@ -9,7 +9,6 @@ namespace sw::app {
 inline const QString kProductName = QStringLiteral("Sectorwise");
 inline const QString kApplicationTitle = QStringLiteral("THE Quil Sectorwise");
 inline const QString kCopyright = QStringLiteral("Copyright (C) the Sectorwise developers");
-inline const QString kHelpFileName = QStringLiteral("Sectorscope.chm");
 inline const QString kHelpManual = QStringLiteral("help/index.html");
 inline const QString kSettingsFileName = QStringLiteral("QuilEmbarcadero.INI");
 inline const QString kSettingsSection = QStringLiteral("NewSectorDeck");
@@ -30,8 +29,8 @@ QString FormatStatusDateTime(const QDateTime& when);
 inline constexpr int kInformationItems = 11;
 QString InformationItem(int index);
 
-// The help file next to the program, or else the bundled HTML manual: next to the program,
-// or where an installation puts it (../share/sectorwise/help).
+// The HTML manual the help window shows: next to the program, or where an installation puts
+// it (../share/sectorwise/help).
 QString HelpFilePath(const QString& programPath);
 
 // The settings file in the user's configuration folder.

@@ -53,39 +53,77 @@ int check(sw::ui::TfrmMain& window, const QString& path) {
     return loaded && QFileInfo::exists(manual) ? 0 : 1;
 }
 
-}  // namespace
+// The program's options; --help and --version come with them.
+struct TOptions {
+    QCommandLineOption Check{
+        QStringLiteral("check"),
+        QStringLiteral("Open FILE, print what was loaded and where the manual is, and quit.")};
+};
 
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(sw::app::kApplicationTitle);
-    QApplication::setApplicationVersion(sw::app::ProductVersion());
-    QApplication::setDesktopFileName(QStringLiteral("sectorwise"));
-    QApplication::setWindowIcon(programIcon());
-
-    QCommandLineParser parser;
+void describeOptions(QCommandLineParser& parser, const TOptions& options) {
     parser.setApplicationDescription(sw::app::ProductComments());
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption checkOption(
-        QStringLiteral("check"),
-        QStringLiteral("Open FILE, print what was loaded and where the manual is, and quit."));
-    parser.addOption(checkOption);
+    parser.addOption(options.Check);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("A diskette image or TIFILES file to open."));
+}
+
+void nameTheApplication() {
+    QCoreApplication::setApplicationName(sw::app::kApplicationTitle);
+    QCoreApplication::setApplicationVersion(sw::app::ProductVersion());
+}
+
+// Whether the window system can be reached: a platform named outright (offscreen, for one),
+// or an X or Wayland display. Without one the window could not even start.
+bool displayAvailable() {
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const TOptions options;
+    // --help, --version and wrong options are answered before the window system starts, so
+    // they work where there is no display.
+    {
+        QCoreApplication probe(argc, argv);
+        nameTheApplication();
+        QCommandLineParser parser;
+        describeOptions(parser, options);
+        parser.process(probe);
+        if (!displayAvailable()) {
+            std::fprintf(stderr,
+                         "sectorwise: there is no display to show the window on (DISPLAY is not "
+                         "set); sectorwise-cli reads diskettes and cards without one\n");
+            return 1;
+        }
+    }
+    QApplication application(argc, argv);
+    nameTheApplication();
+    QApplication::setDesktopFileName(QStringLiteral("sectorwise"));
+    QApplication::setWindowIcon(programIcon());
+    QCommandLineParser parser;
+    describeOptions(parser, options);
     parser.process(application);
 
     sw::ui::TQtDialogs dialogs;
     TConsoleDialogs console;
-    sw::ui::TMainWindowOptions options;
-    options.Dialogs = parser.isSet(checkOption) ? &console : &dialogs;
-    options.SettingsFile = sw::app::SettingsFilePath();
-    options.ProgramPath = QApplication::applicationFilePath();
-    sw::ui::TfrmMain window(options);
+    sw::ui::TMainWindowOptions windowOptions;
+    windowOptions.Dialogs = parser.isSet(options.Check) ? &console : &dialogs;
+    windowOptions.SettingsFile = sw::app::SettingsFilePath();
+    windowOptions.ProgramPath = QApplication::applicationFilePath();
+    sw::ui::TfrmMain window(windowOptions);
     window.show();
 
     // A file given as argument ("Open with" in a file manager) opens as it would when dropped.
     const QStringList files = parser.positionalArguments();
-    if (parser.isSet(checkOption)) {
+    if (parser.isSet(options.Check)) {
         return files.isEmpty() ? 2 : check(window, files.first());
     }
     if (!files.isEmpty()) {

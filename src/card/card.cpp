@@ -40,6 +40,7 @@ bool TCard::readCurrentSector() {
 void TCard::convert() {
     tell(m_converting.textFor(m_state.CurrentCFSector));
     TakeTIBytes(m_state.CFRawSector.data(), m_state.CFTISector);
+    m_state.CFSectorRead = true;
 }
 
 void TCard::takeCardSector(const std::uint8_t* raw) {
@@ -276,6 +277,9 @@ std::vector<TVolumeRow> TCard::SelectCFDrive(std::uint8_t number,
                                              const std::function<void()>& shown) {
     m_state.CurrentCFDrive = number;
     m_state.CardSelected = true;
+    // Nothing of the card selected before stays in view.
+    m_state.CurrentCFSector = 0;
+    m_state.CFSectorRead = false;
     tell("Current Drive is " + std::to_string(number));
     std::vector<TVolumeRow> rows;
     if (TBlockDrive* selected = drive()) {

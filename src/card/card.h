@@ -28,6 +28,8 @@ struct TCardState {
     std::int32_t CurrentCFSector = 0;
     CardSectorBytes CFRawSector{};
     SectorBytes CFTISector{};
+    // Whether CFRawSector holds a sector of the selected card: false until one is read.
+    bool CFSectorRead = false;
     TCFVolume CurrentCFVolume;
     std::int32_t LastCFSector = 0;
     std::int32_t MaxCFVolume = 0;

@@ -26,6 +26,7 @@
 #include "card/volume_format.h"
 #include "card/volume_transfer.h"
 #include "model/pc_file.h"
+#include "model/stages.h"
 #include "ui/dialogs.h"
 #include "ui/qt_edge.h"
 #include "ui/sector_grid_model.h"
@@ -103,8 +104,9 @@ TCardPage::TCardPage(TContext context, const TActions& actions, QWidget* parent)
     for (QCheckBox* box : {ckTrueCount, ckCFSector, ckDisplayAfterWrite}) {
         box->setChecked(true);
     }
-    auto* bar = toolBar("tbCard", {actions.FormatVolume, actions.FormatAll, nullptr,
-                                   actions.PCToCard, actions.CardToPC, nullptr, actions.Report});
+    auto* bar = m_cardBar =
+        toolBar("tbCard", {actions.FormatVolume, actions.FormatAll, nullptr, actions.PCToCard,
+                           actions.CardToPC, nullptr, actions.Report});
 
     m_volumes = new TTextTableModel({QStringLiteral("vol #"), QStringLiteral("disk name"),
                                      QStringLiteral("disk format"), QStringLiteral("mount")},
@@ -116,6 +118,13 @@ TCardPage::TCardPage(TContext context, const TActions& actions, QWidget* parent)
     lbVolumes->viewport()->installEventFilter(this);
     lbVolumes->viewport()->setAcceptDrops(true);
     lbVolumes->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == lbVolumes) {
+            m_volumesFocusedLast = true;
+        } else if (now != nullptr && !m_cardBar->isAncestorOf(now)) {
+            m_volumesFocusedLast = false;
+        }
+    });
     m_cardGrid = new TSectorGridModel(this);
     gridCFSectors = sectorGridView("gridCFSectors", m_cardGrid, kCardGridWidth);
     memCFRaw = named(new QPlainTextEdit, "memCFRaw");
@@ -212,8 +221,12 @@ void TCardPage::setViewFont(const QFont& font) {
                                lbVolumes->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
+// The card's tool bar counts as the list's: Tab from the list to a button of the bar keeps
+// the button usable from the keyboard.
 bool TCardPage::volumeListHasFocus() const {
-    return lbVolumes->hasFocus();
+    const QWidget* focus = QApplication::focusWidget();
+    return lbVolumes->hasFocus() ||
+           (focus != nullptr && m_cardBar->isAncestorOf(focus) && m_volumesFocusedLast);
 }
 
 QString TCardPage::selectedDriveText() const {
@@ -313,10 +326,14 @@ bool TCardPage::ReadCFSector() {
 }
 
 void TCardPage::DisplayCFSector() {
+    m_cardGrid->clearData();
+    if (!m_state.CFSectorRead) {
+        memCFRaw->clear();
+        return;
+    }
     const std::span<const std::uint8_t> bytes =
         ckCFSector->isChecked() ? std::span<const std::uint8_t>(m_state.CFTISector)
                                 : std::span<const std::uint8_t>(m_state.CFRawSector);
-    m_cardGrid->clearData();
     m_cardGrid->showBytes(bytes);
     memCFRaw->setPlainText(RawSectorText(bytes));
 }
@@ -432,6 +449,7 @@ void TCardPage::actCSVReportExecute() {
     };
     WriteVolumeReport(*m_card, m_rows, CorePath(file), m_context.Disk, m_context.File,
                       m_context.View, cataloguing);
+    Report(m_context.ReportDone);
     m_context.FilesWritten();
 }
 
@@ -439,9 +457,16 @@ void TCardPage::actCSVReportExecute() {
 void TCardPage::actOpenCardImageExecute() {
     const QString file = m_context.Dialogs.openFile(this, QStringLiteral("Open Card Image"),
                                                     m_context.Folder(), kCardImageFilter);
-    if (file.isEmpty()) {
-        return;
+    if (!file.isEmpty()) {
+        openCardImage(file);
     }
+}
+
+bool TCardPage::cardSelected() const {
+    return m_state.CardSelected;
+}
+
+void TCardPage::openCardImage(const QString& file) {
     PcFileReader(CorePath(file));  // a file that cannot be read is reported here
     const std::filesystem::path path = CorePath(file);
     int number = -1;
@@ -464,6 +489,7 @@ void TCardPage::actOpenCardImageExecute() {
     const auto at = std::find(DriveNumbers.begin(), DriveNumbers.end(), number);
     listRDrives->setCurrentRow(static_cast<int>(at - DriveNumbers.begin()));
     listRDrivesClick();
+    Report(m_context.CardImageOpened, file);
 }
 
 // A volume row dragged out of the list carries its row number; Enter on a row opens it as a

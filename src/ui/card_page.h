@@ -19,6 +19,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPrinter;
 class QTableView;
+class QToolBar;
 
 namespace sw::ui {
 
@@ -63,6 +64,10 @@ public:
         std::function<void()> FilesWritten;
         // Runs a handler; a failure reaches the user in an error box.
         std::function<void(const std::function<void()>&)> RunGuarded;
+        // A card image file was opened and listed.
+        std::function<void(const QString& file)> CardImageOpened;
+        // The CSV report loaded its volumes in turn: the current diskette and file are gone.
+        std::function<void()> ReportDone;
         // Where the machine's block devices are listed, and their device files.
         QString SysfsBlock = QStringLiteral("/sys/block");
         QString Devices = QStringLiteral("/dev");
@@ -83,6 +88,11 @@ public:
     void actCFtoPCExecute();
     void actCSVReportExecute();
     void actOpenCardImageExecute();
+    // Lists the card image `file` with the drives and selects it. A file that cannot be read
+    // raises TIoError.
+    void openCardImage(const QString& file);
+    // Whether a card (a drive or a card image) is selected.
+    bool cardSelected() const;
     // Writing to the card: an image into a volume, by the action or by dropping a PC file on
     // a volume row, and formatting one volume or all of them.
     void actPCtoCFExecute();
@@ -105,6 +115,8 @@ public:
 
     void writeLabels();
     void setViewFont(const QFont& font);
+    // Whether the volume list has the input focus, or the card's tool bar has it, reached
+    // from the list.
     bool volumeListHasFocus() const;
 
     QCheckBox* trueCountBox() const { return ckTrueCount; }
@@ -151,6 +163,8 @@ private:
     QCheckBox* ckDisplayAfterWrite = nullptr;
     TTextTableModel* m_volumes = nullptr;
     QTableView* lbVolumes = nullptr;
+    QToolBar* m_cardBar = nullptr;
+    bool m_volumesFocusedLast = false;  // the focus came to the tool bar from the list
     TSectorGridModel* m_cardGrid = nullptr;
     QTableView* gridCFSectors = nullptr;
     QPlainTextEdit* memCFRaw = nullptr;

@@ -155,10 +155,11 @@ void TCardPage::actFormatCFVolExecute() {
         TBusyCursor busy;
         formatted = FormatCFVol(*m_card, volume, true, ckTrueCount->isChecked());
     }
+    // The card is re-read first, so that the status line ends with the outcome.
+    listRDrivesClick();
     if (formatted) {
         tell(m_context.Tellem, "Formatting of Volume #" + std::to_string(volume) + " Complete!");
     }
-    listRDrivesClick();
 }
 
 void TCardPage::actFormatAllVolsExecute() {
@@ -192,11 +193,11 @@ void TCardPage::actFormatAllVolsExecute() {
                                [&progress](int volume) { return progress->step(volume - 1); });
         progress->step(done);
     }
+    listRDrivesClick();
     tell(m_context.Tellem, done == count
                                ? std::string("Formatting all volumes complete")
                                : "Formatting stopped after volume #" + std::to_string(done) +
                                      " of " + std::to_string(count));
-    listRDrivesClick();
 }
 
 // Only a file of the browser's list may land on a volume row; the question is asked once

@@ -46,4 +46,26 @@ QString ChooseGeneralFamily(const QString& wanted) {
     return QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
 }
 
+QFont WithMatchingStyleName(QFont font) {
+    if (!font.styleName().isEmpty()) {
+        return font;
+    }
+    // Among the styles of the same slant and weight, the plainest: the shortest name is "Book"
+    // or "Regular" rather than "Condensed".
+    const QString family = QFontInfo(font).family();
+    QString chosen;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        const QFont face = QFontDatabase::font(family, style, font.pointSize());
+        const bool slanted = face.style() != QFont::StyleNormal;
+        if (slanted == font.italic() && face.weight() == font.weight() &&
+            (chosen.isEmpty() || style.size() < chosen.size())) {
+            chosen = style;
+        }
+    }
+    if (!chosen.isEmpty()) {
+        font.setStyleName(chosen);
+    }
+    return font;
+}
+
 }  // namespace sw::ui

@@ -23,6 +23,11 @@ QString ChooseFixedFamily(const QStringList& offered, const QString& wanted,
 // The families a font box lists.
 QStringList OfferedFamilies(const QFontComboBox* box);
 
+// `font` with the style name of its family that matches its slant and weight. A font dialog
+// given a font without a style name picks the family's first style, which for some families
+// is "Oblique": naming the upright style keeps it.
+QFont WithMatchingStyleName(QFont font);
+
 // The family `wanted` where installed, else the desktop's general font.
 QString ChooseGeneralFamily(const QString& wanted);
 

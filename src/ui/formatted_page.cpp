@@ -236,6 +236,28 @@ void TFormattedPage::setForthFont(const QFont& font) {
     memForth->setFont(font);
 }
 
+bool TFormattedPage::hasText() const {
+    return !(forthShown() ? memForth->document()->isEmpty() : memFormatted->document()->isEmpty());
+}
+
+bool TFormattedPage::findText(const QString& text) {
+    const auto search = [&text](auto* view) {
+        if (view->find(text)) {
+            return true;
+        }
+        const QTextCursor kept = view->textCursor();
+        view->moveCursor(QTextCursor::Start);
+        if (view->find(text)) {
+            return true;
+        }
+        view->setTextCursor(kept);
+        return false;
+    };
+    const bool found = forthShown() ? search(memForth) : search(memFormatted);
+    m_context.ShowPage();
+    return found;
+}
+
 bool TFormattedPage::hasSelection() const {
     return memFormatted->textCursor().hasSelection();
 }

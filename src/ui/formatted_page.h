@@ -61,6 +61,11 @@ public:
     bool forthShown() const;
     void setForthFont(const QFont& font);
     bool hasSelection() const;
+    // Whether the view in front holds any text to find.
+    bool hasText() const;
+    // Selects the next place in the view in front that holds `text`, ignoring case, from the
+    // top again after the last; false when there is none.
+    bool findText(const QString& text);
     // Prints the FORTH screen shown, under a header naming `diskName` and the screen.
     bool PrintFORTH(QPrinter& printer, const std::string& diskName) const;
     // Prints the formatted text, page after page, titled with the current file's PC name.

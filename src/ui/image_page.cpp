@@ -248,6 +248,21 @@ void TImagePage::focusCatalog() {
     }
 }
 
+bool TImagePage::findFile(const std::string& name) {
+    const auto rows = static_cast<int>(m_catalogRows.size());
+    for (int step = 1; step <= rows; ++step) {
+        const int row = (selectedRow() + step + rows) % rows;
+        const std::string& file =
+            m_catalogRows[static_cast<std::size_t>(row)].Cells[TCatalogRow::kFilename];
+        if (file.find(name) != std::string::npos) {
+            lbCatalog->setCurrentIndex(m_catalog->index(row, 0));
+            lbCatalog->setFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
 int TImagePage::selectedRow() const {
     const QModelIndexList rows = lbCatalog->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();

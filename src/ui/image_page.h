@@ -40,6 +40,9 @@ public:
     std::string diskNameBytes() const;
     // Gives the catalog the input focus and selects its first row.
     void focusCatalog();
+    // Selects the next catalog row after the selected one, from the top again, whose file name
+    // holds `name`'s bytes; false when none does.
+    bool findFile(const std::string& name);
     // The catalog row the user selected, or -1 when none is.
     int selectedRow() const;
 

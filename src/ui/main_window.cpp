@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPrinter>
@@ -31,6 +32,7 @@
 #include "ui/file_page.h"
 #include "ui/fonts.h"
 #include "ui/formatted_page.h"
+#include "ui/help_window.h"
 #include "ui/image_page.h"
 #include "ui/message_label.h"
 #include "ui/qt_edge.h"
@@ -74,7 +76,8 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     createActions();
     createPages();
     setCentralWidget(buildFrame());
-    resize(kClientWidth, kClientHeight);
+    createMenus();
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     connectControls();
     FormCreate();
 }
@@ -93,6 +96,10 @@ void TfrmMain::connectControls() {
     connect(pagesTI, &QTabWidget::currentChanged, this, [this] {
         if (m_activated && pagesTI->currentWidget() == m_cardPage) {
             m_cardPage->discoverDrives();
+            if (!m_cardImageReopened) {
+                m_cardImageReopened = true;
+                reopenLastCardImage();
+            }
         }
     });
     m_browser->acceptDrops(QString::fromLatin1(kVolumeMimeType));
@@ -325,17 +332,20 @@ void TfrmMain::statMainVariableClick() {
 
 // Where the desktop has no viewer for the manual, or the manual is missing, the user learns
 // where it is rather than seeing nothing happen.
+// The manual opens in the program's own help window, which stays open beside the window.
 void TfrmMain::HelpContentsExecute() {
     const QString manual = app::HelpFilePath(m_options.ProgramPath);
     if (!QFileInfo::exists(manual)) {
         m_options.Dialogs->information(this, kMessageTitle,
                                        QStringLiteral("The manual was not found:\n%1").arg(manual));
-    } else if (!m_options.OpenUrl(QUrl::fromLocalFile(manual))) {
-        m_options.Dialogs->information(
-            this, kMessageTitle,
-            QStringLiteral("No program on this desktop opens the manual. It is here:\n%1")
-                .arg(manual));
+        return;
     }
+    if (m_helpWindow == nullptr) {
+        m_helpWindow = new THelpWindow(manual, m_options.OpenUrl, this);
+    }
+    m_helpWindow->show();
+    m_helpWindow->raise();
+    m_helpWindow->activateWindow();
 }
 
 void TfrmMain::updateDateTime() {

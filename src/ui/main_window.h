@@ -22,6 +22,7 @@ class QAction;
 class QCheckBox;
 class QFontComboBox;
 class QLabel;
+class QMenu;
 class QModelIndex;
 class QSpinBox;
 class QTabWidget;
@@ -34,12 +35,16 @@ class TBrowserPane;
 class TCardPage;
 class TFilePage;
 class TFormattedPage;
+class THelpWindow;
 class TImagePage;
 class TMessageLabel;
 class TSectorGridModel;
 class TSectorPage;
 class TTextTableModel;
 class TUsedSectorMap;
+
+// The kinds of file File > Open Recent reopens.
+enum class TRecentKind { Diskette = 0, TIFile = 1, CardImage = 2 };
 
 // The window's client area as laid out.
 inline constexpr int kClientWidth = 922;
@@ -50,7 +55,7 @@ struct TMainWindowOptions {
     TDialogs* Dialogs = nullptr;               // not owned
     QString SettingsFile;                      // the INI file of stored values
     QString ProgramPath;                       // the program file: build date, help file folder
-    std::function<bool(const QUrl&)> OpenUrl;  // opens a document with its default viewer
+    std::function<bool(const QUrl&)> OpenUrl;  // opens a web address the manual links to
     QString SysfsBlock;  // where the machine's block devices are listed; empty: /sys/block
     std::optional<unsigned> RandomSeed;  // the quips' generator; by default seeded from the clock
 };
@@ -162,6 +167,7 @@ private:
     // Set-up: the actions, the pages, the outer frame, the wiring.
     void createActions();
     QAction* addAction(const struct TActionSpec& entry);
+    void createMenus();
     void createPages();
     QWidget* buildFrame();
     QWidget* buildToolStrip();
@@ -191,6 +197,16 @@ private:
     // Shows that the printer could not be started when `printed` is false.
     void reportPrinted(bool printed);
 
+    // The menus' work: the next or previous page, finding text, recent files.
+    void stepPage(int direction);
+    void find(bool ask);
+    void rememberFile(TRecentKind kind, const QString& path);
+    void rebuildRecentMenu();
+    void openRecent(TRecentKind kind, const QString& path);
+    void reopenLastCardImage();
+    // After the CSV report: no diskette or file is current any more.
+    void forgetCurrentDiskette();
+
     TMainWindowOptions m_options;
     std::mt19937 m_random;
     // The printer chosen last; the print dialog starts from it.
@@ -212,6 +228,10 @@ private:
     TFilePage* m_filePage = nullptr;
     TCardPage* m_cardPage = nullptr;
     TBrowserPane* m_browser = nullptr;
+    THelpWindow* m_helpWindow = nullptr;  // made when the manual is first asked for
+    QMenu* m_recentMenu = nullptr;
+    QString m_findText;
+    bool m_cardImageReopened = false;
 
     // The outer frame's controls, named as the layout names them.
     QFontComboBox* cbFonts = nullptr;

@@ -15,6 +15,7 @@
 #include "ui/image_page.h"
 #include "ui/main_window.h"
 #include "ui/sector_page.h"
+#include "ui/text_table_model.h"
 
 namespace sw::ui {
 
@@ -38,49 +39,50 @@ const TActionSpec kActions[] = {
      "document-open", QStyle::SP_DialogOpenButton, ""},
     {"actSaveAs", "File", "Save &As...", "Save As|Saves the active file with a new name", "",
      "document-save-as", QStyle::SP_DialogSaveButton, ""},
-    {"actExit", "File", "E&xit", "Exit|Quits the application", "", "application-exit",
+    {"actExit", "File", "E&xit", "Exit|Quits the application", "Ctrl+Q", "application-exit",
      QStyle::SP_DialogCloseButton, ""},
     {"actPrint", "Dialog", "&Print...", "Print|Print catalog, sector or formatted file", "Ctrl+P",
      "document-print", QStyle::SP_FileIcon, "P"},
-    {"actAbout", "Help", "About", "About|Display about box", "", "help-about",
+    {"actAbout", "Help", "&About", "About|Display about box", "", "help-about",
      QStyle::SP_MessageBoxInformation, ""},
     {"actTIFileOpen", "File", "&File Open...", "Open|Opens a TIFILES FOAD PC file", "",
      "document-import", QStyle::SP_FileIcon, "TI"},
-    {"actFormatCompanion", "File", "Format Companion File",
-     "Format COmpanion|Format companion word-processing file", "", "", QStyle::SP_FileIcon, "C"},
-    {"actFormatDV80", "File", "Format DV80", "Format Text|Format DV80 - text file", "", "",
+    {"actFormatCompanion", "File", "Format Co&mpanion File",
+     "Format Companion|Format companion word-processing file", "", "", QStyle::SP_FileIcon, "C"},
+    {"actFormatDV80", "File", "Format &DV80", "Format Text|Format DV80 - text file", "", "",
      QStyle::SP_FileIcon, "DV"},
-    {"actFormatBASIC", "File", "Format BASIC", "Format BASIC|Format BASIC source code", "", "",
+    {"actFormatBASIC", "File", "Format &BASIC", "Format BASIC|Format BASIC source code", "", "",
      QStyle::SP_FileIcon, "B"},
-    {"actFormatFORTH", "File", "Format FORTH", "FORTH Screen|Format FORTH Screens", "", "",
+    {"actFormatFORTH", "File", "Format FO&RTH", "FORTH Screen|Format FORTH Screens", "", "",
      QStyle::SP_FileIcon, "F"},
-    {"actNarrowList", "File", "Narrow List", "28-Char list|Relist with 28-char width", "", "",
+    {"actNarrowList", "File", "Narro&w List", "28-Char list|Relist with 28-char width", "", "",
      QStyle::SP_FileIcon, "28"},
-    {"actExtractFile", "", "Extract File", "Extract|Extract and save TI file with TIFiles header",
+    {"actExtractFile", "", "&Extract File", "Extract|Extract and save TI file with TIFiles header",
      "", "document-save", QStyle::SP_DialogSaveButton, ""},
-    {"actDisplayFile", "", "Display File", "Display|Extract and display TIFile", "",
+    {"actDisplayFile", "", "&Display File", "Display|Extract and display TIFile", "",
      "document-preview", QStyle::SP_FileDialogContentsView, ""},
-    {"actFormatFont", "", "actFormatFont", "Format Selection|Format font for current selection", "",
-     "preferences-desktop-font", QStyle::SP_FileIcon, "A"},
-    {"actGotoCFVolume", "", "Goto CF Volume", "", "", "go-jump", QStyle::SP_ArrowForward, ""},
-    {"actGotoTISector", "", "Goto Image Sector",
-     "Goto Sector|Goto specific sector of TI diskette image", "", "go-jump",
+    {"actFormatFont", "", "Selection &Font...",
+     "Format Selection|Format font for current selection", "", "preferences-desktop-font",
+     QStyle::SP_FileIcon, "A"},
+    {"actGotoCFVolume", "", "&Goto CF Volume", "", "", "go-jump", QStyle::SP_ArrowForward, ""},
+    {"actGotoTISector", "", "&Goto Image Sector",
+     "Goto Sector|Goto specific sector of TI diskette image", "Ctrl+G", "go-jump",
      QStyle::SP_ArrowForward, ""},
-    {"HelpContents", "Help", "&Contents", "Help|Display Help File", "", "help-contents",
+    {"HelpContents", "Help", "&Contents", "Help|Display Help File", "F1", "help-contents",
      QStyle::SP_DialogHelpButton, "?"},
-    {"actCFtoPC", "", "Save CF Volume to PC", "Save CF Vol|Save CF Volume to PC image file", "", "",
-     QStyle::SP_DriveHDIcon, "\u2192PC"},
-    {"actPCtoCF", "", "Write PC Image to CF", "Image to CF|Write a PC image file to a CF volume",
+    {"actCFtoPC", "", "&Save CF Volume to PC", "Save CF Vol|Save CF Volume to PC image file", "",
+     "", QStyle::SP_DriveHDIcon, "\u2192PC"},
+    {"actPCtoCF", "", "&Write PC Image to CF", "Image to CF|Write a PC image file to a CF volume",
      "", "", QStyle::SP_DriveFDIcon, "\u2192CF"},
-    {"actFormatCFVol", "", "Format CF Volume", "Format Vol|Format a CF Volume", "", "",
+    {"actFormatCFVol", "", "&Format CF Volume", "Format Vol|Format a CF Volume", "", "",
      QStyle::SP_TrashIcon, "FV"},
-    {"actFormatAllVols", "", "Formal All CF Volumes",
+    {"actFormatAllVols", "", "Format &All CF Volumes",
      "Format All|Format all volumes of a CF card (initialize card)", "", "", QStyle::SP_TrashIcon,
      "FA"},
-    {"actOpenCardImage", "", "Open Card Image...",
+    {"actOpenCardImage", "", "Open Card &Image...",
      "Card Image|Opens a PC file that holds a whole CF card and lists it with the drives", "",
      "drive-removable-media", QStyle::SP_DriveCDIcon, "CF"},
-    {"actCSVReport", "", "CSV Volume Report", "CSV Report|All volumes with contents in a CSV file",
+    {"actCSVReport", "", "&CSV Volume Report", "CSV Report|All volumes with contents in a CSV file",
      "", "x-office-spreadsheet", QStyle::SP_FileDialogDetailedView, "CSV"},
 };
 
@@ -170,6 +172,10 @@ void TfrmMain::actionMainUpdate() {
     for (const char* name : {"actPCtoCF", "actFormatCFVol", "actFormatAllVols", "actCSVReport"}) {
         enable(name, cardActions);
     }
+    const bool findable = (page == m_imagePage && catalog()->rowCount() > 0) ||
+                          (page == m_formattedPage && m_formattedPage->hasText());
+    enable("actFind", findable);
+    enable("actFindNext", findable);
     cbFonts->setEnabled(CurrentFile.SectorsRead || forthDiskette || onCardPage);
     spinFontSize->setEnabled(cbFonts->isEnabled());
     updateCaption();

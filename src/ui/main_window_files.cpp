@@ -63,6 +63,18 @@ void TfrmMain::DisplayTIDisketteImageFile(const QString& aFilename) {
             return DisplayDiskette(*source, CurrentDisk, View, CoreTellem(), stages);
         },
         QFileInfo(aFilename).fileName());
+    if (!m_openFile.isEmpty()) {
+        rememberFile(TRecentKind::Diskette, aFilename);
+    }
+}
+
+void TfrmMain::forgetCurrentDiskette() {
+    ClearCurrentDiskette(CurrentDisk, View);
+    ClearCurrentFile(CurrentFile, View);
+    m_openFile.clear();
+    m_sectorPage->clearSector();
+    m_imagePage->updateMap();
+    scheduleUpdate();
 }
 
 void TfrmMain::DisplayCFDisketteImage() {
@@ -200,6 +212,7 @@ void TfrmMain::actTIFileOpenAccept(const QString& fileName) {
     m_openFile.clear();
     if (OpenTIFilesFile(CorePath(fileName), CurrentDisk, CurrentFile, View, CoreTellem(), stages)) {
         m_openFile = QFileInfo(fileName).fileName();
+        rememberFile(TRecentKind::TIFile, fileName);
     }
 }
 

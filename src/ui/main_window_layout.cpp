@@ -56,7 +56,9 @@ void TfrmMain::createPages() {
             ClearDisketteInfo();
         },
         [this] { m_browser->listFiles(); },
-        [this](const std::function<void()>& work) { runGuarded(work); }};
+        [this](const std::function<void()>& work) { runGuarded(work); },
+        [this](const QString& file) { rememberFile(TRecentKind::CardImage, file); },
+        [this] { forgetCurrentDiskette(); }};
     if (!m_options.SysfsBlock.isEmpty()) {
         cardContext.SysfsBlock = m_options.SysfsBlock;
     }
@@ -156,11 +158,14 @@ QWidget* TfrmMain::buildStatusBars() {
     auto* messages = new QHBoxLayout(messageBar);
     messages->setContentsMargins(0, 0, 0, 0);
     messages->setSpacing(2);
-    lblMessage = panel(named(new QLabel, "lblMessage"), 247, QStringLiteral("color: blue;"));
+    // The hint panel takes the room the bar has, so that a long hint is read whole; the
+    // status panel keeps its width.
+    lblMessage = panel(named(new QLabel, "lblMessage"), 0, QStringLiteral("color: blue;"));
+    lblMessage->setMinimumWidth(247);
+    lblMessage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblMessageRed = named(new TMessageLabel(QColor(128, 0, 0)), "lblMessageRed");
     lblMessageRed->setFixedWidth(272);
-    messages->addWidget(lblMessage);
-    messages->addStretch();
+    messages->addWidget(lblMessage, 1);
     messages->addWidget(lblMessageRed);
 
     auto* infoBar = named(new QWidget, "statMain");

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "ui/dialogs.h"
+#include "ui/fonts.h"
 
 namespace sw::ui {
 
@@ -63,7 +64,7 @@ QString TQtDialogs::inputText(QWidget* parent, const QString& title, const QStri
 
 std::optional<QFont> TQtDialogs::chooseFont(QWidget* parent, const QFont& initial) {
     bool accepted = false;
-    const QFont font = QFontDialog::getFont(&accepted, initial, parent);
+    const QFont font = QFontDialog::getFont(&accepted, WithMatchingStyleName(initial), parent);
     return accepted ? std::optional<QFont>(font) : std::nullopt;
 }
 

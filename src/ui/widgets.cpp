@@ -1,5 +1,7 @@
 #include "ui/widgets.h"
 
+#include "format/visible_text.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -62,7 +64,7 @@ QString RawSectorText(std::span<const std::uint8_t> bytes) {
     text.reserve(static_cast<qsizetype>(bytes.size()));
     for (const std::uint8_t b : bytes) {
         if (b != 0) {
-            text += QChar(b);
+            text += QChar(static_cast<char16_t>(VisibleCharacter(b)));
         }
     }
     return text;
@@ -100,6 +102,8 @@ QToolBar* toolBar(const char* name, std::initializer_list<QAction*> actions) {
             bar->addSeparator();
         } else {
             bar->addAction(action);
+            // Tool bar buttons take no focus by default: Tab could not reach them.
+            bar->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
         }
     }
     return bar;

@@ -41,7 +41,8 @@ QLayout* upDownButtons(const char* upName, const char* downName, const QString& 
                        const std::function<void()>& up, const std::function<void()>& down);
 
 // Sector bytes as a raw text view shows them: a byte 0 adds nothing, every other byte is the
-// character of its code.
+// character of its code, a control byte its control picture (so that a line end in the
+// sector does not break the run of text).
 QString RawSectorText(std::span<const std::uint8_t> bytes);
 
 // A tool bar of small icon buttons; a null action is a separator.

@@ -415,9 +415,15 @@ void CardPageTest::writesTheCsvReport() {
     QCOMPARE(lines[1], QByteArray("1,DEMODISK  ,SSSD,360,11,HELLO     ,1,IMAGE U\r"));
     QCOMPARE(h.Told.last(), QStringLiteral(" CSV generation complete!"));
     QCOMPARE(h.Window->cardPage()->card().state().CurrentCFSector, 1);
-    // The last volume catalogued is the diskette; the image page stays cleared.
-    QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("VOL4      "));
+    // The report loaded each volume in turn: no diskette or file is current afterwards, and
+    // nothing shows or names one.
+    QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("NO TI DISK"));
+    QVERIFY(!h.Window->CurrentDisk.SectorsRead);
+    QVERIFY(!h.Window->CurrentFile.SectorsRead);
     QCOMPARE(h.Window->catalog()->rowCount(), 0);
+    h.settle();
+    QVERIFY(!h.Window->windowTitle().contains(QStringLiteral(" - ")));
+    QVERIFY(!h.Window->action("actDisplayFile")->isEnabled());
     QCOMPARE(volumeList(h)->currentIndex().row(), 3);
 
     // No: nothing is written.
@@ -603,7 +609,7 @@ void CardPageTest::formatsAllVolumesUntilCancelled() {
     h.Window->actFormatAllVolsExecute();
     QCOMPARE(h.Dialogs.last(QStringLiteral("progress"))->Preset, QStringLiteral("4"));
     QCOMPARE(h.Dialogs.ProgressSteps, (std::vector<int>{0, 1, 2, 2}));
-    QVERIFY(h.Told.contains(QStringLiteral("Formatting stopped after volume #2 of 4")));
+    QCOMPARE(h.text("lblMessageRed"), QStringLiteral("Formatting stopped after volume #2 of 4"));
     QCOMPARE(volumeCell(h, 0, 1), QStringLiteral("VOL1      "));
     QCOMPARE(volumeCell(h, 1, 1), QStringLiteral("VOL2      "));
     QCOMPARE(volumeCell(h, 2, 1), QStringLiteral("NO FORMAT"));
@@ -614,7 +620,7 @@ void CardPageTest::formatsAllVolumesUntilCancelled() {
     h.Dialogs.Confirmations.push_back(true);
     h.Window->actFormatAllVolsExecute();
     QCOMPARE(h.Dialogs.ProgressSteps, (std::vector<int>{0, 1, 2, 3, 4}));
-    QVERIFY(h.Told.contains(QStringLiteral("Formatting all volumes complete")));
+    QCOMPARE(h.text("lblMessageRed"), QStringLiteral("Formatting all volumes complete"));
     for (int row = 0; row < 4; ++row) {
         QCOMPARE(volumeCell(h, row, 1), QStringLiteral("VOL%1      ").arg(row + 1));
     }

@@ -141,7 +141,8 @@ void MainWindowTest::showsTheLayoutAtStart() {
     QCOMPARE(h.Window->action("actTIImageOpen")->text(), QStringLiteral("&Open..."));
     QCOMPARE(h.Window->action("actTIImageOpen")->property("hint").toString(),
              QStringLiteral("Open|Opens an existing diskette image file"));
-    QCOMPARE(h.Window->action("actFormatAllVols")->text(), QStringLiteral("Formal All CF Volumes"));
+    QCOMPARE(h.Window->action("actFormatAllVols")->text(),
+             QStringLiteral("Format &All CF Volumes"));
 }
 
 void MainWindowTest::opensAnImageThroughTheOpenDialog() {
@@ -677,31 +678,17 @@ void MainWindowTest::formatsTheBuildLine() {
              QStringLiteral(" Monday March 4, 2019 9:05 pm "));
 }
 
+// The manual is found beside the program in the build tree, and in share/sectorwise/help/
+// once installed with the program in bin/. (The help window itself: window_keyboard_test.)
 void MainWindowTest::opensTheHelpFile() {
     QTemporaryDir folder;
-    const QString program = folder.filePath(QStringLiteral("sectorwise"));
-    TWindowHarness h(program);
-    const QString manual = folder.filePath(QStringLiteral("help/index.html"));
-    // Without a manual the user learns where it was looked for.
-    h.Window->action("HelpContents")->trigger();
-    QVERIFY(h.Opened.empty());
-    QCOMPARE(h.Dialogs.count(QStringLiteral("information")), 1);
-    QVERIFY(h.Dialogs.last(QStringLiteral("information"))->Text.contains(manual));
-
     QDir(folder.path()).mkpath(QStringLiteral("help"));
-    QFile html(manual);
-    QVERIFY(html.open(QIODevice::WriteOnly));
-    html.close();
-    h.Window->action("HelpContents")->trigger();
-    QCOMPARE(h.Opened.back(), QUrl::fromLocalFile(manual));
-    QFile chm(folder.filePath(QStringLiteral("Sectorscope.chm")));
-    QVERIFY(chm.open(QIODevice::WriteOnly));
-    chm.close();
-    h.Window->setBrowserDirectory(QDir::tempPath());
-    h.Window->action("HelpContents")->trigger();
-    QCOMPARE(h.Opened.back(), QUrl::fromLocalFile(chm.fileName()));
+    QFile beside(folder.filePath(QStringLiteral("help/index.html")));
+    QVERIFY(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    QCOMPARE(sw::app::HelpFilePath(folder.filePath(QStringLiteral("sectorwise"))),
+             beside.fileName());
 
-    // Installed, the program is in bin/ and its manual in share/sectorwise/help/.
     QTemporaryDir prefix;
     const QDir installed(prefix.path());
     installed.mkpath(QStringLiteral("bin"));
@@ -711,12 +698,6 @@ void MainWindowTest::opensTheHelpFile() {
     shared.close();
     QCOMPARE(sw::app::HelpFilePath(installed.filePath(QStringLiteral("bin/sectorwise"))),
              shared.fileName());
-
-    // A desktop without a viewer: the message names the manual's path.
-    h.ViewerAvailable = false;
-    h.Window->action("HelpContents")->trigger();
-    QCOMPARE(h.Dialogs.count(QStringLiteral("information")), 2);
-    QVERIFY(h.Dialogs.last(QStringLiteral("information"))->Text.contains(chm.fileName()));
 }
 
 // A diskette decoded from a track dump says so on the Image page, with its damaged sectors; a
