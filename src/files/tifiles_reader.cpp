@@ -78,6 +78,9 @@ bool OpenTIFilesFile(const std::string& path, TTIDisk& disk, TTIFile& file, TSec
     tell(tellem, path);
     if (!hasMark) {
         tell(tellem, kNotATIFile);
+        // Nothing is left to page through: the file and diskette shown before are gone.
+        view.CurrentSector = 0;
+        view.LastSector = -1;
         return false;
     }
     if (ReadTIFilesSectors(file, view, tellem, stages) && file.SectorsRead) {

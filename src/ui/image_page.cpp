@@ -184,7 +184,6 @@ void TImagePage::ClearDisketteInfo() {
     lblContainer->hide();
 }
 
-// The card display leaves "Used" at 0: a card volume counts its sectors differently.
 void TImagePage::showVolumeInformation(const TTIDisk& disk) {
     const TTIDiskInformation& info = disk.Info;
     ckCFVolume->setChecked(info.CFVolume);
@@ -195,9 +194,7 @@ void TImagePage::showVolumeInformation(const TTIDisk& disk) {
     edTracksPerSide->setText(QString::number(info.TracksPerSide));
     edSides->setText(QString::number(info.Sides));
     edDensity->setText(QString::number(info.Density));
-    if (!info.CFVolume) {
-        edUsed->setText(QString::number(UsedDataSectors(disk)));
-    }
+    edUsed->setText(QString::number(UsedDataSectors(disk)));
     QString container;
     if (IsShortImage(disk)) {
         container = QStringLiteral(

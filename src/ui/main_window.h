@@ -220,6 +220,9 @@ private:
     unsigned m_coreTexts = 0;
     QString m_fileSource;  // the diskette the current TI file was taken from, for the user
     QString m_openFile;    // the name of the diskette image or TI file last opened
+    // The catalog row of the shown diskette that the current TI file was taken from; -1 when
+    // it came from a diskette no longer shown, or from the PC.
+    int m_fileRow = -1;
 
     // The rooms.
     TImagePage* m_imagePage = nullptr;

@@ -69,8 +69,11 @@ void TfrmMain::DisplayTIDisketteImageFile(const QString& aFilename) {
 }
 
 void TfrmMain::forgetCurrentDiskette() {
+    m_fileRow = -1;
     ClearCurrentDiskette(CurrentDisk, View);
     ClearCurrentFile(CurrentFile, View);
+    View.CurrentSector = 0;
+    View.LastSector = -1;
     m_openFile.clear();
     m_sectorPage->clearSector();
     m_imagePage->updateMap();
@@ -109,6 +112,7 @@ void TfrmMain::showDiskette(const std::function<bool(const TDisketteStages&)>& l
         }
     };
     m_openFile.clear();
+    m_fileRow = -1;
     if (load(stages)) {
         m_openFile = openName;
     } else {
@@ -137,6 +141,7 @@ void TfrmMain::actDisplayFileExecute() {
         showSectors();
     };
     ExtractDisketteFile(CurrentDisk, row, CurrentFile, View, CoreTellem(), stages);
+    m_fileRow = row;
     m_fileSource = QStringLiteral("%1 (%2)").arg(TIText(TrimTI(CurrentDisk.Info.Diskname)),
                                                  QFileInfo(PCPath(CurrentDisk.PCName)).fileName());
 }
@@ -167,12 +172,17 @@ void TfrmMain::showFileSectorZero() {
     pagesTI->setCurrentWidget(m_filePage);
 }
 
-// The current file is kept when another diskette is loaded, so the save dialog says which
-// file it saves and where it was taken from.
+// Extract saves the file selected in the catalog. The current file is kept when another
+// diskette is loaded; when it is not the selected file of the diskette shown, the selected
+// file is displayed first, so that what is saved is what the user chose.
 void TfrmMain::actExtractFileExecute() {
-    if (m_imagePage->selectedRow() < 0) {
+    const int row = m_imagePage->selectedRow();
+    if (row < 0) {
         m_options.Dialogs->information(this, kMessageTitle, kSelectAFile);
         return;
+    }
+    if (row != m_fileRow) {
+        actDisplayFileExecute();
     }
     const QString title = QStringLiteral("Extract TI File %1 from %2")
                               .arg(TIText(TrimTI(CurrentFile.Name)), m_fileSource);
@@ -188,6 +198,15 @@ void TfrmMain::actExtractFileExecute() {
                      .arg(QFileInfo(chosen).fileName())
                      .arg(CurrentFile.Header.Sectors));
     pagesTI->setCurrentWidget(m_filePage);
+    if (CurrentFile.SectorsHeld < CurrentFile.Header.Sectors) {
+        m_options.Dialogs->information(
+            this, kMessageTitle,
+            QStringLiteral("%1 reaches past the end of the image: %2 of its %3 sectors are "
+                           "present, the rest were saved as zeros.")
+                .arg(TIText(TrimTI(CurrentFile.Name)))
+                .arg(CurrentFile.SectorsHeld)
+                .arg(CurrentFile.Header.Sectors));
+    }
     if (QFileInfo(chosen).absolutePath() == browserDirectory()) {
         m_browser->listFiles();
     }
@@ -210,9 +229,12 @@ void TfrmMain::actTIFileOpenAccept(const QString& fileName) {
         ClearMemos();
     };
     m_openFile.clear();
+    m_fileRow = -1;
     if (OpenTIFilesFile(CorePath(fileName), CurrentDisk, CurrentFile, View, CoreTellem(), stages)) {
         m_openFile = QFileInfo(fileName).fileName();
         rememberFile(TRecentKind::TIFile, fileName);
+    } else if (!CurrentFile.SectorsRead) {
+        m_sectorPage->clearSector();
     }
 }
 

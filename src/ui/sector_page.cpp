@@ -139,10 +139,11 @@ void TSectorPage::clearSector() {
     m_grid->clearData();
     m_shownBytes.clear();
     clearRawText();
-    for (QLineEdit* field :
-         {edSectorNumHex, edSectorNum, edByteNumHex, edByteNum, edContent, edContentchar}) {
+    for (QLineEdit* field : {edByteNumHex, edByteNum, edContent, edContentchar}) {
         field->clear();
     }
+    edSectorNumHex->setText(HexText(0));
+    edSectorNum->setText(QStringLiteral("0"));
 }
 
 void TSectorPage::showEvent(QShowEvent* event) {

@@ -52,7 +52,7 @@ public:
     void DisplayTISector(int number, std::span<const std::uint8_t> bytes);
     // An empty sector 0, for a file without data sectors.
     void showEmptySector();
-    // Shows no sector at all: an empty grid and raw text and empty number fields.
+    // Shows no sector at all: an empty grid and raw text, empty byte fields, sector 0.
     void clearSector();
     void clearData();
     void clearRawText();

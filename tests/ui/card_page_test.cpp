@@ -301,7 +301,7 @@ void CardPageTest::doubleClickOpensAVolumeAsTheDiskette() {
     QVERIFY(h.Window->CurrentDisk.Info.CFVolume);
     QVERIFY(h.find<QCheckBox>("ckCFVolume")->isChecked());
     QVERIFY(h.find<QCheckBox>("ckFORTHDisk")->isChecked());
-    QCOMPARE(h.text("edUsed"), QStringLiteral("0"));
+    QCOMPARE(h.text("edUsed"), QStringLiteral("8"));  // counted as for an image file
     QCOMPARE(h.find<QTabWidget>("pagesTI")->currentWidget()->objectName(),
              QStringLiteral("tabImage"));
     QCOMPARE(h.Window->catalog()->rowCount(), 3);

@@ -458,7 +458,8 @@ void FilePageTest::extractsNothingWithoutASelectedRow() {
     QCOMPARE(h.Dialogs.count(QStringLiteral("information")), 2);
 }
 
-// The current file outlives the diskette it came from: the save dialog says what it writes.
+// The save dialog says what it writes: the file selected in the catalog of the diskette shown,
+// never a file kept from the diskette shown before.
 void FilePageTest::theSaveDialogNamesTheFileAndItsDiskette() {
     TWindowHarness h;
     openDemoAndDisplay(h, kLetter);
@@ -471,8 +472,8 @@ void FilePageTest::theSaveDialogNamesTheFileAndItsDiskette() {
     h.Window->action("actExtractFile")->trigger();
     const auto* save = h.Dialogs.last(QStringLiteral("save"));
     QVERIFY(save != nullptr);
-    QCOMPARE(save->Title, QStringLiteral("Extract TI File LETTER from DEMODISK (DEMO.TIDisk)"));
-    QCOMPARE(save->Text, QStringLiteral("LETTER____"));
+    QCOMPARE(save->Title, QStringLiteral("Extract TI File MEMO from OTHER (other.dsk)"));
+    QCOMPARE(save->Text, QStringLiteral("MEMO______"));
 }
 
 // A TIFILES file given as the program's argument, dropped on the window or opened from the
