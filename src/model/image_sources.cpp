@@ -1,6 +1,6 @@
 #include "model/image_sources.h"
 
-#include <array>
+#include <algorithm>
 
 #include "model/hfe_image.h"
 #include "model/io_error.h"
@@ -18,15 +18,17 @@ constexpr std::uint64_t kLargestHfe = 16 << 20;
 
 }  // namespace
 
+// A sector dump, by far the most common, is opened and its head read once: the same read
+// tells the containers apart.
 std::unique_ptr<TSectorSource> OpenImageSource(const std::string& path) {
-    PcFileReader file(path);
-    const std::uint64_t size = file.size();
-    std::array<std::uint8_t, kPC99MFMTrackBytes> head{};
-    const std::size_t got = file.readAt(0, head);
-    switch (HfeKindOf(std::span(head.data(), got))) {
+    auto dump = std::make_unique<TImageFileSource>(path);
+    const std::span<const std::uint8_t> head = dump->openAhead(kPC99MFMTrackBytes);
+    const std::uint64_t size = dump->fileSize();
+    switch (HfeKindOf(head)) {
         case THfeKind::Version3:
             throw TIoError(path, "an HFE version 3 image (HXCHFEV3), which Sectorwise cannot read");
         case THfeKind::Version1: {
+            PcFileReader file(path);
             std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min(size, kLargestHfe)));
             bytes.resize(file.readAt(0, bytes));
             std::string problem;
@@ -38,16 +40,15 @@ std::unique_ptr<TSectorSource> OpenImageSource(const std::string& path) {
         case THfeKind::NotHfe:
             break;
     }
-    if (size <= kLargestTrackDump && LooksLikePC99(std::span(head.data(), got), size)) {
+    if (size <= kLargestTrackDump && LooksLikePC99(head, size)) {
+        PcFileReader file(path);
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-        std::copy_n(head.begin(), got, bytes.begin());
-        bytes.resize(got + file.readAt(got, std::span(bytes).subspan(got)));
+        bytes.resize(file.readAt(0, bytes));
         if (std::optional<TDecodedDiskette> decoded = DecodePC99(bytes)) {
             return std::make_unique<TDecodedImageSource>(std::move(*decoded), path);
         }
     }
-    file.close();
-    return std::make_unique<TImageFileSource>(path);
+    return dump;
 }
 
 }  // namespace sw

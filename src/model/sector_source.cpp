@@ -31,15 +31,22 @@ std::size_t TSequentialSectorSource::readAllSectors(TSectorList& sectors, std::s
     return whole;
 }
 
-void TImageFileSource::open(TTIDisk&) {
-    close();
+std::span<const std::uint8_t> TImageFileSource::openAhead(std::size_t headBytes) {
     m_file.emplace(m_path);
-    m_headBytes = m_file->readAt(0, m_head);
+    m_head.resize(std::max<std::size_t>(headBytes, 2 * kSectorSize));
+    m_head.resize(m_file->readAt(0, m_head));
+    return m_head;
+}
+
+void TImageFileSource::open(TTIDisk&) {
+    if (!m_file) {
+        openAhead(2 * kSectorSize);
+    }
 }
 
 int TImageFileSource::copyHeadSector(std::size_t number, SectorBytes& out) const {
-    const std::size_t start = std::min(number * kSectorSize, m_headBytes);
-    const std::size_t count = std::min<std::size_t>(kSectorSize, m_headBytes - start);
+    const std::size_t start = std::min(number * kSectorSize, m_head.size());
+    const std::size_t count = std::min<std::size_t>(kSectorSize, m_head.size() - start);
     std::copy_n(m_head.begin() + static_cast<std::ptrdiff_t>(start), count, out.begin());
     return static_cast<int>(count);
 }
@@ -72,6 +79,7 @@ std::size_t TImageFileSource::readAllSectors(TSectorList& sectors, std::size_t c
 
 void TImageFileSource::close() {
     m_file.reset();
+    m_head.clear();
 }
 
 int TMemoryImageSource::readNextSector(SectorBytes& out) {

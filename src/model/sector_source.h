@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "model/pc_file.h"
 #include "model/tellem.h"
@@ -70,6 +71,13 @@ class TImageFileSource : public TSectorSource {
 public:
     explicit TImageFileSource(std::string path) : m_path(std::move(path)) {}
 
+    // Opens the file before it is loaded and reads its first `headBytes` bytes (at least the
+    // first two sectors), for whoever decides what the file holds; loading then opens nothing
+    // and reads those sectors from the head. Yields the bytes read.
+    std::span<const std::uint8_t> openAhead(std::size_t headBytes);
+    // The size of the file opened ahead.
+    std::uint64_t fileSize() { return m_file->size(); }
+
     void open(TTIDisk& disk) override;
     int readSectorZero(SectorBytes& out) override { return copyHeadSector(0, out); }
     int readSectorOne(SectorBytes& out) override { return copyHeadSector(1, out); }
@@ -89,8 +97,7 @@ private:
 
     std::string m_path;
     std::optional<PcFileReader> m_file;
-    std::array<std::uint8_t, 2 * kSectorSize> m_head{};
-    std::size_t m_headBytes = 0;
+    std::vector<std::uint8_t> m_head;  // the first bytes of the file, as read
 };
 
 // An image already in memory, read like an image file.

@@ -196,10 +196,14 @@ TTIFileDescriptorRecord DecodeFileDescriptor(SectorNumber address, const SectorB
     // The chain lies wholly inside the sector (fdr::kChain's assertion), so its bytes are
     // copied straight from the sector's array.
     static_assert(fdr::kChain + fdr::kChainEntries * fdr::kChainEntrySize <= kSectorSize);
+    // An entry of three zero bytes is an empty run, as the record's entries start out; most
+    // chains are a few entries followed by such.
     const std::uint8_t* entry = sector.data() + fdr::kChain;
     for (TTISegmentGroup& group : record.SegmentList) {
-        std::copy_n(entry, fdr::kChainEntrySize, group.Cluster.begin());
-        DecodeCluster(group);
+        if ((entry[0] | entry[1] | entry[2]) != 0) {
+            std::copy_n(entry, fdr::kChainEntrySize, group.Cluster.begin());
+            DecodeCluster(group);
+        }
         entry += fdr::kChainEntrySize;
     }
     return record;
