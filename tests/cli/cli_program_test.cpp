@@ -1,0 +1,166 @@
+// The programs as a user runs them: separate processes, real standard streams, exit codes,
+// and no display where there is none.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "demo/card_builder.h"
+#include "demo/demo_diskette.h"
+#include "demo/diskette_builder.h"
+#include "format/basic_lister.h"
+#include "support/test_support.h"
+
+extern char** environ;
+
+namespace sw {
+namespace {
+
+using test::TempDir;
+
+struct ProgramResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs `program` with `arguments`, standard output and error into files of `dir`; with
+// `display` false, with no display in its environment.
+ProgramResult run(const TempDir& dir, const std::string& program,
+                  const std::vector<std::string>& arguments, bool display = true) {
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        const bool isDisplay = entry.starts_with("DISPLAY=") ||
+                               entry.starts_with("WAYLAND_DISPLAY=") ||
+                               entry.starts_with("QT_QPA_PLATFORM=");
+        if (display || !isDisplay) {
+            environment.push_back(entry);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    std::vector<std::string> argumentCopies = {program};
+    argumentCopies.insert(argumentCopies.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argumentCopies) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    const std::string out = dir.file("stdout.txt");
+    const std::string err = dir.file("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    ProgramResult result;
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    result.Out = test::ReadText(out);
+    result.Err = test::ReadText(err);
+    return result;
+}
+
+ProgramResult cli(const TempDir& dir, const std::vector<std::string>& arguments) {
+    return run(dir, SW_CLI_PATH, arguments);
+}
+
+std::vector<std::uint8_t> cutTo(std::vector<std::uint8_t> image, std::size_t sectors) {
+    image.resize(sectors * kSectorSize);
+    return image;
+}
+
+TEST(CliProgramTest, AShortImageSaysHowManySectorsArePresent) {
+    TempDir dir;
+    const std::string cut = dir.write("cut.dsk", cutTo(demo::DemoDisketteImage(), 50));
+    const ProgramResult info = cli(dir, {"info", cut});
+    EXPECT_EQ(info.Status, 0) << info.Err;
+    EXPECT_NE(info.Out.find("50 of 360 sectors present"), std::string::npos) << info.Out;
+}
+
+TEST(CliProgramTest, CardWriteRefusesAShortImageUnlessPadded) {
+    TempDir dir;
+    const std::string card = dir.write("DEMO.cf", demo::DemoCardImage());
+    const std::string cut = dir.write("cut.dsk", cutTo(demo::DemoDisketteImage(), 50));
+    const std::vector<std::uint8_t> before = test::ReadBytes(card);
+    const ProgramResult refused = cli(dir, {"card", "write", card, "4", cut, "--yes"});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Err.find("is cut short: 50 of 360 sectors present"), std::string::npos)
+        << refused.Err;
+    EXPECT_NE(refused.Err.find("--pad"), std::string::npos);
+    EXPECT_TRUE(test::ReadBytes(card) == before);
+
+    const ProgramResult padded = cli(dir, {"card", "write", card, "4", cut, "--yes", "--pad"});
+    EXPECT_EQ(padded.Status, 0) << padded.Err;
+    EXPECT_FALSE(test::ReadBytes(card) == before);
+    EXPECT_NE(cli(dir, {"card", "info", card, "4"}).Out.find("name: DEMODISK"), std::string::npos);
+}
+
+TEST(CliProgramTest, BasicListsQuotationMarksDoubled) {
+    TempDir dir;
+    using namespace basic_token;
+    const std::vector<std::uint8_t> tokens = {kPrint, kQuoted, 14,  'S', 'A', 'Y', ' ', '"', 'H',
+                                              'I',    '"',     ' ', 'T', 'W', 'I', 'C', 'E'};
+    const std::string image =
+        dir.write("basic.dsk",
+                  demo::DisketteBuilder("BASIC")
+                      .addFile("PROG", demo::ProgramImage(demo::BasicProgramImage({{10, tokens}})))
+                      .image());
+    const ProgramResult listed = cli(dir, {"render", image + ":PROG"});
+    EXPECT_EQ(listed.Status, 0) << listed.Err;
+    EXPECT_EQ(listed.Out, "10 PRINT \"SAY \"\"HI\"\" TWICE\"\n");
+}
+
+TEST(CliProgramTest, ControlBytesInNamesNeverReachTheTerminal) {
+    TempDir dir;
+    std::vector<std::uint8_t> image = demo::DemoDisketteImage();
+    const std::uint8_t name[10] = {'D', 0x1B, '[', '2', 'J', 0x07, '\r', 'X', ' ', ' '};
+    std::copy(std::begin(name), std::end(name), image.begin());
+    const std::string path = dir.write("crafted.dsk", image);
+    for (const char* command : {"info", "catalog"}) {
+        const ProgramResult result = cli(dir, {command, path});
+        EXPECT_EQ(result.Status, 0) << result.Err;
+        EXPECT_EQ(result.Out.find('\x1B'), std::string::npos) << command;
+        EXPECT_EQ(result.Out.find('\x07'), std::string::npos) << command;
+        EXPECT_EQ(result.Out.find('\r'), std::string::npos) << command;
+    }
+    EXPECT_NE(cli(dir, {"info", path}).Out.find("name: D\u241B[2J\u2407\u240DX  \n"),
+              std::string::npos);
+}
+
+#ifdef SW_WINDOW_PATH
+// The window program answers --version and --help without a display, and says plainly that
+// it cannot show its window where there is none.
+TEST(WindowProgramTest, AnswersWithoutADisplay) {
+    TempDir dir;
+    const ProgramResult version = run(dir, SW_WINDOW_PATH, {"--version"}, false);
+    EXPECT_EQ(version.Status, 0) << version.Err;
+    EXPECT_NE(version.Out.find("0."), std::string::npos) << version.Out;
+    const ProgramResult help = run(dir, SW_WINDOW_PATH, {"--help"}, false);
+    EXPECT_EQ(help.Status, 0) << help.Err;
+    EXPECT_NE(help.Out.find("--version"), std::string::npos) << help.Out;
+    const ProgramResult window =
+        run(dir, SW_WINDOW_PATH, {dir.write("DEMO.TIDisk", demo::DemoDisketteImage())}, false);
+    EXPECT_EQ(window.Status, 1);
+    EXPECT_NE(window.Err.find("there is no display"), std::string::npos) << window.Err;
+    const ProgramResult wrong = run(dir, SW_WINDOW_PATH, {"--no-such-option"}, false);
+    EXPECT_NE(wrong.Status, 0);
+    EXPECT_LT(wrong.Status, 128) << "no crash";
+}
+#endif
+
+}  // namespace
+}  // namespace sw
