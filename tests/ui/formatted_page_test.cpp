@@ -70,6 +70,7 @@ private slots:
     void followsTheScreensOfAForthDiskette();
     void keepsTheFormattedViewsFontApart();
     void savesTheViewAsRichText();
+    void aFileFormattedOnAForthDisketteComesToTheFront();
     void changesTheFontOfASelection();
 };
 
@@ -233,6 +234,37 @@ void FormattedPageTest::savesTheViewAsRichText() {
     QVERIFY(html.contains(QStringLiteral("THE SECTORWISE DEMONSTRATION DISKETTE")));
     QVERIFY2(html.contains(QStringLiteral("<b>BASIC</b>")), qPrintable(html.left(2000)));
     QVERIFY(html.contains(QStringLiteral("<i>TI-Writer</i>")));
+}
+
+// On a FORTH diskette, a file formatted after a screen was listed is what the page shows,
+// prints and saves; listing a screen again brings the screen back, and Save As then writes it.
+void FormattedPageTest::aFileFormattedOnAForthDisketteComesToTheFront() {
+    TWindowHarness h;
+    h.openImage(h.write(QStringLiteral("FORTH.TIDisk"), demo::DemoForthDisketteImage()));
+    auto* forth = h.find<QPlainTextEdit>("memForth");
+    run(h, "actFormatFORTH");
+    QVERIFY(!forth->isHidden());
+    h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(0, 0));
+    h.Window->action("actDisplayFile")->trigger();
+    h.settle();
+    h.Dialogs.Confirmations.push_back(true);  // a fixed-record file: show it anyway
+    run(h, "actFormatDV80");
+    QVERIFY(forth->isHidden());
+    QCOMPARE(activePage(h), QStringLiteral("tabFormatted"));
+    QVERIFY(viewLines(h).first().startsWith(QStringLiteral("FORTH KERNEL PLACEHOLDER")));
+
+    h.Window->View.CurrentSector = 40;
+    h.settle();
+    run(h, "actFormatFORTH");
+    QVERIFY(!forth->isHidden());
+    const QString target = h.Dir.filePath(QStringLiteral("screen.rtf"));
+    h.Dialogs.Files.push_back(target);
+    h.Window->action("actSaveAs")->trigger();
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    QVERIFY2(rtf.contains("SECTORWISE DEMONSTRATION SCREEN"), rtf.left(400).constData());
+    QVERIFY(!rtf.contains("FORTH KERNEL PLACEHOLDER"));
 }
 
 void FormattedPageTest::changesTheFontOfASelection() {
