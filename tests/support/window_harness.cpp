@@ -2,8 +2,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 
 #include "ui/message_label.h"
+#include "ui/text_table_model.h"
 
 namespace sw::test {
 
@@ -31,6 +33,12 @@ QMap<QString, QString> ReadExpectations(const QString& path) {
         }
     }
     return values;
+}
+
+void TWindowHarness::displayCatalogRow(int row) {
+    find<QTableView>("lbCatalog")->setCurrentIndex(Window->catalog()->index(row, 0));
+    Window->action(QStringLiteral("actDisplayFile"))->trigger();
+    settle();
 }
 
 }  // namespace sw::test

@@ -83,6 +83,9 @@ struct TWindowHarness {
         settle();
     }
 
+    // Selects catalog row `row` and displays its file, as "Display File" does.
+    void displayCatalogRow(int row);
+
     // Lets pending idle work (the enabling rules) run.
     static void settle() {
         QApplication::processEvents();

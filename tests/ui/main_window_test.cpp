@@ -1012,9 +1012,7 @@ void MainWindowTest::theCaptionNamesTheOpenFile() {
     QCOMPARE(h.Window->windowTitle(), caption);
     h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));
     QCOMPARE(h.Window->windowTitle(), QStringLiteral("DEMO.TIDisk - ") + caption);
-    h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(1, 0));
-    h.Window->action("actDisplayFile")->trigger();
-    h.settle();
+    h.displayCatalogRow(1);
     const QString letter = h.Dir.filePath(QStringLiteral("letter.tfi"));
     h.Dialogs.Files.push_back(letter);
     h.Window->action("actExtractFile")->trigger();

@@ -318,9 +318,7 @@ void WindowKeyboardTest::reopensRecentFilesAndTheLastCardImage() {
     auto* recent = h.Window->findChild<QMenu*>(QStringLiteral("menuRecent"));
     QVERIFY(!recent->isEnabled());
     h.openImage(image);
-    h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(1, 0));
-    h.Window->action("actDisplayFile")->trigger();
-    h.settle();
+    h.displayCatalogRow(1);
     const QString letter = h.Dir.filePath(QStringLiteral("LETTER.tfi"));
     h.Dialogs.Files.push_back(letter);
     h.Window->action("actExtractFile")->trigger();

@@ -46,16 +46,6 @@ std::vector<std::uint8_t> cutTo(std::vector<std::uint8_t> image, std::size_t sec
     return image;
 }
 
-void selectRow(TWindowHarness& h, int row) {
-    h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(row, 0));
-}
-
-void displayRow(TWindowHarness& h, int row) {
-    selectRow(h, row);
-    h.Window->actDisplayFileExecute();
-    h.settle();
-}
-
 QByteArray readAll(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -119,7 +109,7 @@ void WindowStateTest::aShortImageSaysWhatIsMissing() {
     QCOMPARE(catalog->index(0, 0).data(Qt::ForegroundRole), QVariant());
     QCOMPARE(catalog->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0));
 
-    displayRow(h, 1);
+    h.displayCatalogRow(1);
     auto* held = h.find<QLabel>("lblSectorsHeld");
     QVERIFY(held->isVisible());
     QCOMPARE(held->text(), QStringLiteral("The file has 2 sectors; the image holds 1 of them. The "
@@ -134,7 +124,7 @@ void WindowStateTest::aShortImageSaysWhatIsMissing() {
     h.Dialogs.Calls.clear();
     h.openImage(h.write(QStringLiteral("whole.dsk"), twoFiles()));
     QVERIFY(!note->isVisible());
-    displayRow(h, 1);
+    h.displayCatalogRow(1);
     QVERIFY(!held->isVisible());
     h.Dialogs.Files.push_back(h.Dir.filePath(QStringLiteral("BETA2.tfi")));
     h.Window->actExtractFileExecute();
@@ -144,7 +134,7 @@ void WindowStateTest::aShortImageSaysWhatIsMissing() {
 void WindowStateTest::aShortTIFilesFileSaysWhatItHolds() {
     TWindowHarness h;
     h.openImage(h.write(QStringLiteral("whole.dsk"), twoFiles()));
-    displayRow(h, 1);
+    h.displayCatalogRow(1);
     const QString whole = h.Dir.filePath(QStringLiteral("BETA.tfi"));
     h.Dialogs.Files.push_back(whole);
     h.Window->actExtractFileExecute();
@@ -235,7 +225,7 @@ void WindowStateTest::controlBytesShowAsTheirPictures() {
     h.openImage(h.write(QStringLiteral("controls.dsk"), image));
     QCOMPARE(h.text("edDiskName"), QStringLiteral("N\u2400A\u241BM\u2421    "));
     QCOMPARE(h.Window->catalog()->cell(0, 0), QStringLiteral("A\u2407B       "));
-    displayRow(h, 0);
+    h.displayCatalogRow(0);
     h.Window->actFormatDV80Execute();
     h.settle();
     auto* view = h.find<QTextEdit>("memFormatted");
@@ -268,7 +258,7 @@ void WindowStateTest::nothingStaleStaysAfterAFailureOrAReport() {
     QFETCH(QString, after);
     TWindowHarness h;
     h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));
-    displayRow(h, 1);  // LETTER: the sector view pages through its three sectors
+    h.displayCatalogRow(1);  // LETTER: the sector view pages through its three sectors
     const QString notes = h.write(QStringLiteral("notes.txt"), std::vector<std::uint8_t>(600, 'x'));
     if (after == QLatin1String("diskette")) {
         h.openImage(notes);
