@@ -145,7 +145,9 @@ void BM_RenderDV80(benchmark::State& state) {
 BENCHMARK(BM_RenderDV80)->Arg(128)->RangeMultiplier(4)->Range(32, 2048)->Complexity();
 
 // A program of n lines whose texts stand in memory in reverse line order. Up to 2,048 lines
-// the text pointers stay distinct in the TI's 16-bit memory, as a real program's are.
+// the text pointers stay distinct in the TI's 16-bit memory, as a real program's are; beyond,
+// they wrap and repeat, as in a damaged or crafted program, where equal pointers must be
+// paired as the TI's exchange procedure pairs them.
 sw::TTIFile Program(int lines) {
     std::vector<sw::demo::TBasicLine> program;
     for (int n = lines; n >= 1; --n) {
@@ -170,7 +172,7 @@ void BM_ListProgram(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ListProgram)->RangeMultiplier(4)->Range(64, 2048)->Complexity();
+BENCHMARK(BM_ListProgram)->RangeMultiplier(4)->Range(64, 32768)->Complexity();
 
 }  // namespace
 

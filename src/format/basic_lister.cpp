@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "format/exchange_order.h"
 #include "format/file_bytes.h"
 
 namespace sw {
@@ -216,29 +217,20 @@ std::string decodeLine(const TFileByteStream& bytes, std::size_t& at) {
     return trimmed(text);
 }
 
-// The exchange procedure: each position takes the smallest key of those from it on, the
-// first met among equal ones. Where all keys differ every sort gives its order, so the
-// quicker sort is taken and the exchanges are made only when keys repeat.
+// Puts the entries in the order the TI's exchange procedure leaves them by `key`.
 template <typename Key>
 void exchangeSort(std::vector<TLineEntry>& entries, Key key) {
-    std::vector<TLineEntry> sorted = entries;
-    std::sort(sorted.begin(), sorted.end(),
-              [&](const TLineEntry& a, const TLineEntry& b) { return key(a) < key(b); });
-    const bool distinct =
-        std::adjacent_find(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) {
-            return key(a) == key(b);
-        }) == sorted.end();
-    if (distinct) {
-        entries = std::move(sorted);
-        return;
+    std::vector<std::uint16_t> keys;
+    keys.reserve(entries.size());
+    for (const TLineEntry& entry : entries) {
+        keys.push_back(static_cast<std::uint16_t>(key(entry)));
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        for (std::size_t j = i + 1; j < entries.size(); ++j) {
-            if (key(entries[j]) < key(entries[i])) {
-                std::swap(entries[i], entries[j]);
-            }
-        }
+    std::vector<TLineEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const std::size_t i : ExchangeOrder(keys)) {
+        sorted.push_back(std::move(entries[i]));
     }
+    entries = std::move(sorted);
 }
 
 }  // namespace
