@@ -1,6 +1,7 @@
 #include "card/csv_report.h"
 
 #include <optional>
+#include <string_view>
 
 #include "card/card_source.h"
 #include "files/safe_file_writer.h"
@@ -18,15 +19,32 @@ void writeReport(const std::string& path, const std::string& text) {
 
 }  // namespace
 
+std::string CsvCell(const std::string& text) {
+    // A spreadsheet takes a cell starting with one of these as a formula: a quotation mark in
+    // front keeps it text.
+    std::string cell = !text.empty() && std::string_view("=+-@").find(text.front()) !=
+                                            std::string_view::npos
+                           ? "'" + text
+                           : text;
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+        return cell;
+    }
+    std::string quoted = "\"";
+    for (const char c : cell) {
+        quoted += c == '"' ? "\"\"" : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
 std::string VolumeReportLines(int volume, const TTIDisk& disk) {
     const TTIDiskInformation& info = disk.Info;
-    const std::string common = std::to_string(volume) + "," + info.Diskname + "," +
+    const std::string common = std::to_string(volume) + "," + CsvCell(info.Diskname) + "," +
                                (info.Sides == 2 ? "DS" : "SS") + (info.Density == 2 ? "DD" : "SD") +
                                "," + std::to_string(info.SectorCount) + "," +
                                std::to_string(UsedDataSectors(disk)) + ",";
     std::string lines;
     for (const TTIFileDescriptorRecord& record : disk.Directory) {
-        lines += common + record.Filename + "," + std::to_string(record.SectorCount) + "," +
+        lines += common + CsvCell(record.Filename) + "," + std::to_string(record.SectorCount) + "," +
                  MakeFileType(record.StatusFlag, record.Recordlength) + kLineEnd;
     }
     return lines;

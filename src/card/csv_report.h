@@ -22,7 +22,12 @@ bool WriteVolumeReport(TCard& card, const std::vector<TVolumeRow>& rows, const s
                        TTIDisk& disk, TTIFile& file, TSectorViewState& view,
                        const std::function<void(int row)>& cataloguing = {});
 
-// The report's lines for one loaded volume, each ended by CR LF.
+// A name as a CSV cell (RFC 4180): enclosed in quotation marks, inner ones doubled, when it
+// holds a comma, a quotation mark or a line end; a single quotation mark in front when it
+// starts with "=", "+", "-" or "@", which a spreadsheet would take for a formula.
+std::string CsvCell(const std::string& text);
+
+// The report's lines for one loaded volume, each ended by CR LF; names as CsvCell makes them.
 std::string VolumeReportLines(int volume, const TTIDisk& disk);
 
 }  // namespace sw

@@ -334,6 +334,36 @@ TEST_F(CardTest, CsvReportListsEveryFileOfEveryFormattedVolume) {
     EXPECT_EQ(m_log.Texts.back(), " CSV generation complete!");
 }
 
+// Names with commas, quotation marks or line ends stay one cell of one row; a name a
+// spreadsheet would take for a formula stays text.
+TEST(CsvCellTest, QuotesAndGuardsAsSpreadsheetsNeed) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"PLAIN     ", "PLAIN     "},
+        {"A,B       ", "\"A,B       \""},
+        {"SAY \"HI\"  ", "\"SAY \"\"HI\"\"  \""},
+        {"TWO\r\nLINE", "\"TWO\r\nLINE\""},
+        {"LF\nONLY   ", "\"LF\nONLY   \""},
+        {"=1+1      ", "'=1+1      "},
+        {"+A        ", "'+A        "},
+        {"-A        ", "'-A        "},
+        {"@SUM(A1)  ", "'@SUM(A1)  "},
+        {"=A,\"B\"    ", "\"'=A,\"\"B\"\"    \""},
+        {"A=B-C@D   ", "A=B-C@D   "},
+        {"", ""},
+    };
+    for (const auto& [name, cell] : cases) {
+        EXPECT_EQ(CsvCell(name), cell) << name;
+    }
+    // A whole line of such names still has its eight cells.
+    TTIDisk disk;
+    disk.Info.Diskname = "A,\"B\"\r\n  ";
+    disk.Info.SectorCount = 360;
+    disk.Directory.resize(1);
+    disk.Directory[0].Filename = "=X,Y      ";
+    EXPECT_EQ(VolumeReportLines(3, disk),
+              "3,\"A,\"\"B\"\"\r\n  \",SSSD,360,0,\"'=X,Y      \",0,DF  0 U\r\n");
+}
+
 // A volume start that cannot be read ends the report with what was written before it.
 TEST_F(CardTest, CsvReportStopsAtAVolumeItCannotRead) {
     useCard(reportCard());
