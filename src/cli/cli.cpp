@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -71,13 +73,23 @@ void warnIfCutShort(const std::string& image, const TTIFile& file, std::ostream&
     }
 }
 
-void extractFile(const std::string& image, const std::string& name, std::string outPath,
-                 std::ostream& out, std::ostream& err) {
-    const TTIDisk disk = LoadDiskette(image);
-    const int index = FindFile(disk, name);
+// The file named as the user typed it: as the catalog shows names (Latin-1 letters and
+// control pictures in UTF-8), else byte for byte.
+int findTypedFile(const TTIDisk& disk, const std::string& image, const std::string& name) {
+    int index = FindFile(disk, TypedNameBytes(name));
+    if (index < 0) {
+        index = FindFile(disk, name);
+    }
     if (index < 0) {
         throw CommandError(image + ": no file named " + name + " on this diskette");
     }
+    return index;
+}
+
+void extractFile(const std::string& image, const std::string& name, std::string outPath,
+                 std::ostream& out, std::ostream& err) {
+    const TTIDisk disk = LoadDiskette(image);
+    const int index = findTypedFile(disk, image, name);
     TTIFile file;
     TSectorViewState view;
     ExtractDisketteFile(disk, index, file, view, {});
@@ -164,19 +176,19 @@ TTIFile loadSource(const std::string& source) {
         }
         return file;
     }
-    const std::size_t colon = source.rfind(':');
-    if (colon == std::string::npos) {
-        throw CommandError(source + ": no such file (give a TIFILES file or IMAGE:NAME)");
+    // IMAGE:NAME splits at the first colon whose left side is a file: a name may hold colons.
+    for (std::size_t colon = source.find(':'); colon != std::string::npos;
+         colon = source.find(':', colon + 1)) {
+        const std::string image = source.substr(0, colon);
+        if (!std::filesystem::is_regular_file(image)) {
+            continue;
+        }
+        const TTIDisk disk = LoadDiskette(image);
+        const int index = findTypedFile(disk, image, source.substr(colon + 1));
+        ExtractDisketteFile(disk, index, file, view, {});
+        return file;
     }
-    const std::string image = source.substr(0, colon);
-    const std::string name = source.substr(colon + 1);
-    const TTIDisk disk = LoadDiskette(image);
-    const int index = FindFile(disk, name);
-    if (index < 0) {
-        throw CommandError(image + ": no file named " + name + " on this diskette");
-    }
-    ExtractDisketteFile(disk, index, file, view, {});
-    return file;
+    throw CommandError(source + ": no such file (give a TIFILES file or IMAGE:NAME)");
 }
 
 // The rich text view's font as a first run has it.
@@ -280,6 +292,20 @@ void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command
     forth->callback([&] { command = [&] { return showForthScreen(a.Image, a.Number, out), 0; }; });
 }
 
+// Whether everything the command wrote reached standard output: a full disk or a closed pipe
+// behind it is a failure, said on the error stream, never a silent success.
+bool outputWritten(std::ostream& out, std::ostream& err) {
+    errno = 0;
+    out.flush();
+    if (out) {
+        return true;
+    }
+    const int error = errno;
+    err << "sectorwise-cli: standard output could not be written"
+        << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+    return false;
+}
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -299,12 +325,14 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     } catch (const CLI::ParseError& error) {
         return app.exit(error, out, err);
     }
+    int status = 0;
     try {
-        return command ? command() : 0;
+        status = command ? command() : 0;
     } catch (const std::exception& error) {
         err << "sectorwise-cli: " << error.what() << "\n";
-        return 1;
+        status = 1;
     }
+    return outputWritten(out, err) ? status : 1;
 }
 
 }  // namespace sw::cli

@@ -1,6 +1,7 @@
 #include "cli/text_edge.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "model/allocation.h"
 #include "model/catalog.h"
@@ -20,6 +21,53 @@ std::string Latin1ToUtf8(const std::string& bytes) {
         }
     }
     return out;
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at `at`, moving `at` past it; none for a byte that
+// does not start a well-formed sequence of up to three bytes.
+std::optional<char32_t> nextCodePoint(const std::string& text, std::size_t& at) {
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    }
+    const std::size_t length = lead >= 0xE0 && lead < 0xF0   ? 3
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                                                             : 0;
+    if (length == 0 || at + length > text.size()) {
+        return std::nullopt;
+    }
+    char32_t code = lead & (length == 2 ? 0x1F : 0x0F);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(at + k) & 0xC0) != 0x80) {
+            return std::nullopt;
+        }
+        code = code << 6 | (byte(at + k) & 0x3F);
+    }
+    at += length;
+    return code;
+}
+
+}  // namespace
+
+std::string TypedNameBytes(const std::string& typed) {
+    std::string bytes;
+    for (std::size_t at = 0; at < typed.size();) {
+        const std::size_t start = at;
+        std::uint8_t byte = 0;
+        if (const std::optional<char32_t> code = nextCodePoint(typed, at);
+            code && VisibleCharacterByte(*code, byte)) {
+            bytes += static_cast<char>(byte);
+        } else {
+            // Not a character a name shows: the typed bytes stand for themselves.
+            at = start;
+            bytes += typed[at++];
+        }
+    }
+    return bytes;
 }
 
 void PrintInfo(const TTIDisk& disk, std::ostream& out) {

@@ -18,6 +18,11 @@ inline const char* TrueFalse(bool value) {
     return value ? "True" : "False";
 }
 
+// The TI bytes of a name typed as the command line shows names: UTF-8 whose characters are
+// Latin-1 letters or control pictures, each standing for its byte. Bytes that are no UTF-8
+// (a terminal set to Latin-1) stand for themselves.
+std::string TypedNameBytes(const std::string& typed);
+
 // Loads a diskette image as the window displays it; one that is none ends the command.
 TTIDisk LoadDiskette(const std::string& image);
 

@@ -1,5 +1,7 @@
 #include "files/tifiles_reader.h"
 
+#include <algorithm>
+
 #include "files/content_rules.h"
 #include "files/file_gathering.h"
 #include "model/io_error.h"
@@ -54,6 +56,14 @@ bool ReadTIFilesSectors(TTIFile& file, TSectorViewState& view, const Tellem& tel
     if (pcFile.readAt(0, header) < header.size()) {
         tell(tellem, "Error Reading TI Header");
         return false;
+    }
+    // A header may claim up to 65,535 sectors: the list keeps those the file has (the last
+    // perhaps cut short); the rest are missing, as SectorsHeld says.
+    const std::uint64_t dataBytes =
+        std::max<std::uint64_t>(pcFile.size(), tifiles::kHeaderSize) - tifiles::kHeaderSize;
+    const std::uint64_t sectorsInFile = (dataBytes + kSectorSize - 1) / kSectorSize;
+    if (sectorsInFile < file.SectorList.size()) {
+        file.SectorList.assignZeroed(static_cast<std::size_t>(sectorsInFile));
     }
     readDataSectors(pcFile, file, tellem);
     pcFile.close();

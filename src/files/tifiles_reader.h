@@ -15,8 +15,9 @@ inline constexpr char kNotATIFile[] = "  Not a TI File?";
 
 // Reads the data sectors of the TIFILES file file.PCName into file.SectorList, which the
 // caller sized to Header.Sectors, runs the content tests, reports them to `stages`, and marks
-// the sectors read ("Read N Sectors"). Missing data reads as zero sectors. Yields whether the
-// sectors were read: a missing mark ("Not a TI Header") or a header cut short ("Error
+// the sectors read ("Read N Sectors"). The list keeps no more sectors than the file has; the
+// bytes of a last sector cut short read as zero, and SectorsHeld counts the whole ones. Yields
+// whether the sectors were read: a missing mark ("Not a TI Header") or a header cut short ("Error
 // Reading TI Header") yields false.
 bool ReadTIFilesSectors(TTIFile& file, TSectorViewState& view, const Tellem& tellem,
                         const TFileStages& stages = {});

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,11 @@ struct ProgramResult {
     std::string Err;
 };
 
-// Runs `program` with `arguments`, standard output and error into files of `dir`; with
-// `display` false, with no display in its environment.
+// Runs `program` with `arguments`, standard output (unless `stdoutPath` names another file)
+// and error into files of `dir`; with `display` false, with no display in its environment.
 ProgramResult run(const TempDir& dir, const std::string& program,
-                  const std::vector<std::string>& arguments, bool display = true) {
+                  const std::vector<std::string>& arguments, bool display = true,
+                  const std::string& stdoutPath = {}) {
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string entry = *variable;
@@ -55,7 +57,7 @@ ProgramResult run(const TempDir& dir, const std::string& program,
     }
     argv.push_back(nullptr);
 
-    const std::string out = dir.file("stdout.txt");
+    const std::string out = stdoutPath.empty() ? dir.file("stdout.txt") : stdoutPath;
     const std::string err = dir.file("stderr.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -69,7 +71,7 @@ ProgramResult run(const TempDir& dir, const std::string& program,
         result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    result.Out = test::ReadText(out);
+    result.Out = stdoutPath.empty() ? test::ReadText(out) : std::string();
     result.Err = test::ReadText(err);
     return result;
 }
@@ -139,6 +141,33 @@ TEST(CliProgramTest, ControlBytesInNamesNeverReachTheTerminal) {
     }
     EXPECT_NE(cli(dir, {"info", path}).Out.find("name: D\u241B[2J\u2407\u240DX  \n"),
               std::string::npos);
+}
+
+// Output that cannot be written (a full disk behind standard output) is a failure with the
+// system's reason, whatever the command.
+TEST(CliProgramTest, OutputThatCannotBeWrittenFails) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full on this machine";
+    }
+    TempDir dir;
+    const std::string image = dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
+    const std::string card = dir.write("DEMO.cf", demo::DemoCardImage());
+    const std::vector<std::vector<std::string>> commands = {
+        {"info", image},
+        {"catalog", image},
+        {"extract", image, "LETTER", "-"},
+        {"render", image + ":LETTER"},
+        {"card", "list", card},
+        {"sector", image, "0"},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        const ProgramResult full = run(dir, SW_CLI_PATH, command, true, "/dev/full");
+        EXPECT_EQ(full.Status, 1);
+        EXPECT_NE(full.Err.find("standard output could not be written: No space left on device"),
+                  std::string::npos)
+            << full.Err;
+    }
 }
 
 #ifdef SW_WINDOW_PATH

@@ -364,6 +364,37 @@ TEST(CliTextEdgeTest, ControlBytesShowAsTheirPictures) {
     EXPECT_NE(std::search(kept.begin(), kept.end(), record.begin(), record.end()), kept.end());
 }
 
+// A name is typed as the command line shows it: Latin-1 letters and control pictures in UTF-8
+// stand for their bytes, and a name may hold colons.
+TEST(CliTextEdgeTest, NamesAreFoundAsTheyAreShown) {
+    TempDir dir;
+    const std::string path = dir.write(
+        "names.dsk", demo::DisketteBuilder("NAMES")
+                         .addFile("A:B", demo::VariableRecords({"COLON"}, 60, false))
+                         .addFile("\xE9T\xE9", demo::VariableRecords({"LATIN"}, 60, false))
+                         .addFile("C\x01"
+                                  "D",
+                                  demo::VariableRecords({"CONTROL"}, 60, false))
+                         .image());
+    const std::pair<std::string, std::string> cases[] = {
+        {"A:B", "COLON"},
+        {"\xC3\xA9T\xC3\xA9", "LATIN"},  // as the catalog shows it, in UTF-8
+        {"\xE9T\xE9", "LATIN"},          // typed on a Latin-1 terminal
+        {"C\u2401D", "CONTROL"},
+    };
+    for (const auto& [typed, text] : cases) {
+        SCOPED_TRACE(typed);
+        const CliResult shown = RunCliWith({"render", path + ":" + typed, "--as", "text"});
+        EXPECT_EQ(shown.Status, 0) << shown.Err;
+        EXPECT_EQ(shown.Out, text + "\n");
+        const CliResult saved = RunCliWith({"extract", path, typed, dir.file("out.tfi")});
+        EXPECT_EQ(saved.Status, 0) << saved.Err;
+    }
+    const CliResult missing = RunCliWith({"render", path + ":NONE"});
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_NE(missing.Err.find("no file named NONE"), std::string::npos) << missing.Err;
+}
+
 // The demo card: DEMODISK on volume 1 as DSK1, the FORTH demo on volume 2 as DSK2, volume 3
 // unformatted and volume 4 freshly formatted.
 class CliCardTest : public testing::Test {

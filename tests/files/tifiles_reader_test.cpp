@@ -96,15 +96,24 @@ TEST_F(OpenTIFilesFileTest, MissingDataReadsAsZeroSectors) {
     std::vector<std::uint8_t> bytes = tifilesBytes(5, 2);
     bytes.resize(bytes.size() - 56);
     ASSERT_TRUE(open(m_dir.write("short", bytes)));
-    ASSERT_EQ(m_file.SectorList.size(), 5u);
+    // The header's claim stands; the list holds what the file has, its last sector cut short.
+    EXPECT_EQ(m_file.Header.Sectors, 5);
+    ASSERT_EQ(m_file.SectorList.size(), 2u);
+    EXPECT_EQ(m_file.SectorsHeld, 1);
     EXPECT_EQ(m_file.SectorList[1].EndOffset, 200);
     EXPECT_EQ(m_file.SectorList[1].Contents[199], 2);
     EXPECT_EQ(m_file.SectorList[1].Contents[200], 0);
-    for (std::size_t n = 2; n < 5; ++n) {
-        EXPECT_EQ(m_file.SectorList[n].EndOffset, 0);
-        EXPECT_EQ(m_file.SectorList[n].Contents, SectorBytes{});
-    }
     EXPECT_EQ(m_log.Texts[m_log.Texts.size() - 2], "Read 5 Sectors");
+    // Saved again, the missing sectors are zeros: the file has the length its header states.
+    EXPECT_EQ(TIFilesBytes(BuildExportHeader(m_file.Header), m_file).size(), 128u + 5 * 256);
+}
+
+// A header claiming far more sectors than follow it costs no more than what follows.
+TEST_F(OpenTIFilesFileTest, AnOverlargeClaimKeepsOnlyWhatTheFileHas) {
+    ASSERT_TRUE(open(m_dir.write("claims", tifilesBytes(65535, 2))));
+    EXPECT_EQ(m_file.Header.Sectors, 65535);
+    EXPECT_EQ(m_file.SectorList.size(), 2u);
+    EXPECT_EQ(m_file.SectorsHeld, 2);
 }
 
 TEST_F(OpenTIFilesFileTest, APlainFileIsNotATIFile) {
