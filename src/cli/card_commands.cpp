@@ -12,6 +12,7 @@
 #include "card/volume_transfer.h"
 #include "cli/command_error.h"
 #include "cli/text_edge.h"
+#include "files/safe_file_writer.h"
 
 namespace sw::cli {
 
@@ -127,6 +128,7 @@ void showCardSector(const std::string& path, std::ostream& err, std::int64_t sec
 
 void saveVolume(const std::string& path, std::ostream& err, int volume, const std::string& outPath,
                 bool trueCount, std::ostream& out) {
+    RefuseOutputOverInput(outPath, path);
     TCardSession session(path, err);
     session.startVolume(volume);
     const int saved = CFVoltoImageFile(session.card(), volume, outPath, trueCount);
@@ -135,6 +137,7 @@ void saveVolume(const std::string& path, std::ostream& err, int volume, const st
 
 void writeReport(const std::string& path, std::ostream& err, const std::string& outPath,
                  std::ostream& out) {
+    RefuseOutputOverInput(outPath, path);
     TCardSession session(path, err);
     TTIDisk disk;
     TTIFile file;

@@ -88,6 +88,9 @@ int findTypedFile(const TTIDisk& disk, const std::string& image, const std::stri
 
 void extractFile(const std::string& image, const std::string& name, std::string outPath,
                  std::ostream& out, std::ostream& err) {
+    if (outPath != kStandardOutput) {
+        RefuseOutputOverInput(outPath, image);
+    }
     const TTIDisk disk = LoadDiskette(image);
     const int index = findTypedFile(disk, image, name);
     TTIFile file;
@@ -103,6 +106,7 @@ void extractFile(const std::string& image, const std::string& name, std::string 
     }
     if (outPath.empty()) {
         outPath = Latin1ToUtf8(ProposedPCName(file.Name));
+        RefuseOutputOverInput(outPath, image);
     }
     storeTIFilesFile(outPath, header, file, out);
 }
@@ -157,11 +161,27 @@ int showTIFilesHeader(const std::string& path, bool extended, std::ostream& out)
 
 // Writes a TI file kept on the PC, TIFILES or v9t9, as a TIFILES file.
 void convertFile(const std::string& path, const std::string& outPath, std::ostream& out) {
+    RefuseOutputOverInput(outPath, path);
     const TTIFile file = openPCTIFile(path);
     if (!file.SectorsRead) {
         throw CommandError(path + ": not a TIFILES or v9t9 file");
     }
     storeTIFilesFile(outPath, BuildConvertedHeader(file.Header), file, out);
+}
+
+// The PC file a render reads: SOURCE itself, or the IMAGE of IMAGE:NAME, which ends at the
+// first colon whose left side is a file (a name may hold colons).
+std::string sourceFile(const std::string& source) {
+    if (std::filesystem::is_regular_file(source)) {
+        return source;
+    }
+    for (std::size_t colon = source.find(':'); colon != std::string::npos;
+         colon = source.find(':', colon + 1)) {
+        if (std::filesystem::is_regular_file(source.substr(0, colon))) {
+            return source.substr(0, colon);
+        }
+    }
+    throw CommandError(source + ": no such file (give a TIFILES file or IMAGE:NAME)");
 }
 
 // The file a render names: a TIFILES file, or NAME on the diskette image IMAGE.
@@ -176,19 +196,11 @@ TTIFile loadSource(const std::string& source) {
         }
         return file;
     }
-    // IMAGE:NAME splits at the first colon whose left side is a file: a name may hold colons.
-    for (std::size_t colon = source.find(':'); colon != std::string::npos;
-         colon = source.find(':', colon + 1)) {
-        const std::string image = source.substr(0, colon);
-        if (!std::filesystem::is_regular_file(image)) {
-            continue;
-        }
-        const TTIDisk disk = LoadDiskette(image);
-        const int index = findTypedFile(disk, image, source.substr(colon + 1));
-        ExtractDisketteFile(disk, index, file, view, {});
-        return file;
-    }
-    throw CommandError(source + ": no such file (give a TIFILES file or IMAGE:NAME)");
+    const std::string image = sourceFile(source);
+    const TTIDisk disk = LoadDiskette(image);
+    const int index = findTypedFile(disk, image, source.substr(image.size() + 1));
+    ExtractDisketteFile(disk, index, file, view, {});
+    return file;
 }
 
 // The rich text view's font as a first run has it.
@@ -197,6 +209,9 @@ constexpr double kFormattedPoints = 8;
 
 void renderFile(const std::string& source, const std::string& as, const std::string& rtfPath,
                 std::ostream& out) {
+    if (!rtfPath.empty()) {
+        RefuseOutputOverInput(rtfPath, sourceFile(source));
+    }
     const TTIFile file = loadSource(source);
     const TRendering rendering = as.empty() ? DefaultRendering(file) : *RenderingNamed(as);
     const TFormattedText text = RenderFile(file, rendering, {});

@@ -1,14 +1,17 @@
 #include "cli/report_commands.h"
 
+#include <filesystem>
 #include <functional>
 
 #include "cli/card_commands.h"
 #include "cli/command_error.h"
 #include "cli/text_edge.h"
+#include "files/safe_file_writer.h"
 #include "model/catalog.h"
 #include "report/report_page.h"
 
 #ifdef SW_PRINT
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPrinter>
@@ -23,7 +26,19 @@ namespace sw::cli {
 namespace {
 
 #ifdef SW_PRINT
-// Draws into a PDF file as the window's print does, in the desktop's fixed font.
+// Whether the PDF file at `path` is whole: a PDF file ends with its "%%EOF" line, which a
+// file cut short by a full disk lacks.
+bool wholePdf(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 8) {
+        return false;
+    }
+    file.seek(file.size() - std::min<qint64>(file.size(), 32));
+    return file.readAll().trimmed().endsWith("%%EOF");
+}
+
+// Draws into a PDF file as the window's print does, in the desktop's fixed font. The file is
+// drawn beside its place and moved there only when whole.
 void drawPdf(const std::string& path,
              const std::function<bool(QPrinter&, const QString& family)>& draw) {
     // Drawing needs fonts, not a screen.
@@ -37,13 +52,18 @@ void drawPdf(const std::string& path,
     if (QCoreApplication::instance() == nullptr) {
         application.emplace(argc, argv);
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromStdString(path));
-    const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    if (!draw(printer, family)) {
-        throw CommandError(path + ": the PDF file could not be written");
-    }
+    ReplaceFileBy(path, [&](const std::string& drawn) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(drawn));
+        const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        const bool replacing = std::filesystem::is_regular_file(drawn);
+        if (!draw(printer, family) || (replacing && !wholePdf(drawn))) {
+            throw CommandError(path +
+                               ": the PDF file could not be written whole; nothing was "
+                               "changed");
+        }
+    });
 }
 
 void drawPagePdf(const TReportPage& page, const std::string& path) {
@@ -95,6 +115,9 @@ void AddReportCommands(CLI::App& app, TReportArguments& a, std::function<int()>&
     catalog->add_option("--pdf", a.PdfPath, "Draw the page into this PDF file");
     catalog->callback([&] {
         command = [&] {
+            if (!a.PdfPath.empty()) {
+                RefuseOutputOverInput(a.PdfPath, a.Source);
+            }
             const TTIDisk disk = LoadDiskette(a.Source);
             const TReportPage page = DisketteCatalogReport(disk.Info, MakeCatalogRows(disk));
             return showReport(
@@ -107,6 +130,9 @@ void AddReportCommands(CLI::App& app, TReportArguments& a, std::function<int()>&
     volumes->add_option("--pdf", a.PdfPath, "Draw the page into this PDF file");
     volumes->callback([&] {
         command = [&] {
+            if (!a.PdfPath.empty()) {
+                RefuseOutputOverInput(a.PdfPath, a.Source);
+            }
             const std::vector<TVolumeRow> rows = ListCardVolumes(a.Source, err);
             return showReport(
                 VolumeListReport(rows), a.PdfPath, [&] { drawVolumeListPdf(rows, a.PdfPath); },

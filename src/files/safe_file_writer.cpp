@@ -1,11 +1,13 @@
 #include "files/safe_file_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include <system_error>
 
 #include "model/io_error.h"
 
@@ -15,53 +17,200 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Creates a new, uniquely named file beside `target`; "x" refuses to reuse an existing one.
-std::FILE* createTemporaryBeside(const fs::path& target, fs::path& temporary) {
+// The kernel's own bound on the links it follows in one path.
+constexpr int kMostLinksFollowed = 40;
+
+[[noreturn]] void fail(const std::string& path, int error) {
+    throw TIoError(path, std::strerror(error != 0 ? error : EIO));
+}
+
+// The file a path names once every symbolic link on it is followed, whether or not that
+// file exists yet: replacing a link's target keeps the link.
+fs::path followLinks(const std::string& path) {
+    fs::path target(path);
+    for (int followed = 0; followed < kMostLinksFollowed; ++followed) {
+        struct stat entry {};
+        if (::lstat(target.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) {
+            return target;
+        }
+        std::error_code error;
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) {
+            fail(path, error.value());
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    fail(path, ELOOP);
+}
+
+// Writes all of `bytes` to `fd`, retrying short writes and interruptions.
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Writes `bytes` into an existing file that is no regular file (a device, a named pipe) as
+// it is: such a file cannot be replaced. A pipe without a reader is refused at once instead
+// of waiting for one.
+void writeInPlace(const std::string& path, const fs::path& target,
+                  std::span<const std::uint8_t> bytes) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        fail(path, errno == ENXIO ? EPIPE : errno);
+    }
+    // Writes block again once open: a device or pipe takes the bytes at its own pace.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const bool written = writeAll(fd, bytes);
+    int error = errno;
+    if (::close(fd) != 0 && written) {
+        error = errno;
+        fail(path, error);
+    }
+    if (!written) {
+        fail(path, error);
+    }
+}
+
+// A new, uniquely named file beside `target`, created by us alone, with `mode`.
+int createTemporaryBeside(const std::string& path, const fs::path& target, mode_t mode,
+                          fs::path& temporary) {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = target;
         temporary += ".sw-" + std::to_string(random() % 1000000000) + ".tmp";
-        errno = 0;
-        if (std::FILE* file = std::fopen(temporary.c_str(), "wbx")) {
-            return file;
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            return fd;
         }
-        if (errno != EEXIST) {
-            break;
+        if (errno == EEXIST) {
+            continue;
         }
+        const int error = errno;
+        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+        if ((error == EACCES || error == EPERM || error == EROFS) &&
+            ::access(target.c_str(), W_OK) == 0) {
+            throw TIoError(path, "the folder " + folder.string() +
+                                     " may not be written to, and Sectorwise writes a new file "
+                                     "there before it replaces this one (" +
+                                     std::strerror(error) + "). Nothing was written.");
+        }
+        fail(path, error);
     }
-    return nullptr;
+    fail(path, EEXIST);
+}
+
+// Makes the rename that replaced a file in `folder` last through a power failure.
+void flushFolder(const fs::path& target) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 }  // namespace
 
-void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const fs::path target(path);
+void ReplaceFileBy(const std::string& path,
+                   const std::function<void(const std::string& temporary)>& write) {
+    const fs::path target = followLinks(path);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        fail(path, EISDIR);
+    }
+    if (exists && !S_ISREG(existing.st_mode)) {
+        write(target.string());  // a device or pipe cannot be replaced: it takes the output
+        return;
+    }
+    // A file replaced keeps its permissions; a new one gets the usual ones, less the umask.
+    const mode_t mode = exists ? existing.st_mode & 07777 : 0666;
     fs::path temporary;
-    std::FILE* file = createTemporaryBeside(target, temporary);
-    if (file == nullptr) {
-        throw TIoError(path, std::strerror(errno != 0 ? errno : EIO));
-    }
-    errno = 0;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    int error = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (error == 0) {
-        error = errno;
-    }
-    std::error_code renameError;
-    if (written && closed) {
-        fs::rename(temporary, target, renameError);
-        if (!renameError) {
-            return;
+    const int fd = createTemporaryBeside(path, target, mode, temporary);
+    const auto discard = [&temporary] {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+    };
+    if (exists) {
+        // The umask applied on creation; the owner stays where the system lets it.
+        ::fchmod(fd, mode);
+        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+            ::fchmod(fd, mode & 0777);
         }
     }
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    if (renameError) {
-        throw TIoError(path, renameError.message());
+    ::close(fd);
+    try {
+        write(temporary.string());
+    } catch (...) {
+        discard();
+        throw;
     }
-    throw TIoError(path, std::strerror(error != 0 ? error : EIO));
+    // What was written reaches the disk before the name moves to it.
+    const int written = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool flushed = written >= 0 && ::fsync(written) == 0;
+    const int flushError = errno;
+    if (written >= 0) {
+        ::close(written);
+    }
+    if (!flushed) {
+        discard();
+        fail(path, flushError);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        discard();
+        fail(path, error);
+    }
+    flushFolder(target);
+}
+
+void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const fs::path target = followLinks(path);
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
+        !S_ISDIR(existing.st_mode)) {
+        writeInPlace(path, target, bytes);
+        return;
+    }
+    ReplaceFileBy(path, [&path, bytes](const std::string& temporary) {
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) {
+            fail(path, errno);
+        }
+        const bool written = writeAll(fd, bytes);
+        int error = errno;
+        const bool closed = ::close(fd) == 0;
+        if (written && !closed) {
+            error = errno;
+        }
+        if (!written || !closed) {
+            fail(path, error);
+        }
+    });
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+void RefuseOutputOverInput(const std::string& output, const std::string& input) {
+    if (SameFile(output, input)) {
+        throw TIoError(output, "this is the file being read (" + input +
+                                   "); Sectorwise does not write over it. Nothing was written.");
+    }
 }
 
 }  // namespace sw

@@ -25,6 +25,7 @@
 #include "card/csv_report.h"
 #include "card/volume_format.h"
 #include "card/volume_transfer.h"
+#include "files/safe_file_writer.h"
 #include "model/pc_file.h"
 #include "model/stages.h"
 #include "ui/dialogs.h"
@@ -424,6 +425,7 @@ void TCardPage::actCFtoPCExecute() {
     TBusyCursor busy;
     const int volume = row + 1;
     tell(m_context.Tellem, "Calling CFVoltoImageFile with VolNum = " + std::to_string(volume));
+    refuseWritingOverTheCard(file);
     CFVoltoImageFile(*m_card, volume, CorePath(file), ckTrueCount->isChecked());
     tell(m_context.Tellem, "Writing CF Volume #" + std::to_string(volume) + " Complete!");
     m_context.FilesWritten();
@@ -447,6 +449,7 @@ void TCardPage::actCSVReportExecute() {
         edCFSector->setText(QString::number(CardSectorOf(row + 1, 0)));
         m_context.ClearViews();
     };
+    refuseWritingOverTheCard(file);
     WriteVolumeReport(*m_card, m_rows, CorePath(file), m_context.Disk, m_context.File,
                       m_context.View, cataloguing);
     Report(m_context.ReportDone);
@@ -459,6 +462,12 @@ void TCardPage::actOpenCardImageExecute() {
                                                     m_context.Folder(), kCardImageFilter);
     if (!file.isEmpty()) {
         openCardImage(file);
+    }
+}
+
+void TCardPage::refuseWritingOverTheCard(const QString& file) const {
+    if (const TBlockDrive* drive = m_card->drive()) {
+        RefuseOutputOverInput(CorePath(file), drive->path().string());
     }
 }
 

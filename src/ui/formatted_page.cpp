@@ -198,6 +198,9 @@ void TFormattedPage::actSaveAsExecute() {
     }
     const std::string rtf =
         WriteRtf(viewParagraphs(forthShown() ? *memForth->document() : *memFormatted->document()));
+    for (const std::string& input : {m_context.File.PCName, m_context.Disk.PCName}) {
+        RefuseOutputOverInput(CorePath(chosen), input);
+    }
     WriteFileReplacing(CorePath(chosen),
                        {reinterpret_cast<const std::uint8_t*>(rtf.data()), rtf.size()});
 }

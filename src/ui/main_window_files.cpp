@@ -9,6 +9,7 @@
 #include "files/content_rules.h"
 #include "files/file_gathering.h"
 #include "files/pc_file_kind.h"
+#include "files/safe_file_writer.h"
 #include "files/tifiles_export.h"
 #include "files/tifiles_reader.h"
 #include "model/diskette_display.h"
@@ -192,6 +193,7 @@ void TfrmMain::actExtractFileExecute() {
     if (chosen.isEmpty()) {
         return;
     }
+    RefuseOutputOverInput(CorePath(chosen), CurrentDisk.PCName);
     WriteTIFilesFile(CorePath(chosen), ExportHeader, CurrentFile);
     m_filePage->showSaved();
     Tellem(true, QStringLiteral("%1 stored in %2 sectors")

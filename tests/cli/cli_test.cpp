@@ -554,6 +554,37 @@ TEST_F(CliCardTest, PadWritesAShortImageWithZeros) {
     EXPECT_TRUE(test::ReadBytes(saved) == bytes);
 }
 
+// An output that is the file being read is refused before anything is read or written.
+TEST_F(CliCardTest, NoOutputOverwritesItsInput) {
+    const std::string image = m_dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
+    const std::string letter = m_dir.file("LETTER.tfi");
+    ASSERT_EQ(RunCliWith({"extract", image, "LETTER", letter}).Status, 0);
+    std::filesystem::create_symlink(m_card, m_dir.path() / "card-link");
+    const std::vector<std::vector<std::string>> cases = {
+        {"card", "save", m_card, "1", m_card},
+        {"card", "save", m_card, "1", m_dir.file("card-link")},
+        {"card", "csv", m_card, m_card},
+        {"extract", image, "LETTER", image},
+        {"convert", letter, letter},
+        {"render", image + ":LETTER", "--rtf", image},
+        {"render", letter, "--rtf", letter},
+        {"report", "catalog", image, "--pdf", image},
+        {"report", "volumes", m_card, "--pdf", m_card},
+    };
+    const std::vector<std::uint8_t> card = test::ReadBytes(m_card);
+    const std::vector<std::uint8_t> disk = test::ReadBytes(image);
+    const std::vector<std::uint8_t> file = test::ReadBytes(letter);
+    for (const std::vector<std::string>& args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const CliResult result = RunCliWith(args);
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_NE(result.Err.find("is the file being read"), std::string::npos) << result.Err;
+        EXPECT_TRUE(test::ReadBytes(m_card) == card);
+        EXPECT_TRUE(test::ReadBytes(image) == disk);
+        EXPECT_TRUE(test::ReadBytes(letter) == file);
+    }
+}
+
 TEST_F(CliCardTest, ReportsShowThePrintedLines) {
     const std::string image = m_dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
     const CliResult catalog = RunCliWith({"report", "catalog", image});

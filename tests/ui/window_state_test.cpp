@@ -95,6 +95,7 @@ private slots:
     void nothingStaleStaysAfterAFailureOrAReport_data();
     void nothingStaleStaysAfterAFailureOrAReport();
     void aCardThatCannotBeReadShowsNoSectorOfTheCardBefore();
+    void noSaveWritesOverTheFileItComesFrom();
 };
 
 void WindowStateTest::aShortImageSaysWhatIsMissing() {
@@ -304,6 +305,33 @@ void WindowStateTest::aCardThatCannotBeReadShowsNoSectorOfTheCardBefore() {
                  qPrintable(QString::number(column)));
     }
     QVERIFY(h.find<QPlainTextEdit>("memCFRaw")->toPlainText().isEmpty());
+}
+
+// Extract, Save CF Volume to PC and the CSV report refuse a file that is the one being read.
+void WindowStateTest::noSaveWritesOverTheFileItComesFrom() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage());
+    h.openImage(image);
+    h.displayCatalogRow(1);
+    const QByteArray disk = readAll(image);
+    h.Dialogs.Files.push_back(image);
+    h.Window->action("actExtractFile")->trigger();
+    QVERIFY(h.Dialogs.last(QStringLiteral("error"))
+                ->Text.contains(QStringLiteral("is the file being read")));
+    QCOMPARE(readAll(image), disk);
+
+    const QString card = h.write(QStringLiteral("DEMO.cf"), demo::DemoCardImage());
+    openCard(h, card);
+    const QByteArray before = readAll(card);
+    selectVolume(h, 0);
+    h.Dialogs.Files.push_back(card);
+    h.Window->action("actCFtoPC")->trigger();
+    selectVolume(h, 0);
+    h.Dialogs.Confirmations.push_back(true);
+    h.Dialogs.Files.push_back(card);
+    h.Window->action("actCSVReport")->trigger();
+    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 3);
+    QCOMPARE(readAll(card), before);
 }
 
 QTEST_MAIN(WindowStateTest)
