@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +36,8 @@ bool TBlockDrive::openFor(bool write) {
         ::close(m_fd);
         m_fd = -1;
     }
-    m_fd = ::open(m_path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // Not waiting at the open: a named pipe given as a card would wait there for a writer.
+    m_fd = ::open(m_path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
     m_openError = m_fd < 0 ? errno : 0;
     m_writable = write;
     if (m_fd < 0) {
@@ -43,14 +45,26 @@ bool TBlockDrive::openFor(bool write) {
     }
     struct stat status {};
     m_bytes = 0;
-    if (::fstat(m_fd, &status) == 0) {
-        if (S_ISBLK(status.st_mode)) {
-            ::ioctl(m_fd, BLKGETSIZE64, &m_bytes);
-        } else {
-            m_bytes = static_cast<std::uint64_t>(status.st_size);
-        }
+    if (::fstat(m_fd, &status) != 0 || !(S_ISBLK(status.st_mode) || S_ISREG(status.st_mode))) {
+        // Only a block device or a regular file holds card sectors.
+        m_openError = ENODEV;
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    if (S_ISBLK(status.st_mode)) {
+        ::ioctl(m_fd, BLKGETSIZE64, &m_bytes);
+    } else {
+        m_bytes = static_cast<std::uint64_t>(status.st_size);
     }
     return true;
+}
+
+int TBlockDrive::lockForWriting() {
+    if (!openFor(true)) {
+        return m_openError != 0 ? m_openError : EIO;
+    }
+    return ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
 }
 
 // A transfer past the last whole block fails, as on a device: an image file's partial last
@@ -76,10 +90,13 @@ template <typename Bytes, typename Transfer>
 bool TBlockDrive::transfer(std::uint64_t lba, Bytes bytes, bool write, Transfer call) {
     TDriveUse use(*this);
     if (!openFor(write)) {
+        m_lastError = m_openError;
         return false;
     }
     const std::uint64_t offset = lba * kBlockSize;
     if (!holds(offset, bytes.size())) {
+        // Past the drive's end: no room to write there, and nothing to read.
+        m_lastError = write ? ENOSPC : 0;
         return false;
     }
     std::size_t done = 0;
@@ -90,6 +107,7 @@ bool TBlockDrive::transfer(std::uint64_t lba, Bytes bytes, bool write, Transfer 
             continue;
         }
         if (moved <= 0) {
+            m_lastError = moved < 0 ? errno : EIO;
             return false;
         }
         done += static_cast<std::size_t>(moved);
@@ -117,7 +135,11 @@ void TBlockDrive::writeBack(std::uint64_t lba, std::uint64_t blocks, bool wait) 
 }
 
 bool TBlockDrive::flush() {
-    return m_fd < 0 || !m_writable || ::fsync(m_fd) == 0;
+    if (m_fd < 0 || !m_writable || ::fsync(m_fd) == 0) {
+        return true;
+    }
+    m_lastError = errno;
+    return false;
 }
 
 bool TDeviceDrive::parameters(TDriveParams& params) const {

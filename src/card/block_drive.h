@@ -54,6 +54,13 @@ public:
     void writeBack(std::uint64_t lba, std::uint64_t blocks, bool wait);
     // Pushes what was written to the device; true when it took it (or nothing is open).
     bool flush();
+    // Opens the drive for writing and takes an exclusive lock on it (flock), without waiting,
+    // for as long as a TDriveUse holds it open. Yields 0, or the system's error number:
+    // EWOULDBLOCK when another program holds the card.
+    int lockForWriting();
+    // The system's error number of the last transfer or flush that failed; 0 for a read past
+    // the drive's end.
+    int lastError() const { return m_lastError; }
     // The system's error number of the last open that failed (0 when the last one worked):
     // a drive the user may not open says so rather than looking empty.
     int lastOpenError() const { return m_openError; }
@@ -74,6 +81,7 @@ private:
     bool m_writable = false;
     int m_holds = 0;
     int m_openError = 0;
+    int m_lastError = 0;
 };
 
 // Holds a drive open for the length of one card operation, so that its thousands of block

@@ -4,12 +4,19 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "model/byte_reader.h"
 #include "model/stages.h"
 
 namespace sw {
+
+namespace {
+// The mark of a volume being written, where a diskette has "DSK".
+constexpr char kUnfinishedMark[] = "UNF";
+}  // namespace
 
 namespace {
 
@@ -124,24 +131,40 @@ std::string TCard::writeRefusal(int volume) const {
     return {};
 }
 
+bool TCard::holdForWriting(std::optional<TDriveUse>& use) {
+    TBlockDrive* selected = drive();
+    if (selected == nullptr) {
+        return false;
+    }
+    use.emplace(*selected);
+    const int error = selected->lockForWriting();
+    if (error == 0) {
+        return true;
+    }
+    notice(selected->path().string() +
+           (error == EWOULDBLOCK ? std::string(": the card is in use by another program")
+                                 : ": " + std::string(std::strerror(error))) +
+           ". Nothing was written.");
+    use.reset();
+    return false;
+}
+
 void TCard::failedWrite(int volume, CardSectorNumber sector, bool showError) {
     if (showError) {
+        const TBlockDrive* selected = drive();
+        const int error = selected != nullptr ? selected->lastError() : 0;
         notice("Error writing drive\r\n\r\nCard sector #" + std::to_string(sector) +
-               " of volume #" + std::to_string(volume) +
-               " could not be written; the volume is written only up to the sector before it.");
+               " of volume #" + std::to_string(volume) + " could not be written" +
+               (error != 0 ? " (" + std::string(std::strerror(error)) + ")" : std::string()) +
+               "; the volume is left unfinished.");
     }
     tell("Write error; check CF card");
 }
 
-bool TCard::writeVolume(int volume, std::span<const std::uint8_t> sectors, bool showError,
-                        bool flushAfter) {
+std::optional<CardSectorNumber> TCard::writeRun(CardSectorNumber first,
+                                                std::span<const std::uint8_t> bytes) {
     // Card sectors moved by one transfer.
     constexpr std::size_t kSectorsPerWrite = 400;
-    const CardSectorNumber first = CardSectorOf(volume, 0);
-    std::optional<TDriveUse> use;
-    if (TBlockDrive* selected = drive()) {
-        use.emplace(*selected);
-    }
     const auto textFor = [this](CardSectorNumber sector) -> const std::string& {
         return m_writing.start("Writing CF Sector #")
             .add(sector)
@@ -149,23 +172,61 @@ bool TCard::writeVolume(int volume, std::span<const std::uint8_t> sectors, bool 
             .add(m_state.CurrentCFDrive)
             .text();
     };
-    const std::size_t count = sectors.size() / cf::kCardSectorSize;
+    const std::size_t count = bytes.size() / cf::kCardSectorSize;
     for (std::size_t from = 0; from < count; from += kSectorsPerWrite) {
         const std::size_t batch = std::min(kSectorsPerWrite, count - from);
         const CardSectorNumber start = first + static_cast<CardSectorNumber>(from);
-        const auto bytes = sectors.subspan(from * cf::kCardSectorSize, batch * cf::kCardSectorSize);
+        const auto part = bytes.subspan(from * cf::kCardSectorSize, batch * cf::kCardSectorSize);
         // Where a large write fails, the sectors are written one at a time, so that the volume
         // ends exactly at the first sector that cannot be written.
-        const bool whole = writeCardSectors(start, bytes);
+        const bool whole = writeCardSectors(start, part);
         for (std::size_t n = 0; n < batch; ++n) {
             const CardSectorNumber sector = start + static_cast<CardSectorNumber>(n);
             tell(textFor(sector));
-            if (!whole && !writeCardSectors(sector, bytes.subspan(n * cf::kCardSectorSize,
-                                                                  cf::kCardSectorSize))) {
-                failedWrite(volume, sector, showError);
-                return false;
+            if (!whole && !writeCardSectors(
+                              sector, part.subspan(n * cf::kCardSectorSize, cf::kCardSectorSize))) {
+                return sector;
             }
         }
+    }
+    return std::nullopt;
+}
+
+void TCard::settle(CardSectorNumber first, std::size_t count) {
+    if (TBlockDrive* selected = drive()) {
+        selected->writeBack(static_cast<std::uint64_t>(first), count, true);
+    }
+}
+
+bool TCard::writeVolume(int volume, std::span<const std::uint8_t> sectors, bool showError,
+                        bool flushAfter) {
+    const CardSectorNumber first = CardSectorOf(volume, 0);
+    std::optional<TDriveUse> use;
+    if (TBlockDrive* selected = drive()) {
+        use.emplace(*selected);
+    }
+    const std::size_t count = sectors.size() / cf::kCardSectorSize;
+    if (count == 0) {
+        return true;
+    }
+    // First the volume says it is unfinished, and that is on the device before anything else
+    // of it changes; then the rest, on the device before the first sector says what the
+    // volume holds. Cut off anywhere, the volume reads as it was, as unfinished, or whole.
+    const CardSectorBytes unfinished = UnfinishedVolumeSector();
+    std::optional<CardSectorNumber> failed = writeRun(first, unfinished);
+    if (!failed) {
+        settle(first, 1);
+        failed = writeRun(first + 1, sectors.subspan(cf::kCardSectorSize));
+    }
+    if (!failed) {
+        settle(first + 1, count - 1);
+        if (!writeCardSectors(first, sectors.first(cf::kCardSectorSize))) {
+            failed = first;
+        }
+    }
+    if (failed) {
+        failedWrite(volume, *failed, showError);
+        return false;
     }
     return !flushAfter || flush(volume, showError);
 }
@@ -223,6 +284,9 @@ std::vector<TVolumeRow> TCard::ReadCFVolumeList() {
         if (volume.DSRMark == vib::kDiskMark) {
             row.Cells[TVolumeRow::kName] = volume.Diskname;
             row.Cells[TVolumeRow::kFormat] = formatCell(volume);
+        } else if (volume.DSRMark == kUnfinishedMark && volume.Diskname == kUnfinished) {
+            row.Cells[TVolumeRow::kName] = kUnfinished;
+            row.Cells[TVolumeRow::kFormat] = kNotApplicable;
         } else {
             volume.Diskname = kNoFormat;
             row.Cells[TVolumeRow::kName] = kNoFormat;
@@ -292,6 +356,15 @@ std::vector<TVolumeRow> TCard::SelectCFDrive(std::uint8_t number,
     }
     tell("Useable volume count: " + std::to_string(rows.size()));
     return rows;
+}
+
+CardSectorBytes UnfinishedVolumeSector() {
+    SectorBytes ti{};
+    const std::string_view name = kUnfinished;
+    std::copy(name.begin(), name.end(), ti.begin() + vib::kName);
+    const std::string_view mark = kUnfinishedMark;
+    std::copy(mark.begin(), mark.end(), ti.begin() + vib::kMark);
+    return CardSectorBytesOf(ti.data());
 }
 
 std::string DriveEntryText(const TDriveParams& params, char decimalPoint) {

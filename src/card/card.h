@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct TVolumeRow {
 };
 
 inline constexpr char kNoFormat[] = "NO FORMAT";
+// The name cell of a volume whose write or format was cut off: its information sector still
+// says so (UnfinishedVolumeSector).
+inline constexpr char kUnfinished[] = "UNFINISHED";
 inline constexpr char kNotApplicable[] = "N/A";
 
 // Shows the user a message in a box; the core cannot, so its caller does.
@@ -100,11 +104,19 @@ public:
     // Why volume `volume` may not be written, or nothing when it may: only a selected card
     // on a removable drive or a card image, and only a volume that lies wholly on it.
     std::string writeRefusal(int volume) const;
+    // Holds the selected drive open in `use` for writing, locked against other programs
+    // (which lock it the same way) for as long as `use` lives. A card another program holds,
+    // or one that cannot be opened for writing, is told in a box; then false and nothing may
+    // be written.
+    bool holdForWriting(std::optional<TDriveUse>& use);
     // Writes the 1600 card sectors of volume `volume` from `sectors` (1600 x 512 bytes) in
     // large transfers, each sector with the status text of writing it, then (with `flush`)
-    // pushes them to the device. A write that fails stops there: the status says so and,
-    // with `showError`, a box names the volume and the card sector. The caller has checked
-    // writeRefusal.
+    // pushes them to the device. So that a write cut off (the program killed, the card
+    // pulled) can be told from a whole one, the volume's first sector says "unfinished" until
+    // the rest is on the device, and becomes the volume's information sector last. A write
+    // that fails stops there: the status says so and, with `showError`, a box names the
+    // volume, the card sector and the system's reason. The caller has checked writeRefusal
+    // and holds the drive for writing.
     bool writeVolume(int volume, std::span<const std::uint8_t> sectors, bool showError,
                      bool flush = true);
     // Pushes what was written to the device; a failure is handled as a failed write.
@@ -115,6 +127,13 @@ public:
 private:
     bool readCurrentSector();
     void failedWrite(int volume, CardSectorNumber sector, bool showError);
+    // Writes the card sectors from `first` in large transfers, each with its status text,
+    // falling back to one at a time where a transfer fails; yields the first sector that
+    // could not be written, or none.
+    std::optional<CardSectorNumber> writeRun(CardSectorNumber first,
+                                             std::span<const std::uint8_t> bytes);
+    // Waits until the card sectors from `first` are on the device.
+    void settle(CardSectorNumber first, std::size_t count);
     void convert();
 
     const TDriveTable& m_drives;
@@ -126,6 +145,11 @@ private:
     TCountingText m_converting{"converting CF sector #"};
     TTextBuilder m_writing;
 };
+
+// The first card sector of a volume while it is being written: an information sector named
+// "UNFINISHED" with the mark "UNF" where a diskette has "DSK", so that no loader takes the
+// volume for a diskette and the volume list names it.
+CardSectorBytes UnfinishedVolumeSector();
 
 // "Removable Disk (" or "Fixed Disk (" with the size: the low 32 bits of the block count as a
 // signed number, in mebibytes below 1000, else gibibytes, two decimals.

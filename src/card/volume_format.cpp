@@ -66,7 +66,9 @@ bool FormatCFVol(TCard& card, int volume, bool showError, bool trueCount) {
         card.notice(refusal);
         return false;
     }
-    return card.writeVolume(volume, formattedVolume(volume, trueCount), showError);
+    std::optional<TDriveUse> use;
+    return card.holdForWriting(use) &&
+           card.writeVolume(volume, formattedVolume(volume, trueCount), showError);
 }
 
 int FormatAllCFVols(TCard& card, int count, bool trueCount,
@@ -76,8 +78,8 @@ int FormatAllCFVols(TCard& card, int count, bool trueCount,
         return 0;
     }
     std::optional<TDriveUse> use;
-    if (TBlockDrive* drive = card.drive()) {
-        use.emplace(*drive);
+    if (!card.holdForWriting(use)) {
+        return 0;
     }
     const auto writeBack = [&card](int volume, bool wait) {
         if (TBlockDrive* drive = card.drive()) {
@@ -90,8 +92,11 @@ int FormatAllCFVols(TCard& card, int count, bool trueCount,
         if (carryOn && !carryOn(volume)) {
             break;
         }
-        // A volume that fails has said so; the next one is formatted all the same.
-        card.writeVolume(volume, formattedVolume(volume, trueCount), true, false);
+        // The first volume that fails says why, once, and ends the run: a full or pulled
+        // card would fail every volume after it the same way.
+        if (!card.writeVolume(volume, formattedVolume(volume, trueCount), true, false)) {
+            return done;
+        }
         // Each volume goes to the device while the next is written: the work keeps the
         // device's pace, and the closing flush has one volume left, not the whole card.
         writeBack(volume, false);
@@ -100,8 +105,7 @@ int FormatAllCFVols(TCard& card, int count, bool trueCount,
         }
         done = volume;
     }
-    card.flush(done, true);
-    return done;
+    return card.flush(done, true) ? done : 0;
 }
 
 }  // namespace sw

@@ -14,14 +14,16 @@ CardSectorBytes FormattedVolumeZero(int volume, bool trueCount);
 CardSectorBytes FormattedEmptySector();
 
 // Writes a blank numbered diskette into volume `volume` (from 1): its information sector,
-// then 1599 empty sectors. A failed write stops at once, leaving what was written; it is
-// shown in a box when `showError`, and the status says so in any case. A card that may not
-// be written (TCard::writeRefusal) is told so and left alone.
+// then 1599 empty sectors, as TCard::writeVolume writes them. A failed write stops at once,
+// leaving the volume unfinished; it is shown in a box when `showError`, and the status says
+// so in any case. A card that may not be written (TCard::writeRefusal) or that another
+// program holds is told so and left alone.
 bool FormatCFVol(TCard& card, int volume, bool showError, bool trueCount);
 
-// Formats volumes 1 to `count` with the drive open throughout, asking `carryOn` before each
-// volume whether to go on; a volume that fails is shown and the next one formatted. Yields
-// the number of the last volume formatted (0 for none).
+// Formats volumes 1 to `count` with the drive open and locked throughout, asking `carryOn`
+// before each volume whether to go on. The first volume that fails is shown, with the
+// system's reason, and ends the run. Yields the number of the last volume formatted (0 for
+// none, or when the card did not take the closing flush).
 int FormatAllCFVols(TCard& card, int count, bool trueCount,
                     const std::function<bool(int volume)>& carryOn = {});
 

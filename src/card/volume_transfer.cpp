@@ -1,6 +1,7 @@
 #include "card/volume_transfer.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "files/safe_file_writer.h"
 #include "model/disk_loader.h"
@@ -60,6 +61,10 @@ std::string ImageWriteRefusal(TCard& card, int volume, const std::string& path, 
 }
 
 bool WriteDisketteToVolume(TCard& card, int volume, const TTIDisk& disk) {
+    std::optional<TDriveUse> use;
+    if (!card.holdForWriting(use)) {
+        return false;
+    }
     std::vector<std::uint8_t> sectors(cf::kSectorsPerVolume * cf::kCardSectorSize, 0xCF);
     const std::size_t count = std::min<std::size_t>(disk.SectorList.size(), cf::kSectorsPerVolume);
     for (std::size_t n = 0; n < count; ++n) {

@@ -1,9 +1,9 @@
 #include "cli/card_commands.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 
 #include "card/card.h"
 #include "card/card_source.h"
@@ -26,12 +26,30 @@ public:
               err << "sectorwise-cli: " << VisibleUtf8(text) << "\n";
               ++m_notices;
           }) {
-        // A card that cannot be opened at all is an error of its own, not an empty card.
-        std::ifstream probe(path, std::ios::binary);
-        if (!probe) {
+        // A card that cannot be opened at all is an error of its own, not an empty card; and
+        // only a card image file or a block device holds card sectors: anything else (a named
+        // pipe would be waited on for ever) is refused before it is opened.
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0) {
             throw CommandError(path + ": " + std::strerror(errno));
         }
+        if (!S_ISREG(status.st_mode) && !S_ISBLK(status.st_mode)) {
+            throw CommandError(
+                path + ": " + (S_ISDIR(status.st_mode) ? "a folder" : "neither a file nor a disk") +
+                ", not a card; give a card image file or a card's block device");
+        }
         m_number = static_cast<std::uint8_t>(m_drives.addPath(path));
+        // A card has at least its first card sector; what has not is said in one line.
+        std::vector<std::uint8_t> first;
+        TBlockDrive* drive = m_drives.drive(m_number);
+        m_state.CurrentCFDrive = m_number;
+        if (!m_card.readCardSectors(0, 1, first)) {
+            const int error = drive != nullptr ? drive->lastError() : 0;
+            throw CommandError(path + ": " +
+                               (error != 0 ? std::string(std::strerror(error))
+                                           : "cannot be read as a card: it does not hold one "
+                                             "whole card sector (512 bytes)"));
+        }
     }
 
     TCard& card() { return m_card; }
@@ -67,8 +85,15 @@ public:
     void startVolume(int volume) {
         requireListed(volume);
         const std::vector<TVolumeRow>& listed = rows();
-        if (listed[static_cast<std::size_t>(volume - 1)].Cells[TVolumeRow::kName] == kNoFormat) {
+        const std::string& name =
+            listed[static_cast<std::size_t>(volume - 1)].Cells[TVolumeRow::kName];
+        if (name == kNoFormat) {
             throw CommandError(m_path + ": volume " + std::to_string(volume) + " is not formatted");
+        }
+        if (name == kUnfinished) {
+            throw CommandError(m_path + ": volume " + std::to_string(volume) +
+                               " was left unfinished by a write or format that was cut off; "
+                               "write or format it again");
         }
         read(CardSectorOf(volume, 0));
     }

@@ -298,12 +298,20 @@ void TCardPage::offerFirstUse() {
         !m_context.Dialogs.confirmOkCancel(this, kMessageTitle, kFirstUseQuestion)) {
         return;
     }
-    TBusyCursor busy;
-    FormatCFVol(*m_card, 1, false, ckTrueCount->isChecked());
+    bool formatted = false;
+    {
+        TBusyCursor busy;
+        // A write that fails says so, with the system's reason, in a box of its own.
+        formatted = FormatCFVol(*m_card, 1, true, ckTrueCount->isChecked());
+    }
     m_rows.clear();
     showRows();
-    tell(m_context.Tellem, "Format of Vol #1 failed!");
-    m_context.Dialogs.information(this, kMessageTitle, kReinsertCard);
+    if (formatted) {
+        tell(m_context.Tellem, "Format of Vol #1 complete");
+        m_context.Dialogs.information(this, kMessageTitle, kReinsertCard);
+    } else {
+        tell(m_context.Tellem, "Format of Vol #1 failed!");
+    }
 }
 
 void TCardPage::showRows() {
@@ -345,6 +353,11 @@ void TCardPage::lbVolumesDblClick() {
     const int row = selectedVolumeRow();
     if (row < 0 || row >= static_cast<int>(m_rows.size()) ||
         m_rows[static_cast<std::size_t>(row)].Cells[TVolumeRow::kName] == kNoFormat) {
+        return;
+    }
+    if (m_rows[static_cast<std::size_t>(row)].Cells[TVolumeRow::kName] == kUnfinished) {
+        tell(m_context.Tellem, "Volume #" + std::to_string(row + 1) +
+                                   " was left unfinished by a write that was cut off");
         return;
     }
     TBusyCursor busy;

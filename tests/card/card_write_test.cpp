@@ -2,7 +2,15 @@
 // writes that must not happen.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include "card/card_fixture.h"
 #include "card/card_source.h"
@@ -208,6 +216,119 @@ TEST_F(CardWriteTest, AShortImageIsWrittenPaddedOnlyWhenAgreed) {
     }
 }
 
+// A card another program holds (locked as flock(1) locks it) is not written, by any write.
+TEST_F(CardWriteTest, ACardAnotherProgramHoldsIsNotWritten) {
+    const std::vector<std::uint8_t> before = patternedCard(3 * 1600 + 1);
+    useCard(before);
+    select();
+    const int holder = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const std::string image = this->image(demo::DemoDisketteImage());
+    const std::function<bool()> writes[] = {
+        [&] {
+            TTIDisk loaded;
+            return ImageFiletoCF(m_card, 2, image, loaded);
+        },
+        [&] { return FormatCFVol(m_card, 2, true, false); },
+        [&] { return FormatAllCFVols(m_card, 3, false) > 0; },
+    };
+    for (const auto& write : writes) {
+        m_notices.clear();
+        EXPECT_FALSE(write());
+        ASSERT_EQ(m_notices.size(), 1u);
+        EXPECT_EQ(m_notices[0], m_path +
+                                    ": the card is in use by another program. Nothing was "
+                                    "written.");
+        EXPECT_EQ(cardBytes(), before);
+    }
+    ::close(holder);
+    m_notices.clear();
+    EXPECT_TRUE(FormatCFVol(m_card, 2, true, false)) << "free again once the other lets go";
+}
+
+// The first volume that cannot be formatted says why, once, and ends the run.
+TEST_F(CardWriteTest, FormattingAllStopsAtTheFirstVolumeThatFails) {
+    useLyingCard(2 * 1600 + 700, 4 * 1600 + 1);
+    select();
+    m_notices.clear();
+    EXPECT_EQ(FormatAllCFVols(m_card, 4, false), 2);
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_NE(m_notices[0].find("Card sector #3900 of volume #3 could not be written (No space "
+                                "left on device)"),
+              std::string::npos)
+        << m_notices[0];
+    EXPECT_FALSE(told("Writing CF Sector #4800 to drive #0")) << "volume 4 is not tried";
+    EXPECT_EQ(names(select()), (std::vector<std::string>{"VOL1      ", "VOL2      "}));
+    const CardSectorBytes unfinished = UnfinishedVolumeSector();
+    EXPECT_EQ(cardSector(3200), std::vector<std::uint8_t>(unfinished.begin(), unfinished.end()))
+        << "volume 3, cut short, says so";
+}
+
+// A write killed anywhere leaves the volume as it was, unfinished (and listed so), or whole:
+// never a volume that reads as a diskette with part of the new one over the old one. The
+// write runs in a child process, killed when it reports its Nth status text.
+TEST_F(CardWriteTest, AWriteKilledAnywhereLeavesTheVolumeOldUnfinishedOrNew) {
+    std::vector<std::uint8_t> old = demo::DemoForthDisketteImage();
+    std::vector<std::uint8_t> card;
+    demo::PutVolume(card, 1, demo::DemoDisketteImage());
+    demo::PutVolume(card, 2, old);
+    card.resize(3 * 1600 * kCardSector + kCardSector);
+    std::vector<std::uint8_t> fresh = demo::DisketteBuilder("FRESH", 720, 18, 40, 2, 1)
+                                          .addFile("NEW", demo::VariableRecords({"N"}, 80, false))
+                                          .image();
+    const std::string image = this->image(fresh);
+    useCard(card);
+    const auto volumeTwoName = [&]() {
+        TDriveTable drives;
+        TCardState state;
+        TCard reader(drives, state, {}, [](const std::string&) {});
+        state.CurrentCFDrive = static_cast<std::uint8_t>(drives.addPath(m_path));
+        return reader.SelectCFDrive(state.CurrentCFDrive).at(1).Cells[TVolumeRow::kName];
+    };
+    std::set<std::string> seen;
+    for (const int killAt : {1, 2, 3, 5, 200, 800, 1500, 1602, 1700, 1800, 100000}) {
+        SCOPED_TRACE(killAt);
+        test::WriteBytes(m_path, card);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TDriveTable drives;
+            TCardState state;
+            int texts = 0;
+            TCard writer(
+                drives, state,
+                [&](const std::string&) {
+                    if (++texts == killAt) {
+                        ::raise(SIGKILL);
+                    }
+                },
+                [](const std::string&) {});
+            state.CurrentCFDrive = static_cast<std::uint8_t>(drives.addPath(m_path));
+            writer.SelectCFDrive(state.CurrentCFDrive);
+            TTIDisk loaded;
+            ::_exit(ImageFiletoCF(writer, 2, image, loaded) ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::string name = volumeTwoName();
+        seen.insert(name);
+        EXPECT_TRUE(name == "DEMOFORTH " || name == kUnfinished || name == "FRESH     ") << name;
+        if (name == "FRESH     ") {
+            // Whole: every sector of the new diskette is there.
+            for (const CardSectorNumber n : {1600, 1601, 1634, 1700, 2319}) {
+                const std::vector<std::uint8_t> sector = cardSector(n);
+                const std::size_t at = static_cast<std::size_t>(n - 1600) * kSectorSize;
+                for (std::size_t j = 0; j < kSectorSize; ++j) {
+                    ASSERT_EQ(sector[2 * j], fresh[at + j]) << n;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"DEMOFORTH ", kUnfinished, "FRESH     "}))
+        << "the kills fell before, during and after the write";
+}
+
 // On Linux drive 0 is mostly the system disk: a fixed disk is never written, whatever asks.
 TEST_F(CardWriteTest, AFixedDiskIsNeverWritten) {
     const std::string disk = m_dir.write("disk.img", patternedCard(2 * 1600 + 1));
@@ -245,13 +366,17 @@ TEST_F(CardWriteTest, AWriteThatFailsPartWayNamesTheVolumeAndSector) {
             ASSERT_EQ(m_notices.size(), 1u);
             EXPECT_EQ(m_notices[0],
                       "Error writing drive\r\n\r\nCard sector #2300 of volume #2 could not be "
-                      "written; the volume is written only up to the sector before it.");
+                      "written (No space left on device); the volume is left unfinished.");
         } else {
             EXPECT_TRUE(m_notices.empty());
         }
         EXPECT_EQ(m_log.Texts.back(), "Write error; check CF card");
         EXPECT_TRUE(told("Writing CF Sector #2300 to drive #0"));
         EXPECT_FALSE(told("Writing CF Sector #2301 to drive #0"));
+        // The volume cut short says so: no loader takes it for a diskette.
+        const CardSectorBytes unfinished = UnfinishedVolumeSector();
+        EXPECT_EQ(cardSector(1600),
+                  std::vector<std::uint8_t>(unfinished.begin(), unfinished.end()));
     }
     TTIDisk loaded;
     EXPECT_FALSE(ImageFiletoCF(m_card, 2, image(demo::DemoDisketteImage()), loaded));

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -109,6 +111,30 @@ TEST(CliProgramTest, CardWriteRefusesAShortImageUnlessPadded) {
     EXPECT_EQ(padded.Status, 0) << padded.Err;
     EXPECT_FALSE(test::ReadBytes(card) == before);
     EXPECT_NE(cli(dir, {"card", "info", card, "4"}).Out.find("name: DEMODISK"), std::string::npos);
+}
+
+// A card another program holds (here this test, locking it as flock(1) does) is written by
+// no command, and each says why.
+TEST(CliProgramTest, ACardAnotherProgramHoldsIsNotWritten) {
+    TempDir dir;
+    const std::string card = dir.write("DEMO.cf", demo::DemoCardImage());
+    const std::string image = dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
+    const std::vector<std::uint8_t> before = test::ReadBytes(card);
+    const int holder = ::open(card.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"card", "write", card, "4", image, "--yes"},
+                                               {"card", "format", card, "4", "--yes"},
+                                               {"card", "format", card, "all", "--yes"}}) {
+        SCOPED_TRACE(args[1] + " " + args[3]);
+        const ProgramResult result = cli(dir, args);
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_NE(result.Err.find("the card is in use by another program"), std::string::npos)
+            << result.Err;
+        EXPECT_TRUE(test::ReadBytes(card) == before);
+    }
+    ::close(holder);
+    EXPECT_EQ(cli(dir, {"card", "format", card, "4", "--yes"}).Status, 0);
 }
 
 TEST(CliProgramTest, BasicListsQuotationMarksDoubled) {

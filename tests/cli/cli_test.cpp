@@ -554,6 +554,39 @@ TEST_F(CliCardTest, PadWritesAShortImageWithZeros) {
     EXPECT_TRUE(test::ReadBytes(saved) == bytes);
 }
 
+// What cannot be read as a card fails with one line, whichever command asks, writes no file,
+// and never waits: a named pipe is refused before it is opened.
+TEST(CliCardInputTest, WhatIsNoCardFailsAtOnce) {
+    TempDir dir;
+    const std::string pipe = dir.file("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::vector<std::string> notCards = {
+        dir.write("empty.cf", {}),
+        dir.write("one-byte.cf", std::vector<std::uint8_t>{7}),
+        dir.path().string(),
+        "/dev/null",
+        "/dev/zero",
+        pipe,
+    };
+    for (const std::string& card : notCards) {
+        if (!std::filesystem::exists(card)) {
+            continue;
+        }
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{"card", "list", card},
+                                                   {"card", "csv", card, dir.file("out.csv")},
+                                                   {"report", "volumes", card},
+                                                   {"card", "info", card, "1"}}) {
+            SCOPED_TRACE(card + " " + args[1]);
+            const CliResult result = RunCliWith(args);
+            EXPECT_EQ(result.Status, 1);
+            EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+            EXPECT_EQ(result.Out, "");
+            EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv")));
+        }
+    }
+}
+
 // An output that is the file being read is refused before anything is read or written.
 TEST_F(CliCardTest, NoOutputOverwritesItsInput) {
     const std::string image = m_dir.write("DEMO.TIDisk", demo::DemoDisketteImage());

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -387,11 +391,27 @@ void CardPageTest::offersToWriteVolumeOneOfAnUnformattedCard() {
         }
         QCOMPARE(cardSectorOf(path, 1599), empty);
         QCOMPARE(cardSectorOf(path, 1600), QByteArray(512, '\0'));
-        QVERIFY(h.Told.contains(QStringLiteral("Format of Vol #1 failed!")));
+        // The outcome is told as it is.
+        QVERIFY(h.Told.contains(QStringLiteral("Format of Vol #1 complete")));
+        QVERIFY(!h.Told.contains(QStringLiteral("Format of Vol #1 failed!")));
         QCOMPARE(h.Dialogs.last(QStringLiteral("information"))->Text,
                  QStringLiteral("Remove, and re-insert and re-read CF card.\n\r\n\rDismiss any "
                                 "Windows messages about formatting the CF card."));
     }
+    // A card that does not take the write says so and why, once; no reinsert advice.
+    TWindowHarness h;
+    const QString path = h.write(QStringLiteral("NEW.cf"), demo::BlankCard(3201));
+    const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(::flock(holder, LOCK_EX | LOCK_NB) == 0);
+    h.Dialogs.Confirmations.push_back(true);
+    openCard(h, path);
+    ::close(holder);
+    QVERIFY(h.Told.contains(QStringLiteral("Format of Vol #1 failed!")));
+    QCOMPARE(h.Dialogs.count(QStringLiteral("information")), 1);
+    QVERIFY(h.Dialogs.last(QStringLiteral("information"))
+                ->Text.endsWith(QStringLiteral("the card is in use by another program. Nothing "
+                                               "was written.")));
+    QCOMPARE(cardSectorOf(path, 0), QByteArray(512, '\0'));
 }
 
 void CardPageTest::writesTheCsvReport() {
