@@ -37,7 +37,8 @@ bool TBlockDrive::openFor(bool write) {
         m_fd = -1;
     }
     // Not waiting at the open: a named pipe given as a card would wait there for a writer.
-    m_fd = ::open(m_path.c_str(), (write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+    m_fd = ::open(m_path.c_str(),
+                  (write ? O_RDWR | writeOpenFlags() : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
     m_openError = m_fd < 0 ? errno : 0;
     m_writable = write;
     if (m_fd < 0) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <fcntl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
+
+#include "card/device_use.h"
 
 namespace sw {
 
@@ -41,6 +45,9 @@ public:
     virtual bool parameters(TDriveParams& params) const = 0;
     // Whether this drive is a card image file rather than a device.
     virtual bool isImage() const = 0;
+    // Why the system's use of the drive forbids writing it as a card (a mounted partition,
+    // swap, an array it is part of), or nothing.
+    virtual std::string inUseReason() const { return {}; }
 
     // Reads whole blocks from `lba` into `out` (a multiple of 512 bytes); true when every
     // byte was read. A transfer that would pass the drive's end touches nothing; one that
@@ -69,6 +76,9 @@ private:
     friend class TDriveUse;
 
     bool openFor(bool write);
+    // Extra flags for opening the drive to write: a device opens exclusively (O_EXCL), which
+    // the kernel refuses while the system uses it.
+    virtual int writeOpenFlags() const { return 0; }
     void release();
     // Whether [offset, offset + count) lies within the drive's whole blocks.
     bool holds(std::uint64_t offset, std::size_t count) const;
@@ -101,17 +111,25 @@ private:
     TBlockDrive& m_drive;
 };
 
-// A whole-disk block device; its size and removability come from its sysfs directory.
+// A whole-disk block device; its size and removability come from its sysfs directory, its
+// use by the system from `system`.
 class TDeviceDrive : public TBlockDrive {
 public:
-    TDeviceDrive(std::filesystem::path device, std::filesystem::path sysfsDirectory)
-        : TBlockDrive(std::move(device)), m_sysfs(std::move(sysfsDirectory)) {}
+    TDeviceDrive(std::filesystem::path device, std::filesystem::path sysfsDirectory,
+                 TSystemFiles system = {})
+        : TBlockDrive(std::move(device)),
+          m_sysfs(std::move(sysfsDirectory)),
+          m_system(std::move(system)) {}
 
     bool parameters(TDriveParams& params) const override;
     bool isImage() const override { return false; }
+    std::string inUseReason() const override { return DiskInUseReason(m_sysfs, m_system); }
 
 private:
+    int writeOpenFlags() const override { return O_EXCL; }
+
     std::filesystem::path m_sysfs;
+    TSystemFiles m_system;
 };
 
 // A PC file of 512-byte card sectors standing in for a card; always removable.

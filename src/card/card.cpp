@@ -123,6 +123,9 @@ std::string TCard::writeRefusal(int volume) const {
         return "The selected drive is a fixed disk, which Sectorwise never writes to. Nothing "
                "was written.";
     }
+    if (const std::string reason = selected->inUseReason(); !reason.empty()) {
+        return reason + ". Nothing was written.";
+    }
     if (volume < 1 ||
         static_cast<std::uint64_t>(CardSectorOf(volume + 1, 0)) > params.TotalSectors) {
         return "Volume #" + std::to_string(volume) +
@@ -141,10 +144,12 @@ bool TCard::holdForWriting(std::optional<TDriveUse>& use) {
     if (error == 0) {
         return true;
     }
-    notice(selected->path().string() +
-           (error == EWOULDBLOCK ? std::string(": the card is in use by another program")
-                                 : ": " + std::string(std::strerror(error))) +
-           ". Nothing was written.");
+    const std::string why = error == EWOULDBLOCK ? "the card is in use by another program"
+                            : error == EBUSY
+                                ? "the system is using the disk (a partition of it is mounted, "
+                                  "or it is part of an array)"
+                                : std::strerror(error);
+    notice(selected->path().string() + ": " + why + ". Nothing was written.");
     use.reset();
     return false;
 }

@@ -24,7 +24,7 @@ bool isCardlessDevice(const std::string& name) {
 }  // namespace
 
 void TDriveTable::discover(const std::filesystem::path& sysfsBlock,
-                           const std::filesystem::path& devices) {
+                           const std::filesystem::path& devices, const TSystemFiles& system) {
     std::vector<std::unique_ptr<TBlockDrive>> images;
     for (std::unique_ptr<TBlockDrive>& drive : m_drives) {
         if (drive->isImage()) {
@@ -42,7 +42,8 @@ void TDriveTable::discover(const std::filesystem::path& sysfsBlock,
     std::sort(names.begin(), names.end());
     m_drives.clear();
     for (const std::string& name : names) {
-        m_drives.push_back(std::make_unique<TDeviceDrive>(devices / name, sysfsBlock / name));
+        m_drives.push_back(
+            std::make_unique<TDeviceDrive>(devices / name, sysfsBlock / name, system));
     }
     for (std::unique_ptr<TBlockDrive>& image : images) {
         m_drives.push_back(std::move(image));

@@ -14,9 +14,10 @@ namespace sw {
 // software RAID, optical and network block devices, and partitions, are left out.
 class TDriveTable {
 public:
-    // Lists the block devices again; card images opened before stay, after them.
+    // Lists the block devices again; card images opened before stay, after them. `system`
+    // says what the system uses each device for.
     void discover(const std::filesystem::path& sysfsBlock = "/sys/block",
-                  const std::filesystem::path& devices = "/dev");
+                  const std::filesystem::path& devices = "/dev", const TSystemFiles& system = {});
     // Adds a card image file as one more drive; yields its number.
     int addImage(const std::filesystem::path& image);
     // Adds a drive; yields its number.

@@ -1,13 +1,16 @@
 #include "cli/card_commands.h"
 
 #include <sys/stat.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 
 #include "card/card.h"
 #include "card/card_source.h"
 #include "card/csv_report.h"
+#include "card/device_use.h"
 #include "card/volume_format.h"
 #include "card/volume_transfer.h"
 #include "cli/command_error.h"
@@ -18,12 +21,34 @@ namespace sw::cli {
 
 namespace {
 
+// A box's text on one line: its paragraphs (blank-line apart) joined by ": ", other line
+// ends as blanks, no carriage returns.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\r') {
+            continue;
+        }
+        if (text[at] == '\n') {
+            std::size_t next = at + 1;
+            while (next < text.size() && (text[next] == '\r' || text[next] == '\n')) {
+                ++next;
+            }
+            line += next - at > 1 ? ": " : " ";
+            at = next - 1;
+            continue;
+        }
+        line += text[at];
+    }
+    return line;
+}
+
 // One card, opened from its path, with the state the window would keep for it.
 class TCardSession {
 public:
     TCardSession(const std::string& path, std::ostream& err)
         : m_path(path), m_card(m_drives, m_state, {}, [this, &err](const std::string& text) {
-              err << "sectorwise-cli: " << VisibleUtf8(text) << "\n";
+              err << "sectorwise-cli: " << VisibleUtf8(OneLine(text)) << "\n";
               ++m_notices;
           }) {
         // A card that cannot be opened at all is an error of its own, not an empty card; and
@@ -32,6 +57,14 @@ public:
         struct stat status {};
         if (::stat(path.c_str(), &status) != 0) {
             throw CommandError(path + ": " + std::strerror(errno));
+        }
+        if (S_ISBLK(status.st_mode)) {
+            std::error_code ignored;
+            const std::string name = std::filesystem::canonical(path, ignored).filename().string();
+            if (const std::string disk = DiskOfPartition(name); !disk.empty()) {
+                throw CommandError(path + " is a partition of /dev/" + disk +
+                                   "; a card is a whole disk: give /dev/" + disk);
+            }
         }
         if (!S_ISREG(status.st_mode) && !S_ISBLK(status.st_mode)) {
             throw CommandError(

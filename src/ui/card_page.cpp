@@ -105,6 +105,11 @@ TCardPage::TCardPage(TContext context, const TActions& actions, QWidget* parent)
     for (QCheckBox* box : {ckTrueCount, ckCFSector, ckDisplayAfterWrite}) {
         box->setChecked(true);
     }
+    // Fixed disks hold the system's own files, not cards: listed only when asked for.
+    ckShowFixedDisks = named(new QCheckBox(QStringLiteral("Show fixed disks")), "ckShowFixedDisks");
+    SetHint(
+        ckShowFixedDisks,
+        QStringLiteral("Fixed Disks|List the fixed disks too; Sectorwise never writes to them"));
     auto* bar = m_cardBar =
         toolBar("tbCard", {actions.FormatVolume, actions.FormatAll, nullptr, actions.PCToCard,
                            actions.CardToPC, nullptr, actions.Report});
@@ -140,7 +145,11 @@ TCardPage::TCardPage(TContext context, const TActions& actions, QWidget* parent)
     auto* left = new QVBoxLayout;
     left->addWidget(listRDrives);
     left->addLayout(tools);
-    left->addWidget(ckTrueCount);
+    auto* options = new QHBoxLayout;
+    options->addWidget(ckTrueCount);
+    options->addWidget(ckShowFixedDisks);
+    options->addStretch();
+    left->addLayout(options);
     left->addWidget(ckDisplayAfterWrite);
     left->addWidget(lbVolumes, 3);
     left->addWidget(memCFRaw, 1);
@@ -158,6 +167,7 @@ TCardPage::TCardPage(TContext context, const TActions& actions, QWidget* parent)
         return [this, handler] { m_context.RunGuarded([this, handler] { (this->*handler)(); }); };
     };
     connect(listRDrives, &QListWidget::itemClicked, this, guarded(&TCardPage::listRDrivesClick));
+    connect(ckShowFixedDisks, &QCheckBox::toggled, this, guarded(&TCardPage::discoverDrives));
     connect(listRDrives, &QListWidget::itemActivated, this, guarded(&TCardPage::listRDrivesClick));
     connect(lbVolumes, &QTableView::doubleClicked, this, guarded(&TCardPage::lbVolumesDblClick));
     connect(lbVolumes, &QTableView::activated, this, [this, guarded] {
@@ -253,7 +263,8 @@ void TCardPage::discoverDrives() {
     m_state.CurrentCFDrive = 0;
     for (int number = 0; number < std::min(m_drives.count(), kMostDrives); ++number) {
         TDriveParams params;
-        if (!GetDriveParams(m_drives, static_cast<std::uint8_t>(number), params)) {
+        if (!GetDriveParams(m_drives, static_cast<std::uint8_t>(number), params) ||
+            (!params.removable() && !ckShowFixedDisks->isChecked())) {
             continue;
         }
         const TBlockDrive* drive = m_drives.drive(number);

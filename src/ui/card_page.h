@@ -122,6 +122,7 @@ public:
     bool volumeListHasFocus() const;
 
     QCheckBox* trueCountBox() const { return ckTrueCount; }
+    QCheckBox* showFixedDisksBox() const { return ckShowFixedDisks; }
     QCheckBox* omitUnusedBytesBox() const { return ckCFSector; }
     QCheckBox* displayAfterWriteBox() const { return ckDisplayAfterWrite; }
 
@@ -163,6 +164,7 @@ private:
     QCheckBox* ckTrueCount = nullptr;
     QCheckBox* ckCFSector = nullptr;
     QCheckBox* ckDisplayAfterWrite = nullptr;
+    QCheckBox* ckShowFixedDisks = nullptr;
     TTextTableModel* m_volumes = nullptr;
     QTableView* lbVolumes = nullptr;
     QToolBar* m_cardBar = nullptr;

@@ -31,6 +31,7 @@ const QString kTrueCount = QStringLiteral("frmMain.ckTrueCount.Checked");
 const QString kShowDirTree = QStringLiteral("frmMain.ckShowDirTree.Checked");
 const QString kCFSector = QStringLiteral("frmMain.ckCFSector.Checked");
 const QString kDisplayAfterWrite = QStringLiteral("frmMain.ckDisplayAfterWrite.Checked");
+const QString kShowFixedDisks = QStringLiteral("frmMain.ckShowFixedDisks.Checked");
 }  // namespace key
 
 QRect ClampPlacement(const QRect& stored, const QRect& available, const QSize& defaultSize) {
@@ -79,6 +80,8 @@ void TfrmMain::restoreSettings() {
     m_cardPage->omitUnusedBytesBox()->setChecked(app::ReadIniBool(ini.value(key::kCFSector), true));
     m_cardPage->displayAfterWriteBox()->setChecked(
         app::ReadIniBool(ini.value(key::kDisplayAfterWrite), true));
+    m_cardPage->showFixedDisksBox()->setChecked(
+        app::ReadIniBool(ini.value(key::kShowFixedDisks), false));
     actionMainUpdate();
 }
 
@@ -103,6 +106,8 @@ void TfrmMain::saveSettings() const {
     ini.setValue(key::kCFSector, app::WriteIniBool(m_cardPage->omitUnusedBytesBox()->isChecked()));
     ini.setValue(key::kDisplayAfterWrite,
                  app::WriteIniBool(m_cardPage->displayAfterWriteBox()->isChecked()));
+    ini.setValue(key::kShowFixedDisks,
+                 app::WriteIniBool(m_cardPage->showFixedDisksBox()->isChecked()));
 }
 
 }  // namespace sw::ui

@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
 #include "card/card_fixture.h"
 #include "card/card_source.h"
+#include "card/device_use.h"
 #include "card/volume_format.h"
 #include "card/volume_transfer.h"
 #include "demo/card_builder.h"
@@ -348,6 +350,87 @@ TEST_F(CardWriteTest, AFixedDiskIsNeverWritten) {
     EXPECT_EQ(test::ReadBytes(disk), before);
     ASSERT_EQ(m_notices.size(), 3u);
     EXPECT_NE(m_notices[0].find("fixed disk"), std::string::npos);
+}
+
+// A disk the system uses (a partition mounted, the root file system, swap, part of an array)
+// is never written, as a fake system tree in the test's folder tells it; a disk it does not
+// use is.
+TEST_F(CardWriteTest, ADiskTheSystemUsesIsNeverWritten) {
+    struct Case {
+        const char* Name;
+        std::function<void(const fs::path& sysfs, const TSystemFiles& system)> Use;
+        const char* Says;  // empty: the write goes ahead
+    };
+    const auto line = [](const fs::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::app) << text << "\n";
+    };
+    const Case cases[] = {
+        {"unused", [](const fs::path&, const TSystemFiles&) {}, ""},
+        {"mounted partition",
+         [&](const fs::path&, const TSystemFiles& system) {
+             line(system.Mountinfo, "36 25 8:17 / /media/card rw,nosuid - vfat /dev/sdb1 rw");
+         },
+         "/dev/sdb1 is mounted at /media/card, so /dev/sdb is no card to write to"},
+        {"root file system",
+         [&](const fs::path&, const TSystemFiles& system) {
+             line(system.Mountinfo, "1 0 8:16 / / rw - ext4 /dev/sdb rw");
+         },
+         "/dev/sdb holds the system's root file system"},
+        {"swap",
+         [&](const fs::path&, const TSystemFiles& system) {
+             line(system.Swaps, "/dev/sdb1 partition 1048572 0 -2");
+         },
+         "/dev/sdb1 is in use as swap"},
+        {"array member",
+         [](const fs::path& sysfs, const TSystemFiles&) {
+             fs::create_directories(sysfs / "sdb1" / "holders" / "md0");
+         },
+         "/dev/sdb1 is part of /dev/md0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path root = m_dir.path() / c.Name;
+        const fs::path sysfs = root / "sys" / "sdb";
+        fs::create_directories(sysfs / "sdb1");
+        test::WriteText((sysfs / "size").string(), "3201\n");
+        test::WriteText((sysfs / "removable").string(), "1\n");
+        test::WriteText((sysfs / "dev").string(), "8:16\n");
+        test::WriteText((sysfs / "sdb1" / "partition").string(), "1\n");
+        test::WriteText((sysfs / "sdb1" / "dev").string(), "8:17\n");
+        TSystemFiles system{root / "class", root / "mountinfo", root / "swaps"};
+        test::WriteText(system.Mountinfo.string(), "");
+        test::WriteText(system.Swaps.string(), "Filename Type Size Used Priority\n");
+        c.Use(sysfs, system);
+
+        const std::string disk = m_dir.write(std::string(c.Name) + ".img", patternedCard(3201));
+        m_drives = TDriveTable();
+        m_state.CurrentCFDrive = static_cast<std::uint8_t>(
+            m_drives.add(std::make_unique<TDeviceDrive>(disk, sysfs, system)));
+        m_card.SelectCFDrive(m_state.CurrentCFDrive);
+        const std::vector<std::uint8_t> before = test::ReadBytes(disk);
+        m_notices.clear();
+        const bool written = FormatCFVol(m_card, 1, true, false);
+        EXPECT_EQ(written, *c.Says == '\0');
+        if (*c.Says != '\0') {
+            ASSERT_EQ(m_notices.size(), 1u);
+            EXPECT_NE(m_notices[0].find(c.Says), std::string::npos) << m_notices[0];
+            EXPECT_EQ(test::ReadBytes(disk), before);
+        }
+    }
+}
+
+TEST(DiskOfPartitionTest, NamesThePartitionsDisk) {
+    test::TempDir dir;
+    const fs::path block = dir.path() / "devices" / "sdb";
+    fs::create_directories(block / "sdb1");
+    test::WriteText((block / "sdb1" / "partition").string(), "1\n");
+    const TSystemFiles system{dir.path() / "class"};
+    fs::create_directories(system.ClassBlock);
+    fs::create_directory_symlink(block, system.ClassBlock / "sdb");
+    fs::create_directory_symlink(block / "sdb1", system.ClassBlock / "sdb1");
+    EXPECT_EQ(DiskOfPartition("sdb1", system), "sdb");
+    EXPECT_EQ(DiskOfPartition("sdb", system), "");
+    EXPECT_EQ(DiskOfPartition("sdz", system), "");
 }
 
 // A card that claims more than it holds fails part-way: the write stops at the first sector

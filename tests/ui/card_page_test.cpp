@@ -183,12 +183,17 @@ void CardPageTest::selectingACardImageListsItsVolumes() {
     QCOMPARE(drives->count(), 1);
 }
 
+// Fixed disks are listed only when asked for, and even then cannot be chosen.
 void CardPageTest::fixedDisksCannotBeSelected() {
     TWindowHarness h;
     writeSysfsDisk(h, "sda", "15649200", "0");
     openDemoCard(h);
     auto* drives = h.find<QListWidget>("listRDrives");
+    QCOMPARE(drives->count(), 1);
+    h.find<QCheckBox>("ckShowFixedDisks")->setChecked(true);
     QCOMPARE(drives->count(), 2);
+    drives->setCurrentRow(1);  // the card image, chosen again
+    QCOMPARE(drives->currentItem()->text().startsWith(QStringLiteral("Removable")), true);
     QCOMPARE(drives->item(0)->text(), QStringLiteral("Fixed Disk (7.46 GB)"));
     h.Told.clear();
     drives->setCurrentRow(0);
