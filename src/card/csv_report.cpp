@@ -22,10 +22,10 @@ void writeReport(const std::string& path, const std::string& text) {
 std::string CsvCell(const std::string& text) {
     // A spreadsheet takes a cell starting with one of these as a formula: a quotation mark in
     // front keeps it text.
-    std::string cell = !text.empty() && std::string_view("=+-@").find(text.front()) !=
-                                            std::string_view::npos
-                           ? "'" + text
-                           : text;
+    std::string cell =
+        !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos
+            ? "'" + text
+            : text;
     if (cell.find_first_of(",\"\r\n") == std::string::npos) {
         return cell;
     }
@@ -44,8 +44,8 @@ std::string VolumeReportLines(int volume, const TTIDisk& disk) {
                                std::to_string(UsedDataSectors(disk)) + ",";
     std::string lines;
     for (const TTIFileDescriptorRecord& record : disk.Directory) {
-        lines += common + CsvCell(record.Filename) + "," + std::to_string(record.SectorCount) + "," +
-                 MakeFileType(record.StatusFlag, record.Recordlength) + kLineEnd;
+        lines += common + CsvCell(record.Filename) + "," + std::to_string(record.SectorCount) +
+                 "," + MakeFileType(record.StatusFlag, record.Recordlength) + kLineEnd;
     }
     return lines;
 }
