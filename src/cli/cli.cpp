@@ -327,6 +327,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     CLI::App app{"Reads TI-99/4A diskette images, TIFILES files and CF7a+ cards.",
                  "sectorwise-cli"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("sectorwise-cli ") + SW_VERSION);
     std::function<int()> command;
     TArguments arguments;
     addDisketteCommands(app, arguments, command, out, err);

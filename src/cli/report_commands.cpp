@@ -10,84 +10,61 @@
 #include "model/catalog.h"
 #include "report/report_page.h"
 
-#ifdef SW_PRINT
-#include <QFile>
-#include <QFontDatabase>
-#include <QGuiApplication>
-#include <QPrinter>
-#include <cstdlib>
-#include <optional>
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include "report/report_printer.h"
-#endif
+#include "cli/pdf_module.h"
 
 namespace sw::cli {
 
 namespace {
 
-#ifdef SW_PRINT
-// Whether the PDF file at `path` is whole: a PDF file ends with its "%%EOF" line, which a
-// file cut short by a full disk lacks.
-bool wholePdf(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 8) {
-        return false;
+// The PDF writer module: beside the program in the build tree, in the library folder once
+// installed. Opened once, kept open.
+void* pdfModule() {
+    static void* module = [] {
+        std::error_code error;
+        const std::filesystem::path program =
+            std::filesystem::read_symlink("/proc/self/exe", error);
+        const std::filesystem::path folder = program.parent_path();
+        for (const std::filesystem::path& candidate :
+             {folder / SW_PDF_MODULE, folder / SW_PDF_MODULE_INSTALLED / SW_PDF_MODULE}) {
+            if (void* opened = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+                return opened;
+            }
+        }
+        return static_cast<void*>(nullptr);
+    }();
+    if (module == nullptr) {
+        throw CommandError(std::string("drawing PDF files needs ") + SW_PDF_MODULE +
+                           ", which is not installed beside sectorwise-cli (it comes with the "
+                           "window program's build); the report's text lines need nothing more");
     }
-    file.seek(file.size() - std::min<qint64>(file.size(), 32));
-    return file.readAll().trimmed().endsWith("%%EOF");
+    return module;
 }
 
-// Draws into a PDF file as the window's print does, in the desktop's fixed font. The file is
-// drawn beside its place and moved there only when whole.
-void drawPdf(const std::string& path,
-             const std::function<bool(QPrinter&, const QString& family)>& draw) {
-    // Drawing needs fonts, not a screen.
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+template <typename Function>
+Function* pdfFunction(const char* name) {
+    void* found = ::dlsym(pdfModule(), name);
+    if (found == nullptr) {
+        throw CommandError(std::string(SW_PDF_MODULE) + " lacks " + name);
     }
-    int argc = 1;
-    char name[] = "sectorwise-cli";
-    char* argv[] = {name, nullptr};
-    std::optional<QGuiApplication> application;
-    if (QCoreApplication::instance() == nullptr) {
-        application.emplace(argc, argv);
-    }
-    ReplaceFileBy(path, [&](const std::string& drawn) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(drawn));
-        const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-        const bool replacing = std::filesystem::is_regular_file(drawn);
-        if (!draw(printer, family) || (replacing && !wholePdf(drawn))) {
-            throw CommandError(path +
-                               ": the PDF file could not be written whole; nothing was "
-                               "changed");
-        }
-    });
+    return reinterpret_cast<Function*>(found);
 }
 
 void drawPagePdf(const TReportPage& page, const std::string& path) {
-    drawPdf(path, [&page](QPrinter& printer, const QString& family) {
-        return report::PrintReportPage(printer, page, family);
-    });
+    std::string error;
+    if (!pdfFunction<TDrawPagePdf>(kDrawPagePdf)(page, path, error)) {
+        throw CommandError(error);
+    }
 }
 
 void drawVolumeListPdf(const std::vector<TVolumeRow>& rows, const std::string& path) {
-    drawPdf(path, [&rows](QPrinter& printer, const QString& family) {
-        return report::PrintVolumeList(printer, rows, family, family);
-    });
+    std::string error;
+    if (!pdfFunction<TDrawVolumeListPdf>(kDrawVolumeListPdf)(rows, path, error)) {
+        throw CommandError(error);
+    }
 }
-#else
-[[noreturn]] void noPdf() {
-    throw CommandError("this build of sectorwise-cli draws no PDF files (built without Qt)");
-}
-void drawPagePdf(const TReportPage&, const std::string&) {
-    noPdf();
-}
-void drawVolumeListPdf(const std::vector<TVolumeRow>&, const std::string&) {
-    noPdf();
-}
-#endif
 
 // The report's lines, or with `pdfPath` the report drawn into that PDF file by `drawPdf`.
 int showReport(const TReportPage& page, const std::string& pdfPath,

@@ -87,6 +87,18 @@ std::vector<std::uint8_t> cutTo(std::vector<std::uint8_t> image, std::size_t sec
     return image;
 }
 
+// The command line starts without the window's libraries; only --pdf opens its PDF writer.
+TEST(CliProgramTest, StartsWithoutTheWindowsLibrariesAndSaysItsVersion) {
+    TempDir dir;
+    const ProgramResult version = cli(dir, {"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out.rfind("sectorwise-cli 0.", 0), 0u) << version.Out;
+    const ProgramResult libraries = run(dir, "/usr/bin/ldd", {SW_CLI_PATH});
+    if (libraries.Status == 0) {
+        EXPECT_EQ(libraries.Out.find("libQt6"), std::string::npos) << libraries.Out;
+    }
+}
+
 TEST(CliProgramTest, AShortImageSaysHowManySectorsArePresent) {
     TempDir dir;
     const std::string cut = dir.write("cut.dsk", cutTo(demo::DemoDisketteImage(), 50));
