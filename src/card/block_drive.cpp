@@ -77,9 +77,12 @@ bool TBlockDrive::holds(std::uint64_t offset, std::size_t count) const {
 
 void TBlockDrive::release() {
     if (m_fd >= 0) {
-        if (m_writable) {
+        // What a write left unflushed goes to the device before the drive is let go; what was
+        // flushed already is not flushed twice.
+        if (m_writable && m_unflushed) {
             ::fsync(m_fd);
         }
+        m_unflushed = false;
         ::close(m_fd);
         m_fd = -1;
     }
@@ -121,6 +124,7 @@ bool TBlockDrive::readBlocks(std::uint64_t lba, std::span<std::uint8_t> out) {
 }
 
 bool TBlockDrive::writeBlocks(std::uint64_t lba, std::span<const std::uint8_t> in) {
+    m_unflushed = true;
     return transfer(lba, in, true, ::pwrite);
 }
 
@@ -137,6 +141,7 @@ void TBlockDrive::writeBack(std::uint64_t lba, std::uint64_t blocks, bool wait) 
 
 bool TBlockDrive::flush() {
     if (m_fd < 0 || !m_writable || ::fsync(m_fd) == 0) {
+        m_unflushed = false;
         return true;
     }
     m_lastError = errno;

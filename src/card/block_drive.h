@@ -92,6 +92,7 @@ private:
     int m_holds = 0;
     int m_openError = 0;
     int m_lastError = 0;
+    bool m_unflushed = false;  // written since the last flush
 };
 
 // Holds a drive open for the length of one card operation, so that its thousands of block

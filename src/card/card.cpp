@@ -284,21 +284,10 @@ std::vector<TVolumeRow> TCard::ReadCFVolumeList() {
             break;
         }
         ReadCFImage();
-        TVolumeRow row;
-        row.Cells[TVolumeRow::kNumber] = std::to_string(volume.VolumeNumber);
-        if (volume.DSRMark == vib::kDiskMark) {
-            row.Cells[TVolumeRow::kName] = volume.Diskname;
-            row.Cells[TVolumeRow::kFormat] = formatCell(volume);
-        } else if (volume.DSRMark == kUnfinishedMark && volume.Diskname == kUnfinished) {
-            row.Cells[TVolumeRow::kName] = kUnfinished;
-            row.Cells[TVolumeRow::kFormat] = kNotApplicable;
-        } else {
+        rows.push_back(VolumeRowOf(volume));
+        if (rows.back().Cells[TVolumeRow::kName] == kNoFormat) {
             volume.Diskname = kNoFormat;
-            row.Cells[TVolumeRow::kName] = kNoFormat;
-            row.Cells[TVolumeRow::kFormat] = kNotApplicable;
         }
-        row.Cells[TVolumeRow::kMount] = kNotApplicable;
-        rows.push_back(std::move(row));
         // Card sector numbers are 32-bit: a drive larger than that ends where they do.
         if (m_state.CurrentCFSector > INT32_MAX - cf::kSectorsPerVolume) {
             break;
@@ -361,6 +350,28 @@ std::vector<TVolumeRow> TCard::SelectCFDrive(std::uint8_t number,
     }
     tell("Useable volume count: " + std::to_string(rows.size()));
     return rows;
+}
+
+TVolumeRow VolumeRowOf(const TCFVolume& volume) {
+    TVolumeRow row;
+    row.Cells[TVolumeRow::kNumber] = std::to_string(volume.VolumeNumber);
+    row.Cells[TVolumeRow::kFormat] = kNotApplicable;
+    row.Cells[TVolumeRow::kMount] = kNotApplicable;
+    if (volume.DSRMark == vib::kDiskMark) {
+        row.Cells[TVolumeRow::kName] = volume.Diskname;
+        row.Cells[TVolumeRow::kFormat] = formatCell(volume);
+    } else if (volume.DSRMark == kUnfinishedMark && volume.Diskname == kUnfinished) {
+        row.Cells[TVolumeRow::kName] = kUnfinished;
+    } else {
+        row.Cells[TVolumeRow::kName] = kNoFormat;
+    }
+    return row;
+}
+
+CardSectorNumber ListedVolumeCount(std::uint64_t cardSectors) {
+    // The volume starts on the card, less the last one.
+    const std::uint64_t starts = (cardSectors + cf::kSectorsPerVolume - 1) / cf::kSectorsPerVolume;
+    return static_cast<CardSectorNumber>(starts > 0 ? starts - 1 : 0);
 }
 
 CardSectorBytes UnfinishedVolumeSector() {

@@ -146,6 +146,14 @@ private:
     TTextBuilder m_writing;
 };
 
+// The volume list's row for a volume as ReadCFImage decoded its information sector: its name
+// and format, "NO FORMAT" or "UNFINISHED"; the mount cell "N/A".
+TVolumeRow VolumeRowOf(const TCFVolume& volume);
+
+// How many volumes the list shows for a card of `cardSectors` card sectors: the volume starts
+// on the card, less the last (ReadCFVolumeList), counted without reading the card.
+CardSectorNumber ListedVolumeCount(std::uint64_t cardSectors);
+
 // The first card sector of a volume while it is being written: an information sector named
 // "UNFINISHED" with the mark "UNF" where a diskette has "DSK", so that no loader takes the
 // volume for a diskette and the volume list names it.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -83,6 +84,8 @@ public:
                                            : "cannot be read as a card: it does not hold one "
                                              "whole card sector (512 bytes)"));
         }
+        // The user chose this card; its volume list is read only by the commands that show it.
+        m_state.CardSelected = true;
     }
 
     TCard& card() { return m_card; }
@@ -103,23 +106,31 @@ public:
             throw CommandError(m_path + ": cannot read card sector " + std::to_string(sector));
         }
     }
+    // How many volumes the card's list shows, from its size alone: a command on one volume
+    // reads nothing of the others.
+    int listedCount() const {
+        TDriveParams params;
+        GetDriveParams(m_drives, m_number, params);
+        return static_cast<int>(
+            std::min<CardSectorNumber>(ListedVolumeCount(params.TotalSectors), INT32_MAX));
+    }
     // Checks that `volume` is a row of the volume list.
     void requireListed(int volume) {
-        const std::vector<TVolumeRow>& listed = rows();
-        if (volume < 1 || volume > static_cast<int>(listed.size())) {
-            throw CommandError(m_path + ": volume " + std::to_string(volume) +
-                               " is not listed on this card (" +
-                               (listed.empty() ? std::string("it lists none")
-                                               : "1 to " + std::to_string(listed.size())) +
-                               ")");
+        const int listed = listedCount();
+        if (volume < 1 || volume > listed) {
+            throw CommandError(
+                m_path + ": volume " + std::to_string(volume) + " is not listed on this card (" +
+                (listed == 0 ? std::string("it lists none") : "1 to " + std::to_string(listed)) +
+                ")");
         }
     }
     // Checks that `volume` is a listed, formatted volume and reads its first card sector.
     void startVolume(int volume) {
         requireListed(volume);
-        const std::vector<TVolumeRow>& listed = rows();
-        const std::string& name =
-            listed[static_cast<std::size_t>(volume - 1)].Cells[TVolumeRow::kName];
+        read(CardSectorOf(volume, 0));
+        m_card.ReadCFImage();
+        m_state.CurrentCFVolume.VolumeNumber = volume;
+        const std::string name = VolumeRowOf(m_state.CurrentCFVolume).Cells[TVolumeRow::kName];
         if (name == kNoFormat) {
             throw CommandError(m_path + ": volume " + std::to_string(volume) + " is not formatted");
         }
@@ -128,7 +139,6 @@ public:
                                " was left unfinished by a write or format that was cut off; "
                                "write or format it again");
         }
-        read(CardSectorOf(volume, 0));
     }
     TTIDisk loadVolume(int volume) {
         startVolume(volume);
@@ -248,7 +258,7 @@ int formatVolumes(const TCardArguments& a, std::ostream& err, std::ostream& out)
                           " of " + a.Card);
     TCardSession session(a.Card, err);
     if (all) {
-        const int count = static_cast<int>(session.rows().size());
+        const int count = session.listedCount();
         if (count == 0) {
             throw CommandError(a.Card + ": the card lists no volumes; nothing was written");
         }

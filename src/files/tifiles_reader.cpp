@@ -11,29 +11,26 @@ namespace sw {
 
 namespace {
 
-// Each sector is read from its own place in the file. A failing read is skipped: the sector
-// keeps what it holds and reading goes on with the next. After the end of the file the
-// sectors stay zero and are not read.
+// The data sectors are read straight into their places in as few system calls as the list's
+// storage allows; each sector's text comes before its read. After the end of the file the
+// sectors stay zero. A read that fails ends the reading: the sectors not read stay zero.
 void readDataSectors(PcFileReader& pcFile, TTIFile& file, const Tellem& tellem) {
     TCountingText progress("Reading TI Sector #...");
-    bool more = true;
-    for (std::size_t n = 1; n <= file.SectorList.size(); ++n) {
-        if (tellem) {
+    const std::size_t count = file.SectorList.size();
+    if (tellem) {
+        for (std::size_t n = 1; n <= count; ++n) {
             tellem(progress.textFor(static_cast<long long>(n)));
         }
-        if (!more) {
-            continue;
-        }
-        const TTISector sector = file.SectorList[n - 1];
-        try {
-            const std::size_t got =
-                pcFile.readAt(tifiles::kHeaderSize + (n - 1) * kSectorSize, sector.Contents);
-            sector.EndOffset = static_cast<int>(got);
-            more = got == kSectorSize;
-            file.SectorsHeld += more ? 1 : 0;
-        } catch (const TIoError&) {
-        }
     }
+    std::size_t filled = 0;
+    try {
+        filled =
+            pcFile.readScattered(tifiles::kHeaderSize, file.SectorList.runsForFilling(0, count));
+    } catch (const TIoError&) {
+        filled = 0;
+    }
+    file.SectorList.finishFilling(0, count, filled);
+    file.SectorsHeld = static_cast<int>(filled / kSectorSize);
 }
 
 // Sizes the sector list to the decoded header's Sectors and names the PC file; not yet read.

@@ -1,0 +1,67 @@
+// Writes the inputs bench/commands times: diskette images of 360, 1440 and 5760 sectors, a
+// TIFILES file of 12,800 sectors, and a sparse card image of about 20 GB whose first volumes
+// hold diskettes.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "demo/card_builder.h"
+#include "demo/diskette_builder.h"
+#include "files/tifiles_export.h"
+#include "model/ti_file.h"
+
+namespace {
+
+// A diskette of `sectors` sectors with files spread over it.
+std::vector<std::uint8_t> diskette(int sectors, int perTrack, int tracks, int sides, int density) {
+    sw::demo::DisketteBuilder builder("BENCH", sectors, perTrack, tracks, sides, density);
+    for (int f = 0; f < 40; ++f) {
+        std::vector<std::string> lines(static_cast<std::size_t>(sectors / 200 + 1),
+                                       std::string(79, static_cast<char>('A' + f % 26)));
+        builder.addFile("FILE" + std::to_string(f), sw::demo::VariableRecords(lines, 80, false));
+    }
+    return builder.image();
+}
+
+void write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_command_inputs FOLDER\n";
+        return 2;
+    }
+    const std::string folder = argv[1];
+    write(folder + "/d360.dsk", diskette(360, 9, 40, 1, 1));
+    write(folder + "/d1440.dsk", diskette(1440, 18, 40, 2, 2));
+    write(folder + "/d5760.dsk", diskette(5760, 36, 80, 2, 3));
+
+    sw::TTIFile file;
+    file.Header.HeaderString = sw::kTIFilesMark;
+    file.Header.Sectors = 12800;
+    file.Header.StatusFlag = sw::status::kVariable;
+    file.Header.RecSize = 80;
+    file.Header.RecordsPerSec = 3;
+    sw::DecodeHeaderFlags(file.Header);
+    file.SectorList.assignZeroed(12800);
+    for (std::size_t n = 0; n < 12800; ++n) {
+        file.SectorList[n].Contents.fill(static_cast<std::uint8_t>(n % 251));
+    }
+    sw::WriteTIFilesFile(folder + "/big.tfi", sw::BuildExportHeader(file.Header), file);
+
+    // Volumes 1 and 2 hold diskettes; the rest of the 20 GB is a hole in the file.
+    std::vector<std::uint8_t> card;
+    sw::demo::PutVolume(card, 1, diskette(360, 9, 40, 1, 1));
+    sw::demo::PutVolume(card, 2, diskette(1440, 18, 40, 2, 2));
+    const std::string cardPath = folder + "/card20g.cf";
+    write(cardPath, card);
+    std::filesystem::resize_file(cardPath, std::uintmax_t{20} << 30);
+    return 0;
+}
