@@ -169,10 +169,9 @@ sw::Tellem TfrmMain::CoreTellem() {
 // The core reports thousands of texts in a long loop: plain ASCII goes into the label without
 // making a QString each time, unless someone listens to every text.
 void TfrmMain::tellCore(const std::string& text) {
-    static const QMetaMethod toldSignal = QMetaMethod::fromSignal(&TfrmMain::told);
     const bool ascii = std::all_of(text.begin(), text.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii || isSignalConnected(toldSignal)) {
+    if (!ascii || m_toldListened) {
         Tellem(true, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
         return;
     }
@@ -183,6 +182,22 @@ void TfrmMain::tellCore(const std::string& text) {
     if (++m_coreTexts % kTextsPerClockRead == 0) {
         paintMessageIfDue();
     }
+}
+
+// Whether anyone listens to every text is known when they connect or leave, not asked for
+// each of thousands of texts.
+void TfrmMain::connectNotify(const QMetaMethod& signal) {
+    if (signal == QMetaMethod::fromSignal(&TfrmMain::told)) {
+        m_toldListened = true;
+    }
+    QMainWindow::connectNotify(signal);
+}
+
+void TfrmMain::disconnectNotify(const QMetaMethod& signal) {
+    if (signal == QMetaMethod::fromSignal(&TfrmMain::told)) {
+        m_toldListened = isSignalConnected(signal);
+    }
+    QMainWindow::disconnectNotify(signal);
 }
 
 void TfrmMain::showHint(const QString& hint) {

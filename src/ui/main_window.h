@@ -23,6 +23,7 @@ class QCheckBox;
 class QFontComboBox;
 class QLabel;
 class QMenu;
+class QSettings;
 class QModelIndex;
 class QSpinBox;
 class QTabWidget;
@@ -162,6 +163,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
 
 private:
     // Set-up: the actions, the pages, the outer frame, the wiring.
@@ -201,6 +204,8 @@ private:
     void stepPage(int direction);
     void find(bool ask);
     void rememberFile(TRecentKind kind, const QString& path);
+    void readRecentFiles();
+    void writeRecentFiles(QSettings& ini) const;
     void rebuildRecentMenu();
     void openRecent(TRecentKind kind, const QString& path);
     void reopenLastCardImage();
@@ -218,8 +223,9 @@ private:
     bool m_activated = false;
     int m_informationItem = 0;
     unsigned m_coreTexts = 0;
-    QString m_fileSource;  // the diskette the current TI file was taken from, for the user
-    QString m_openFile;    // the name of the diskette image or TI file last opened
+    bool m_toldListened = false;  // someone hears every text (told)
+    QString m_fileSource;         // the diskette the current TI file was taken from, for the user
+    QString m_openFile;           // the name of the diskette image or TI file last opened
     // The catalog row of the shown diskette that the current TI file was taken from; -1 when
     // it came from a diskette no longer shown, or from the PC.
     int m_fileRow = -1;
@@ -233,6 +239,8 @@ private:
     TBrowserPane* m_browser = nullptr;
     THelpWindow* m_helpWindow = nullptr;  // made when the manual is first asked for
     QMenu* m_recentMenu = nullptr;
+    QStringList m_recentFiles;  // "kind|path", newest first
+    QString m_lastCardImage;
     QString m_findText;
     bool m_cardImageReopened = false;
 

@@ -123,6 +123,7 @@ void TfrmMain::createMenus() {
     help->setObjectName(QStringLiteral("menuHelp"));
     help->addAction(action("HelpContents"));
     help->addAction(action("actAbout"));
+    readRecentFiles();
     rebuildRecentMenu();
 }
 
@@ -156,33 +157,40 @@ void TfrmMain::find(bool ask) {
     }
 }
 
+// The list lives in the window and goes to the settings file with the rest of the settings,
+// when the window closes: opening a file writes nothing.
 void TfrmMain::rememberFile(TRecentKind kind, const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    QSettings ini(m_options.SettingsFile, QSettings::IniFormat);
-    ini.beginGroup(app::kSettingsSection);
-    QStringList recent = ini.value(kRecentFilesKey).toStringList();
     const QString entry = recentEntry(kind, absolute);
-    recent.removeAll(entry);
-    recent.prepend(entry);
-    while (recent.size() > kMostRecentFiles) {
-        recent.removeLast();
+    m_recentFiles.removeAll(entry);
+    m_recentFiles.prepend(entry);
+    while (m_recentFiles.size() > kMostRecentFiles) {
+        m_recentFiles.removeLast();
     }
-    ini.setValue(kRecentFilesKey, recent);
     if (kind == TRecentKind::CardImage) {
-        ini.setValue(kLastCardImageKey, absolute);
+        m_lastCardImage = absolute;
     }
     // The menu is made anew once the work at hand is done: the entry that opened this file
     // may be the one running now.
     QTimer::singleShot(0, this, &TfrmMain::rebuildRecentMenu);
 }
 
-void TfrmMain::rebuildRecentMenu() {
+void TfrmMain::readRecentFiles() {
     QSettings ini(m_options.SettingsFile, QSettings::IniFormat);
     ini.beginGroup(app::kSettingsSection);
-    const QStringList recent = ini.value(kRecentFilesKey).toStringList();
+    m_recentFiles = ini.value(kRecentFilesKey).toStringList();
+    m_lastCardImage = ini.value(kLastCardImageKey).toString();
+}
+
+void TfrmMain::writeRecentFiles(QSettings& ini) const {
+    ini.setValue(kRecentFilesKey, m_recentFiles);
+    ini.setValue(kLastCardImageKey, m_lastCardImage);
+}
+
+void TfrmMain::rebuildRecentMenu() {
     m_recentMenu->clear();
     int number = 0;
-    for (const QString& entry : recent) {
+    for (const QString& entry : m_recentFiles) {
         const qsizetype bar = entry.indexOf(QLatin1Char('|'));
         if (bar < 0) {
             continue;
@@ -226,9 +234,7 @@ void TfrmMain::reopenLastCardImage() {
     if (m_cardPage->cardSelected()) {
         return;
     }
-    QSettings ini(m_options.SettingsFile, QSettings::IniFormat);
-    ini.beginGroup(app::kSettingsSection);
-    const QString last = ini.value(kLastCardImageKey).toString();
+    const QString last = m_lastCardImage;
     if (!last.isEmpty() && QFileInfo(last).isFile()) {
         runGuarded([this, last] { m_cardPage->openCardImage(last); });
     }

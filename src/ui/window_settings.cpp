@@ -108,6 +108,7 @@ void TfrmMain::saveSettings() const {
                  app::WriteIniBool(m_cardPage->displayAfterWriteBox()->isChecked()));
     ini.setValue(key::kShowFixedDisks,
                  app::WriteIniBool(m_cardPage->showFixedDisksBox()->isChecked()));
+    writeRecentFiles(ini);
 }
 
 }  // namespace sw::ui
