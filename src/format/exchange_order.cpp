@@ -1,8 +1,6 @@
 #include "format/exchange_order.h"
 
-#include <array>
-#include <map>
-#include <memory>
+#include <algorithm>
 
 namespace sw {
 
@@ -103,24 +101,26 @@ private:
     std::uint32_t m_seed = 2463534242u;
 };
 
-// Counts of the keys met so far, and how many of them are smaller than a key.
+// Counts of the keys met so far, and how many of them are smaller than a key; keys are
+// given by their rank among the distinct keys, so the counts take room for those only.
 class TKeyCounts {
 public:
-    void add(std::uint16_t key) {
-        for (std::size_t i = std::size_t{key} + 1; i < m_tree.size(); i += i & (~i + 1)) {
+    explicit TKeyCounts(std::size_t ranks) : m_tree(ranks + 1, 0) {}
+    void add(std::size_t rank) {
+        for (std::size_t i = rank + 1; i < m_tree.size(); i += i & (~i + 1)) {
             ++m_tree[i];
         }
     }
-    std::size_t smallerThan(std::uint16_t key) const {
+    std::size_t smallerThan(std::size_t rank) const {
         std::size_t count = 0;
-        for (std::size_t i = key; i > 0; i -= i & (~i + 1)) {
+        for (std::size_t i = rank; i > 0; i -= i & (~i + 1)) {
             count += m_tree[i];
         }
         return count;
     }
 
 private:
-    std::vector<std::size_t> m_tree = std::vector<std::size_t>(65536 + 1, 0);
+    std::vector<std::size_t> m_tree;
 };
 
 struct TKeyGroup {
@@ -131,21 +131,30 @@ struct TKeyGroup {
 }  // namespace
 
 std::vector<std::size_t> ExchangeOrder(std::span<const std::uint16_t> keys) {
-    std::map<std::uint16_t, TKeyGroup> groups;
-    TKeyCounts counts;
+    std::vector<std::uint16_t> distinct(keys.begin(), keys.end());
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    const auto rankOf = [&distinct](std::uint16_t key) {
+        return static_cast<std::size_t>(std::lower_bound(distinct.begin(), distinct.end(), key) -
+                                        distinct.begin());
+    };
+    // The groups by rank, so that they come out in the order of their keys.
+    std::vector<TKeyGroup> groups(distinct.size());
+    TKeyCounts counts(distinct.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::size_t smaller = counts.smallerThan(keys[i]);
-        TKeyGroup& group = groups[keys[i]];
+        const std::size_t rank = rankOf(keys[i]);
+        const std::size_t smaller = counts.smallerThan(rank);
+        TKeyGroup& group = groups[rank];
         group.Order.turnLeft(smaller - group.SmallerSeen);
         group.Order.append(i);
         group.SmallerSeen = smaller;
-        counts.add(keys[i]);
+        counts.add(rank);
     }
     std::vector<std::size_t> order;
     order.reserve(keys.size());
-    for (auto& [key, group] : groups) {
-        group.Order.turnLeft(counts.smallerThan(key) - group.SmallerSeen);
-        group.Order.appendItemsTo(order);
+    for (std::size_t rank = 0; rank < groups.size(); ++rank) {
+        groups[rank].Order.turnLeft(counts.smallerThan(rank) - groups[rank].SmallerSeen);
+        groups[rank].Order.appendItemsTo(order);
     }
     return order;
 }
