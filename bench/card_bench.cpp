@@ -45,8 +45,7 @@ const std::string& cardImage() {
         sw::demo::DisketteBuilder builder("BENCH", 1600, 20, 40, 2, 2);
         for (int f = 0; f < 20; ++f) {
             std::vector<std::string> lines(180, std::string(79, static_cast<char>('A' + f)));
-            builder.addFile("FILE" + std::to_string(f),
-                            sw::demo::VariableRecords(lines, 80, false));
+            builder.addFile("FILE" + std::to_string(f), sw::VariableRecordsFile(lines, 80, false));
         }
         std::vector<std::uint8_t> volume;
         sw::demo::PutVolume(volume, 1, builder.image());

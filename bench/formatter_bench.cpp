@@ -104,11 +104,9 @@ const std::string& TextFile(int sectors) {
                                   ? ".CE 1"
                                   : "A line of @bold and &italic text, " + std::string(40, 'x'));
         }
-        const sw::demo::TFileContents contents = sw::demo::VariableRecords(records, 80, false);
+        const sw::TFileToAdd contents = sw::VariableRecordsFile(records, 80, false);
         sw::TTIFile file;
-        file.Header.Sectors = static_cast<int>(contents.Sectors.size());
-        file.Header.StatusFlag = contents.StatusFlag;
-        file.Header.RecSize = 80;
+        file.Header = contents.Header;
         file.SectorList.assignZeroed(contents.Sectors.size());
         for (std::size_t n = 0; n < contents.Sectors.size(); ++n) {
             file.SectorList[n].Contents = contents.Sectors[n];

@@ -16,7 +16,7 @@ inline const std::string& LargeImage() {
         demo::DisketteBuilder builder("BENCH", 1600, 20, 40, 2, 2);
         for (int f = 0; f < 20; ++f) {
             std::vector<std::string> lines(180, std::string(79, static_cast<char>('A' + f)));
-            builder.addFile("FILE" + std::to_string(f), demo::VariableRecords(lines, 80, false));
+            builder.addFile("FILE" + std::to_string(f), sw::VariableRecordsFile(lines, 80, false));
         }
         const auto file = std::filesystem::temp_directory_path() / "sectorwise-bench-1600.dsk";
         WriteFileReplacing(file.string(), builder.image());

@@ -49,7 +49,7 @@ TContainerPair writePair(const char* name, int tracks, const char* extension,
     sw::demo::DisketteBuilder builder(name, sectors, 18, tracks, 2, 2);
     for (int f = 0; f < 20; ++f) {
         std::vector<std::string> lines(160, std::string(79, static_cast<char>('A' + f)));
-        builder.addFile("FILE" + std::to_string(f), sw::demo::VariableRecords(lines, 80, false));
+        builder.addFile("FILE" + std::to_string(f), sw::VariableRecordsFile(lines, 80, false));
     }
     const std::vector<std::uint8_t> image = builder.image();
     const auto stem =

@@ -20,7 +20,7 @@ std::vector<std::uint8_t> diskette(int sectors, int perTrack, int tracks, int si
     for (int f = 0; f < 40; ++f) {
         std::vector<std::string> lines(static_cast<std::size_t>(sectors / 200 + 1),
                                        std::string(79, static_cast<char>('A' + f % 26)));
-        builder.addFile("FILE" + std::to_string(f), sw::demo::VariableRecords(lines, 80, false));
+        builder.addFile("FILE" + std::to_string(f), sw::VariableRecordsFile(lines, 80, false));
     }
     return builder.image();
 }

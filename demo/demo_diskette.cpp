@@ -3,6 +3,7 @@
 #include <string>
 
 #include "demo/diskette_builder.h"
+#include "edit/writable_diskette.h"
 #include "format/basic_lister.h"
 
 namespace sw::demo {
@@ -42,7 +43,7 @@ private:
 
 // A program in both dialects: strings, line references, INPUT and GOSUB of TI BASIC, and
 // DISPLAY AT, ACCEPT, "::" and "!" of the extended dialect.
-TFileContents helloProgram() {
+TFileToAdd helloProgram() {
     const auto number = [](const char* digits) { return TokenLine().unquoted(digits); };
     const auto reference = [](int line) {
         return TokenLine()
@@ -106,11 +107,11 @@ TFileContents helloProgram() {
                   .bytes()},
         {210, TokenLine().token(kReturn).bytes()},
     };
-    return ProgramImage(BasicProgramImage(lines));
+    return ProgramFile(BasicProgramImage(lines));
 }
 
-TFileContents letter() {
-    return VariableRecords(
+TFileToAdd letter() {
+    return VariableRecordsFile(
         {
             ".LM 5",
             ".RM 75",
@@ -136,19 +137,20 @@ TFileContents letter() {
         80, false);
 }
 
-TFileContents names() {
-    return FixedRecords({"ADA LOVELACE", "GRACE HOPPER", "ALAN TURING", "JOHN VON NEUMANN",
-                         "EDSGER DIJKSTRA", "DONALD KNUTH", "BARBARA LISKOV"},
-                        80, false);
+TFileToAdd names() {
+    return FixedRecordsFile({"ADA LOVELACE", "GRACE HOPPER", "ALAN TURING", "JOHN VON NEUMANN",
+                             "EDSGER DIJKSTRA", "DONALD KNUTH", "BARBARA LISKOV"},
+                            80, false);
 }
 
-TFileContents notice() {
-    return FixedRecords({"THIS FILE IS PROTECTED.", "IT CAN BE READ AND EXTRACTED,",
-                         "BUT A TI WILL NOT LET YOU CHANGE OR COPY IT."},
-                        80, false, true);
+TFileToAdd notice() {
+    return ProtectedFile(
+        FixedRecordsFile({"THIS FILE IS PROTECTED.", "IT CAN BE READ AND EXTRACTED,",
+                          "BUT A TI WILL NOT LET YOU CHANGE OR COPY IT."},
+                         80, false));
 }
 
-TFileContents scores() {
+TFileToAdd scores() {
     std::vector<std::string> records;
     const char* people[] = {"ADA", "GRACE", "ALAN", "EDSGER", "BARBARA"};
     int score = 90;
@@ -156,12 +158,12 @@ TFileContents scores() {
         records.push_back(InternalField(person) + InternalField(std::to_string(score)));
         score -= 7;
     }
-    return VariableRecords(records, 254, true);
+    return VariableRecordsFile(records, 254, true);
 }
 
 // A Companion document: a centred heading, paragraphs, italics and an indented paragraph,
 // one record of the document per sector as Companion writes it.
-TFileContents memo() {
+TFileToAdd memo() {
     const std::string document =
         "\x81"
         "A COMPANION DOCUMENT"
@@ -191,11 +193,11 @@ TFileContents memo() {
     for (std::size_t at = 0; at < document.size(); at += kPerSector) {
         records.push_back(InternalField(document.substr(at, kPerSector)));
     }
-    return VariableRecords(records, 254, true);
+    return VariableRecordsFile(records, 254, true);
 }
 
 // FORTH screens: 16 lines of 64 characters to a screen, four sectors to a screen.
-TFileContents screens() {
+TFileToAdd screens() {
     const char* text[] = {
         "( SECTORWISE DEMONSTRATION SCREEN )",
         ": GREET  ( -- )  CR .\" HELLO FROM SECTORWISE\" ;",
@@ -210,10 +212,9 @@ TFileContents screens() {
         screen += padded;
     }
     screen.resize(1024, ' ');
-    TFileContents out;
-    out.StatusFlag = 0;
-    out.RecordLength = 128;
-    out.RecordsPerSector = 2;
+    TFileToAdd out;
+    out.Header.RecSize = 128;
+    out.Header.RecordsPerSec = 2;
     for (std::size_t at = 0; at < screen.size(); at += kSectorSize) {
         SectorBytes sector{};
         std::copy_n(screen.begin() + static_cast<std::ptrdiff_t>(at), kSectorSize, sector.begin());
@@ -226,22 +227,28 @@ TFileContents screens() {
 
 std::vector<std::uint8_t> DemoForthDisketteImage() {
     return DisketteBuilder("DEMOFORTH")
-        .addFile("FORTH", FixedRecords({"FORTH KERNEL PLACEHOLDER"}, 80, false))
+        .addFile("FORTH", FixedRecordsFile({"FORTH KERNEL PLACEHOLDER"}, 80, false))
         .addFile("FBLOCKS",
-                 FixedRecords(std::vector<std::string>(7, "BLOCKS PLACEHOLDER"), 80, false))
+                 FixedRecordsFile(std::vector<std::string>(7, "BLOCKS PLACEHOLDER"), 80, false))
         .addFile("SYS-SCRNS", screens())
         .image();
 }
 
 std::vector<std::uint8_t> DemoDisketteImage() {
-    return DisketteBuilder("DEMODISK")
-        .addFile("HELLO", helloProgram())
-        .addFile("LETTER", letter(), {1, 8})
-        .addFile("NAMES", names())
-        .addFile("NOTICE", notice())
-        .addFile("SCORES", scores())
-        .addFile("MEMO", memo())
-        .image();
+    TWritableDiskette diskette = TWritableDiskette::Blank(TGeometry::of(1, 40, 1), "DEMODISK");
+    diskette.addFile("HELLO", helloProgram());
+    // A sector freed between two others: LETTER fills it and goes on past the second, in two
+    // runs, as a diskette used for a while holds its files.
+    diskette.addFile("HOLE", ProgramFile(std::vector<std::uint8_t>(kSectorSize, 0)));
+    diskette.addFile("WALL", ProgramFile(std::vector<std::uint8_t>(kSectorSize, 0)));
+    diskette.deleteFile("HOLE");
+    diskette.addFile("LETTER", letter());
+    diskette.deleteFile("WALL");
+    diskette.addFile("NAMES", names());
+    diskette.addFile("NOTICE", notice());
+    diskette.addFile("SCORES", scores());
+    diskette.addFile("MEMO", memo());
+    return diskette.image();
 }
 
 }  // namespace sw::demo

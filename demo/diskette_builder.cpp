@@ -12,87 +12,13 @@ namespace {
 constexpr int kFirstDescriptorSector = 2;
 constexpr int kFirstDataSector = 34;
 constexpr std::size_t kMostFiles = 127;
-constexpr std::uint8_t kEndOfSectorRecords = 0xFF;
-
-void put(SectorBytes& sector, std::size_t at, const std::string& text) {
-    std::copy(text.begin(), text.end(), sector.begin() + static_cast<std::ptrdiff_t>(at));
-}
 
 void putWord(std::vector<std::uint8_t>& image, std::size_t at, int value) {
     image[at] = static_cast<std::uint8_t>(value >> 8);
     image[at + 1] = static_cast<std::uint8_t>(value);
 }
 
-std::string padded(const std::string& name) {
-    std::string out = name.substr(0, fdr::kNameLength);
-    out.resize(fdr::kNameLength, ' ');
-    return out;
-}
-
 }  // namespace
-
-TFileContents ProgramImage(const std::vector<std::uint8_t>& bytes, bool isProtected) {
-    TFileContents out;
-    out.StatusFlag = status::kProgram | (isProtected ? status::kProtected : 0);
-    for (std::size_t at = 0; at < bytes.size(); at += kSectorSize) {
-        SectorBytes sector{};
-        const std::size_t count = std::min<std::size_t>(kSectorSize, bytes.size() - at);
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), count, sector.begin());
-        out.Sectors.push_back(sector);
-    }
-    out.EofOffset = static_cast<int>(bytes.size() % kSectorSize);
-    return out;
-}
-
-TFileContents VariableRecords(const std::vector<std::string>& records, int recordLength,
-                              bool internal) {
-    TFileContents out;
-    out.StatusFlag = status::kVariable | (internal ? status::kInternal : 0);
-    out.RecordLength = recordLength;
-    out.RecordsPerSector = 255 / (recordLength + 1);
-    SectorBytes sector{};
-    std::size_t at = 0;
-    for (const std::string& record : records) {
-        if (record.empty() || record.size() > static_cast<std::size_t>(recordLength)) {
-            throw std::invalid_argument("record length out of range");
-        }
-        // Room for the length byte, the record and the end-of-sector mark.
-        if (at + 1 + record.size() + 1 > kSectorSize) {
-            sector[at] = kEndOfSectorRecords;
-            out.Sectors.push_back(sector);
-            sector.fill(0);
-            at = 0;
-        }
-        sector[at] = static_cast<std::uint8_t>(record.size());
-        put(sector, at + 1, record);
-        at += 1 + record.size();
-    }
-    sector[at] = kEndOfSectorRecords;
-    out.Sectors.push_back(sector);
-    out.EofOffset = static_cast<int>(at);
-    // For variable files this field counts the sectors in use.
-    out.RecordCount = static_cast<int>(out.Sectors.size());
-    return out;
-}
-
-TFileContents FixedRecords(const std::vector<std::string>& records, int recordLength, bool internal,
-                           bool isProtected) {
-    TFileContents out;
-    out.StatusFlag = (internal ? status::kInternal : 0) | (isProtected ? status::kProtected : 0);
-    out.RecordLength = recordLength;
-    out.RecordsPerSector = kSectorSize / recordLength;
-    out.RecordCount = static_cast<int>(records.size());
-    for (std::size_t r = 0; r < records.size(); ++r) {
-        const std::size_t slot = r % static_cast<std::size_t>(out.RecordsPerSector);
-        if (slot == 0) {
-            out.Sectors.emplace_back();
-        }
-        std::string record = records[r].substr(0, static_cast<std::size_t>(recordLength));
-        record.resize(static_cast<std::size_t>(recordLength), internal ? '\0' : ' ');
-        put(out.Sectors.back(), slot * static_cast<std::size_t>(recordLength), record);
-    }
-    return out;
-}
 
 std::vector<std::uint8_t> BasicProgramImage(const std::vector<TBasicLine>& lines) {
     constexpr int kHeaderSize = 8;
@@ -134,12 +60,6 @@ std::string InternalField(const std::string& value) {
     return std::string(1, static_cast<char>(value.size())) + value;
 }
 
-std::vector<std::uint8_t> EncodeCluster(int start, int endOffset) {
-    return {static_cast<std::uint8_t>(start & 0xFF),
-            static_cast<std::uint8_t>((start >> 8 & 0x0F) | (endOffset & 0x0F) << 4),
-            static_cast<std::uint8_t>(endOffset >> 4)};
-}
-
 DisketteBuilder::DisketteBuilder(std::string name, int sectorCount, int sectorsPerTrack,
                                  int tracksPerSide, int sides, int density)
     : m_name(std::move(name)),
@@ -160,7 +80,7 @@ DisketteBuilder& DisketteBuilder::allocation(int bitmapUnit, int clusterUnit) {
     return *this;
 }
 
-DisketteBuilder& DisketteBuilder::addFile(const std::string& name, const TFileContents& contents,
+DisketteBuilder& DisketteBuilder::addFile(const std::string& name, const TFileToAdd& contents,
                                           const std::vector<int>& runLengths) {
     m_files.push_back({name, contents, runLengths});
     return *this;
@@ -188,53 +108,33 @@ std::vector<std::uint8_t> DisketteBuilder::image() const {
         used[static_cast<std::size_t>(address)] = true;
         putWord(image, fdi::kSector * kSectorSize + 2 * f, address);
 
-        auto record = sectorAt(address);
-        const std::string name = padded(file.Name);
-        std::copy(name.begin(), name.end(), record + fdr::kName);
-        const TFileContents& c = file.Contents;
-        const int sectors = static_cast<int>(c.Sectors.size());
-        record[fdr::kStatus] = static_cast<std::uint8_t>(c.StatusFlag);
-        record[fdr::kRecordsPerSector] = static_cast<std::uint8_t>(c.RecordsPerSector);
-        record[fdr::kSectorCount] = static_cast<std::uint8_t>(sectors >> 8);
-        record[fdr::kSectorCount + 1] = static_cast<std::uint8_t>(sectors);
-        record[fdr::kEofOffset] = static_cast<std::uint8_t>(c.EofOffset);
-        record[fdr::kRecordLength] = static_cast<std::uint8_t>(c.RecordLength);
-        record[fdr::kRecordCount] = static_cast<std::uint8_t>(c.RecordCount);
-        record[fdr::kRecordCount + 1] = static_cast<std::uint8_t>(c.RecordCount >> 8);
-
+        const int sectors = static_cast<int>(file.Contents.Sectors.size());
+        std::vector<TChainEntry> chain;
         std::vector<int> runs =
             file.RunLengths.empty() ? std::vector<int>{sectors} : file.RunLengths;
         int fileSector = 0;
         for (std::size_t r = 0; r < runs.size() && fileSector < sectors; ++r) {
             const int length = std::min(runs[r], sectors - fileSector);
             nextData = (nextData + clusterUnit - 1) / clusterUnit * clusterUnit;
-            const std::vector<std::uint8_t> cluster =
-                EncodeCluster(nextData / clusterUnit, fileSector + length - 1);
-            std::copy(cluster.begin(), cluster.end(),
-                      record + static_cast<std::ptrdiff_t>(fdr::kChain + fdr::kChainEntrySize * r));
+            chain.push_back(EncodeCluster(nextData / clusterUnit, fileSector + length - 1));
             if (nextData + length > m_sectorCount) {
                 throw std::length_error("files do not fit on the diskette");
             }
             for (int k = 0; k < length; ++k, ++fileSector, ++nextData) {
-                const SectorBytes& data = c.Sectors[static_cast<std::size_t>(fileSector)];
+                const SectorBytes& data =
+                    file.Contents.Sectors[static_cast<std::size_t>(fileSector)];
                 std::copy(data.begin(), data.end(), sectorAt(nextData));
                 used[static_cast<std::size_t>(nextData)] = true;
             }
             ++nextData;  // leave a gap so the next run is not adjacent
         }
+        WriteDescriptorRecord(&image[static_cast<std::size_t>(address) * kSectorSize], file.Name,
+                              file.Contents, chain);
     }
 
-    auto volume = sectorAt(0);
-    const std::string name = padded(m_name);
-    std::copy(name.begin(), name.end(), volume + vib::kName);
-    volume[vib::kSectorCount] = static_cast<std::uint8_t>(m_sectorCount >> 8);
-    volume[vib::kSectorCount + 1] = static_cast<std::uint8_t>(m_sectorCount);
-    volume[vib::kSectorsPerTrack] = static_cast<std::uint8_t>(m_sectorsPerTrack);
-    std::copy_n(vib::kDiskMark, vib::kMarkLength, volume + vib::kMark);
-    volume[vib::kProtection] = m_protected ? vib::kProtectedByte : ' ';
-    volume[vib::kTracksPerSide] = static_cast<std::uint8_t>(m_tracksPerSide);
-    volume[vib::kSides] = static_cast<std::uint8_t>(m_sides);
-    volume[vib::kDensity] = static_cast<std::uint8_t>(m_density);
+    WriteVolumeRecord(image.data(), {m_name, m_sectorCount, m_sectorsPerTrack, m_tracksPerSide,
+                                     m_sides, m_density, m_protected});
+    std::uint8_t* volume = image.data();
     for (int n = 0; n < m_sectorCount && n / unit / 8 < static_cast<int>(vib::kBitmapBytes); ++n) {
         if (used[static_cast<std::size_t>(n)]) {
             volume[static_cast<std::ptrdiff_t>(vib::kBitmap) + n / unit / 8] |=

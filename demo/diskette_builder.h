@@ -4,30 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "edit/file_packing.h"
 #include "model/ti_disk.h"
 
 namespace sw::demo {
-
-// The data sectors of one TI file and the descriptor fields that describe them.
-struct TFileContents {
-    std::vector<SectorBytes> Sectors;
-    int StatusFlag = 0;
-    int RecordLength = 0;
-    int RecordsPerSector = 0;
-    int EofOffset = 0;
-    int RecordCount = 0;
-};
-
-// A program image: the bytes cut into sectors; the end-of-file offset is where they stop.
-TFileContents ProgramImage(const std::vector<std::uint8_t>& bytes, bool isProtected = false);
-
-// Variable-length records: a length byte before each, 0xFF after the last of each sector.
-TFileContents VariableRecords(const std::vector<std::string>& records, int recordLength,
-                              bool internal);
-
-// Fixed-length records, padded with blanks, as many whole records per sector as fit.
-TFileContents FixedRecords(const std::vector<std::string>& records, int recordLength, bool internal,
-                           bool isProtected = false);
 
 // A tokenised TI BASIC program image: line number table in descending order, then the
 // line texts (length byte, tokens, 0), with the check word in front.
@@ -40,10 +20,12 @@ std::vector<std::uint8_t> BasicProgramImage(const std::vector<TBasicLine>& lines
 // An internal-format field: a length byte and the bytes.
 std::string InternalField(const std::string& value);
 
-// Writes a diskette image: volume information, file index, one descriptor record per file
-// (from sector 2) and the data from sector 34 on. A diskette over 1600 sectors gets a bitmap
-// of allocation units and runs that start on a unit. A file may be split into several runs with
-// a free sector between them, to make a fragmented chain.
+// Writes diskette images of the odd layouts tests need, which a controller would not write:
+// descriptor records from sector 2 in the order files are added, the index in that order too,
+// the data from sector 34 on with a free sector after every run, runs split as asked, and
+// bitmap and cluster units that may differ. Records, descriptors and the volume record are
+// filled by the same code the writer uses; a diskette as a controller writes it comes from
+// TWritableDiskette.
 class DisketteBuilder {
 public:
     explicit DisketteBuilder(std::string name, int sectorCount = 360, int sectorsPerTrack = 9,
@@ -55,14 +37,14 @@ public:
     // allocation unit.
     DisketteBuilder& allocation(int bitmapUnit, int clusterUnit);
     // `runLengths` splits the data into runs of those lengths; empty means one run.
-    DisketteBuilder& addFile(const std::string& name, const TFileContents& contents,
+    DisketteBuilder& addFile(const std::string& name, const TFileToAdd& contents,
                              const std::vector<int>& runLengths = {});
     std::vector<std::uint8_t> image() const;
 
 private:
     struct TPlacedFile {
         std::string Name;
-        TFileContents Contents;
+        TFileToAdd Contents;
         std::vector<int> RunLengths;
     };
 
@@ -77,8 +59,5 @@ private:
     int m_clusterUnit = 0;
     std::vector<TPlacedFile> m_files;
 };
-
-// The three chain bytes of a run starting at `start` and ending at file sector `endOffset`.
-std::vector<std::uint8_t> EncodeCluster(int start, int endOffset);
 
 }  // namespace sw::demo

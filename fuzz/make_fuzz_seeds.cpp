@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     sw::WriteFileReplacing(
         (dir / "tifiles" / "LETTER.v9").string(),
         sw::test::V9t9File("LETTER",
-                           sw::demo::VariableRecords(
+                           sw::VariableRecordsFile(
                                {"DEAR SIR,", "THE DISKETTES ARRIVED.", "YOURS TRULY"}, 80, false),
                            0x2318358F, 0x2318358F));
     return 0;

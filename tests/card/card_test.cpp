@@ -131,8 +131,8 @@ TEST_F(CardTest, ReadsTheTIBytesOfACardSectorFromItsEvenBytes) {
 TEST_F(CardTest, ACardVolumeLoadsAsTheSameDisketteAsItsImage) {
     const std::vector<std::uint8_t> image =
         DisketteBuilder("WORK", 360)
-            .addFile("ALPHA", demo::VariableRecords({"ONE", "TWO"}, 80, false))
-            .addFile("BETA", demo::ProgramImage(std::vector<std::uint8_t>(700, 0x42)), {2, 1})
+            .addFile("ALPHA", VariableRecordsFile({"ONE", "TWO"}, 80, false))
+            .addFile("BETA", ProgramFile(std::vector<std::uint8_t>(700, 0x42)), {2, 1})
             .image();
     std::vector<std::uint8_t> card = demo::BlankCard(3 * 1600 + 1);
     PutVolume(card, 2, image);
@@ -293,18 +293,18 @@ TEST_F(CardTest, SavingAVolumeTheCardEndsInsideSavesZerosForTheMissingSectors) {
 // freshly formatted; volume 4 double-sided double density.
 std::vector<std::uint8_t> reportCard() {
     std::vector<std::uint8_t> card = demo::BlankCard(4 * 1600 + 1);
-    demo::TFileContents odd = demo::ProgramImage(std::vector<std::uint8_t>(12 * 256, 1));
-    odd.StatusFlag = 0x10;
+    TFileToAdd odd = ProgramFile(std::vector<std::uint8_t>(12 * 256, 1));
+    odd.Header.StatusFlag = 0x10;
     PutVolume(card, 1,
               DisketteBuilder("WORK", 360)
-                  .addFile("TRAIL  ", demo::ProgramImage(std::vector<std::uint8_t>(5 * 256, 1)))
+                  .addFile("TRAIL  ", ProgramFile(std::vector<std::uint8_t>(5 * 256, 1)))
                   .addFile("ODD", odd)
                   .image());
     const CardSectorBytes zero = FormattedVolumeZero(3, true);
     std::copy(zero.begin(), zero.end(), card.begin() + 2 * 1600 * kCardSector);
     PutVolume(card, 4,
               DisketteBuilder("BIG", 1440, 18, 40, 2, 2)
-                  .addFile("F", demo::FixedRecords({"A"}, 80, false))
+                  .addFile("F", FixedRecordsFile({"A"}, 80, false))
                   .image());
     return card;
 }

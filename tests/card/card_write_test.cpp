@@ -277,7 +277,7 @@ TEST_F(CardWriteTest, AWriteKilledAnywhereLeavesTheVolumeOldUnfinishedOrNew) {
     demo::PutVolume(card, 2, old);
     card.resize(3 * 1600 * kCardSector + kCardSector);
     std::vector<std::uint8_t> fresh = demo::DisketteBuilder("FRESH", 720, 18, 40, 2, 1)
-                                          .addFile("NEW", demo::VariableRecords({"N"}, 80, false))
+                                          .addFile("NEW", VariableRecordsFile({"N"}, 80, false))
                                           .image();
     const std::string image = this->image(fresh);
     useCard(card);

@@ -154,11 +154,10 @@ TEST(CliProgramTest, BasicListsQuotationMarksDoubled) {
     using namespace basic_token;
     const std::vector<std::uint8_t> tokens = {kPrint, kQuoted, 14,  'S', 'A', 'Y', ' ', '"', 'H',
                                               'I',    '"',     ' ', 'T', 'W', 'I', 'C', 'E'};
-    const std::string image =
-        dir.write("basic.dsk",
-                  demo::DisketteBuilder("BASIC")
-                      .addFile("PROG", demo::ProgramImage(demo::BasicProgramImage({{10, tokens}})))
-                      .image());
+    const std::string image = dir.write(
+        "basic.dsk", demo::DisketteBuilder("BASIC")
+                         .addFile("PROG", ProgramFile(demo::BasicProgramImage({{10, tokens}})))
+                         .image());
     const ProgramResult listed = cli(dir, {"render", image + ":PROG"});
     EXPECT_EQ(listed.Status, 0) << listed.Err;
     EXPECT_EQ(listed.Out, "10 PRINT \"SAY \"\"HI\"\" TWICE\"\n");

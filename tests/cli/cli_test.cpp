@@ -24,8 +24,8 @@ protected:
         m_image = m_dir.write(
             "demo.TIDisk",
             demo::DisketteBuilder("WORK", 360)
-                .addFile("ALPHA", demo::VariableRecords({"ONE", "TWO"}, 80, false))
-                .addFile("MY-PROG", demo::ProgramImage(std::vector<std::uint8_t>(300, 7), true),
+                .addFile("ALPHA", VariableRecordsFile({"ONE", "TWO"}, 80, false))
+                .addFile("MY-PROG", ProtectedFile(ProgramFile(std::vector<std::uint8_t>(300, 7))),
                          {1, 1})
                 .image());
     }
@@ -48,7 +48,7 @@ TEST_F(CliTest, InfoShowsTheVolumeInformation) {
 TEST_F(CliTest, InfoNamesTheAllocationUnitOfALargeDiskette) {
     const auto large = [](bool clustersInSectors) {
         demo::DisketteBuilder builder("LARGE", 2880, 18, 80, 2, 2);
-        builder.addFile("ALPHA", demo::VariableRecords({"ONE", "TWO"}, 80, false));
+        builder.addFile("ALPHA", VariableRecordsFile({"ONE", "TWO"}, 80, false));
         return builder.allocation(0, clustersInSectors ? 1 : 0).image();
     };
     const std::string inUnits = m_dir.write("units.dsk", large(false));
@@ -170,7 +170,7 @@ TEST_F(CliTest, ExtractThenTifilesShowsTheHeader) {
 TEST_F(CliTest, AV9t9FileShowsConvertsAndRenders) {
     const std::string v9 = m_dir.write(
         "alpha.v9",
-        test::V9t9File("ALPHA", demo::VariableRecords({"ONE", "TWO"}, 80, false), 0x2318358F, 0));
+        test::V9t9File("ALPHA", VariableRecordsFile({"ONE", "TWO"}, 80, false), 0x2318358F, 0));
     const std::string fields =
         "sectors: 1\nstatus: 0x80\nrecords per sector: 3\neof offset: 8\nrecord length: 80\n"
         "record count: 1\nprogram: False\ndata type: DIS\ndata size: VAR\nprotected: False\n"
@@ -318,7 +318,7 @@ TEST(CliTextEdgeTest, ControlBytesShowAsTheirPictures) {
     const std::string fileName = "A\x07\nB";
     std::vector<std::uint8_t> image =
         demo::DisketteBuilder("X")
-            .addFile(fileName, demo::VariableRecords({"ONE\rTWO\nTHREE\tX\x1b[2J"}, 80, false))
+            .addFile(fileName, VariableRecordsFile({"ONE\rTWO\nTHREE\tX\x1b[2J"}, 80, false))
             .image();
     const std::uint8_t name[10] = {'C', 0xC9, 'T', 0x1B, 0x7F, 0x01, '\t', '\r', ' ', ' '};
     std::copy(std::begin(name), std::end(name), image.begin());
@@ -368,14 +368,14 @@ TEST(CliTextEdgeTest, ControlBytesShowAsTheirPictures) {
 // stand for their bytes, and a name may hold colons.
 TEST(CliTextEdgeTest, NamesAreFoundAsTheyAreShown) {
     TempDir dir;
-    const std::string path = dir.write(
-        "names.dsk", demo::DisketteBuilder("NAMES")
-                         .addFile("A:B", demo::VariableRecords({"COLON"}, 60, false))
-                         .addFile("\xE9T\xE9", demo::VariableRecords({"LATIN"}, 60, false))
-                         .addFile("C\x01"
-                                  "D",
-                                  demo::VariableRecords({"CONTROL"}, 60, false))
-                         .image());
+    const std::string path =
+        dir.write("names.dsk", demo::DisketteBuilder("NAMES")
+                                   .addFile("A:B", VariableRecordsFile({"COLON"}, 60, false))
+                                   .addFile("\xE9T\xE9", VariableRecordsFile({"LATIN"}, 60, false))
+                                   .addFile("C\x01"
+                                            "D",
+                                            VariableRecordsFile({"CONTROL"}, 60, false))
+                                   .image());
     const std::pair<std::string, std::string> cases[] = {
         {"A:B", "COLON"},
         {"\xC3\xA9T\xC3\xA9", "LATIN"},  // as the catalog shows it, in UTF-8

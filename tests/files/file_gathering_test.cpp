@@ -137,10 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExtractDisketteFileTest, MakesTheFileCurrentAndThenPagesThroughIt) {
     const std::vector<std::uint8_t> image =
         demo::DisketteBuilder("WORK")
-            .addFile("OTHER", demo::FixedRecords({"A"}, 80, false))
+            .addFile("OTHER", FixedRecordsFile({"A"}, 80, false))
             .addFile(
                 "LETTER",
-                demo::VariableRecords(std::vector<std::string>(8, std::string(79, 'x')), 80, false),
+                VariableRecordsFile(std::vector<std::string>(8, std::string(79, 'x')), 80, false),
                 {1, 2})
             .image();
     TMemoryImageSource source(image);
@@ -183,7 +183,7 @@ TEST(ExtractDisketteFileTest, ATinyImageMayClaimEverySector) {
     image[256 + 1] = 2;  // the index names sector 2
     std::copy_n("BIG", 3, image.begin() + 512);
     image[512 + 14] = image[512 + 15] = 0xFF;
-    const std::vector<std::uint8_t> run = demo::EncodeCluster(2, 4095);
+    const TChainEntry run = EncodeCluster(2, 4095);
     std::copy(run.begin(), run.end(), image.begin() + 512 + 28);
     TMemoryImageSource source(image);
     TTIDisk disk;
@@ -207,7 +207,7 @@ TEST(ExtractDisketteFileTest, ATinyImageMayClaimEverySector) {
 
 TEST(ExtractDisketteFileTest, ReportsEachStageBetweenItsTexts) {
     const std::vector<std::uint8_t> image =
-        demo::DisketteBuilder("WORK").addFile("ONE", demo::FixedRecords({"A"}, 80, false)).image();
+        demo::DisketteBuilder("WORK").addFile("ONE", FixedRecordsFile({"A"}, 80, false)).image();
     TMemoryImageSource source(image);
     TTIDisk disk;
     TSectorViewState view;

@@ -163,18 +163,18 @@ TEST(ReadTIFilesSectorsTest, RefusesAHeaderWithoutTheMark) {
 }
 
 // The text file a v9t9 file holds in the tests below: three sectors of records.
-demo::TFileContents v9t9Text() {
+TFileToAdd v9t9Text() {
     std::vector<std::string> lines;
     for (int n = 0; n < 20; ++n) {
         lines.push_back("LINE " + std::to_string(n) + std::string(30, '.'));
     }
-    return demo::VariableRecords(lines, 80, false);
+    return VariableRecordsFile(lines, 80, false);
 }
 
 // Found by content: a v9t9 file opens as the file its descriptor record describes, with the
 // same sectors as the same file extracted from a diskette.
 TEST_F(OpenTIFilesFileTest, AV9t9FileOpensAsItsDescriptorRecordSays) {
-    const demo::TFileContents text = v9t9Text();
+    const TFileToAdd text = v9t9Text();
     const std::string path =
         m_dir.write("hello.v9", test::V9t9File("HELLO", text, 0x2318358F, 0x2318358F));
     ASSERT_TRUE(open(path));
@@ -201,9 +201,9 @@ TEST(V9t9HeaderTest, OnlyAConsistentDescriptorRecordIsOne) {
         return bytes;
     };
     const std::vector<std::uint8_t> program =
-        test::V9t9File("PROG", demo::ProgramImage(std::vector<std::uint8_t>(300, 7)));
+        test::V9t9File("PROG", ProgramFile(std::vector<std::uint8_t>(300, 7)));
     const std::vector<std::uint8_t> fixed =
-        test::V9t9File("DATA", demo::FixedRecords({"A", "B"}, 64, true));
+        test::V9t9File("DATA", FixedRecordsFile({"A", "B"}, 64, true));
     std::vector<std::uint8_t> shortLast = good;
     shortLast.resize(good.size() - 100);
     std::vector<std::uint8_t> longer = good;
@@ -240,7 +240,7 @@ TEST(V9t9HeaderTest, OnlyAConsistentDescriptorRecordIsOne) {
 // stamps in the extended header, and the data.
 TEST(ConvertedHeaderTest, AV9t9FileBecomesATIFilesFileOfTheSameFile) {
     TempDir dir;
-    const demo::TFileContents text = v9t9Text();
+    const TFileToAdd text = v9t9Text();
     const std::string v9 =
         dir.write("hello.v9", test::V9t9File("HELLO", text, 0x2318358F, 0x6B40B06E));
     TTIDisk disk;

@@ -31,7 +31,7 @@ demo::DisketteBuilder filledDiskette(int sectors, int tracks, int sectorsPerTrac
         for (std::size_t at = 0; at < bytes.size(); ++at) {
             bytes[at] = static_cast<std::uint8_t>(at / kSectorSize * 3 + at % 251 + f * 17);
         }
-        builder.addFile("FILE" + std::to_string(f), demo::ProgramImage(bytes), {7, 11, 5, 200});
+        builder.addFile("FILE" + std::to_string(f), ProgramFile(bytes), {7, 11, 5, 200});
     }
     return builder;
 }
@@ -124,9 +124,9 @@ TEST(AllocationUnitTest, ChainsDecideOnlyWhereTheDisketteShowsHowItCounts) {
     std::vector<std::uint8_t> offEnd = filledDiskette(2880, 80, 18).allocation(2, 1).image();
     std::fill(offEnd.begin() + vib::kBitmap, offEnd.begin() + kSectorSize, 0);
     // Move the first file's first run to sector 2000: cluster 1000 in units, 2000 in sectors.
-    const std::vector<std::uint8_t> moved = demo::EncodeCluster(2000, 6);
+    const TChainEntry moved = EncodeCluster(2000, 6);
     std::copy(moved.begin(), moved.end(), offEnd.begin() + 2 * kSectorSize + fdr::kChain);
-    const std::vector<std::uint8_t> later = demo::EncodeCluster(1600, 17);
+    const TChainEntry later = EncodeCluster(1600, 17);
     std::copy(later.begin(), later.end(), offEnd.begin() + 2 * kSectorSize + fdr::kChain + 3);
     const std::unique_ptr<LoadedDiskette> loaded = load(offEnd);
     EXPECT_EQ(loaded->Disk.Info.ClusterUnit, 1) << "cluster 1600 in units is sector 3200";

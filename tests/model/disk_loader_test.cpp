@@ -14,15 +14,13 @@ namespace sw {
 namespace {
 
 using demo::DisketteBuilder;
-using demo::FixedRecords;
-using demo::VariableRecords;
 using test::TellemLog;
 using test::TempDir;
 
 std::vector<std::uint8_t> twoFileImage() {
     return DisketteBuilder("WORK", 360)
-        .addFile("ALPHA", VariableRecords({"ONE", "TWO"}, 80, false))
-        .addFile("BETA", FixedRecords({"X", "Y", "Z", "W"}, 80, false))
+        .addFile("ALPHA", VariableRecordsFile({"ONE", "TWO"}, 80, false))
+        .addFile("BETA", FixedRecordsFile({"X", "Y", "Z", "W"}, 80, false))
         .image();
 }
 

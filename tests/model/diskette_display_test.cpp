@@ -10,7 +10,6 @@ namespace sw {
 namespace {
 
 using demo::DisketteBuilder;
-using demo::FixedRecords;
 
 // Status texts and stages in the one order the user sees them.
 struct TDisplayLog {
@@ -40,10 +39,11 @@ struct TDisplayLog {
 };
 
 TEST(DisplayDisketteTest, ReportsEachStageBetweenItsTexts) {
-    const std::vector<std::uint8_t> image = DisketteBuilder("WORK", 360)
-                                                .addFile("ALPHA", FixedRecords({"A"}, 80, false))
-                                                .addFile("BETA", FixedRecords({"B"}, 80, false))
-                                                .image();
+    const std::vector<std::uint8_t> image =
+        DisketteBuilder("WORK", 360)
+            .addFile("ALPHA", FixedRecordsFile({"A"}, 80, false))
+            .addFile("BETA", FixedRecordsFile({"B"}, 80, false))
+            .image();
     TMemoryImageSource source(image, "work.dsk");
     TTIDisk disk;
     TSectorViewState view;

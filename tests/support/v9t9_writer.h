@@ -10,8 +10,7 @@ namespace sw::test {
 
 // A v9t9 file: the first 128 bytes of the file's descriptor record, as a diskette would hold
 // it, then its data sectors; the time stamps (time word, date word) in bytes 20-27.
-inline std::vector<std::uint8_t> V9t9File(const std::string& name,
-                                          const demo::TFileContents& contents,
+inline std::vector<std::uint8_t> V9t9File(const std::string& name, const TFileToAdd& contents,
                                           std::uint32_t created = 0, std::uint32_t updated = 0) {
     const std::vector<std::uint8_t> image =
         demo::DisketteBuilder("V9T9").addFile(name, contents).image();

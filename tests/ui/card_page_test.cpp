@@ -464,7 +464,7 @@ void CardPageTest::droppingAnImageOnARowWritesThatVolume() {
     TWindowHarness h;
     const std::vector<std::uint8_t> image =
         demo::DisketteBuilder("DROPPED", 360)
-            .addFile("NOTE", demo::VariableRecords({"HELLO"}, 80, false))
+            .addFile("NOTE", sw::VariableRecordsFile({"HELLO"}, 80, false))
             .image();
     const QString folder = h.Dir.filePath(QStringLiteral("images"));
     QDir().mkpath(folder);

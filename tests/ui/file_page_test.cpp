@@ -27,7 +27,7 @@ namespace {
 
 // Demo rows: 0 HELLO (program), 1 LETTER (DV80, runs 36 and 38-39), 2 NAMES (DF80),
 // 3 NOTICE (DF80, protected), 4 SCORES (IV254).
-enum DemoRow { kHello, kLetter, kNames, kNotice, kScores };
+enum DemoRow { kHello, kLetter, kMemo, kNames, kNotice, kScores };
 
 void displayRow(TWindowHarness& h, int row) {
     h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(row, 0));
@@ -140,11 +140,11 @@ void FilePageTest::displaysAProgramImage() {
 void FilePageTest::gathersAFragmentedDisplayFile() {
     TWindowHarness h;
     openDemoAndDisplay(h, kLetter);
-    QCOMPARE(h.Told, (QStringList{"", "Reading Sector 36 into File Sector 0",
-                                  "Reading Sector 38 into File Sector 1",
-                                  "Reading Sector 39 into File Sector 2", "Read 3 Sectors"}));
+    QCOMPARE(h.Told, (QStringList{"", "Reading Sector 35 into File Sector 0",
+                                  "Reading Sector 37 into File Sector 1",
+                                  "Reading Sector 38 into File Sector 2", "Read 3 Sectors"}));
     const auto& file = h.Window->CurrentFile;
-    QCOMPARE(file.SectorList[1].Contents, h.Window->CurrentDisk.SectorList[38].Contents);
+    QCOMPARE(file.SectorList[1].Contents, h.Window->CurrentDisk.SectorList[37].Contents);
     QVERIFY(file.TIWriterFlag);
     auto* writer = h.find<QCheckBox>("ckTIWriter");
     QVERIFY(writer->isChecked() && writer->isEnabled());
@@ -207,7 +207,7 @@ void FilePageTest::pagesThroughTheFileSectors() {
     QCOMPARE(h.Window->View.LastSector, 2);
     h.Window->spinSectorUpClick();
     QCOMPARE(h.Window->View.CurrentSector, 1);
-    const auto& second = h.Window->CurrentDisk.SectorList[38].Contents;
+    const auto& second = h.Window->CurrentDisk.SectorList[37].Contents;
     QCOMPARE(h.Window->sectorGrid()->cell(9, 1), QString(QChar(second[0])));
     h.Window->spinSectorUpClick();
     h.Window->spinSectorUpClick();
@@ -360,8 +360,8 @@ void FilePageTest::showsAFileWithoutDataSectors() {
     TWindowHarness h;
     const QString image = h.write(QStringLiteral("empty.dsk"),
                                   demo::DisketteBuilder("EMPTY")
-                                      .addFile("NOTHING", demo::ProgramImage({}))
-                                      .addFile("NOTEXT", demo::VariableRecords({}, 80, false))
+                                      .addFile("NOTHING", sw::ProgramFile({}))
+                                      .addFile("NOTEXT", sw::VariableRecordsFile({}, 80, false))
                                       .image());
     h.openImage(image);
     QCOMPARE(h.Window->catalog()->cell(0, 1), QStringLiteral("0"));
@@ -465,7 +465,7 @@ void FilePageTest::theSaveDialogNamesTheFileAndItsDiskette() {
     openDemoAndDisplay(h, kLetter);
     h.openImage(h.write(QStringLiteral("other.dsk"),
                         demo::DisketteBuilder("OTHER")
-                            .addFile("MEMO", demo::FixedRecords({"A"}, 80, false))
+                            .addFile("MEMO", sw::FixedRecordsFile({"A"}, 80, false))
                             .image()));
     QCOMPARE(h.text("lblTIFileName"), QStringLiteral("NO TI FILE"));
     QVERIFY(h.Window->action("actExtractFile")->isEnabled());
@@ -499,7 +499,7 @@ void FilePageTest::aV9t9FileOpensWithItsHeaderFields() {
     TWindowHarness h;
     const QString v9 = h.write(
         QStringLiteral("letter.v9"),
-        sw::test::V9t9File("LETTER", demo::VariableRecords({"DEAR SIR", "YOURS"}, 80, false),
+        sw::test::V9t9File("LETTER", sw::VariableRecordsFile({"DEAR SIR", "YOURS"}, 80, false),
                            0x2318358F, 0));
     h.Window->OpenImageFile(v9);
     h.settle();

@@ -22,7 +22,7 @@ namespace demo = sw::demo;
 namespace {
 
 // Demo rows: HELLO (BASIC), LETTER (TI-Writer), NAMES (DF80), NOTICE, SCORES, MEMO (Companion).
-enum DemoRow { kHello, kLetter, kNames, kNotice, kScores, kMemo };
+enum DemoRow { kHello, kLetter, kMemo, kNames, kNotice, kScores };
 
 void openDemoAndDisplay(TWindowHarness& h, int row) {
     h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));

@@ -46,7 +46,7 @@ namespace {
 std::vector<std::uint8_t> disketteWithFiles(const QStringList& names, int sectors = 360) {
     demo::DisketteBuilder builder("FILES", sectors);
     for (const QString& name : names) {
-        builder.addFile(name.toStdString(), demo::FixedRecords({"X"}, 80, false));
+        builder.addFile(name.toStdString(), sw::FixedRecordsFile({"X"}, 80, false));
     }
     return builder.image();
 }
@@ -168,7 +168,7 @@ void MainWindowTest::opensAnImageThroughTheOpenDialog() {
     QCOMPARE(catalog->rowCount(), 6);
     QCOMPARE(catalogRow(catalog, 0), (QStringList{"HELLO     ", "1", "IMAGE U", "34,0 ", "2"}));
     QCOMPARE(catalogRow(catalog, 1),
-             (QStringList{"LETTER    ", "3", "DV 80 U", "36,0 38,2 ", "3"}));
+             (QStringList{"LETTER    ", "3", "DV 80 U", "35,0 37,2 ", "3"}));
     auto* list = h.find<QTableView>("lbCatalog");
     QCOMPARE(list->currentIndex().row(), 0);
     QVERIFY(list->selectionModel()->isRowSelected(0));
@@ -305,17 +305,17 @@ void MainWindowTest::appliesTheEnablingRulesToEachState() {
     };
     if (state == "disk" || state == "program" || state == "dv80" || state == "iv254") {
         h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
-        const QMap<QString, int> rows{{"program", 0}, {"dv80", 1}, {"iv254", 4}};
+        const QMap<QString, int> rows{{"program", 0}, {"dv80", 1}, {"iv254", 5}};
         if (rows.contains(state)) {
             display(rows[state]);
         }
     } else if (state == "companion") {
         // One record whose first byte is a field length one below the record length.
-        h.openImage(h.write(
-            QStringLiteral("doc.dsk"),
-            demo::DisketteBuilder("DOCS")
-                .addFile("DOC", demo::VariableRecords({demo::InternalField("A LETTER")}, 254, true))
-                .image()));
+        h.openImage(h.write(QStringLiteral("doc.dsk"),
+                            demo::DisketteBuilder("DOCS")
+                                .addFile("DOC", sw::VariableRecordsFile(
+                                                    {demo::InternalField("A LETTER")}, 254, true))
+                                .image()));
         display(0);
     } else if (state == "standalone") {
         h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
@@ -523,10 +523,11 @@ void MainWindowTest::paintsUsedSectorsRed() {
     QCOMPARE(map->cellColor(7, 0), sw::ui::TUsedSectorMap::kUsed);       // sector 7
     QCOMPARE(map->cellColor(0, 1), sw::ui::TUsedSectorMap::kAvailable);  // sector 8
     QCOMPARE(map->cellColor(2, 4), sw::ui::TUsedSectorMap::kUsed);       // sector 34
-    QCOMPARE(map->cellColor(3, 4), sw::ui::TUsedSectorMap::kAvailable);  // sector 35
+    QCOMPARE(map->cellColor(4, 5), sw::ui::TUsedSectorMap::kUsed);       // sector 44
+    QCOMPARE(map->cellColor(5, 5), sw::ui::TUsedSectorMap::kAvailable);  // sector 45
     const QImage painted = map->grab().toImage();
     QCOMPARE(painted.pixelColor(2 + 2 * 2, 2 + 2 * 4), sw::ui::TUsedSectorMap::kUsed);
-    QCOMPARE(painted.pixelColor(2 + 2 * 3, 2 + 2 * 4), sw::ui::TUsedSectorMap::kAvailable);
+    QCOMPARE(painted.pixelColor(2 + 2 * 5, 2 + 2 * 5), sw::ui::TUsedSectorMap::kAvailable);
 
     // A diskette smaller than one column still gets one; cells past its bitmap are available.
     h.openImage(h.write(QStringLiteral("tiny.dsk"), disketteWithFiles({}, 20)));

@@ -84,7 +84,7 @@ void showPage(TWindowHarness& h, QWidget* page) {
 std::vector<std::uint8_t> disketteOf(int files) {
     demo::DisketteBuilder builder("MANYFILES", 1440, 18, 40, 2, 2);
     for (int f = 0; f < files; ++f) {
-        builder.addFile("F" + std::to_string(f), demo::VariableRecords({"X"}, 80, false));
+        builder.addFile("F" + std::to_string(f), sw::VariableRecordsFile({"X"}, 80, false));
     }
     return builder.image();
 }
@@ -270,7 +270,7 @@ void PrintTest::printsTheFormattedTextPageAfterPage() {
     }
     h.openImage(h.write(QStringLiteral("LONG.TIDisk"),
                         demo::DisketteBuilder("LONG", 360)
-                            .addFile("LETTER", demo::VariableRecords(records, 80, false))
+                            .addFile("LETTER", sw::VariableRecordsFile(records, 80, false))
                             .image()));
     h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(0, 0));
     h.Window->action("actDisplayFile")->trigger();

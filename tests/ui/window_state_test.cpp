@@ -36,8 +36,8 @@ constexpr int kSector = 256;
 // whole and one of BETA's two sectors.
 std::vector<std::uint8_t> twoFiles() {
     return demo::DisketteBuilder("WORK", 360)
-        .addFile("ALPHA", demo::VariableRecords({"ONE", "TWO"}, 80, false))
-        .addFile("BETA", demo::FixedRecords({"X", "Y", "Z", "W"}, 80, false))
+        .addFile("ALPHA", sw::VariableRecordsFile({"ONE", "TWO"}, 80, false))
+        .addFile("BETA", sw::FixedRecordsFile({"X", "Y", "Z", "W"}, 80, false))
         .image();
 }
 
@@ -219,7 +219,7 @@ void WindowStateTest::controlBytesShowAsTheirPictures() {
             .addFile(
                 "A\x07"
                 "B",
-                demo::VariableRecords({"ONE\rTWO\nTHREE", "FOUR"}, 60, false))
+                sw::VariableRecordsFile({"ONE\rTWO\nTHREE", "FOUR"}, 60, false))
             .image();
     const std::uint8_t name[10] = {'N', 0x00, 'A', 0x1B, 'M', 0x7F, ' ', ' ', ' ', ' '};
     std::copy(std::begin(name), std::end(name), image.begin());

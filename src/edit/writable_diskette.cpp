@@ -1,0 +1,375 @@
+#include "edit/writable_diskette.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "model/allocation.h"
+#include "model/disk_loader.h"
+
+namespace sw {
+
+namespace {
+
+constexpr SectorNumber kFirstDescriptorSector = 2;
+constexpr SectorNumber kFirstDataSector = 34;
+constexpr std::size_t kMostFiles = 127;
+constexpr int kMostRecordBytes = 80;
+constexpr std::uint8_t kBlank = ' ';
+
+std::string padded(const std::string& name) {
+    std::string out = name;
+    out.resize(fdr::kNameLength, static_cast<char>(kBlank));
+    return out;
+}
+
+std::string trimmed(const std::string& name) {
+    return name.substr(0, name.find_last_not_of(static_cast<char>(kBlank)) + 1);
+}
+
+void putWordBE(std::uint8_t* at, int value) {
+    at[0] = static_cast<std::uint8_t>(value >> 8);
+    at[1] = static_cast<std::uint8_t>(value);
+}
+
+// One edit on a copy of the image: what the loader reads of it, and the bitmap and index to
+// change. The copy becomes the diskette only when the edit is whole.
+class TEdit {
+public:
+    explicit TEdit(std::vector<std::uint8_t> image) : m_image(std::move(image)) {
+        TMemoryImageSource source(m_image);
+        TSectorViewState view;
+        if (!LoadDiskette(source, m_disk, view, {})) {
+            throw TEditRefusal("not a TI diskette: sector 0 lacks the \"DSK\" mark");
+        }
+        if (IsShortImage(m_disk)) {
+            throw TEditRefusal("the image is cut short (" + SectorsPresentText(m_disk) +
+                               "); writing it would fill the rest with zeros");
+        }
+        if (m_disk.Info.SectorCount <= kFirstDescriptorSector) {
+            throw TEditRefusal("the diskette counts no sectors for files");
+        }
+        m_unit = m_disk.Info.AllocationUnit;
+        m_clusterUnit = m_disk.Info.ClusterUnit;
+    }
+
+    std::vector<std::uint8_t>& image() { return m_image; }
+    const TTIDisk& disk() const { return m_disk; }
+    int sectors() const { return m_disk.Info.SectorCount; }
+    std::uint8_t* sector(SectorNumber n) {
+        return m_image.data() + static_cast<std::size_t>(n) * kSectorSize;
+    }
+
+    // The index entry of the file named `name` (blanks trimmed or not); -1 when none.
+    int find(const std::string& name) const { return FindFile(m_disk, name); }
+
+    bool unitFree(int unit) const {
+        const std::size_t byte = vib::kBitmap + static_cast<std::size_t>(unit / 8);
+        return unit >= 0 && byte < kSectorSize && unit * m_unit < sectors() &&
+               (m_image[byte] >> (unit % 8) & 1) == 0;
+    }
+    void markUnit(int unit, bool used) {
+        const std::size_t byte = vib::kBitmap + static_cast<std::size_t>(unit / 8);
+        if (byte >= kSectorSize) {
+            return;
+        }
+        const auto bit = static_cast<std::uint8_t>(1 << (unit % 8));
+        m_image[byte] = used ? m_image[byte] | bit : m_image[byte] & ~bit;
+    }
+    int unitCount() const { return (sectors() + m_unit - 1) / m_unit; }
+    int freeSectors() const {
+        int free = 0;
+        for (int unit = 0; unit < unitCount(); ++unit) {
+            free += unitFree(unit) ? std::min(m_unit, sectors() - unit * m_unit) : 0;
+        }
+        return free;
+    }
+
+    // A free unit for a descriptor record: one in sectors 2 to 33 first, else any.
+    std::optional<SectorNumber> takeDescriptorSector() {
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int unit = pass == 0 ? kFirstDescriptorSector / m_unit : 0;
+                 unit < (pass == 0 ? kFirstDataSector / m_unit : unitCount()); ++unit) {
+                if (unitFree(unit) && unit * m_unit >= kFirstDescriptorSector) {
+                    markUnit(unit, true);
+                    return unit * m_unit;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Free units for `count` sectors of data: from sector 34 upward, then from sector 2,
+    // first fit. Empty when there are not enough.
+    std::vector<int> takeDataUnits(int count) {
+        std::vector<int> units;
+        const int needed = (count + m_unit - 1) / m_unit;
+        const int dataStart = (kFirstDataSector + m_unit - 1) / m_unit;
+        for (int step = 0; step < unitCount() && static_cast<int>(units.size()) < needed; ++step) {
+            const int unit = (dataStart + step) % unitCount();
+            if (unitFree(unit) && unit * m_unit >= kFirstDescriptorSector) {
+                units.push_back(unit);
+            }
+        }
+        if (static_cast<int>(units.size()) < needed) {
+            return {};
+        }
+        for (const int unit : units) {
+            markUnit(unit, true);
+        }
+        return units;
+    }
+
+    // Rewrites the index of sector 1 from `addresses`, sorted by the names their descriptor
+    // records hold, as the controller keeps it.
+    void writeIndex(std::vector<SectorNumber> addresses) {
+        const auto nameAt = [this](SectorNumber address) {
+            const std::uint8_t* record = sector(address);
+            return std::string(record, record + fdr::kNameLength);
+        };
+        std::stable_sort(addresses.begin(), addresses.end(),
+                         [&](SectorNumber a, SectorNumber b) { return nameAt(a) < nameAt(b); });
+        std::uint8_t* index = sector(fdi::kSector);
+        std::fill(index, index + kSectorSize, 0);
+        for (std::size_t i = 0; i < addresses.size(); ++i) {
+            putWordBE(index + 2 * i, addresses[i]);
+        }
+    }
+    std::vector<SectorNumber> indexAddresses() const {
+        std::vector<SectorNumber> addresses;
+        for (const TTIFileDescriptorRecord& record : m_disk.Directory) {
+            addresses.push_back(record.Address);
+        }
+        return addresses;
+    }
+
+    int unitSize() const { return m_unit; }
+    int clusterUnit() const { return m_clusterUnit; }
+
+private:
+    std::vector<std::uint8_t> m_image;
+    TTIDisk m_disk;
+    int m_unit = 1;
+    int m_clusterUnit = 1;
+};
+
+void requireGoodName(const std::string& name) {
+    if (const std::string reason = BadFileNameReason(name); !reason.empty()) {
+        throw TEditRefusal(reason);
+    }
+}
+
+// The index entry of `name`; a missing file is refused.
+int requireFile(const TEdit& edit, const std::string& name) {
+    const int index = edit.find(name);
+    if (index < 0) {
+        throw TEditRefusal("no file named " + name + " on this diskette");
+    }
+    return index;
+}
+
+void requireNewName(const TEdit& edit, const std::string& name) {
+    requireGoodName(name);
+    if (edit.find(name) >= 0) {
+        throw TEditRefusal("a file named " + name + " is already on this diskette");
+    }
+}
+
+}  // namespace
+
+TGeometry TGeometry::of(int sides, int tracks, int density) {
+    static constexpr int kSectorsPerTrack[] = {0, 9, 18, 36};
+    if (sides < 1 || sides > 2 || (tracks != 40 && tracks != 80) || density < 1 || density > 3) {
+        throw TEditRefusal(
+            "a diskette has 1 or 2 sides, 40 or 80 tracks, and single, double "
+            "or high density");
+    }
+    return {sides, tracks, kSectorsPerTrack[density], density};
+}
+
+std::string BadFileNameReason(const std::string& name) {
+    if (name.empty() || name.size() > fdr::kNameLength) {
+        return "a TI file name has 1 to 10 characters: \"" + name + "\"";
+    }
+    if (name.find_first_of(". ") != std::string::npos) {
+        return "a TI file name holds no period and no blank: \"" + name + "\"";
+    }
+    return {};
+}
+
+TWritableDiskette TWritableDiskette::Blank(const TGeometry& geometry, const std::string& name) {
+    if (name.empty() || name.size() > vib::kNameLength || name.find('.') != std::string::npos) {
+        throw TEditRefusal("a diskette name has 1 to 10 characters and no period: \"" + name +
+                           "\"");
+    }
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(geometry.sectors()) * kSectorSize, 0);
+    WriteVolumeRecord(image.data(), {name, geometry.sectors(), geometry.SectorsPerTrack,
+                                     geometry.Tracks, geometry.Sides, geometry.Density});
+    // Sectors 0 and 1 are in use, and the bits past the diskette's last unit are set, as a
+    // controller formats it.
+    const int unit = AllocationUnitFor(geometry.sectors());
+    const int units = UnitCount(geometry.sectors(), unit);
+    const auto mark = [&image](int bit) {
+        image[vib::kBitmap + static_cast<std::size_t>(bit / 8)] |=
+            static_cast<std::uint8_t>(1 << (bit % 8));
+    };
+    mark(0);
+    mark(1 / unit);
+    for (int bit = units; bit < static_cast<int>(vib::kBitmapBytes) * 8; ++bit) {
+        mark(bit);
+    }
+    return TWritableDiskette(std::move(image));
+}
+
+TWritableDiskette::TWritableDiskette(std::vector<std::uint8_t> image) : m_image(std::move(image)) {
+    TEdit check(m_image);  // refuses what is no whole TI diskette
+}
+
+std::vector<std::string> TWritableDiskette::fileNames() const {
+    const TEdit edit(m_image);
+    std::vector<std::string> names;
+    for (const TTIFileDescriptorRecord& record : edit.disk().Directory) {
+        names.push_back(trimmed(record.Filename));
+    }
+    return names;
+}
+
+int TWritableDiskette::freeSectors() const {
+    return TEdit(m_image).freeSectors();
+}
+
+void TWritableDiskette::addFile(const std::string& name, const TFileToAdd& file) {
+    TEdit edit(m_image);
+    requireNewName(edit, name);
+    if (edit.disk().Directory.size() >= kMostFiles) {
+        throw TEditRefusal("the diskette holds 127 files, as many as its index can list");
+    }
+    const int count = static_cast<int>(file.Sectors.size());
+    const int unit = edit.unitSize();
+    const int needed = (count + unit - 1) / unit * unit + unit;
+    const int free = edit.freeSectors();
+    if (needed > free) {
+        throw TEditRefusal(name + " needs " + std::to_string(needed) +
+                           " sectors (its data and its descriptor record) and the diskette has " +
+                           std::to_string(free) + " free");
+    }
+    const std::optional<SectorNumber> address = edit.takeDescriptorSector();
+    const std::vector<int> units = edit.takeDataUnits(count);
+    if (!address || (count > 0 && units.empty())) {
+        throw TEditRefusal(name + " does not fit on the diskette");
+    }
+    // The units taken, in order, as runs of neighbours; each run a chain entry naming its
+    // first cluster and the last file sector it holds.
+    std::vector<std::array<std::uint8_t, fdr::kChainEntrySize>> chain;
+    int fileSector = 0;
+    for (std::size_t u = 0; u < units.size();) {
+        std::size_t end = u + 1;
+        while (end < units.size() && units[end] == units[end - 1] + 1) {
+            ++end;
+        }
+        const int firstSector = units[u] * unit;
+        const int length = std::min(static_cast<int>(end - u) * unit, count - fileSector);
+        for (int k = 0; k < length; ++k) {
+            std::copy(file.Sectors[static_cast<std::size_t>(fileSector + k)].begin(),
+                      file.Sectors[static_cast<std::size_t>(fileSector + k)].end(),
+                      edit.sector(firstSector + k));
+        }
+        fileSector += length;
+        chain.push_back(EncodeCluster(firstSector / edit.clusterUnit(), fileSector - 1));
+        u = end;
+    }
+    if (chain.size() > static_cast<std::size_t>(fdr::kChainEntries)) {
+        throw TEditRefusal(name + " would need " + std::to_string(chain.size()) +
+                           " pieces on this diskette, more than the " +
+                           std::to_string(fdr::kChainEntries) +
+                           " a descriptor record can list; nothing was written");
+    }
+    WriteDescriptorRecord(edit.sector(*address), name, file, chain);
+    std::vector<SectorNumber> addresses = edit.indexAddresses();
+    addresses.push_back(*address);
+    edit.writeIndex(addresses);
+    m_image = std::move(edit.image());
+}
+
+void TWritableDiskette::deleteFile(const std::string& name) {
+    TEdit edit(m_image);
+    const int index = requireFile(edit, name);
+    const TTIFileDescriptorRecord record = edit.disk().Directory[static_cast<std::size_t>(index)];
+    const int unit = edit.unitSize();
+    for (const TFileRun& run : FileRuns(edit.disk(), record, record.SectorCount)) {
+        for (int k = 0; k < run.Count && run.DiskSector + k < edit.sectors(); ++k) {
+            edit.markUnit((run.DiskSector + k) / unit, false);
+        }
+    }
+    edit.markUnit(record.Address / unit, false);
+    std::fill(edit.sector(record.Address), edit.sector(record.Address) + kSectorSize, 0);
+    std::vector<SectorNumber> addresses = edit.indexAddresses();
+    addresses.erase(addresses.begin() + index);
+    edit.writeIndex(addresses);
+    m_image = std::move(edit.image());
+}
+
+void TWritableDiskette::renameFile(const std::string& from, const std::string& to) {
+    TEdit edit(m_image);
+    const int index = requireFile(edit, from);
+    if (padded(from) != padded(to)) {
+        requireNewName(edit, to);
+    }
+    const SectorNumber address = edit.disk().Directory[static_cast<std::size_t>(index)].Address;
+    const std::string stored = padded(to);
+    std::copy(stored.begin(), stored.end(), edit.sector(address) + fdr::kName);
+    edit.writeIndex(edit.indexAddresses());
+    m_image = std::move(edit.image());
+}
+
+void TWritableDiskette::setProtected(const std::string& name, bool protect) {
+    TEdit edit(m_image);
+    const int index = requireFile(edit, name);
+    std::uint8_t& status =
+        edit.sector(edit.disk().Directory[static_cast<std::size_t>(index)].Address)[fdr::kStatus];
+    status = protect ? status | status::kProtected : status & ~status::kProtected;
+    m_image = std::move(edit.image());
+}
+
+void TWritableDiskette::setLabel(const std::string& name) {
+    if (name.empty() || name.size() > vib::kNameLength || name.find('.') != std::string::npos) {
+        throw TEditRefusal("a diskette name has 1 to 10 characters and no period: \"" + name +
+                           "\"");
+    }
+    TEdit edit(m_image);
+    const std::string stored = padded(name);
+    std::copy(stored.begin(), stored.end(), edit.sector(0) + vib::kName);
+    m_image = std::move(edit.image());
+}
+
+TFileToAdd DisVar80FromText(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end;
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return VariableRecordsFile(lines, kMostRecordBytes, false);
+}
+
+TFileToAdd FileToAddFrom(const TTIFile& file) {
+    if (static_cast<int>(file.SectorList.size()) < file.Header.Sectors ||
+        file.SectorsHeld < file.Header.Sectors) {
+        throw TEditRefusal("the file is cut short: its header claims " +
+                           std::to_string(file.Header.Sectors) + " sectors, it holds " +
+                           std::to_string(file.SectorsHeld));
+    }
+    TFileToAdd out;
+    out.Header = file.Header;
+    for (int n = 0; n < file.Header.Sectors; ++n) {
+        out.Sectors.push_back(file.SectorList[static_cast<std::size_t>(n)].Contents);
+    }
+    return out;
+}
+
+}  // namespace sw

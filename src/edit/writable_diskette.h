@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "edit/file_packing.h"
+#include "model/ti_disk.h"
+#include "model/ti_file.h"
+
+namespace sw {
+
+// Why an edit was not made; the diskette is then byte for byte as it was.
+class TEditRefusal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The shape of a diskette: sides, tracks a side, sectors a track and the density byte the
+// volume record carries (1 single, 2 double, 3 high).
+struct TGeometry {
+    int Sides = 2;
+    int Tracks = 40;
+    int SectorsPerTrack = 18;
+    int Density = 2;
+
+    int sectors() const { return Sides * Tracks * SectorsPerTrack; }
+    // Single (9 sectors a track), double (18) or high (36) density.
+    static TGeometry of(int sides, int tracks, int density);
+};
+
+// A diskette image in memory, changed only as a TI disk controller changes a diskette:
+// descriptor records in sectors 2 to 33 first, data from sector 34 upward, first fit; the
+// file index in sector 1 kept sorted by name; the bitmap of sector 0 kept true, in the
+// allocation units a large diskette counts in. Every operation either makes its change
+// whole or refuses with TEditRefusal and leaves every byte as it was.
+class TWritableDiskette {
+public:
+    // A freshly formatted, empty diskette.
+    static TWritableDiskette Blank(const TGeometry& geometry, const std::string& name);
+    // The diskette a sector dump holds; one that is no TI diskette, or is cut short, is
+    // refused.
+    explicit TWritableDiskette(std::vector<std::uint8_t> image);
+
+    const std::vector<std::uint8_t>& image() const { return m_image; }
+    // The files' names, as the index lists them, blanks trimmed.
+    std::vector<std::string> fileNames() const;
+    int freeSectors() const;
+
+    // Puts a file on the diskette under `name`.
+    void addFile(const std::string& name, const TFileToAdd& file);
+    void deleteFile(const std::string& name);
+    void renameFile(const std::string& from, const std::string& to);
+    void setProtected(const std::string& name, bool protect);
+    // Names the diskette (1 to 10 characters, no period).
+    void setLabel(const std::string& name);
+
+private:
+    std::vector<std::uint8_t> m_image;
+};
+
+// A TI file name as a controller takes it: 1 to 10 characters, no period, no blank; the
+// reason it is not, or nothing.
+std::string BadFileNameReason(const std::string& name);
+
+// A PC text file as DIS/VAR 80: each line one record (LF or CR LF ends a line; an empty line
+// is an empty record); a line longer than 80 bytes is refused naming its number.
+TFileToAdd DisVar80FromText(const std::string& text);
+
+// The file a TIFILES or v9t9 file holds, every header field kept.
+TFileToAdd FileToAddFrom(const TTIFile& file);
+
+}  // namespace sw
