@@ -14,11 +14,11 @@ std::string ProposedVolumeFileName(const std::string& nameCell, int volume) {
     return (name.empty() ? "VOL" + std::to_string(volume) : name) + ".TIDisk";
 }
 
-int CFVoltoImageFile(TCard& card, int volume, const std::string& path, bool trueCount) {
+std::vector<std::uint8_t> ReadVolumeImage(TCard& card, int volume, bool trueCount, int* unread) {
     TCardState& state = card.state();
     const CardSectorNumber first = CardSectorOf(volume, 0);
     state.CurrentCFSector = static_cast<std::int32_t>(first);
-    card.ReadCFSector();
+    int missed = card.ReadCFSector() ? 0 : 1;
     SectorBytes zero = state.CFTISector;
     int count = zero[vib::kSectorCount] * 256 + zero[vib::kSectorCount + 1];
     if (trueCount) {
@@ -33,15 +33,24 @@ int CFVoltoImageFile(TCard& card, int volume, const std::string& path, bool true
     image.reserve(static_cast<std::size_t>(count) * kSectorSize);
 
     const TCardState& read = card.state();
-    const SectorBytes unread{};
+    const SectorBytes empty{};
     card.readCardSectorRun(first + 1, static_cast<std::size_t>(count - 1), {},
                            [&](std::size_t n, bool wasRead) {
                                card.tell("Writing CF Sector #" + std::to_string(n + 1) + " to PC");
-                               const SectorBytes& bytes = wasRead ? read.CFTISector : unread;
+                               const SectorBytes& bytes = wasRead ? read.CFTISector : empty;
                                image.insert(image.end(), bytes.begin(), bytes.end());
+                               missed += wasRead ? 0 : 1;
                            });
+    if (unread != nullptr) {
+        *unread = missed;
+    }
+    return image;
+}
+
+int CFVoltoImageFile(TCard& card, int volume, const std::string& path, bool trueCount) {
+    const std::vector<std::uint8_t> image = ReadVolumeImage(card, volume, trueCount);
     WriteFileReplacing(path, image);
-    return count;
+    return static_cast<int>(image.size() / kSectorSize);
 }
 
 std::string ImageWriteRefusal(TCard& card, int volume, const std::string& path, TTIDisk& disk) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "card/card.h"
 
@@ -11,6 +12,14 @@ namespace sw {
 // characters, without the characters a file name cannot hold, then ".TIDisk". A name with
 // nothing left would make a hidden ".TIDisk": the volume's number names it instead ("VOL7").
 std::string ProposedVolumeFileName(const std::string& nameCell, int volume);
+
+// The sectors of volume `volume` (from 1) as a diskette image holds them: as many as its
+// information sector counts (sectors per track × tracks × sides with `trueCount`, which also
+// goes into sector 0), at least one and never more than the volume's 1600. A card sector that
+// cannot be read gives an empty sector, the first such one shown to the user; `unread`, when
+// given, learns how many there were.
+std::vector<std::uint8_t> ReadVolumeImage(TCard& card, int volume, bool trueCount,
+                                          int* unread = nullptr);
 
 // Saves volume `volume` (from 1) as a diskette image: as many sectors as its information
 // sector counts (sectors per track × tracks × sides with `trueCount`, which also goes into

@@ -10,6 +10,7 @@
 
 #include "cli/card_commands.h"
 #include "cli/command_error.h"
+#include "cli/edit_commands.h"
 #include "cli/report_commands.h"
 #include "cli/text_edge.h"
 #include "files/file_gathering.h"
@@ -109,6 +110,33 @@ void extractFile(const std::string& image, const std::string& name, std::string 
         RefuseOutputOverInput(outPath, image);
     }
     storeTIFilesFile(outPath, header, file, out);
+}
+
+// Saves every file of the diskette into `folder` (made if missing), each as extracting it
+// alone would, under names distinct within the folder.
+void extractAll(const std::string& image, const std::string& folder, std::ostream& out,
+                std::ostream& err) {
+    const TTIDisk disk = LoadDiskette(image);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        throw CommandError(folder + ": " + (error ? error.message() : "not a folder"));
+    }
+    std::vector<std::string> tiNames;
+    for (const TTIFileDescriptorRecord& record : disk.Directory) {
+        tiNames.push_back(record.Filename);
+    }
+    const std::vector<std::string> pcNames = DistinctPCNames(tiNames);
+    for (std::size_t index = 0; index < disk.Directory.size(); ++index) {
+        const std::string path =
+            (std::filesystem::path(folder) / Latin1ToUtf8(pcNames[index])).string();
+        RefuseOutputOverInput(path, image);
+        TTIFile file;
+        TSectorViewState view;
+        ExtractDisketteFile(disk, static_cast<int>(index), file, view, {});
+        warnIfCutShort(image, file, err);
+        storeTIFilesFile(path, BuildExportHeader(file.Header), file, out);
+    }
 }
 
 // A TI file kept on the PC (TIFILES or v9t9), opened as the window's "&File Open..." opens
@@ -244,6 +272,7 @@ struct TArguments {
     std::string OutPath;
     std::string Rendering;
     std::string RtfPath;
+    std::string Folder;
     int Number = 0;
     bool Extended = false;
 };
@@ -267,11 +296,23 @@ void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& com
     CLI::App* extract =
         app.add_subcommand("extract", "Save a file of a diskette image as a TIFILES file");
     extract->add_option("IMAGE", a.Image, "Diskette image file")->required();
-    extract->add_option("NAME", a.Name, "TI file name (trailing blanks optional)")->required();
+    extract->add_option("NAME", a.Name, "TI file name (trailing blanks optional)");
     extract->add_option("OUT", a.OutPath,
                         "PC file to write (default: the proposed PC name; - for standard output)");
-    extract->callback(
-        [&] { command = [&] { return extractFile(a.Image, a.Name, a.OutPath, out, err), 0; }; });
+    CLI::Option* all =
+        extract->add_option("--all", a.Folder, "Save every file into this folder instead");
+    all->excludes(extract->get_option("NAME"))->excludes(extract->get_option("OUT"));
+    extract->callback([&] {
+        if (a.Folder.empty() && a.Name.empty()) {
+            throw CLI::RequiredError("NAME (or --all DIR)");
+        }
+        command = [&] {
+            if (!a.Folder.empty()) {
+                return extractAll(a.Image, a.Folder, out, err), 0;
+            }
+            return extractFile(a.Image, a.Name, a.OutPath, out, err), 0;
+        };
+    });
 }
 
 void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command,
@@ -334,6 +375,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     addFileCommands(app, arguments, command, out);
     TCardArguments cardArguments;
     AddCardCommands(app, cardArguments, command, out, err);
+    TEditArguments editArguments;
+    AddEditCommands(app, editArguments, command, out, err);
     TReportArguments reportArguments;
     AddReportCommands(app, reportArguments, command, out, err);
     try {

@@ -32,6 +32,16 @@ void putWordBE(std::uint8_t* at, int value) {
     at[1] = static_cast<std::uint8_t>(value);
 }
 
+// Whether any file's chain names a run: then the diskette shows how it counts clusters.
+bool anyDataRun(const TTIDisk& disk) {
+    for (const TTIFileDescriptorRecord& record : disk.Directory) {
+        if (record.SegmentList[0].StartSeg != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // One edit on a copy of the image: what the loader reads of it, and the bitmap and index to
 // change. The copy becomes the diskette only when the edit is whole.
 class TEdit {
@@ -50,7 +60,7 @@ public:
             throw TEditRefusal("the diskette counts no sectors for files");
         }
         m_unit = m_disk.Info.AllocationUnit;
-        m_clusterUnit = m_disk.Info.ClusterUnit;
+        m_clusterUnit = anyDataRun(m_disk) ? m_disk.Info.ClusterUnit : NewClusterUnit(m_unit);
     }
 
     std::vector<std::uint8_t>& image() { return m_image; }
@@ -176,6 +186,10 @@ void requireNewName(const TEdit& edit, const std::string& name) {
 }
 
 }  // namespace
+
+int NewClusterUnit(int allocationUnit) {
+    return allocationUnit <= 2 ? 1 : allocationUnit;
+}
 
 TGeometry TGeometry::of(int sides, int tracks, int density) {
     static constexpr int kSectorsPerTrack[] = {0, 9, 18, 36};

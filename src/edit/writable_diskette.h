@@ -17,6 +17,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A PC file to add that is neither a TIFILES nor a v9t9 file: it goes on only as text, when the
+// user asks for that.
+class TNotATIFile : public TEditRefusal {
+public:
+    using TEditRefusal::TEditRefusal;
+};
+
 // The shape of a diskette: sides, tracks a side, sectors a track and the density byte the
 // volume record carries (1 single, 2 double, 3 high).
 struct TGeometry {
@@ -29,6 +36,13 @@ struct TGeometry {
     // Single (9 sectors a track), double (18) or high (36) density.
     static TGeometry of(int sides, int tracks, int density);
 };
+
+// How a chain's cluster numbers count on a diskette whose allocation unit is
+// `allocationUnit` sectors and that holds no file data yet: in sectors while 12 bits reach
+// every sector (units of 1 or 2, up to 3,200 sectors), in units beyond. Readers of
+// 2,880-sector diskettes take their clusters in sectors; a larger diskette has no other way.
+// A diskette that already holds files keeps the counting its files show.
+int NewClusterUnit(int allocationUnit);
 
 // A diskette image in memory, changed only as a TI disk controller changes a diskette:
 // descriptor records in sectors 2 to 33 first, data from sector 34 upward, first fit; the

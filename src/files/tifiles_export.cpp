@@ -1,5 +1,7 @@
 #include "files/tifiles_export.h"
 
+#include <set>
+
 #include "files/safe_file_writer.h"
 
 namespace sw {
@@ -14,6 +16,26 @@ std::string ProposedPCName(const std::string& tiName) {
         }
     }
     return name;
+}
+
+std::vector<std::string> DistinctPCNames(const std::vector<std::string>& tiNames) {
+    const auto folded = [](std::string name) {
+        for (char& c : name) {
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        return name;
+    };
+    std::set<std::string> taken;
+    std::vector<std::string> names;
+    for (const std::string& tiName : tiNames) {
+        const std::string proposed = ProposedPCName(tiName);
+        std::string name = proposed;
+        for (int n = 2; !taken.insert(folded(name)).second; ++n) {
+            name = proposed + "-" + std::to_string(n);
+        }
+        names.push_back(name);
+    }
+    return names;
 }
 
 std::vector<std::uint8_t> TIFilesBytes(const TExportHeader& header, const TTIFile& file) {

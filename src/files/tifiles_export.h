@@ -12,6 +12,11 @@ namespace sw {
 // full stop, slash among them) and the colon become underscores, trailing blanks included.
 std::string ProposedPCName(const std::string& tiName);
 
+// The PC names for TI files saved together into one folder: each one's proposed name, made
+// distinct where two would be the same ignoring the case of ASCII letters (so the folder can
+// be copied to any file system) by "-2", "-3"... after the later ones.
+std::vector<std::string> DistinctPCNames(const std::vector<std::string>& tiNames);
+
 // The bytes of `file` as a TIFILES file: `header`, then the 256 bytes of each of the
 // Header.Sectors data sectors.
 std::vector<std::uint8_t> TIFilesBytes(const TExportHeader& header, const TTIFile& file);

@@ -228,5 +228,67 @@ TEST(WindowProgramTest, AnswersWithoutADisplay) {
 }
 #endif
 
+// Diskettes the tool writes read the same in an independent reader: MAME's imgtool lists
+// every file, and the TIFILES files it takes off hold the header fields and data sectors
+// the tool's own extract gives. Each geometry, with a file split over freed holes.
+TEST(CliProgramTest, WrittenDiskettesReadTheSameInAnIndependentReader) {
+    const std::string kImgtool =
+        std::filesystem::exists("/usr/bin/imgtool") ? "/usr/bin/imgtool" : "/usr/games/imgtool";
+    if (!std::filesystem::exists(kImgtool)) {
+        GTEST_SKIP() << "imgtool (package mame-tools) is not installed";
+    }
+    TempDir dir;
+    const std::string demo = dir.write("DEMO.dsk", demo::DemoDisketteImage());
+    const std::vector<std::string> names = {"HELLO", "LETTER", "MEMO", "NAMES", "NOTICE", "SCORES"};
+    std::vector<std::string> files;
+    for (const std::string& name : names) {
+        files.push_back(dir.file(name + ".tfi"));
+        ASSERT_EQ(cli(dir, {"extract", demo, name, files.back()}).Status, 0);
+    }
+    std::string lines;
+    for (int n = 0; n < 40; ++n) {
+        lines += std::string(79, static_cast<char>('A' + n % 26)) + "\n";
+    }
+    const std::string text = dir.file("big.txt");
+    test::WriteText(text, lines);
+    const std::vector<std::vector<std::string>> geometries = {
+        {"--sides", "1", "--density", "sd"},
+        {},
+        {"--tracks", "80"},
+        {"--tracks", "80", "--density", "hd"},
+    };
+    for (const std::vector<std::string>& geometry : geometries) {
+        const std::string image = dir.file("written.dsk");
+        std::vector<std::string> create = {"new", image, "--force"};
+        create.insert(create.end(), geometry.begin(), geometry.end());
+        ASSERT_EQ(cli(dir, create).Status, 0);
+        std::vector<std::string> add = {"add", image};
+        add.insert(add.end(), files.begin(), files.end());
+        ASSERT_EQ(cli(dir, add).Status, 0);
+        // BIG goes over the holes HELLO and NAMES leave, and on past the last file.
+        ASSERT_EQ(cli(dir, {"delete", image, "HELLO", "NAMES"}).Status, 0);
+        ASSERT_EQ(cli(dir, {"add", image, "--text", text}).Status, 0);
+        SCOPED_TRACE(cli(dir, {"catalog", image}).Out);
+
+        const ProgramResult listing = run(dir, kImgtool, {"dir", "v9t9", image});
+        ASSERT_EQ(listing.Status, 0) << listing.Err;
+        for (const char* name : {"BIG", "LETTER", "MEMO", "NOTICE", "SCORES"}) {
+            SCOPED_TRACE(name);
+            EXPECT_NE(listing.Out.find(name), std::string::npos);
+            const std::string theirs = dir.file(std::string(name) + ".imgtool");
+            const std::string ours = dir.file(std::string(name) + ".ours");
+            ASSERT_EQ(run(dir, kImgtool, {"get", "v9t9", image, name, theirs}).Status, 0);
+            ASSERT_EQ(cli(dir, {"extract", image, name, ours}).Status, 0);
+            const std::vector<std::uint8_t> a = test::ReadBytes(theirs);
+            const std::vector<std::uint8_t> b = test::ReadBytes(ours);
+            ASSERT_EQ(a.size(), b.size());
+            // Sectors, flags, records a sector, end-of-file offset, record length; the two
+            // write the record count in opposite byte orders.
+            EXPECT_TRUE(std::equal(a.begin() + 8, a.begin() + 14, b.begin() + 8));
+            EXPECT_TRUE(std::equal(a.begin() + 128, a.end(), b.begin() + 128));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sw

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "card/card.h"
+#include "edit/diskette_store.h"
+
+namespace sw {
+
+// A card volume edited as a diskette: read whole from the card, written back whole through
+// the card's own write (its refusal check, its lock, the whole volume). A volume with a card
+// sector that cannot be read is not edited: writing it back would put zeros where the card
+// may still hold data.
+class TCardVolumeStore : public TDisketteStore {
+public:
+    // `name` is how the user knows the card: its path or device.
+    TCardVolumeStore(TCard& card, int volume, std::string name)
+        : m_card(card), m_volume(volume), m_name(std::move(name)) {}
+
+    std::string displayName() const override;
+    std::vector<std::uint8_t> read() override;
+    void write(const std::vector<std::uint8_t>& image) override;
+
+private:
+    TCard& m_card;
+    int m_volume;
+    std::string m_name;
+};
+
+}  // namespace sw

@@ -1,0 +1,238 @@
+#include "cli/edit_commands.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "card/volume_store.h"
+#include "cli/card_session.h"
+#include "cli/command_error.h"
+#include "cli/text_edge.h"
+#include "edit/diskette_store.h"
+#include "edit/pc_file_to_add.h"
+
+namespace sw::cli {
+
+namespace {
+
+std::string sectorsText(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " sector" : " sectors");
+}
+
+// The diskette a command edits: an image file, or a card volume with the card kept open.
+struct TEditTarget {
+    std::unique_ptr<TCardSession> Session;
+    std::unique_ptr<TDisketteStore> Store;
+};
+
+bool isCardOrImage(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 &&
+           (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
+}
+
+// IMAGE names a file; otherwise CARD:VOL, split at the last colon, names a card and a volume.
+TEditTarget openTarget(const std::string& spec, bool yes, std::ostream& err) {
+    TEditTarget target;
+    const std::size_t colon = spec.rfind(':');
+    int volume = 0;
+    const bool cardVolume =
+        !isCardOrImage(spec) && colon != std::string::npos && colon + 1 < spec.size() &&
+        std::from_chars(spec.data() + colon + 1, spec.data() + spec.size(), volume).ptr ==
+            spec.data() + spec.size() &&
+        isCardOrImage(spec.substr(0, colon));
+    if (!cardVolume) {
+        target.Store = std::make_unique<TImageFileStore>(spec);
+        return target;
+    }
+    const std::string card = spec.substr(0, colon);
+    if (!yes) {
+        throw CommandError("this changes volume " + std::to_string(volume) + " of " + card +
+                           "; nothing was written. Add --yes to write to the card.");
+    }
+    target.Session = std::make_unique<TCardSession>(card, err);
+    target.Session->startVolume(volume);
+    target.Store = std::make_unique<TCardVolumeStore>(target.Session->card(), volume, card);
+    return target;
+}
+
+// Makes `change` on the diskette IMAGE names and writes it back; the lines `change` gives
+// are said only once the change is written.
+int editTarget(const TEditArguments& a, std::ostream& out, std::ostream& err,
+               const std::function<void(TWritableDiskette&, std::vector<std::string>&)>& change) {
+    TEditTarget target = openTarget(a.Image, a.Yes, err);
+    std::vector<std::string> said;
+    int free = 0;
+    try {
+        EditDiskette(*target.Store, [&](TWritableDiskette& diskette) {
+            change(diskette, said);
+            free = diskette.freeSectors();
+        });
+    } catch (const TStoreWriteFailed&) {
+        return 1;  // the card said why on the error stream
+    }
+    for (const std::string& line : said) {
+        out << line << "\n";
+    }
+    out << target.Store->displayName() << ": " << sectorsText(static_cast<std::size_t>(free))
+        << " free\n";
+    return 0;
+}
+
+std::string shown(const std::string& tiName) {
+    return VisibleUtf8(tiName);
+}
+
+// The stored name of the file the user typed, as the diskette lists it, blanks trimmed.
+std::string storedName(const TWritableDiskette& diskette, const std::string& typed) {
+    const std::vector<std::string> names = diskette.fileNames();
+    for (const std::string& candidate : {TypedNameBytes(typed), typed}) {
+        for (const std::string& name : names) {
+            if (name == candidate) {
+                return name;
+            }
+        }
+    }
+    throw TEditRefusal("no file named " + typed + " on this diskette");
+}
+
+TGeometry geometryOf(const TEditArguments& a) {
+    static const std::map<std::string, int> kDensities = {{"sd", 1}, {"dd", 2}, {"hd", 3}};
+    return TGeometry::of(a.Sides, a.Tracks, kDensities.at(a.Density));
+}
+
+int newImage(const TEditArguments& a, std::ostream& out) {
+    const std::string name = a.Name.empty() ? TINameFromPCName(a.Image) : TypedNameBytes(a.Name);
+    const TGeometry geometry = geometryOf(a);
+    std::error_code ignored;
+    if (!a.Force && std::filesystem::exists(std::filesystem::symlink_status(a.Image, ignored))) {
+        throw CommandError(a.Image + " already exists; add --force to replace it");
+    }
+    WriteBlankImage(a.Image, geometry, name, a.Force);
+    out << a.Image << ": a blank diskette " << shown(name) << " of " << geometry.sectors()
+        << " sectors\n";
+    return 0;
+}
+
+int addFiles(const TEditArguments& a, std::ostream& out, std::ostream& err) {
+    if (!a.Name.empty() && a.Files.size() > 1) {
+        throw CommandError("--name names one file; " + std::to_string(a.Files.size()) +
+                           " were given");
+    }
+    std::vector<TPCFileToAdd> files;
+    for (const std::string& path : a.Files) {
+        try {
+            files.push_back(ReadPCFileToAdd(path, a.Text));
+        } catch (const TNotATIFile& refusal) {
+            throw CommandError(std::string(refusal.what()) +
+                               "; add --text to add it as DIS/VAR 80 text");
+        }
+    }
+    return editTarget(a, out, err,
+                      [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
+                          for (const TPCFileToAdd& file : files) {
+                              const std::string name =
+                                  a.Name.empty() ? file.ProposedName : TypedNameBytes(a.Name);
+                              diskette.addFile(name, file.File);
+                              said.push_back("added " + shown(name) + " (" +
+                                             sectorsText(file.File.Sectors.size()) + ")");
+                          }
+                      });
+}
+
+int deleteFiles(const TEditArguments& a, std::ostream& out, std::ostream& err) {
+    return editTarget(a, out, err,
+                      [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
+                          for (const std::string& typed : a.Names) {
+                              const std::string name = storedName(diskette, typed);
+                              diskette.deleteFile(name);
+                              said.push_back("deleted " + shown(name));
+                          }
+                      });
+}
+
+int renameFile(const TEditArguments& a, std::ostream& out, std::ostream& err) {
+    return editTarget(a, out, err,
+                      [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
+                          const std::string from = storedName(diskette, a.Name);
+                          const std::string to = TypedNameBytes(a.NewName);
+                          diskette.renameFile(from, to);
+                          said.push_back("renamed " + shown(from) + " to " + shown(to));
+                      });
+}
+
+int protectFile(const TEditArguments& a, std::ostream& out, std::ostream& err) {
+    return editTarget(a, out, err,
+                      [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
+                          const std::string name = storedName(diskette, a.Name);
+                          diskette.setProtected(name, !a.Off);
+                          said.push_back(shown(name) + (a.Off ? " unprotected" : " protected"));
+                      });
+}
+
+int labelDiskette(const TEditArguments& a, std::ostream& out, std::ostream& err) {
+    return editTarget(a, out, err,
+                      [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
+                          const std::string name = TypedNameBytes(a.Name);
+                          diskette.setLabel(name);
+                          said.push_back("diskette named " + shown(name));
+                      });
+}
+
+CLI::App* editCommand(CLI::App& app, const char* name, const char* description, TEditArguments& a) {
+    CLI::App* command = app.add_subcommand(name, description);
+    command->add_option("IMAGE", a.Image, "Diskette image file, or CARD:VOL for a card volume")
+        ->required();
+    command->add_flag("--yes", a.Yes, "Write to the card when IMAGE is CARD:VOL");
+    return command;
+}
+
+}  // namespace
+
+void AddEditCommands(CLI::App& app, TEditArguments& a, std::function<int()>& command,
+                     std::ostream& out, std::ostream& err) {
+    CLI::App* create = app.add_subcommand("new", "Write a blank, freshly formatted diskette image");
+    create->add_option("OUT", a.Image, "Image file to write")->required();
+    create->add_option("--name", a.Name,
+                       "Diskette name (default: OUT's name upper-cased, without extension)");
+    create->add_option("--sides", a.Sides, "1 or 2 sides (default 2)")
+        ->check(CLI::IsMember({1, 2}));
+    create->add_option("--density", a.Density, "sd (9 sectors a track), dd (18) or hd (36)")
+        ->check(CLI::IsMember({"sd", "dd", "hd"}));
+    create->add_option("--tracks", a.Tracks, "40 or 80 tracks a side (default 40)")
+        ->check(CLI::IsMember({40, 80}));
+    create->add_flag("--force", a.Force, "Replace OUT if it exists");
+    create->callback([&] { command = [&] { return newImage(a, out); }; });
+
+    CLI::App* add = editCommand(app, "add", "Put TI files kept on the PC onto a diskette", a);
+    add->add_option("FILE", a.Files, "TIFILES or v9t9 files, or text files with --text")
+        ->required();
+    add->add_option("--name", a.Name, "TI name for the one file (default: from its header)");
+    add->add_flag(
+        "--text", a.Text,
+        "Add files that are no TIFILES or v9t9 file as DIS/VAR 80 text, one line a record");
+    add->callback([&] { command = [&] { return addFiles(a, out, err); }; });
+
+    CLI::App* remove = editCommand(app, "delete", "Delete files from a diskette", a);
+    remove->add_option("NAME", a.Names, "TI file names")->required();
+    remove->callback([&] { command = [&] { return deleteFiles(a, out, err); }; });
+
+    CLI::App* rename = editCommand(app, "rename", "Rename a file of a diskette", a);
+    rename->add_option("OLD", a.Name, "TI file name")->required();
+    rename->add_option("NEW", a.NewName, "New TI file name")->required();
+    rename->callback([&] { command = [&] { return renameFile(a, out, err); }; });
+
+    CLI::App* protect = editCommand(app, "protect", "Protect a file of a diskette", a);
+    protect->add_option("NAME", a.Name, "TI file name")->required();
+    protect->add_flag("--off", a.Off, "Unprotect it instead");
+    protect->callback([&] { command = [&] { return protectFile(a, out, err); }; });
+
+    CLI::App* label = editCommand(app, "label", "Name a diskette", a);
+    label->add_option("NAME", a.Name, "Diskette name, 1 to 10 characters")->required();
+    label->callback([&] { command = [&] { return labelDiskette(a, out, err); }; });
+}
+
+}  // namespace sw::cli

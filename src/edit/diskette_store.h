@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "edit/writable_diskette.h"
+
+namespace sw {
+
+// A write that failed and whose reason the store has already shown the user (a card shows
+// its own write errors); only the failure itself is left to report.
+class TStoreWriteFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Where a diskette being edited lives: it gives the diskette's sectors and takes them back
+// whole. An image file and a card volume are each one.
+class TDisketteStore {
+public:
+    virtual ~TDisketteStore() = default;
+    // How the user knows it: the file's path, or the card and volume.
+    virtual std::string displayName() const = 0;
+    // The diskette as a sector dump. What cannot be edited is refused with TEditRefusal.
+    virtual std::vector<std::uint8_t> read() = 0;
+    // Puts back `image` whole, or leaves the store as it was and throws.
+    virtual void write(const std::vector<std::uint8_t>& image) = 0;
+};
+
+// A diskette image file. Only a sector dump is written back: a track dump or an HFE image is
+// refused, since writing it as a sector dump would change what kind of file it is.
+class TImageFileStore : public TDisketteStore {
+public:
+    explicit TImageFileStore(std::string path) : m_path(std::move(path)) {}
+
+    std::string displayName() const override { return m_path; }
+    std::vector<std::uint8_t> read() override;
+    // Replaces the file through a temporary file beside it (WriteFileReplacing).
+    void write(const std::vector<std::uint8_t>& image) override;
+
+private:
+    std::string m_path;
+};
+
+// A change made whole: the diskette before it and after it, for undo.
+struct TEditOutcome {
+    std::vector<std::uint8_t> Before;
+    std::vector<std::uint8_t> After;
+};
+
+// Reads the diskette from `store`, makes `change` on it and writes it back: all of the change
+// or, when `change` or the write refuses, nothing.
+TEditOutcome EditDiskette(TDisketteStore& store,
+                          const std::function<void(TWritableDiskette&)>& change);
+
+// Writes a new blank diskette of `geometry` named `name` to `path`. An existing file is
+// replaced only with `replace`; otherwise it is refused and left alone.
+void WriteBlankImage(const std::string& path, const TGeometry& geometry, const std::string& name,
+                     bool replace);
+
+}  // namespace sw

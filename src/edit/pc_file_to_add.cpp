@@ -1,0 +1,59 @@
+#include "edit/pc_file_to_add.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "edit/writable_diskette.h"
+#include "files/tifiles_reader.h"
+#include "model/pc_file.h"
+
+namespace sw {
+
+namespace {
+
+// A DIS/VAR 80 file of more than a diskette's sectors is no text file anyone meant to add.
+constexpr std::uint64_t kLargestText = 1600ULL * kSectorSize * 2;
+
+std::string trimmed(const std::string& name) {
+    const std::size_t last = name.find_last_not_of(' ');
+    return last == std::string::npos ? std::string() : name.substr(0, last + 1);
+}
+
+std::string readText(const std::string& path) {
+    if (const std::uint64_t size = PcFileReader(path).size(); size > kLargestText) {
+        throw TEditRefusal(path + " is " + std::to_string(size) +
+                           " bytes, too large for a text file on a diskette");
+    }
+    return ReadWholeFile(path);
+}
+
+}  // namespace
+
+std::string TINameFromPCName(const std::string& path) {
+    std::string name = std::filesystem::path(path).stem().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    return name.substr(0, fdr::kNameLength);
+}
+
+TPCFileToAdd ReadPCFileToAdd(const std::string& path, bool asText) {
+    TTIDisk disk;
+    TTIFile file;
+    TSectorViewState view;
+    OpenTIFilesFile(path, disk, file, view, {});
+    try {
+        if (file.SectorsRead) {
+            const std::string stored = trimmed(file.Header.StoredName);
+            return {FileToAddFrom(file), stored.empty() ? TINameFromPCName(path) : stored};
+        }
+        if (asText) {
+            return {DisVar80FromText(readText(path)), TINameFromPCName(path)};
+        }
+    } catch (const TEditRefusal& refusal) {
+        throw TEditRefusal(path + ": " + refusal.what());
+    }
+    throw TNotATIFile(path + " is not a TIFILES or v9t9 file");
+}
+
+}  // namespace sw

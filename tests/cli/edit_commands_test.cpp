@@ -1,0 +1,225 @@
+// The commands that change diskettes: what each writes, what it says, and that a refusal
+// leaves every byte as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "card/card_layout.h"
+#include "demo/card_builder.h"
+#include "demo/demo_diskette.h"
+#include "demo/diskette_builder.h"
+#include "support/cli_runner.h"
+#include "support/pc99_writer.h"
+#include "support/test_support.h"
+
+namespace sw {
+namespace {
+
+using test::CliResult;
+using test::RunCliWith;
+using test::TempDir;
+
+TEST(CliNewTest, WritesEachGeometryAndReplacesOnlyWhenForced) {
+    struct Case {
+        std::vector<std::string> Options;
+        const char* Info;
+    };
+    const Case cases[] = {
+        {{},
+         "name: BLANK     \nsectors: 1440\nsectors per track: 18\ntracks per side: 40\nsides: 2\n"
+         "density: 2\n"},
+        {{"--sides", "1", "--density", "sd", "--name", "small"},
+         "name: small     \nsectors: 360\nsectors per track: 9\ntracks per side: 40\nsides: 1\n"
+         "density: 1\n"},
+        {{"--tracks", "80"},
+         "name: BLANK     \nsectors: 2880\nsectors per track: 18\ntracks per side: 80\nsides: 2\n"},
+        {{"--tracks", "80", "--density", "hd"},
+         "name: BLANK     \nsectors: 5760\nsectors per track: 36\ntracks per side: 80\nsides: 2\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string image = dir.file("blank.dsk");
+        std::vector<std::string> arguments = {"new", image};
+        arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+        const CliResult made = RunCliWith(arguments);
+        ASSERT_EQ(made.Status, 0) << made.Err;
+        EXPECT_EQ(RunCliWith({"info", image}).Out.rfind(c.Info, 0), 0u)
+            << RunCliWith({"info", image}).Out;
+    }
+    TempDir dir;
+    const std::string image = dir.write("kept.dsk", demo::DemoDisketteImage());
+    const CliResult again = RunCliWith({"new", image});
+    EXPECT_EQ(again.Status, 1);
+    EXPECT_EQ(again.Err,
+              "sectorwise-cli: " + image + " already exists; add --force to replace it\n");
+    EXPECT_EQ(test::ReadBytes(image), demo::DemoDisketteImage());
+    ASSERT_EQ(RunCliWith({"new", image, "--force"}).Status, 0);
+    EXPECT_EQ(RunCliWith({"catalog", image}).Out, "");
+    EXPECT_NE(RunCliWith({"new", dir.file("odd.dsk"), "--tracks", "60"}).Status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("odd.dsk")));
+}
+
+// A diskette with the demo's files, and TIFILES files of them beside it.
+class CliEditTest : public testing::Test {
+protected:
+    CliEditTest() : m_demo(m_dir.write("DEMO.dsk", demo::DemoDisketteImage())) {
+        m_image = m_dir.file("work.dsk");
+        EXPECT_EQ(RunCliWith({"new", m_image, "--name", "WORK"}).Status, 0);
+        for (const char* name : {"HELLO", "LETTER", "NAMES"}) {
+            EXPECT_EQ(RunCliWith({"extract", m_demo, name, tifiles(name)}).Status, 0);
+        }
+        test::WriteText(m_dir.file("notes.txt"), "FIRST\r\nSECOND\n\nFOURTH\n");
+    }
+    std::string tifiles(const std::string& name) const { return m_dir.file(name + ".tfi"); }
+
+    TempDir m_dir;
+    std::string m_demo;
+    std::string m_image;
+};
+
+TEST_F(CliEditTest, EditsReadBackAndSayWhatTheyDid) {
+    CliResult result = RunCliWith(
+        {"add", m_image, tifiles("HELLO"), tifiles("LETTER"), m_dir.file("notes.txt"), "--text"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out,
+              "added HELLO (1 sector)\nadded LETTER (3 sectors)\n"
+              "added NOTES (1 sector)\n" +
+                  m_image + ": 1430 sectors free\n");
+    EXPECT_EQ(RunCliWith({"render", "--as", "text", m_image + ":NOTES"}).Out,
+              "FIRST\nSECOND\n\nFOURTH\n");
+    // The TIFILES file comes off again byte for byte.
+    ASSERT_EQ(RunCliWith({"extract", m_image, "LETTER", m_dir.file("again.tfi")}).Status, 0);
+    EXPECT_EQ(test::ReadBytes(m_dir.file("again.tfi")), test::ReadBytes(tifiles("LETTER")));
+
+    result = RunCliWith({"add", m_image, tifiles("NAMES"), "--name", "people"});
+    EXPECT_EQ(result.Out, "added people (3 sectors)\n" + m_image + ": 1426 sectors free\n");
+    EXPECT_EQ(RunCliWith({"rename", m_image, "LETTER", "MEMO"}).Out,
+              "renamed LETTER to MEMO\n" + m_image + ": 1426 sectors free\n");
+    EXPECT_EQ(RunCliWith({"protect", m_image, "HELLO"}).Status, 0);
+    EXPECT_EQ(RunCliWith({"protect", m_image, "people"}).Status, 0);
+    EXPECT_EQ(RunCliWith({"protect", m_image, "people", "--off"}).Out,
+              "people unprotected\n" + m_image + ": 1426 sectors free\n");
+    EXPECT_EQ(RunCliWith({"label", m_image, "RENAMED"}).Status, 0);
+    EXPECT_EQ(RunCliWith({"delete", m_image, "NOTES", "HELLO"}).Out,
+              "deleted NOTES\ndeleted HELLO\n" + m_image + ": 1430 sectors free\n");
+    const std::string catalog = RunCliWith({"catalog", m_image}).Out;
+    EXPECT_EQ(catalog.substr(0, catalog.find('\t')), "MEMO      ") << "the index stays sorted";
+    EXPECT_NE(catalog.find("people    \t3\tDF 80 U\t"), std::string::npos) << catalog;
+    EXPECT_EQ(RunCliWith({"info", m_image}).Out.substr(0, 17), "name: RENAMED   \n");
+}
+
+// Every refusal is one line on the error stream, exit status 1, and the image untouched: a
+// command with several files or names does all of them or none.
+TEST_F(CliEditTest, RefusalsLeaveTheImageAsItWas) {
+    ASSERT_EQ(RunCliWith({"add", m_image, tifiles("HELLO"), tifiles("LETTER")}).Status, 0);
+    const std::string plain = m_dir.file("plain.bin");
+    test::WriteText(plain, "no header here");
+    const std::string small = m_dir.file("small.dsk");
+    ASSERT_EQ(RunCliWith({"new", small, "--sides", "1", "--density", "sd"}).Status, 0);
+    std::string lines;
+    for (int n = 0; n < 1200; ++n) {
+        lines += std::string(80, 'X') + "\n";
+    }
+    test::WriteText(m_dir.file("big.txt"), lines);
+    const std::string pc99 =
+        m_dir.write("demo.pc99", test::MakePC99(demo::DemoDisketteImage(), 40, 1, 9, true));
+    struct Case {
+        std::vector<std::string> Arguments;
+        std::string Says;
+    };
+    const Case cases[] = {
+        {{"add", m_image, tifiles("NAMES"), tifiles("HELLO")}, "a file named HELLO is already"},
+        {{"add", m_image, tifiles("NAMES"), plain},
+         "plain.bin is not a TIFILES or v9t9 file; add --text"},
+        {{"add", m_image, tifiles("NAMES"), tifiles("LETTER"), "--name", "X"},
+         "--name names one file"},
+        {{"add", m_image, tifiles("NAMES"), "--name", "A.B"}, "no period"},
+        {{"add", small, m_dir.file("big.txt"), "--text"},
+         "sectors (its data and its descriptor record) and the diskette has 358 free"},
+        {{"add", pc99, tifiles("NAMES")}, "Sectorwise cannot write this kind of image yet"},
+        {{"delete", m_image, "HELLO", "GONE"}, "no file named GONE"},
+        {{"rename", m_image, "HELLO", "LETTER"}, "a file named LETTER is already"},
+        {{"rename", m_image, "HELLO", "ELEVENCHARS"}, "1 to 10 characters"},
+        {{"protect", m_image, "GONE"}, "no file named GONE"},
+        {{"label", m_image, "TOO.LONG"}, "no period"},
+        {{"add", m_dir.file("missing.dsk"), tifiles("NAMES")}, "missing.dsk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Arguments[0] + " " + c.Says);
+        const std::string target = c.Arguments[1];
+        const bool exists = std::filesystem::exists(target);
+        const std::vector<std::uint8_t> before =
+            exists ? test::ReadBytes(target) : std::vector<std::uint8_t>{};
+        const CliResult result = RunCliWith(c.Arguments);
+        EXPECT_EQ(result.Status, 1);
+        EXPECT_EQ(result.Out, "");
+        EXPECT_NE(result.Err.find(c.Says), std::string::npos) << result.Err;
+        EXPECT_EQ(std::count(result.Err.begin(), result.Err.end(), '\n'), 1) << result.Err;
+        if (exists) {
+            EXPECT_EQ(test::ReadBytes(target), before);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file("missing.dsk")));
+}
+
+// Extracting everything writes what extracting each file writes, under names that stay
+// distinct in the folder even where the TI names only differ in what a PC name cannot hold.
+TEST_F(CliEditTest, ExtractAllWritesWhatExtractWritesOneByOne) {
+    const CliResult all = RunCliWith({"extract", m_demo, "--all", m_dir.file("out")});
+    ASSERT_EQ(all.Status, 0) << all.Err;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.file("out"))) {
+        const std::string name = entry.path().filename().string();
+        const std::string single = m_dir.file("single.tfi");
+        ASSERT_EQ(RunCliWith({"extract", m_demo, name.substr(0, name.find('_')), single}).Status,
+                  0);
+        EXPECT_EQ(test::ReadBytes(entry.path().string()), test::ReadBytes(single)) << name;
+        ++files;
+    }
+    EXPECT_EQ(files, 6);
+
+    const std::string clash =
+        m_dir.write("clash.dsk", demo::DisketteBuilder("CLASH")
+                                     .addFile("A:B", VariableRecordsFile({"COLON"}, 80, false))
+                                     .addFile("A_B", VariableRecordsFile({"LINE"}, 80, false))
+                                     .addFile("a_b", VariableRecordsFile({"CASE"}, 80, false))
+                                     .image());
+    ASSERT_EQ(RunCliWith({"extract", clash, "--all", m_dir.file("clash")}).Status, 0);
+    for (const char* name : {"A_B_______", "A_B_______-2", "a_b_______-3"}) {
+        EXPECT_TRUE(std::filesystem::exists(m_dir.file("clash") + "/" + name)) << name;
+    }
+    EXPECT_NE(RunCliWith({"extract", m_demo, "HELLO", "--all", m_dir.file("x")}).Status, 0);
+}
+
+// A card volume edits like an image file once --yes is given; the card's other volumes keep
+// every byte.
+TEST_F(CliEditTest, CardVolumesEditLikeImages) {
+    const std::string card = m_dir.write("DEMO.cf", demo::DemoCardImage());
+    const std::vector<std::uint8_t> before = test::ReadBytes(card);
+    const CliResult unasked =
+        RunCliWith({"add", card + ":1", tifiles("NAMES"), "--name", "PEOPLE"});
+    EXPECT_EQ(unasked.Status, 1);
+    EXPECT_NE(unasked.Err.find("Add --yes to write to the card"), std::string::npos);
+    EXPECT_EQ(test::ReadBytes(card), before);
+
+    const CliResult added =
+        RunCliWith({"add", card + ":1", tifiles("NAMES"), "--name", "PEOPLE", "--yes"});
+    ASSERT_EQ(added.Status, 0) << added.Err;
+    EXPECT_EQ(added.Out,
+              "added PEOPLE (3 sectors)\nvolume 1 of " + card + ": " + "337 sectors free\n");
+    ASSERT_EQ(RunCliWith({"card", "save", card, "1", m_dir.file("vol1.dsk")}).Status, 0);
+    EXPECT_NE(RunCliWith({"catalog", m_dir.file("vol1.dsk")}).Out.find("PEOPLE    \t3\tDF 80 U"),
+              std::string::npos);
+    const std::vector<std::uint8_t> after = test::ReadBytes(card);
+    const std::size_t volumeBytes = cf::kSectorsPerVolume * cf::kCardSectorSize;
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_TRUE(std::equal(after.begin() + volumeBytes, after.end(), before.begin() + volumeBytes));
+
+    const CliResult unformatted = RunCliWith({"delete", card + ":3", "X", "--yes"});
+    EXPECT_EQ(unformatted.Status, 1);
+    EXPECT_NE(unformatted.Err.find("volume 3 is not formatted"), std::string::npos)
+        << unformatted.Err;
+}
+
+}  // namespace
+}  // namespace sw
