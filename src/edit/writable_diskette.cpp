@@ -61,6 +61,47 @@ public:
         }
         m_unit = m_disk.Info.AllocationUnit;
         m_clusterUnit = anyDataRun(m_disk) ? m_disk.Info.ClusterUnit : NewClusterUnit(m_unit);
+        m_claims.assign(static_cast<std::size_t>(unitCount()), 0);
+        for (const TTIFileDescriptorRecord& record : m_disk.Directory) {
+            forEachUnitOf(record, [this](int unit) { ++m_claims[static_cast<std::size_t>(unit)]; });
+        }
+    }
+
+    // Calls `use` once for each unit the file's descriptor record and data lie in.
+    template <typename TUse>
+    void forEachUnitOf(const TTIFileDescriptorRecord& record, const TUse& use) const {
+        std::vector<int> units;
+        if (holdsRecord(record.Address)) {
+            units.push_back(record.Address / m_unit);
+        }
+        // Sectors 0 and 1 stay in use whatever a damaged chain claims.
+        for (const TFileRun& run : FileRuns(m_disk, record, record.SectorCount)) {
+            for (int k = 0; k < run.Count && run.DiskSector + k < sectors(); ++k) {
+                if (run.DiskSector + k >= kFirstDescriptorSector) {
+                    units.push_back((run.DiskSector + k) / m_unit);
+                }
+            }
+        }
+        std::sort(units.begin(), units.end());
+        units.erase(std::unique(units.begin(), units.end()), units.end());
+        for (const int unit : units) {
+            use(unit);
+        }
+    }
+    // How many files lie in the unit of `sector`.
+    int claimsOf(SectorNumber sector) const {
+        const std::size_t unit = static_cast<std::size_t>(sector / m_unit);
+        return unit < m_claims.size() ? m_claims[unit] : 0;
+    }
+
+    // Frees the units of a file being deleted that no other file lies in: a damaged diskette
+    // may have two files share a sector, and the one kept must keep it.
+    void releaseUnitsOf(const TTIFileDescriptorRecord& record) {
+        forEachUnitOf(record, [this](int unit) {
+            if (--m_claims[static_cast<std::size_t>(unit)] == 0) {
+                markUnit(unit, false);
+            }
+        });
     }
 
     std::vector<std::uint8_t>& image() { return m_image; }
@@ -70,13 +111,21 @@ public:
         return m_image.data() + static_cast<std::size_t>(n) * kSectorSize;
     }
 
+    // Whether `address` can hold a descriptor record: not sectors 0 and 1, not past the end.
+    bool holdsRecord(SectorNumber address) const {
+        return address >= kFirstDescriptorSector && address < sectors();
+    }
+
     // The index entry of the file named `name` (blanks trimmed or not); -1 when none.
     int find(const std::string& name) const { return FindFile(m_disk, name); }
 
+    // A unit the bitmap marks free and no file lies in: a bitmap that lost a file's bits
+    // does not let a new file overwrite it.
     bool unitFree(int unit) const {
         const std::size_t byte = vib::kBitmap + static_cast<std::size_t>(unit / 8);
         return unit >= 0 && byte < kSectorSize && unit * m_unit < sectors() &&
-               (m_image[byte] >> (unit % 8) & 1) == 0;
+               (m_image[byte] >> (unit % 8) & 1) == 0 &&
+               m_claims[static_cast<std::size_t>(unit)] == 0;
     }
     void markUnit(int unit, bool used) {
         const std::size_t byte = vib::kBitmap + static_cast<std::size_t>(unit / 8);
@@ -134,6 +183,9 @@ public:
     // records hold, as the controller keeps it.
     void writeIndex(std::vector<SectorNumber> addresses) {
         const auto nameAt = [this](SectorNumber address) {
+            if (!holdsRecord(address)) {
+                return std::string();
+            }
             const std::uint8_t* record = sector(address);
             return std::string(record, record + fdr::kNameLength);
         };
@@ -161,6 +213,8 @@ private:
     TTIDisk m_disk;
     int m_unit = 1;
     int m_clusterUnit = 1;
+    // How many files lie in each unit, by their records rather than the bitmap.
+    std::vector<int> m_claims;
 };
 
 void requireGoodName(const std::string& name) {
@@ -169,11 +223,22 @@ void requireGoodName(const std::string& name) {
     }
 }
 
-// The index entry of `name`; a missing file is refused.
-int requireFile(const TEdit& edit, const std::string& name) {
+// The index entry of `name`; a missing file is refused, and so, where its descriptor record
+// is to be changed (`changesRecord`), is one whose record lies where none can be.
+int requireFile(const TEdit& edit, const std::string& name, bool changesRecord = true) {
     const int index = edit.find(name);
     if (index < 0) {
         throw TEditRefusal("no file named " + name + " on this diskette");
+    }
+    const SectorNumber address = edit.disk().Directory[static_cast<std::size_t>(index)].Address;
+    if (changesRecord && edit.holdsRecord(address) && edit.claimsOf(address) > 1) {
+        throw TEditRefusal(name + "'s descriptor record in sector " + std::to_string(address) +
+                           " is also part of another file; the diskette is damaged there");
+    }
+    if (changesRecord && !edit.holdsRecord(address)) {
+        throw TEditRefusal("the index puts " + name + "'s descriptor record in sector " +
+                           std::to_string(address) +
+                           ", where none can be; the diskette is damaged there");
     }
     return index;
 }
@@ -307,16 +372,14 @@ void TWritableDiskette::addFile(const std::string& name, const TFileToAdd& file)
 
 void TWritableDiskette::deleteFile(const std::string& name) {
     TEdit edit(m_image);
-    const int index = requireFile(edit, name);
+    const int index = requireFile(edit, name, false);
     const TTIFileDescriptorRecord record = edit.disk().Directory[static_cast<std::size_t>(index)];
-    const int unit = edit.unitSize();
-    for (const TFileRun& run : FileRuns(edit.disk(), record, record.SectorCount)) {
-        for (int k = 0; k < run.Count && run.DiskSector + k < edit.sectors(); ++k) {
-            edit.markUnit((run.DiskSector + k) / unit, false);
-        }
+    edit.releaseUnitsOf(record);
+    // On a damaged diskette another file may still lie in the record's sector (the index lists
+    // it twice, or a chain runs over it); that file keeps it as it is.
+    if (edit.holdsRecord(record.Address) && edit.claimsOf(record.Address) == 0) {
+        std::fill(edit.sector(record.Address), edit.sector(record.Address) + kSectorSize, 0);
     }
-    edit.markUnit(record.Address / unit, false);
-    std::fill(edit.sector(record.Address), edit.sector(record.Address) + kSectorSize, 0);
     std::vector<SectorNumber> addresses = edit.indexAddresses();
     addresses.erase(addresses.begin() + index);
     edit.writeIndex(addresses);

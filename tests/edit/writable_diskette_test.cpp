@@ -335,6 +335,55 @@ TEST(WritableDisketteRefusalTest, EveryRefusalLeavesTheBytesAsTheyWere) {
     }
 }
 
+// A damaged diskette never lets an edit overwrite a file: a unit a file lies in counts as used
+// whatever the bitmap says, and deleting one of two files that share sectors keeps them for
+// the other.
+TEST(WritableDisketteRefusalTest, ADamagedBitmapNeverLetsAFileBeOverwritten) {
+    TWritableDiskette written = TWritableDiskette::Blank(TGeometry::of(1, 40, 1), "DAMAGED");
+    const TFileToAdd kept = programOf(5, 0x30);
+    written.addFile("KEPT", kept);
+    std::vector<std::uint8_t> image = written.image();
+    // The bitmap loses KEPT's data (sectors 34 to 38), and a second entry, SHARER, names the
+    // same data from its own descriptor record in sector 3.
+    image[vib::kBitmap + 34 / 8] &= static_cast<std::uint8_t>(~(0xFC));
+    image[vib::kBitmap + 38 / 8] &= static_cast<std::uint8_t>(~(0x7F));
+    std::copy_n(image.begin() + 2 * kSectorSize, kSectorSize, image.begin() + 3 * kSectorSize);
+    std::copy_n("SHARER    ", 10, image.begin() + 3 * kSectorSize);
+    image[kSectorSize + 2] = 0;
+    image[kSectorSize + 3] = 3;
+    image[vib::kBitmap] |= 0x08;
+
+    TWritableDiskette damaged(image);
+    damaged.deleteFile("SHARER");
+    damaged.addFile("NEW", programOf(8, 0x70));
+    const TTIDisk disk = load(damaged.image());
+    const TTIFile read = extract(disk, "KEPT");
+    for (std::size_t n = 0; n < kept.Sectors.size(); ++n) {
+        EXPECT_EQ(read.SectorList[n].Contents, kept.Sectors[n]) << n;
+    }
+    const TTIFileDescriptorRecord& added =
+        disk.Directory[static_cast<std::size_t>(FindFile(disk, "NEW"))];
+    for (const TFileRun& run : FileRuns(disk, added, added.SectorCount)) {
+        EXPECT_TRUE(run.DiskSector + run.Count <= 34 || run.DiskSector >= 39)
+            << "NEW lies in sectors " << run.DiskSector << " to " << run.DiskSector + run.Count - 1;
+    }
+
+    // An index entry naming sector 1, the index itself, may be deleted but not renamed or
+    // protected, and sectors 0 and 1 keep their bytes but for the entry.
+    std::vector<std::uint8_t> pointsAtIndex = written.image();
+    pointsAtIndex[kSectorSize + 1] = 1;
+    TWritableDiskette odd(pointsAtIndex);
+    ASSERT_EQ(odd.fileNames().size(), 1u);
+    const std::string name = odd.fileNames().front();
+    EXPECT_THROW(odd.renameFile(name, "OTHER"), TEditRefusal);
+    EXPECT_THROW(odd.setProtected(name, true), TEditRefusal);
+    EXPECT_EQ(odd.image(), pointsAtIndex);
+    odd.deleteFile(name);
+    EXPECT_TRUE(odd.fileNames().empty());
+    EXPECT_TRUE(
+        std::equal(odd.image().begin(), odd.image().begin() + kSectorSize, pointsAtIndex.begin()));
+}
+
 // The index lists 127 files at most; a file needing more runs than a descriptor record lists
 // is refused, not cut short.
 TEST(WritableDisketteRefusalTest, TheIndexAndTheChainHaveTheirLimits) {
