@@ -15,6 +15,7 @@
 #include "cli/text_edge.h"
 #include "files/file_gathering.h"
 #include "files/safe_file_writer.h"
+#include "files/save_all.h"
 #include "files/tifiles_export.h"
 #include "files/tifiles_reader.h"
 #include "format/format_choice.h"
@@ -117,26 +118,14 @@ void extractFile(const std::string& image, const std::string& name, std::string 
 void extractAll(const std::string& image, const std::string& folder, std::ostream& out,
                 std::ostream& err) {
     const TTIDisk disk = LoadDiskette(image);
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder)) {
-        throw CommandError(folder + ": " + (error ? error.message() : "not a folder"));
-    }
-    std::vector<std::string> tiNames;
-    for (const TTIFileDescriptorRecord& record : disk.Directory) {
-        tiNames.push_back(record.Filename);
-    }
-    const std::vector<std::string> pcNames = DistinctPCNames(tiNames);
-    for (std::size_t index = 0; index < disk.Directory.size(); ++index) {
-        const std::string path =
-            (std::filesystem::path(folder) / Latin1ToUtf8(pcNames[index])).string();
-        RefuseOutputOverInput(path, image);
-        TTIFile file;
-        TSectorViewState view;
-        ExtractDisketteFile(disk, static_cast<int>(index), file, view, {});
-        warnIfCutShort(image, file, err);
-        storeTIFilesFile(path, BuildExportHeader(file.Header), file, out);
-    }
+    SaveFilesAsTIFiles(
+        disk, EveryFile(disk), folder,
+        [&](const std::string& path) { RefuseOutputOverInput(path, image); },
+        [&](const TTIFile& file, const std::string& path) {
+            warnIfCutShort(image, file, err);
+            out << std::filesystem::path(path).filename().string() << " stored in "
+                << file.Header.Sectors << " sectors\n";
+        });
 }
 
 // A TI file kept on the PC (TIFILES or v9t9), opened as the window's "&File Open..." opens

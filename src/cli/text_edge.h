@@ -9,10 +9,6 @@
 
 namespace sw::cli {
 
-// TI bytes to UTF-8 for a PC file name: each byte is the Latin-1 character of that code.
-// Text for a person goes through VisibleUtf8, which also pictures control bytes.
-std::string Latin1ToUtf8(const std::string& bytes);
-
 // "True" or "False", as the tool prints a flag.
 inline const char* TrueFalse(bool value) {
     return value ? "True" : "False";

@@ -9,13 +9,13 @@
 namespace sw {
 
 TPCFileKind ClassifyPCFile(const std::string& path) {
+    if (HasDiskMark(path)) {
+        return TPCFileKind::Diskette;
+    }
     SectorBytes sector0{};
     PcFileReader file(path);
     const std::size_t got = file.readAt(0, sector0);
     const ByteReader reader(std::span<const std::uint8_t>(sector0).first(got));
-    if (reader.text(vib::kMark, vib::kMarkLength) == vib::kDiskMark) {
-        return TPCFileKind::Diskette;
-    }
     if (got >= tifiles::kMarkLength && IsTIFilesMark(reader.text(0, tifiles::kMarkLength))) {
         return TPCFileKind::TIFiles;
     }
@@ -23,6 +23,14 @@ TPCFileKind ClassifyPCFile(const std::string& path) {
         return TPCFileKind::TIFiles;
     }
     return TPCFileKind::Diskette;
+}
+
+bool HasDiskMark(const std::string& path) {
+    SectorBytes sector0{};
+    PcFileReader file(path);
+    const std::size_t got = file.readAt(0, sector0);
+    const ByteReader reader(std::span<const std::uint8_t>(sector0).first(got));
+    return reader.text(vib::kMark, vib::kMarkLength) == vib::kDiskMark;
 }
 
 }  // namespace sw

@@ -15,4 +15,7 @@ enum class TPCFileKind {
 // when the file cannot be read.
 TPCFileKind ClassifyPCFile(const std::string& path);
 
+// Whether the file's first sector carries the diskette mark ("DSK" in the volume record).
+bool HasDiskMark(const std::string& path);
+
 }  // namespace sw

@@ -47,6 +47,21 @@ bool VisibleCharacterByte(char32_t character, std::uint8_t& byte) {
     return character <= 0xFF;
 }
 
+std::string Latin1ToUtf8(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x80) {
+            out += c;
+        } else {
+            out += static_cast<char>(0xC0 | code >> 6);
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
+}
+
 std::string VisibleUtf8(std::string_view bytes, TTabs tabs) {
     std::string out;
     out.reserve(bytes.size());

@@ -20,6 +20,10 @@ char32_t VisibleCharacter(std::uint8_t byte, TTabs tabs = TTabs::Pictured);
 // byte shows as has none.
 bool VisibleCharacterByte(char32_t character, std::uint8_t& byte);
 
+// TI bytes to UTF-8 for a PC file name: each byte is the Latin-1 character of that code.
+// Text for a person goes through VisibleUtf8, which also pictures control bytes.
+std::string Latin1ToUtf8(const std::string& bytes);
+
 // TI bytes as UTF-8 text for a person, each byte as VisibleCharacter shows it.
 std::string VisibleUtf8(std::string_view bytes, TTabs tabs = TTabs::Pictured);
 // The same as UTF-16, for a window or a printer. Every visible character is one unit.

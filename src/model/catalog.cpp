@@ -1,5 +1,7 @@
 #include "model/catalog.h"
 
+#include <algorithm>
+
 #include "model/tellem.h"
 
 namespace sw {
@@ -33,6 +35,39 @@ std::vector<TCatalogRow> MakeCatalogRows(const TTIDisk& disk) {
         rows.back().PastEnd = FileReachesPastImage(disk, record);
     }
     return rows;
+}
+
+TFileFigures FileFigures(const TTIDisk& disk, const TTIFileDescriptorRecord& record) {
+    TFileFigures figures;
+    figures.Protected = (record.StatusFlag & status::kProtected) != 0;
+    if ((record.StatusFlag & status::kProgram) != 0) {
+        const int last = record.LastByteInLastSector == 0 ? 256 : record.LastByteInLastSector;
+        figures.Bytes = record.SectorCount == 0 ? 0 : (record.SectorCount - 1) * 256LL + last;
+        return figures;
+    }
+    if ((record.StatusFlag & status::kVariable) == 0) {
+        figures.Records = record.NumberRecordsSectors;
+        figures.Bytes = static_cast<long long>(record.NumberRecordsSectors) * record.Recordlength;
+        return figures;
+    }
+    long long records = 0;
+    for (const TFileRun& run : FileRuns(disk, record, record.SectorCount)) {
+        for (int k = 0; k < run.Count; ++k) {
+            const auto sector =
+                static_cast<std::size_t>(run.DiskSector) + static_cast<std::size_t>(k);
+            if (sector >= disk.SectorList.size()) {
+                break;
+            }
+            const SectorBytes& bytes = disk.SectorList[sector].Contents;
+            for (std::size_t at = 0; at < bytes.size() && bytes[at] != 0xFF;
+                 at += 1 + std::size_t{bytes[at]}) {
+                ++records;
+                figures.Bytes += std::min<std::size_t>(bytes[at], bytes.size() - at - 1);
+            }
+        }
+    }
+    figures.Records = records;
+    return figures;
 }
 
 }  // namespace sw

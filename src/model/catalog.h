@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,17 @@ std::string ClusterCellText(const TTISegmentList& chain);
 TCatalogRow MakeCatalogRow(const TTIFileDescriptorRecord& record);
 
 std::vector<TCatalogRow> MakeCatalogRows(const TTIDisk& disk);
+
+// What the window's catalog shows beside a row: the protection flag, and how much a file
+// holds. A data file counts its records and the bytes in them (fixed records: the record
+// count field times the record length; variable records: walked in the file's sectors, a
+// length byte each, up to the 0xFF that ends a sector); a program counts its image's bytes
+// (whole sectors, the last one to its end-of-file offset).
+struct TFileFigures {
+    bool Protected = false;
+    std::optional<long long> Records;  // none for a program
+    long long Bytes = 0;
+};
+TFileFigures FileFigures(const TTIDisk& disk, const TTIFileDescriptorRecord& record);
 
 }  // namespace sw

@@ -110,6 +110,11 @@ public:
     bool ReadCFSector();
     void DisplayCFSector();
 
+    // Asks before an edit of the diskette in volume `volume` is written to the card, as
+    // writing an image to a volume asks; false when the card refuses the write or the user
+    // declines.
+    bool confirmVolumeEdit(int volume, const QString& what);
+
     TCard& card() { return *m_card; }
     const std::vector<TVolumeRow>& volumeRows() const { return m_rows; }
     QString selectedDriveText() const;

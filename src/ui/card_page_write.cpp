@@ -33,6 +33,17 @@ bool TCardPage::writeRefused(int volume) {
     return !refusal.empty();
 }
 
+bool TCardPage::confirmVolumeEdit(int volume, const QString& what) {
+    if (writeRefused(volume)) {
+        return false;
+    }
+    const QString question = QStringLiteral("This procedure will write the change (") + what +
+                             QStringLiteral(") to volume #") + QString::number(volume) +
+                             QStringLiteral(" of the CF card mounted as ") + selectedDriveText() +
+                             QLatin1Char('.');
+    return m_context.Dialogs.confirm(this, kMessageTitle, question + kAreYouSure);
+}
+
 bool TCardPage::noCardSelected() {
     return !m_state.CardSelected && writeRefused(1);
 }

@@ -39,6 +39,8 @@ public:
                              const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& folder,
                              const QString& proposedName, const QString& filter) = 0;
+    // A folder chosen to save into, or an empty text when the user cancelled.
+    virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) = 0;
     // The edited text on OK; the preset text on Cancel.
     virtual QString inputText(QWidget* parent, const QString& title, const QString& prompt,
                               const QString& preset) = 0;
@@ -63,6 +65,7 @@ public:
                      const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& folder,
                      const QString& proposedName, const QString& filter) override;
+    QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
     QString inputText(QWidget* parent, const QString& title, const QString& prompt,
                       const QString& preset) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;

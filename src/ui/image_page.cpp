@@ -1,19 +1,24 @@
 // The Image page: volume information, used-sector map and catalog of the current diskette.
 #include "ui/image_page.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "model/allocation.h"
 #include "report/report_printer.h"
@@ -145,16 +150,31 @@ QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
     auto* layout = new QVBoxLayout(bottom);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* bar = toolBar("tbCatalog", {displayFile, nullptr, extractFile, nullptr});
+    m_catalogBar = bar;
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     layout->addWidget(bar);
     m_catalog = new TTextTableModel(
         {QStringLiteral("filename"), QStringLiteral("size"), QStringLiteral("type"),
-         QStringLiteral("cluster(s)"), QStringLiteral("FDR address")},
+         QStringLiteral("cluster(s)"), QStringLiteral("FDR address"), QStringLiteral("P"),
+         QStringLiteral("records"), QStringLiteral("bytes")},
         this);
     lbCatalog = columnList(
-        "lbCatalog", m_catalog, {100, 50, 50, 125, 125},
+        "lbCatalog", m_catalog, {100, 50, 50, 125, 125, 20, 55, 60},
         {QStringLiteral("MMMMMMMMMM"), QStringLiteral("65535"), QStringLiteral("IMAGE P"),
-         QStringLiteral("4095,4095 4095,4095 "), QStringLiteral("65535")});
+         QStringLiteral("4095,4095 4095,4095 "), QStringLiteral("65535"), QStringLiteral("DD"),
+         QStringLiteral("records"), QStringLiteral("16777216")});
+    // The catalog is where files are edited: several may be selected, a name is renamed in
+    // place (F2), a click on a header sorts by that column (a third click gives back index
+    // order), files dragged out are saved as TIFILES files and files dropped in are added.
+    lbCatalog->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lbCatalog->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    m_catalog->setEditableColumn(TCatalogRow::kFilename);
+    lbCatalog->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    lbCatalog->horizontalHeader()->setSortIndicatorClearable(true);
+    lbCatalog->setSortingEnabled(true);
+    lbCatalog->setDragDropMode(QAbstractItemView::DragOnly);
+    lbCatalog->viewport()->setAcceptDrops(true);
+    lbCatalog->viewport()->installEventFilter(this);
     connect(lbCatalog, &QTableView::doubleClicked, this, &TImagePage::displayFileRequested);
     lbCatalog->installEventFilter(this);
     layout->addWidget(lbCatalog);
@@ -162,6 +182,9 @@ QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
 }
 
 bool TImagePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbCatalog->viewport()) {
+        return catalogDropEvent(event) || QWidget::eventFilter(watched, event);
+    }
     if (watched == lbCatalog && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selectedRow() >= 0) {
@@ -170,6 +193,33 @@ bool TImagePage::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// PC files dragged over the catalog from elsewhere are taken; the catalog's own rows are not
+// dropped back onto it.
+bool TImagePage::catalogDropEvent(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+        return false;
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const bool ours = drop->source() == lbCatalog;
+    QStringList paths;
+    for (const QUrl& url : drop->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths.push_back(url.toLocalFile());
+        }
+    }
+    if (ours || paths.isEmpty()) {
+        event->ignore();
+        return true;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop) {
+        emit filesDropped(paths);
+    }
+    return true;
 }
 
 void TImagePage::ClearDisketteInfo() {
@@ -218,9 +268,16 @@ void TImagePage::showVolumeInformation(const TTIDisk& disk) {
     lblContainer->setVisible(!container.isEmpty());
 }
 
-void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows) {
+void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows,
+                             const std::vector<TFileFigures>& figures) {
     m_catalogRows = rows;
-    m_catalog->setRows(CellTexts(rows));
+    std::vector<QStringList> cells = CellTexts(rows);
+    for (std::size_t k = 0; k < cells.size() && k < figures.size(); ++k) {
+        cells[k] << (figures[k].Protected ? QStringLiteral("P") : QString())
+                 << (figures[k].Records ? QString::number(*figures[k].Records) : QString())
+                 << QString::number(figures[k].Bytes);
+    }
+    m_catalog->setRows(std::move(cells));
     std::vector<QString> notes;
     for (const TCatalogRow& row : rows) {
         notes.push_back(row.PastEnd ? QStringLiteral("past the end of the image") : QString());
@@ -247,10 +304,12 @@ void TImagePage::focusCatalog() {
 
 bool TImagePage::findFile(const std::string& name) {
     const auto rows = static_cast<int>(m_catalogRows.size());
+    const QModelIndex current = lbCatalog->currentIndex();
+    const int from = current.isValid() ? current.row() : -1;
     for (int step = 1; step <= rows; ++step) {
-        const int row = (selectedRow() + step + rows) % rows;
-        const std::string& file =
-            m_catalogRows[static_cast<std::size_t>(row)].Cells[TCatalogRow::kFilename];
+        const int row = (from + step + rows) % rows;
+        const std::string& file = m_catalogRows[static_cast<std::size_t>(m_catalog->storedRow(row))]
+                                      .Cells[TCatalogRow::kFilename];
         if (file.find(name) != std::string::npos) {
             lbCatalog->setCurrentIndex(m_catalog->index(row, 0));
             lbCatalog->setFocus();
@@ -261,8 +320,41 @@ bool TImagePage::findFile(const std::string& name) {
 }
 
 int TImagePage::selectedRow() const {
-    const QModelIndexList rows = lbCatalog->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    const QModelIndex current = lbCatalog->currentIndex();
+    if (current.isValid() && lbCatalog->selectionModel()->isRowSelected(current.row())) {
+        return m_catalog->storedRow(current.row());
+    }
+    const std::vector<int> rows = selectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::vector<int> TImagePage::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : lbCatalog->selectionModel()->selectedRows()) {
+        rows.push_back(m_catalog->storedRow(index.row()));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TImagePage::selectStoredRow(int row) {
+    if (row >= 0 && row < m_catalog->rowCount()) {
+        lbCatalog->setCurrentIndex(m_catalog->index(m_catalog->shownRow(row), 0));
+    }
+}
+
+void TImagePage::renameInPlace() {
+    const QModelIndex current = lbCatalog->currentIndex();
+    if (current.isValid()) {
+        lbCatalog->edit(m_catalog->index(current.row(), TCatalogRow::kFilename));
+    }
+}
+
+void TImagePage::addCatalogActions(const QList<QAction*>& actions) {
+    for (QAction* act : actions) {
+        m_catalogBar->addAction(act);
+        lbCatalog->addAction(act);
+    }
 }
 
 void TImagePage::setListFont(const QFont& font) {

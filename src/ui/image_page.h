@@ -14,6 +14,7 @@ class QLineEdit;
 class QScrollArea;
 class QSplitter;
 class QTableView;
+class QToolBar;
 
 class QPrinter;
 
@@ -32,7 +33,9 @@ public:
 
     void ClearDisketteInfo();
     void showVolumeInformation(const TTIDisk& disk);
-    void showCatalog(const std::vector<TCatalogRow>& rows);
+    // The catalog rows, each with its file's figures (protected mark, records, bytes).
+    void showCatalog(const std::vector<TCatalogRow>& rows,
+                     const std::vector<TFileFigures>& figures = {});
     // Prints the catalog rows shown, in the catalog list's font; false when the printer could
     // not be started.
     bool PrintDisketteImageCatalog(QPrinter& printer, const TTIDiskInformation& info) const;
@@ -43,8 +46,17 @@ public:
     // Selects the next catalog row after the selected one, from the top again, whose file name
     // holds `name`'s bytes; false when none does.
     bool findFile(const std::string& name);
-    // The catalog row the user selected, or -1 when none is.
+    // The catalog row the user selected (the current one when several are), or -1 when none
+    // is; rows are counted in index order whatever the catalog is sorted by.
     int selectedRow() const;
+    // Every selected catalog row, in index order.
+    std::vector<int> selectedRows() const;
+    // Makes the file at index row `row` the current one.
+    void selectStoredRow(int row);
+    // Opens the current file's name for editing in place.
+    void renameInPlace();
+    // Puts the editing actions on the catalog's tool bar; their keys work in the catalog.
+    void addCatalogActions(const QList<QAction*>& actions);
 
     QCheckBox* forthDisketteBox() const { return ckFORTHDisk; }
     void setListFont(const QFont& font);
@@ -59,6 +71,8 @@ public:
 signals:
     // A double click or Enter on a catalog row.
     void displayFileRequested();
+    // PC files dropped on the catalog from outside it.
+    void filesDropped(const QStringList& paths);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +81,7 @@ private:
     QWidget* buildInformation(const TTIDisk& disk, const TSectorViewState& view);
     QWidget* buildMapArea(const TTIDisk& disk, const TSectorViewState& view);
     QWidget* buildCatalog(QAction* displayFile, QAction* extractFile);
+    bool catalogDropEvent(QEvent* event);
 
     QSplitter* JvSplitter1 = nullptr;
     QLineEdit* edDiskName = nullptr;
@@ -83,6 +98,7 @@ private:
     QScrollArea* m_mapArea = nullptr;
     TTextTableModel* m_catalog = nullptr;
     QTableView* lbCatalog = nullptr;
+    QToolBar* m_catalogBar = nullptr;
     QLabel* lblContainer = nullptr;
     std::vector<TCatalogRow> m_catalogRows;
 };

@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -74,6 +75,7 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     setWindowTitle(kCaption);
     setAcceptDrops(true);
     createActions();
+    createEditActions();
     createPages();
     setCentralWidget(buildFrame());
     createMenus();
@@ -88,6 +90,7 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::connectControls() {
     wireActions();
+    wireEditing();
     connect(m_imagePage, &TImagePage::displayFileRequested, this,
             [this] { runGuarded([this] { lbCatalogDblClick(); }); });
     connect(m_browser, &TBrowserPane::fileActivated, this, [this] { lbFilesDblClick(); });

@@ -10,6 +10,7 @@
 #include <random>
 #include <span>
 
+#include "edit/writable_diskette.h"
 #include "files/file_stages.h"
 #include "model/diskette_display.h"
 #include "model/sector_view_state.h"
@@ -26,7 +27,9 @@ class QMenu;
 class QSettings;
 class QModelIndex;
 class QSpinBox;
+class QMimeData;
 class QTabWidget;
+class QTemporaryDir;
 
 class QPrinter;
 
@@ -34,6 +37,7 @@ namespace sw::ui {
 
 class TBrowserPane;
 class TCardPage;
+class TDisketteEditor;
 class TFilePage;
 class TFormattedPage;
 class THelpWindow;
@@ -145,6 +149,16 @@ public slots:
     void actFormatCFVolExecute();
     void actFormatAllVolsExecute();
     void actCSVReportExecute();
+    // Editing the diskette shown.
+    void actNewImageExecute();
+    void actDeleteFilesExecute();
+    void actProtectFileExecute();
+    void actExtractAllExecute();
+    // Renames the file at index row `row` to `text`, as typed in place.
+    void renameFile(int row, const QString& text);
+    // Adds PC files (TIFILES or v9t9 files; other files as DIS/VAR 80 text when the user
+    // agrees) to the diskette shown, all or none; with no diskette shown, opens the first.
+    void addPCFiles(const QStringList& paths);
     // Printing: the print dialog, then the report of the active page.
     void actPrintExecute();
     void actPrintAccept();
@@ -171,6 +185,8 @@ private:
     void createActions();
     QAction* addAction(const struct TActionSpec& entry);
     void createMenus();
+    void createEditActions();
+    void wireEditing();
     void createPages();
     QWidget* buildFrame();
     QWidget* buildToolStrip();
@@ -212,6 +228,22 @@ private:
     // After the CSV report: no diskette or file is current any more.
     void forgetCurrentDiskette();
 
+    // Where the diskette shown is edited: the image file `path`, the card volume shown, or
+    // nowhere.
+    void editImageFile(const QString& path);
+    void editCardVolume();
+    void stopEditing();
+    // Makes `change` on the diskette shown and shows it again with the file `select`
+    // selected; false when nothing was written.
+    bool editDiskette(const QString& text, const std::function<void(TWritableDiskette&)>& change,
+                      const std::string& select = {});
+    bool saveAsSectorDump();
+    // The names of the selected files, blanks trimmed; none (after saying so) when no file is
+    // selected.
+    std::vector<std::string> selectedFileNames();
+    // The selected files saved as TIFILES files in a folder of their own, as dragged data.
+    QMimeData* catalogDragData(const std::vector<int>& rows);
+
     TMainWindowOptions m_options;
     std::mt19937 m_random;
     // The printer chosen last; the print dialog starts from it.
@@ -229,6 +261,14 @@ private:
     // The catalog row of the shown diskette that the current TI file was taken from; -1 when
     // it came from a diskette no longer shown, or from the PC.
     int m_fileRow = -1;
+
+    // Editing: the undo stack and where the diskette shown lives; the image file edited
+    // (empty for a card volume); how the diskette is shown again after a change; the folder
+    // of the files last dragged out of the catalog.
+    TDisketteEditor* m_editor = nullptr;
+    QString m_editImage;
+    std::function<void()> m_reshow;
+    std::unique_ptr<QTemporaryDir> m_dragFolder;
 
     // The rooms.
     TImagePage* m_imagePage = nullptr;

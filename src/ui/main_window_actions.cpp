@@ -162,6 +162,18 @@ void TfrmMain::actionMainUpdate() {
     enable("actFormatDV80", formatters.DV80);
     enable("actFormatBASIC", formatters.Basic);
     enable("actDisplayFile", CurrentDisk.SectorsRead);
+    const std::vector<int> selected = m_imagePage->selectedRows();
+    const bool editable =
+        CurrentDisk.SectorsRead && !m_openFile.isEmpty() && static_cast<bool>(m_reshow);
+    for (const char* name : {"actDeleteFiles", "actRenameFile", "actProtectFile"}) {
+        enable(name, editable && !selected.empty());
+    }
+    enable("actExtractAll", CurrentDisk.SectorsRead && !CurrentDisk.Directory.empty());
+    const int current = m_imagePage->selectedRow();
+    action("actProtectFile")
+        ->setChecked(current >= 0 && current < static_cast<int>(CurrentDisk.Directory.size()) &&
+                     (CurrentDisk.Directory[static_cast<std::size_t>(current)].StatusFlag &
+                      status::kProtected) != 0);
     enable("actExtractFile", !CurrentFile.StandAlone && CurrentFile.SectorsRead);
     enable("actNarrowList", header.ProgType && CurrentFile.FormattedFlag && CurrentFile.BasicFlag);
     enable("actFormatFont", m_formattedPage->hasSelection());

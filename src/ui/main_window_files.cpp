@@ -66,6 +66,9 @@ void TfrmMain::DisplayTIDisketteImageFile(const QString& aFilename) {
         QFileInfo(aFilename).fileName());
     if (!m_openFile.isEmpty()) {
         rememberFile(TRecentKind::Diskette, aFilename);
+        editImageFile(aFilename);
+    } else {
+        stopEditing();
     }
 }
 
@@ -76,6 +79,7 @@ void TfrmMain::forgetCurrentDiskette() {
     View.CurrentSector = 0;
     View.LastSector = -1;
     m_openFile.clear();
+    stopEditing();
     m_sectorPage->clearSector();
     m_imagePage->updateMap();
     scheduleUpdate();
@@ -90,6 +94,11 @@ void TfrmMain::DisplayCFDisketteImage() {
             return DisplayCFVolume(card, CurrentDisk, View, CoreTellem(), stages);
         },
         name);
+    if (!m_openFile.isEmpty()) {
+        editCardVolume();
+    } else {
+        stopEditing();
+    }
 }
 
 void TfrmMain::showDiskette(const std::function<bool(const TDisketteStages&)>& load,
@@ -103,7 +112,11 @@ void TfrmMain::showDiskette(const std::function<bool(const TDisketteStages&)>& l
     stages.DiskCleared = [this] { m_imagePage->forthDisketteBox()->setChecked(false); };
     stages.Loaded = [this] { m_imagePage->showVolumeInformation(CurrentDisk); };
     stages.CatalogBuilt = [this](const std::vector<TCatalogRow>& rows) {
-        m_imagePage->showCatalog(rows);
+        std::vector<TFileFigures> figures;
+        for (const TTIFileDescriptorRecord& record : CurrentDisk.Directory) {
+            figures.push_back(FileFigures(CurrentDisk, record));
+        }
+        m_imagePage->showCatalog(rows, figures);
     };
     stages.Shown = [this](bool forthDiskette) {
         m_imagePage->forthDisketteBox()->setChecked(forthDiskette);
@@ -232,6 +245,7 @@ void TfrmMain::actTIFileOpenAccept(const QString& fileName) {
     };
     m_openFile.clear();
     m_fileRow = -1;
+    stopEditing();
     if (OpenTIFilesFile(CorePath(fileName), CurrentDisk, CurrentFile, View, CoreTellem(), stages)) {
         m_openFile = QFileInfo(fileName).fileName();
         rememberFile(TRecentKind::TIFile, fileName);

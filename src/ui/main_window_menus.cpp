@@ -62,6 +62,7 @@ void TfrmMain::createMenus() {
     bar->setObjectName(QStringLiteral("menuMain"));
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("menuFile"));
+    file->addAction(action("actNewImage"));
     file->addAction(action("actTIImageOpen"));
     file->addAction(action("actTIFileOpen"));
     m_recentMenu = file->addMenu(QStringLiteral("Open &Recent"));
@@ -70,6 +71,7 @@ void TfrmMain::createMenus() {
     file->addSeparator();
     file->addAction(action("actDisplayFile"));
     file->addAction(action("actExtractFile"));
+    file->addAction(action("actExtractAll"));
     file->addAction(action("actSaveAs"));
     file->addSeparator();
     file->addAction(action("actPrint"));
@@ -78,6 +80,13 @@ void TfrmMain::createMenus() {
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("menuEdit"));
+    edit->addAction(action("actUndo"));
+    edit->addAction(action("actRedo"));
+    edit->addSeparator();
+    edit->addAction(action("actDeleteFiles"));
+    edit->addAction(action("actRenameFile"));
+    edit->addAction(action("actProtectFile"));
+    edit->addSeparator();
     edit->addAction(findAction);
     edit->addAction(findNext);
     edit->addSeparator();

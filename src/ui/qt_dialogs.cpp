@@ -54,6 +54,10 @@ QString TQtDialogs::saveFile(QWidget* parent, const QString& title, const QStrin
                                         QtFileFilter(filter));
 }
 
+QString TQtDialogs::chooseFolder(QWidget* parent, const QString& title, const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent, title, folder);
+}
+
 QString TQtDialogs::inputText(QWidget* parent, const QString& title, const QString& prompt,
                               const QString& preset) {
     bool accepted = false;

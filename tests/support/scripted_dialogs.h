@@ -20,7 +20,7 @@ public:
     struct Call {
         QString Kind;  // "information", "error", "confirm", "okcancel", "open", "save", "input",
                        // "font", "progress", "print",
-                       // "modal"
+                       // "modal", "folder"
         QString Title;
         QString Text;  // message, prompt or proposed name
         QString Folder;
@@ -29,7 +29,7 @@ public:
     };
 
     std::vector<Call> Calls;
-    std::deque<QString> Files;   // answers of open and save; "" cancels
+    std::deque<QString> Files;   // answers of open, save and folder; "" cancels
     std::deque<QString> Inputs;  // answers of input boxes; nullopt-like "" keeps the preset
     std::deque<bool> Confirmations;
     std::deque<std::optional<QFont>> Fonts;
@@ -66,6 +66,10 @@ public:
     QString saveFile(QWidget*, const QString& title, const QString& folder,
                      const QString& proposedName, const QString& filter) override {
         Calls.push_back({QStringLiteral("save"), title, proposedName, folder, filter});
+        return take(Files, QString());
+    }
+    QString chooseFolder(QWidget*, const QString& title, const QString& folder) override {
+        Calls.push_back({QStringLiteral("folder"), title, {}, folder, {}});
         return take(Files, QString());
     }
     // An unscripted or empty answer is a Cancel, which gives back the preset.

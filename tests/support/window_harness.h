@@ -57,6 +57,9 @@ struct TWindowHarness {
                          [this](const QString& text) { Told << text; });
         Window->show();
         QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
+        // Keys a test before held down (a Ctrl+click) are let go: selecting a list row by
+        // setting it current depends on them.
+        QTest::keyRelease(Window.get(), Qt::Key_Control);
         QApplication::processEvents();
         Window->FormActivate();
     }

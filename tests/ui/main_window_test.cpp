@@ -51,9 +51,10 @@ std::vector<std::uint8_t> disketteWithFiles(const QStringList& names, int sector
     return builder.image();
 }
 
+// The five cells every catalog shows (the window adds the files' figures after them).
 QStringList catalogRow(const sw::ui::TTextTableModel* catalog, int row) {
     QStringList cells;
-    for (int c = 0; c < catalog->columnCount(); ++c) {
+    for (int c = 0; c < sw::TCatalogRow::kCellCount; ++c) {
         cells << catalog->cell(row, c);
     }
     return cells;

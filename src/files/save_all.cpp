@@ -1,0 +1,57 @@
+#include "files/save_all.h"
+
+#include <filesystem>
+
+#include "files/file_gathering.h"
+#include "files/tifiles_export.h"
+#include "format/visible_text.h"
+#include "model/io_error.h"
+
+namespace sw {
+
+std::vector<std::string> TIFilesPathsIn(const TTIDisk& disk, const std::vector<int>& indexes,
+                                        const std::string& folder) {
+    std::vector<std::string> tiNames;
+    for (const int index : indexes) {
+        tiNames.push_back(disk.Directory.at(static_cast<std::size_t>(index)).Filename);
+    }
+    std::vector<std::string> paths;
+    for (const std::string& name : DistinctPCNames(tiNames)) {
+        paths.push_back((std::filesystem::path(folder) / Latin1ToUtf8(name)).string());
+    }
+    return paths;
+}
+
+void SaveFilesAsTIFiles(
+    const TTIDisk& disk, const std::vector<int>& indexes, const std::string& folder,
+    const std::function<void(const std::string& path)>& beforeEach,
+    const std::function<void(const TTIFile&, const std::string& path)>& afterEach) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder)) {
+        throw TIoError(folder, error ? error.message() : "not a folder");
+    }
+    const std::vector<std::string> paths = TIFilesPathsIn(disk, indexes, folder);
+    for (std::size_t k = 0; k < indexes.size(); ++k) {
+        if (beforeEach) {
+            beforeEach(paths[k]);
+        }
+        TTIFile file;
+        TSectorViewState view;
+        ExtractDisketteFile(disk, indexes[k], file, view, {});
+        WriteTIFilesFile(paths[k], BuildExportHeader(file.Header), file);
+        if (afterEach) {
+            afterEach(file, paths[k]);
+        }
+    }
+}
+
+std::vector<int> EveryFile(const TTIDisk& disk) {
+    std::vector<int> indexes(disk.Directory.size());
+    for (std::size_t k = 0; k < indexes.size(); ++k) {
+        indexes[k] = static_cast<int>(k);
+    }
+    return indexes;
+}
+
+}  // namespace sw
