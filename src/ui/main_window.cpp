@@ -30,6 +30,7 @@
 #include "model/io_error.h"
 #include "ui/browser_pane.h"
 #include "ui/card_page.h"
+#include "ui/diskette_editor.h"
 #include "ui/file_page.h"
 #include "ui/fonts.h"
 #include "ui/formatted_page.h"
@@ -86,6 +87,9 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
 
 TfrmMain::~TfrmMain() {
     qApp->removeEventFilter(this);
+    // The editor goes first: its stack tells the actions of its end while they still stand.
+    delete m_editor;
+    m_editor = nullptr;
 }
 
 void TfrmMain::connectControls() {

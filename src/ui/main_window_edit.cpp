@@ -106,13 +106,15 @@ void TfrmMain::wireEditing() {
     QUndoStack* stack = m_editor->stack();
     connect(stack, &QUndoStack::canUndoChanged, action("actUndo"), &QAction::setEnabled);
     connect(stack, &QUndoStack::canRedoChanged, action("actRedo"), &QAction::setEnabled);
-    connect(stack, &QUndoStack::undoTextChanged, this, [this](const QString& text) {
-        action("actUndo")->setText(text.isEmpty() ? QStringLiteral("&Undo")
-                                                  : QStringLiteral("&Undo ") + text);
+    // The actions are reached directly: the stack says its last texts while the window is
+    // taken down.
+    QAction* undo = action("actUndo");
+    QAction* redo = action("actRedo");
+    connect(stack, &QUndoStack::undoTextChanged, undo, [undo](const QString& text) {
+        undo->setText(text.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo ") + text);
     });
-    connect(stack, &QUndoStack::redoTextChanged, this, [this](const QString& text) {
-        action("actRedo")->setText(text.isEmpty() ? QStringLiteral("&Redo")
-                                                  : QStringLiteral("&Redo ") + text);
+    connect(stack, &QUndoStack::redoTextChanged, redo, [redo](const QString& text) {
+        redo->setText(text.isEmpty() ? QStringLiteral("&Redo") : QStringLiteral("&Redo ") + text);
     });
     action("actUndo")->setEnabled(false);
     action("actRedo")->setEnabled(false);
@@ -266,11 +268,10 @@ void TfrmMain::actDeleteFilesExecute() {
         return;
     }
     const QString files = NameList(names);
-    const QString question =
-        (names.size() == 1 ? QStringLiteral("Delete %1 from %2?")
-                           : QStringLiteral("Delete these %3 files from %2: %1?"))
-            .arg(files, m_openFile)
-            .arg(names.size());
+    const QString question = names.size() == 1
+                                 ? QStringLiteral("Delete %1 from %2?").arg(files, m_openFile)
+                                 : QStringLiteral("Delete these %1 files from %2: %3?")
+                                       .arg(QString::number(names.size()), m_openFile, files);
     if (!m_options.Dialogs->confirm(this, kMessageTitle, question)) {
         return;
     }

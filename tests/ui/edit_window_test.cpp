@@ -1,0 +1,468 @@
+// Editing diskettes in the window: files dropped on the catalog are added, Delete deletes,
+// F2 renames in place, Protect toggles, Extract All saves every file, New Image makes a blank
+// diskette; undo and redo put back the image file's exact bytes.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTableView>
+#include <QTest>
+
+#include "demo/demo_diskette.h"
+#include "edit/writable_diskette.h"
+#include "files/file_gathering.h"
+#include "files/tifiles_export.h"
+#include "model/disk_loader.h"
+#include "model/sector_source.h"
+#include "support/pc99_writer.h"
+#include "support/window_harness.h"
+#include "ui/main_window.h"
+#include "ui/text_table_model.h"
+
+using sw::test::TWindowHarness;
+namespace demo = sw::demo;
+
+namespace {
+
+// The demo's catalog rows in index order.
+enum DemoRow { kHello, kLetter, kMemo, kNames, kNotice, kScores };
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QByteArray bytesOf(const std::vector<std::uint8_t>& image) {
+    return {reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())};
+}
+
+sw::TTIDisk loadImage(const QString& path) {
+    const QByteArray bytes = bytesOf(path);
+    const std::vector<std::uint8_t> image(bytes.begin(), bytes.end());
+    sw::TMemoryImageSource source(image);  // reads `image` in place
+    sw::TTIDisk disk;
+    sw::TSectorViewState view;
+    sw::LoadDiskette(source, disk, view, {});
+    return disk;
+}
+
+// The file named `name` of `disk` as a TIFILES file.
+QByteArray tifilesOf(const sw::TTIDisk& disk, const std::string& name) {
+    sw::TTIFile file;
+    sw::TSectorViewState view;
+    const int index = sw::FindFile(disk, name);
+    if (index < 0) {
+        return {};
+    }
+    sw::ExtractDisketteFile(disk, index, file, view, {});
+    return bytesOf(sw::TIFilesBytes(sw::BuildExportHeader(file.Header), file));
+}
+
+QStringList catalogNames(TWindowHarness& h) {
+    QStringList names;
+    const sw::ui::TTextTableModel* catalog = h.Window->catalog();
+    for (int row = 0; row < catalog->rowCount(); ++row) {
+        names << catalog->cell(row, 0).trimmed();
+    }
+    return names;
+}
+
+QTableView* catalogView(TWindowHarness& h) {
+    return h.find<QTableView>("lbCatalog");
+}
+
+void selectRows(TWindowHarness& h, std::initializer_list<int> rows) {
+    QTableView* view = catalogView(h);
+    view->selectionModel()->clearSelection();
+    for (const int row : rows) {
+        view->selectionModel()->select(h.Window->catalog()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    view->selectionModel()->setCurrentIndex(h.Window->catalog()->index(*rows.begin(), 0),
+                                            QItemSelectionModel::NoUpdate);
+}
+
+// Drops PC files on the catalog as a file manager does; whether the drag was taken.
+bool dropOnCatalog(TWindowHarness& h, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls << QUrl::fromLocalFile(path);
+    }
+    data.setUrls(urls);
+    QWidget* viewport = catalogView(h)->viewport();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    h.settle();
+    return drop.isAccepted();
+}
+
+void trigger(TWindowHarness& h, const char* name) {
+    h.Window->action(QString::fromLatin1(name))->trigger();
+    h.settle();
+}
+
+}  // namespace
+
+class EditWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void aDropAddsFilesAndUndoPutsBackTheImage();
+    void aPlainFileIsAddedOnlyAsTextAndOnlyWhenAgreed();
+    void deleteAsksOnceNamingTheFiles();
+    void f2RenamesInPlace();
+    void aRefusedEditShowsWhyAndKeepsTheBytes();
+    void protectTogglesAndTheCatalogShowsTheFigures();
+    void aHeaderClickSortsAndActionsKeepTheirFile();
+    void newImageMakesABlankDiskette();
+    void extractAllSavesEveryFileAsExtractingItAlone();
+    void aTrackDumpIsEditedAsASectorDumpBesideIt();
+    void anImageChangedElsewhereIsNotUndone();
+};
+
+void EditWindowTest::aDropAddsFilesAndUndoPutsBackTheImage() {
+    TWindowHarness h;
+    const std::vector<std::uint8_t> blank = sw::TWritableDiskette::Blank({}, "WORK").image();
+    const QString image = h.write(QStringLiteral("work.dsk"), blank);
+    const sw::TTIDisk source =
+        loadImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+    QFile hello(h.Dir.filePath(QStringLiteral("HELLO")));
+    hello.open(QIODevice::WriteOnly);
+    hello.write(tifilesOf(source, "HELLO"));
+    hello.close();
+    QFile scores(h.Dir.filePath(QStringLiteral("SCORES")));
+    scores.open(QIODevice::WriteOnly);
+    scores.write(tifilesOf(source, "SCORES"));
+    scores.close();
+    h.openImage(image);
+
+    QVERIFY(dropOnCatalog(h, {scores.fileName(), hello.fileName()}));
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "SCORES"}));
+    QCOMPARE(h.Dialogs.count(QStringLiteral("confirm")), 0);  // TI files go on at once
+    const QByteArray added = bytesOf(image);
+    const sw::TTIDisk written = loadImage(image);
+    QCOMPARE(tifilesOf(written, "HELLO"), tifilesOf(source, "HELLO"));
+    QCOMPARE(tifilesOf(written, "SCORES"), tifilesOf(source, "SCORES"));
+    // The used-sector count follows at once.
+    QCOMPARE(h.text("edUsed").toInt(),
+             written.Directory[0].SectorCount + written.Directory[1].SectorCount);
+    QVERIFY(h.Window->action("actUndo")->isEnabled());
+    QCOMPARE(h.Window->action("actUndo")->text(), QStringLiteral("&Undo Add SCORES, HELLO"));
+
+    QTest::keyClick(h.Window.get(), Qt::Key_Z, Qt::ControlModifier);
+    h.settle();
+    QCOMPARE(bytesOf(image), bytesOf(blank));
+    QVERIFY(catalogNames(h).isEmpty());
+    QTest::keyClick(h.Window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    h.settle();
+    QCOMPARE(bytesOf(image), added);
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "SCORES"}));
+    QVERIFY(!h.Window->action("actRedo")->isEnabled());
+}
+
+void EditWindowTest::aPlainFileIsAddedOnlyAsTextAndOnlyWhenAgreed() {
+    TWindowHarness h;
+    const QString image =
+        h.write(QStringLiteral("work.dsk"), sw::TWritableDiskette::Blank({}, "WORK").image());
+    const QString text = h.Dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(text);
+    file.open(QIODevice::WriteOnly);
+    file.write("first line\r\n\r\nthird line\n");
+    file.close();
+    h.openImage(image);
+    const QByteArray before = bytesOf(image);
+
+    h.Dialogs.Confirmations.push_back(false);
+    QVERIFY(dropOnCatalog(h, {text}));
+    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text,
+             QStringLiteral("notes.txt is no TI file.\r\n\r\nAdd as DIS/VAR 80 text?"));
+    QCOMPARE(bytesOf(image), before);
+    QVERIFY(!h.Window->action("actUndo")->isEnabled());
+
+    h.Dialogs.Confirmations.push_back(true);
+    QVERIFY(dropOnCatalog(h, {text}));
+    QCOMPARE(catalogNames(h), QStringList{"NOTES"});
+    QCOMPARE(h.Window->catalog()->cell(0, 2), QStringLiteral("DV 80 U"));
+    QCOMPARE(h.Window->catalog()->cell(0, 6), QStringLiteral("3"));  // the blank line kept
+    QCOMPARE(h.Window->catalog()->cell(0, 7), QStringLiteral("20"));
+
+    // A diskette image dropped on the catalog is opened, not added.
+    const QString other = h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage());
+    QVERIFY(dropOnCatalog(h, {other}));
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("DEMODISK  "));
+    QCOMPARE(loadImage(image).Directory.size(), std::size_t{1});
+}
+
+void EditWindowTest::deleteAsksOnceNamingTheFiles() {
+    TWindowHarness h;
+    const std::vector<std::uint8_t> original = demo::DemoDisketteImage();
+    const QString image = h.write(QStringLiteral("demo.dsk"), original);
+    h.openImage(image);
+    const int used = h.text("edUsed").toInt();
+    selectRows(h, {kHello, kMemo});
+
+    h.Dialogs.Confirmations.push_back(false);
+    QTest::keyClick(catalogView(h), Qt::Key_Delete);
+    h.settle();
+    QCOMPARE(h.Dialogs.count(QStringLiteral("confirm")), 1);
+    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text,
+             QStringLiteral("Delete these 2 files from demo.dsk: HELLO, MEMO?"));
+    QCOMPARE(bytesOf(image), bytesOf(original));
+
+    h.Dialogs.Confirmations.push_back(true);
+    QTest::keyClick(catalogView(h), Qt::Key_Delete);
+    h.settle();
+    QCOMPARE(h.Dialogs.count(QStringLiteral("confirm")), 2);
+    QCOMPARE(catalogNames(h), (QStringList{"LETTER", "NAMES", "NOTICE", "SCORES"}));
+    const sw::TTIDisk after = loadImage(image);
+    QCOMPARE(after.Directory.size(), std::size_t{4});
+    QVERIFY(h.text("edUsed").toInt() < used);
+
+    trigger(h, "actUndo");
+    QCOMPARE(bytesOf(image), bytesOf(original));
+    QCOMPARE(catalogNames(h).size(), 6);
+    QCOMPARE(h.text("edUsed").toInt(), used);
+}
+
+void EditWindowTest::f2RenamesInPlace() {
+    TWindowHarness h;
+    const std::vector<std::uint8_t> original = demo::DemoDisketteImage();
+    const QString image = h.write(QStringLiteral("demo.dsk"), original);
+    h.openImage(image);
+    selectRows(h, {kNames});
+    QTableView* view = catalogView(h);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor != nullptr);
+    QCOMPARE(editor->text(), QStringLiteral("NAMES     "));
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("ADDRESSES"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(catalogNames(h),
+                 (QStringList{"ADDRESSES", "HELLO", "LETTER", "MEMO", "NOTICE", "SCORES"}));
+    // The renamed file stays selected where the sorted index put it.
+    QCOMPARE(h.Window->catalog()->cell(view->currentIndex().row(), 0).trimmed(),
+             QStringLiteral("ADDRESSES"));
+    const sw::TTIDisk renamed = loadImage(image);
+    QCOMPARE(renamed.Directory.front().Filename, std::string("ADDRESSES "));
+    QCOMPARE(tifilesOf(renamed, "ADDRESSES").mid(128),
+             tifilesOf(loadImage(h.write(QStringLiteral("o.dsk"), original)), "NAMES").mid(128));
+
+    trigger(h, "actUndo");
+    QCOMPARE(bytesOf(image), bytesOf(original));
+}
+
+// Every refusal names its reason in an error box and leaves the image's bytes as they were.
+void EditWindowTest::aRefusedEditShowsWhyAndKeepsTheBytes() {
+    TWindowHarness h;
+    const std::vector<std::uint8_t> original = demo::DemoDisketteImage();
+    const QString image = h.write(QStringLiteral("demo.dsk"), original);
+    h.openImage(image);
+    const struct {
+        const char* Name;
+        const char* Reason;
+    } cases[] = {
+        {"A.B", "period"},
+        {"TWO WORDS", "blank"},
+        {"MEMO", "already"},
+    };
+    int errors = 0;
+    for (const auto& c : cases) {
+        // What the name's editor in place commits.
+        sw::ui::TTextTableModel* catalog = h.Window->catalog();
+        catalog->setData(catalog->index(kHello, 0), QString::fromLatin1(c.Name), Qt::EditRole);
+        h.settle();
+        QCOMPARE(h.Dialogs.count(QStringLiteral("error")), ++errors);
+        QVERIFY2(h.Dialogs.last(QStringLiteral("error"))->Text.contains(QLatin1String(c.Reason)),
+                 qPrintable(h.Dialogs.last(QStringLiteral("error"))->Text));
+        QCOMPARE(bytesOf(image), bytesOf(original));
+    }
+    QVERIFY(!h.Window->action("actUndo")->isEnabled());
+
+    // A TI file whose name is taken: nothing of the drop is added.
+    const QString hello = h.Dir.filePath(QStringLiteral("HELLO"));
+    QFile file(hello);
+    file.open(QIODevice::WriteOnly);
+    file.write(tifilesOf(loadImage(image), "HELLO"));
+    file.close();
+    QVERIFY(dropOnCatalog(h, {hello}));
+    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), ++errors);
+    QCOMPARE(bytesOf(image), bytesOf(original));
+}
+
+void EditWindowTest::protectTogglesAndTheCatalogShowsTheFigures() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage());
+    h.openImage(image);
+    const sw::ui::TTextTableModel* catalog = h.Window->catalog();
+    QCOMPARE(catalog->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("P"));
+    QCOMPARE(catalog->cell(kNotice, 5), QStringLiteral("P"));
+    QCOMPARE(catalog->cell(kHello, 5), QString());
+    QCOMPARE(catalog->cell(kHello, 6), QString());  // a program has no records
+    const sw::TTIDisk disk = loadImage(image);
+    const auto& hello = disk.Directory[kHello];
+    QCOMPARE(catalog->cell(kHello, 7),
+             QString::number((hello.SectorCount - 1) * 256 +
+                             (hello.LastByteInLastSector == 0 ? 256 : hello.LastByteInLastSector)));
+    const auto& names = disk.Directory[kNames];
+    QCOMPARE(catalog->cell(kNames, 6), QString::number(names.NumberRecordsSectors));
+    QCOMPARE(catalog->cell(kNames, 7),
+             QString::number(names.NumberRecordsSectors * names.Recordlength));
+
+    selectRows(h, {kHello});
+    h.settle();
+    QAction* protect = h.Window->action("actProtectFile");
+    QVERIFY(protect->isEnabled());
+    QVERIFY(!protect->isChecked());
+    protect->trigger();
+    h.settle();
+    QCOMPARE(catalog->cell(kHello, 5), QStringLiteral("P"));
+    QVERIFY(protect->isChecked());
+    QVERIFY((loadImage(image).Directory[kHello].StatusFlag & sw::status::kProtected) != 0);
+    protect->trigger();
+    h.settle();
+    QCOMPARE(catalog->cell(kHello, 5), QString());
+    QCOMPARE(bytesOf(image), bytesOf(demo::DemoDisketteImage()));
+}
+
+void EditWindowTest::aHeaderClickSortsAndActionsKeepTheirFile() {
+    TWindowHarness h;
+    h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+    QTableView* view = catalogView(h);
+    const sw::ui::TTextTableModel* catalog = h.Window->catalog();
+    QHeaderView* header = view->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    h.settle();
+    QList<int> sizes;
+    for (int row = 0; row < catalog->rowCount(); ++row) {
+        sizes << catalog->cell(row, 1).toInt();
+    }
+    QVERIFY(std::is_sorted(sizes.begin(), sizes.end()));
+    QVERIFY(sizes.front() < sizes.back());
+    // The file shown last now is displayed, not the one last in the index.
+    const int last = catalog->rowCount() - 1;
+    view->setCurrentIndex(catalog->index(last, 0));
+    const QString largest = catalog->cell(last, 0);
+    QVERIFY(largest.trimmed() != QStringLiteral("SCORES"));
+    trigger(h, "actDisplayFile");
+    QVERIFY2(h.text("lblTIFileName").startsWith(largest), qPrintable(h.text("lblTIFileName")));
+    // Clicks go descending, then back to index order.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    h.settle();
+    QCOMPARE(catalogNames(h),
+             (QStringList{"HELLO", "LETTER", "MEMO", "NAMES", "NOTICE", "SCORES"}));
+}
+
+void EditWindowTest::newImageMakesABlankDiskette() {
+    TWindowHarness h;
+    h.Dialogs.OnModal = [](QDialog& dialog) {
+        dialog.findChild<QComboBox*>(QStringLiteral("cbSides"))->setCurrentIndex(0);
+        dialog.findChild<QComboBox*>(QStringLiteral("cbDensity"))->setCurrentIndex(0);
+        dialog.findChild<QLineEdit*>(QStringLiteral("edVolumeName"))
+            ->setText(QStringLiteral("WORK"));
+        QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblSize"))->text(),
+                 QStringLiteral("360 sectors, 92,160 bytes"));
+        dialog.accept();
+    };
+    const QString path = h.Dir.filePath(QStringLiteral("WORK.dsk"));
+    h.Dialogs.Files.push_back(path);
+    QTest::keyClick(h.Window.get(), Qt::Key_N, Qt::ControlModifier);
+    h.settle();
+    QCOMPARE(h.Dialogs.last(QStringLiteral("save"))->Text, QStringLiteral("WORK.dsk"));
+    QCOMPARE(bytesOf(path),
+             bytesOf(sw::TWritableDiskette::Blank(sw::TGeometry::of(1, 40, 1), "WORK").image()));
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("WORK      "));
+    QCOMPARE(h.text("edSectorCount"), QStringLiteral("360"));
+    QCOMPARE(h.Window->catalog()->rowCount(), 0);
+
+    // Cancel writes nothing.
+    h.Dialogs.OnModal = [](QDialog& dialog) { dialog.reject(); };
+    const int saves = h.Dialogs.count(QStringLiteral("save"));
+    trigger(h, "actNewImage");
+    QCOMPARE(h.Dialogs.count(QStringLiteral("save")), saves);
+}
+
+void EditWindowTest::extractAllSavesEveryFileAsExtractingItAlone() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage());
+    h.openImage(image);
+    const QString folder = h.Dir.filePath(QStringLiteral("out"));
+    h.Dialogs.Files.push_back(folder);
+    trigger(h, "actExtractAll");
+    const sw::TTIDisk disk = loadImage(image);
+    for (const auto& record : disk.Directory) {
+        const std::string name = record.Filename.substr(0, record.Filename.find(' '));
+        QCOMPARE(bytesOf(folder + QLatin1Char('/') +
+                         QString::fromStdString(sw::ProposedPCName(record.Filename))),
+                 tifilesOf(disk, name));
+    }
+    // A second time asks before replacing them.
+    h.Dialogs.Files.push_back(folder);
+    trigger(h, "actExtractAll");
+    QVERIFY(h.Dialogs.last(QStringLiteral("confirm"))
+                ->Text.startsWith(folder + QStringLiteral(" already holds HELLO_____")));
+}
+
+// A diskette read from a track dump is saved as a sector dump and changed there; the track
+// dump keeps its bytes.
+void EditWindowTest::aTrackDumpIsEditedAsASectorDumpBesideIt() {
+    TWindowHarness h;
+    const std::vector<std::uint8_t> image = demo::DemoDisketteImage();
+    const QString dump =
+        h.write(QStringLiteral("demo.pc99"), sw::test::MakePC99(image, 40, 2, 18, false));
+    const QByteArray before = bytesOf(dump);
+    h.openImage(dump);
+    selectRows(h, {kMemo});
+    h.Dialogs.Confirmations = {true, true};
+    const QString sectors = h.Dir.filePath(QStringLiteral("demo.dsk"));
+    h.Dialogs.Files.push_back(sectors);
+    trigger(h, "actDeleteFiles");
+    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text,
+             QStringLiteral("demo.pc99 is a PC99 MFM track dump, which Sectorwise cannot write "
+                            "yet.\r\n\r\nSave the diskette as a sector dump and make the change "
+                            "there?"));
+    QCOMPARE(bytesOf(dump), before);
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "LETTER", "NAMES", "NOTICE", "SCORES"}));
+    QCOMPARE(loadImage(sectors).Directory.size(), std::size_t{5});
+    trigger(h, "actUndo");
+    QCOMPARE(bytesOf(sectors), bytesOf(image));
+}
+
+void EditWindowTest::anImageChangedElsewhereIsNotUndone() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage());
+    h.openImage(image);
+    selectRows(h, {kMemo});
+    h.Dialogs.Confirmations.push_back(true);
+    trigger(h, "actDeleteFiles");
+    const std::vector<std::uint8_t> elsewhere = sw::TWritableDiskette::Blank({}, "OTHER").image();
+    h.write(QStringLiteral("demo.dsk"), elsewhere);
+    trigger(h, "actUndo");
+    QVERIFY(
+        h.Dialogs.last(QStringLiteral("error"))->Text.contains(QLatin1String("has changed since")));
+    QCOMPARE(bytesOf(image), bytesOf(elsewhere));
+    QVERIFY(!h.Window->action("actUndo")->isEnabled());
+}
+
+QTEST_MAIN(EditWindowTest)
+#include "edit_window_test.moc"
