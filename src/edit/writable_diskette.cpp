@@ -317,6 +317,23 @@ int TWritableDiskette::freeSectors() const {
     return TEdit(m_image).freeSectors();
 }
 
+std::optional<int> TWritableDiskette::FreeSectorsOf(const TTIDisk& disk) {
+    if (!disk.SectorsRead || IsShortImage(disk)) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> image;
+    image.reserve(disk.SectorList.size() * kSectorSize);
+    for (std::size_t s = 0; s < disk.SectorList.size(); ++s) {
+        const SectorBytes& sector = disk.SectorList[s].Contents;
+        image.insert(image.end(), sector.begin(), sector.end());
+    }
+    try {
+        return TEdit(std::move(image)).freeSectors();
+    } catch (const TEditRefusal&) {
+        return std::nullopt;
+    }
+}
+
 void TWritableDiskette::addFile(const std::string& name, const TFileToAdd& file) {
     TEdit edit(m_image);
     requireNewName(edit, name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ public:
     // The files' names, as the index lists them, blanks trimmed.
     std::vector<std::string> fileNames() const;
     int freeSectors() const;
+    // The sectors free for files on a loaded diskette, counted as adding a file counts them;
+    // none for a diskette that could not be written (cut short, no sectors for files).
+    static std::optional<int> FreeSectorsOf(const TTIDisk& disk);
 
     // Puts a file on the diskette under `name`.
     void addFile(const std::string& name, const TFileToAdd& file);

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "edit/writable_diskette.h"
 #include "model/allocation.h"
 #include "report/report_printer.h"
 #include "ui/qt_edge.h"
@@ -100,6 +101,9 @@ QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewStat
         colouredLabel(QStringLiteral("Available"),
                       QStringLiteral("color: aqua; background: #406060; padding: 0 3px;")),
         0, Qt::AlignLeft);
+    // How much room is left for files; it follows every edit.
+    lblFree = named(new QLabel, "lblFree");
+    legend->addWidget(lblFree);
     legend->addStretch();
 
     // Where a diskette decoded from a container came from, and its damaged sectors, on one
@@ -232,6 +236,7 @@ void TImagePage::ClearDisketteInfo() {
     m_catalog->clear();
     m_catalogRows.clear();
     lblContainer->hide();
+    lblFree->clear();
 }
 
 void TImagePage::showVolumeInformation(const TTIDisk& disk) {
@@ -245,6 +250,8 @@ void TImagePage::showVolumeInformation(const TTIDisk& disk) {
     edSides->setText(QString::number(info.Sides));
     edDensity->setText(QString::number(info.Density));
     edUsed->setText(QString::number(UsedDataSectors(disk)));
+    const std::optional<int> free = TWritableDiskette::FreeSectorsOf(disk);
+    lblFree->setText(free ? QStringLiteral("%1 sectors free").arg(*free) : QString());
     QString container;
     if (IsShortImage(disk)) {
         container = QStringLiteral(

@@ -100,6 +100,7 @@ private:
     QTableView* lbCatalog = nullptr;
     QToolBar* m_catalogBar = nullptr;
     QLabel* lblContainer = nullptr;
+    QLabel* lblFree = nullptr;
     std::vector<TCatalogRow> m_catalogRows;
 };
 

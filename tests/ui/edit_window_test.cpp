@@ -231,11 +231,17 @@ void EditWindowTest::deleteAsksOnceNamingTheFiles() {
     const sw::TTIDisk after = loadImage(image);
     QCOMPARE(after.Directory.size(), std::size_t{4});
     QVERIFY(h.text("edUsed").toInt() < used);
+    const QByteArray bytes = bytesOf(image);
+    const int free =
+        sw::TWritableDiskette(std::vector<std::uint8_t>(bytes.begin(), bytes.end())).freeSectors();
+    QCOMPARE(h.text("lblFree"), QStringLiteral("%1 sectors free").arg(free));
 
     trigger(h, "actUndo");
     QCOMPARE(bytesOf(image), bytesOf(original));
     QCOMPARE(catalogNames(h).size(), 6);
     QCOMPARE(h.text("edUsed").toInt(), used);
+    QCOMPARE(h.text("lblFree"),
+             QStringLiteral("%1 sectors free").arg(sw::TWritableDiskette(original).freeSectors()));
 }
 
 void EditWindowTest::f2RenamesInPlace() {
