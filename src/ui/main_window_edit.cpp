@@ -165,7 +165,11 @@ void TfrmMain::editCardVolume() {
             return m_cardPage->confirmVolumeEdit(volume, what);
         });
     m_reshow = [this, &card, firstSector, volume] {
+        // The volume is read again from its first card sector, as opening it reads it.
         card.state().CurrentCFSector = firstSector;
+        if (!m_cardPage->ReadCFSector()) {
+            return;
+        }
         showDiskette(
             [&](const TDisketteStages& stages) {
                 return DisplayCFVolume(card, CurrentDisk, View, CoreTellem(), stages);

@@ -137,6 +137,7 @@ class CardPageTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void aVolumeShownIsEditedOnTheCardAfterAsking();
     void selectingACardImageListsItsVolumes();
     void fixedDisksCannotBeSelected();
     void keepsTheSelectedCardWhenDrivesAreListedAgain();
@@ -667,6 +668,49 @@ void CardPageTest::refusesToWriteWithNoCardSelected() {
             QStringLiteral("No CF card is selected: choose a removable drive or open a card "
                            "image first. Nothing was written.")));
     }
+}
+
+// A file deleted from a volume shown from the card is written back to that volume alone, after
+// the question writing an image to a volume asks; undo asks again and puts back every byte.
+void CardPageTest::aVolumeShownIsEditedOnTheCardAfterAsking() {
+    TWindowHarness h;
+    const QString card = openDemoCard(h);
+    const QByteArray before = readAll(card);
+    selectVolume(h, 0);
+    h.Window->lbVolumesDblClick();
+    h.settle();
+    auto* catalog = h.find<QTableView>("lbCatalog");
+    catalog->setCurrentIndex(h.Window->catalog()->index(2, 0));
+    QCOMPARE(h.Window->catalog()->cell(2, 0), QStringLiteral("MEMO      "));
+
+    h.Dialogs.Confirmations = {true, false};
+    h.Window->action("actDeleteFiles")->trigger();
+    h.settle();
+    const QString question = QStringLiteral(
+                                 "This procedure will write the change (Delete MEMO) to volume "
+                                 "#1 of the CF card mounted as ") +
+                             driveEntry(h) + QStringLiteral(".\r\n\r\nAre you Sure?");
+    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text, question);
+    QCOMPARE(readAll(card), before);
+    QCOMPARE(h.Window->catalog()->rowCount(), 6);
+
+    h.Dialogs.Confirmations = {true, true};
+    h.Window->action("actDeleteFiles")->trigger();
+    h.settle();
+    const QByteArray after = readAll(card);
+    QVERIFY(after != before);
+    QVERIFY(sameOutsideVolume(before, after, 1));
+    QCOMPARE(h.Window->catalog()->rowCount(), 5);
+    QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("DEMODISK  "));
+
+    h.Dialogs.Confirmations = {true};
+    h.Window->action("actUndo")->trigger();
+    h.settle();
+    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text,
+             QString(question).replace(QStringLiteral("(Delete MEMO)"),
+                                       QStringLiteral("(Undo Delete MEMO)")));
+    QCOMPARE(readAll(card), before);
+    QCOMPARE(h.Window->catalog()->rowCount(), 6);
 }
 
 QTEST_MAIN(CardPageTest)

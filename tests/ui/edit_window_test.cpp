@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QTableView>
 #include <QTest>
+#include <memory>
 
 #include "demo/demo_diskette.h"
 #include "edit/writable_diskette.h"
@@ -130,6 +131,7 @@ private slots:
     void aHeaderClickSortsAndActionsKeepTheirFile();
     void newImageMakesABlankDiskette();
     void extractAllSavesEveryFileAsExtractingItAlone();
+    void filesDraggedOutAreTIFilesFiles();
     void aTrackDumpIsEditedAsASectorDumpBesideIt();
     void anImageChangedElsewhereIsNotUndone();
 };
@@ -427,6 +429,25 @@ void EditWindowTest::extractAllSavesEveryFileAsExtractingItAlone() {
     trigger(h, "actExtractAll");
     QVERIFY(h.Dialogs.last(QStringLiteral("confirm"))
                 ->Text.startsWith(folder + QStringLiteral(" already holds HELLO_____")));
+}
+
+// What a file manager receives from a drag out of the catalog: a TIFILES file of each file
+// dragged, with the bytes extracting it alone gives.
+void EditWindowTest::filesDraggedOutAreTIFilesFiles() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage());
+    h.openImage(image);
+    sw::ui::TTextTableModel* catalog = h.Window->catalog();
+    QCOMPARE(catalog->mimeTypes(), QStringList{QStringLiteral("text/uri-list")});
+    const std::unique_ptr<QMimeData> data(catalog->mimeData(
+        {catalog->index(kScores, 0), catalog->index(kLetter, 0), catalog->index(kLetter, 3)}));
+    QVERIFY(data != nullptr);
+    const QList<QUrl> urls = data->urls();
+    QCOMPARE(urls.size(), 2);
+    const sw::TTIDisk disk = loadImage(image);
+    QCOMPARE(QFileInfo(urls[0].toLocalFile()).fileName(), QStringLiteral("LETTER____"));
+    QCOMPARE(bytesOf(urls[0].toLocalFile()), tifilesOf(disk, "LETTER"));
+    QCOMPARE(bytesOf(urls[1].toLocalFile()), tifilesOf(disk, "SCORES"));
 }
 
 // A diskette read from a track dump is saved as a sector dump and changed there; the track
