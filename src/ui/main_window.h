@@ -193,6 +193,8 @@ private:
     QWidget* buildStatusBars();
     void addPage(QWidget* page, const char* name, const QString& caption, const QString& hint);
     void wireActions();
+    // Runs `handler` when the action `name` is triggered, its errors shown in a box.
+    void onTriggered(const char* name, void (TfrmMain::*handler)());
     void connectControls();
     void FormCreate();
 

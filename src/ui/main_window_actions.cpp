@@ -117,10 +117,14 @@ void TfrmMain::createActions() {
     action("actFormatAllVols")->setEnabled(false);
 }
 
+void TfrmMain::onTriggered(const char* name, void (TfrmMain::*handler)()) {
+    connect(action(name), &QAction::triggered, this,
+            [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+}
+
 void TfrmMain::wireActions() {
-    auto on = [this](const char* name, void (TfrmMain::*handler)()) {
-        connect(action(name), &QAction::triggered, this,
-                [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+    const auto on = [this](const char* name, void (TfrmMain::*handler)()) {
+        onTriggered(name, handler);
     };
     on("actTIImageOpen", &TfrmMain::actTIImageOpenExecute);
     on("actTIFileOpen", &TfrmMain::actTIFileOpenExecute);

@@ -90,14 +90,10 @@ void TfrmMain::createEditActions() {
 }
 
 void TfrmMain::wireEditing() {
-    auto on = [this](const char* name, void (TfrmMain::*handler)()) {
-        connect(action(name), &QAction::triggered, this,
-                [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
-    };
-    on("actNewImage", &TfrmMain::actNewImageExecute);
-    on("actDeleteFiles", &TfrmMain::actDeleteFilesExecute);
-    on("actProtectFile", &TfrmMain::actProtectFileExecute);
-    on("actExtractAll", &TfrmMain::actExtractAllExecute);
+    onTriggered("actNewImage", &TfrmMain::actNewImageExecute);
+    onTriggered("actDeleteFiles", &TfrmMain::actDeleteFilesExecute);
+    onTriggered("actProtectFile", &TfrmMain::actProtectFileExecute);
+    onTriggered("actExtractAll", &TfrmMain::actExtractAllExecute);
     connect(action("actRenameFile"), &QAction::triggered, m_imagePage, &TImagePage::renameInPlace);
     connect(action("actUndo"), &QAction::triggered, this,
             [this] { runGuarded([this] { m_editor->undo(); }); });
