@@ -226,10 +226,11 @@ TFileToAdd screens() {
 }  // namespace
 
 std::vector<std::uint8_t> DemoForthDisketteImage() {
+    // Added in name order, so that the index is sorted as a controller keeps it.
     return DisketteBuilder("DEMOFORTH")
-        .addFile("FORTH", FixedRecordsFile({"FORTH KERNEL PLACEHOLDER"}, 80, false))
         .addFile("FBLOCKS",
                  FixedRecordsFile(std::vector<std::string>(7, "BLOCKS PLACEHOLDER"), 80, false))
+        .addFile("FORTH", FixedRecordsFile({"FORTH KERNEL PLACEHOLDER"}, 80, false))
         .addFile("SYS-SCRNS", screens())
         .image();
 }

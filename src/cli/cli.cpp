@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/card_commands.h"
+#include "cli/check_commands.h"
 #include "cli/command_error.h"
 #include "cli/edit_commands.h"
 #include "cli/report_commands.h"
@@ -366,6 +367,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddCardCommands(app, cardArguments, command, out, err);
     TEditArguments editArguments;
     AddEditCommands(app, editArguments, command, out, err);
+    TCheckArguments checkArguments;
+    AddCheckCommands(app, checkArguments, command, out, err);
     TReportArguments reportArguments;
     AddReportCommands(app, reportArguments, command, out, err);
     try {

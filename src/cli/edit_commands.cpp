@@ -22,33 +22,34 @@ std::string sectorsText(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " sector" : " sectors");
 }
 
-// The diskette a command edits: an image file, or a card volume with the card kept open.
-struct TEditTarget {
-    std::unique_ptr<TCardSession> Session;
-    std::unique_ptr<TDisketteStore> Store;
-};
-
 bool isCardOrImage(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 &&
            (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
 }
 
-// IMAGE names a file; otherwise CARD:VOL, split at the last colon, names a card and a volume.
-TEditTarget openTarget(const std::string& spec, bool yes, std::ostream& err) {
-    TEditTarget target;
+}  // namespace
+
+bool ParseCardVolume(const std::string& spec, std::string& card, int& volume) {
     const std::size_t colon = spec.rfind(':');
+    if (isCardOrImage(spec) || colon == std::string::npos || colon + 1 >= spec.size() ||
+        std::from_chars(spec.data() + colon + 1, spec.data() + spec.size(), volume).ptr !=
+            spec.data() + spec.size() ||
+        !isCardOrImage(spec.substr(0, colon))) {
+        return false;
+    }
+    card = spec.substr(0, colon);
+    return true;
+}
+
+TEditTarget OpenEditTarget(const std::string& spec, bool yes, std::ostream& err) {
+    TEditTarget target;
+    std::string card;
     int volume = 0;
-    const bool cardVolume =
-        !isCardOrImage(spec) && colon != std::string::npos && colon + 1 < spec.size() &&
-        std::from_chars(spec.data() + colon + 1, spec.data() + spec.size(), volume).ptr ==
-            spec.data() + spec.size() &&
-        isCardOrImage(spec.substr(0, colon));
-    if (!cardVolume) {
+    if (!ParseCardVolume(spec, card, volume)) {
         target.Store = std::make_unique<TImageFileStore>(spec);
         return target;
     }
-    const std::string card = spec.substr(0, colon);
     if (!yes) {
         throw CommandError("this changes volume " + std::to_string(volume) + " of " + card +
                            "; nothing was written. Add --yes to write to the card.");
@@ -59,11 +60,13 @@ TEditTarget openTarget(const std::string& spec, bool yes, std::ostream& err) {
     return target;
 }
 
+namespace {
+
 // Makes `change` on the diskette IMAGE names and writes it back; the lines `change` gives
 // are said only once the change is written.
 int editTarget(const TEditArguments& a, std::ostream& out, std::ostream& err,
                const std::function<void(TWritableDiskette&, std::vector<std::string>&)>& change) {
-    TEditTarget target = openTarget(a.Image, a.Yes, err);
+    TEditTarget target = OpenEditTarget(a.Image, a.Yes, err);
     std::vector<std::string> said;
     int free = 0;
     try {

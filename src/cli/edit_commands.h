@@ -2,9 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "cli/card_session.h"
+#include "edit/diskette_store.h"
 
 namespace sw::cli {
 
@@ -23,6 +27,20 @@ struct TEditArguments {
     bool Off = false;
     bool Yes = false;
 };
+
+// The diskette a command edits: an image file, or a card volume with the card kept open.
+struct TEditTarget {
+    std::unique_ptr<TCardSession> Session;
+    std::unique_ptr<TDisketteStore> Store;
+};
+
+// Whether `spec` names a card volume as CARD:VOL (split at the last colon, CARD an existing
+// file or device, and `spec` itself no file); then `card` and `volume` are set.
+bool ParseCardVolume(const std::string& spec, std::string& card, int& volume);
+
+// The diskette `spec` names: an image file, or CARD:VOL, which needs `yes` (the card is
+// opened and the volume checked).
+TEditTarget OpenEditTarget(const std::string& spec, bool yes, std::ostream& err);
 
 // The commands that change a diskette: new, add, delete, rename, protect, label. Each works on
 // an image file or, given as CARD:VOL with --yes, on a card volume.

@@ -645,7 +645,7 @@ TEST_F(CliCardTest, ReportsShowThePrintedLines) {
 TEST(CliUsageTest, EveryCommandHasHelp) {
     for (const char* command :
          {"info", "catalog", "sector", "extract", "tifiles", "render", "forth", "card", "report",
-          "new", "add", "delete", "rename", "protect", "label"}) {
+          "new", "add", "delete", "rename", "protect", "label", "check", "repair"}) {
         const CliResult result = RunCliWith({command, "--help"});
         EXPECT_EQ(result.Status, 0) << command;
         EXPECT_NE(result.Out.find("Usage"), std::string::npos) << command;

@@ -244,7 +244,7 @@ void FormattedPageTest::aFileFormattedOnAForthDisketteComesToTheFront() {
     auto* forth = h.find<QPlainTextEdit>("memForth");
     run(h, "actFormatFORTH");
     QVERIFY(!forth->isHidden());
-    h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(0, 0));
+    h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(1, 0));
     h.Window->action("actDisplayFile")->trigger();
     h.settle();
     h.Dialogs.Confirmations.push_back(true);  // a fixed-record file: show it anyway

@@ -1,0 +1,438 @@
+#include "check/diskette_check.h"
+
+#include <algorithm>
+#include <map>
+
+#include "model/byte_reader.h"
+#include "model/disk_loader.h"
+#include "model/forth_diskette.h"
+#include "model/sector_source.h"
+
+namespace sw {
+
+namespace {
+
+constexpr int kBitmapBits = static_cast<int>(vib::kBitmapBytes) * 8;
+
+// What one pass over the index and the descriptor records finds out.
+struct TScan {
+    int Sectors = 0;
+    int Unit = 1;
+    std::vector<TSectorOwner> Owners;
+    std::vector<bool> Valid;            // the index entry names a descriptor record of its own
+    std::vector<int> ChainCounts;       // data sectors each file's chain holds
+    std::vector<SectorNumber> PastEnd;  // the first sector past the end a chain names; -1: none
+    std::map<std::pair<int, int>, std::vector<SectorNumber>> SharedBy;  // (file, file) -> sectors
+    std::vector<SectorNumber> SystemShared;  // sectors 0 and 1 a file's chain names
+    std::vector<int> SystemSharers;
+    std::vector<std::pair<int, int>> Duplicates;  // index entries naming one record
+    std::vector<int> BadEntries;
+    bool IndexSorted = true;
+
+    int units() const { return (Sectors + Unit - 1) / Unit; }
+};
+
+std::string trimmedName(const TTIFileDescriptorRecord& record) {
+    return TrimTI(record.Filename);
+}
+
+void claim(TScan& scan, SectorNumber sector, TOwnerKind kind, int file, int fileSector,
+           int fileSectors) {
+    TSectorOwner& owner = scan.Owners[static_cast<std::size_t>(sector)];
+    if (owner.Kind == TOwnerKind::Free) {
+        owner = {kind, file, fileSector, fileSectors, false};
+        return;
+    }
+    if (owner.Kind == TOwnerKind::Volume || owner.Kind == TOwnerKind::Index) {
+        scan.SystemShared.push_back(sector);
+        scan.SystemSharers.push_back(file);
+        owner.Shared = true;
+        return;
+    }
+    if (owner.File != file) {
+        owner.Shared = true;
+        scan.SharedBy[{std::min(owner.File, file), std::max(owner.File, file)}].push_back(sector);
+    }
+}
+
+TScan scan(const TTIDisk& disk) {
+    TScan result;
+    result.Sectors = std::min(disk.Info.SectorCount, static_cast<int>(disk.SectorList.size()));
+    result.Sectors = std::max(result.Sectors, 0);
+    result.Unit = std::max(1, disk.Info.AllocationUnit);
+    result.Owners.assign(static_cast<std::size_t>(result.Sectors), TSectorOwner{});
+    if (result.Sectors > 0) {
+        result.Owners[0].Kind = TOwnerKind::Volume;
+    }
+    if (result.Sectors > 1) {
+        result.Owners[1].Kind = TOwnerKind::Index;
+    }
+    const std::size_t files = disk.Directory.size();
+    result.Valid.assign(files, false);
+    result.ChainCounts.assign(files, 0);
+    result.PastEnd.assign(files, -1);
+    std::map<SectorNumber, int> named;
+    for (std::size_t i = 0; i < files; ++i) {
+        const SectorNumber address = disk.Directory[i].Address;
+        if (address < 2 || address >= result.Sectors) {
+            result.BadEntries.push_back(static_cast<int>(i));
+        } else if (const auto [at, fresh] = named.emplace(address, static_cast<int>(i)); !fresh) {
+            result.Duplicates.emplace_back(at->second, static_cast<int>(i));
+        } else {
+            result.Valid[i] = true;
+        }
+    }
+    int previous = -1;
+    for (std::size_t i = 0; i < files; ++i) {
+        if (!result.Valid[i]) {
+            continue;
+        }
+        if (previous >= 0 && disk.Directory[static_cast<std::size_t>(previous)].Filename >
+                                 disk.Directory[i].Filename) {
+            result.IndexSorted = false;
+        }
+        previous = static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < files; ++i) {
+        if (!result.Valid[i]) {
+            continue;
+        }
+        const TTIFileDescriptorRecord& record = disk.Directory[i];
+        const int file = static_cast<int>(i);
+        // The whole chain, whatever the sector count says.
+        const std::vector<TFileRun> runs = FileRuns(disk, record, 1 << 20);
+        int count = 0;
+        for (const TFileRun& run : runs) {
+            count += run.Count;
+        }
+        result.ChainCounts[i] = count;
+        claim(result, record.Address, TOwnerKind::Descriptor, file, 0, count);
+        for (const TFileRun& run : runs) {
+            for (int k = 0; k < run.Count; ++k) {
+                const SectorNumber sector = run.DiskSector + k;
+                if (sector < 0 || sector >= result.Sectors) {
+                    if (result.PastEnd[i] < 0) {
+                        result.PastEnd[i] = sector;
+                    }
+                    continue;
+                }
+                claim(result, sector, TOwnerKind::Data, file, run.FileSector + k, count);
+            }
+        }
+    }
+    return result;
+}
+
+bool unitOwned(const TScan& scan, int unit) {
+    for (int s = unit * scan.Unit; s < std::min(scan.Sectors, (unit + 1) * scan.Unit); ++s) {
+        if (scan.Owners[static_cast<std::size_t>(s)].Kind != TOwnerKind::Free) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string sectorWord(std::size_t count) {
+    return count == 1 ? "sector" : "sectors";
+}
+
+std::string joined(const std::vector<std::string>& names, const char* separator) {
+    std::string text;
+    for (const std::string& name : names) {
+        text += (text.empty() ? "" : separator) + name;
+    }
+    return text;
+}
+
+}  // namespace
+
+const char* FindingKindName(TFindingKind kind) {
+    switch (kind) {
+        case TFindingKind::NotMarked:
+            return "not-marked";
+        case TFindingKind::Lost:
+            return "lost";
+        case TFindingKind::Shared:
+            return "shared";
+        case TFindingKind::IndexOrder:
+            return "index-order";
+        case TFindingKind::Size:
+            return "size";
+        case TFindingKind::PastEnd:
+            return "past-end";
+        case TFindingKind::BadIndex:
+            return "bad-index";
+        case TFindingKind::DuplicateIndex:
+            return "duplicate-index";
+        case TFindingKind::Note:
+            return "note";
+    }
+    return "note";
+}
+
+bool TDisketteCheck::hasProblems() const {
+    return std::any_of(Findings.begin(), Findings.end(),
+                       [](const TFinding& f) { return f.Kind != TFindingKind::Note; });
+}
+
+TDisketteCheck CheckDiskette(const TTIDisk& disk) {
+    TDisketteCheck check;
+    if (!disk.SectorsRead) {
+        return check;
+    }
+    const TScan found = scan(disk);
+    check.Owners = found.Owners;
+    const auto name = [&disk](int file) {
+        return trimmedName(disk.Directory[static_cast<std::size_t>(file)]);
+    };
+    std::vector<TFinding>& findings = check.Findings;
+
+    for (const int entry : found.BadEntries) {
+        const SectorNumber address = disk.Directory[static_cast<std::size_t>(entry)].Address;
+        findings.push_back({TFindingKind::BadIndex,
+                            {address},
+                            {},
+                            "index entry " + std::to_string(entry + 1) + " names sector " +
+                                std::to_string(address) + ", which holds no descriptor record"});
+    }
+    for (const auto& [first, second] : found.Duplicates) {
+        const SectorNumber address = disk.Directory[static_cast<std::size_t>(second)].Address;
+        findings.push_back(
+            {TFindingKind::DuplicateIndex,
+             {address},
+             {name(first)},
+             "index entries " + std::to_string(first + 1) + " and " + std::to_string(second + 1) +
+                 " both name the descriptor record in sector " + std::to_string(address)});
+    }
+    if (!found.IndexSorted) {
+        findings.push_back({TFindingKind::IndexOrder,
+                            {fdi::kSector},
+                            {},
+                            "the file index is not sorted by name; the computer may not find "
+                            "some files"});
+    }
+    for (std::size_t i = 0; i < disk.Directory.size(); ++i) {
+        if (!found.Valid[i]) {
+            continue;
+        }
+        const TTIFileDescriptorRecord& record = disk.Directory[i];
+        if (record.SectorCount != found.ChainCounts[i]) {
+            findings.push_back({TFindingKind::Size,
+                                {record.Address},
+                                {name(static_cast<int>(i))},
+                                "the descriptor record counts " +
+                                    std::to_string(record.SectorCount) + " " +
+                                    sectorWord(static_cast<std::size_t>(record.SectorCount)) +
+                                    ", its chain holds " + std::to_string(found.ChainCounts[i])});
+        }
+        if (found.PastEnd[i] >= 0) {
+            findings.push_back({TFindingKind::PastEnd,
+                                {found.PastEnd[i]},
+                                {name(static_cast<int>(i))},
+                                "its chain names sector " + std::to_string(found.PastEnd[i]) +
+                                    ", past the last sector of the diskette (" +
+                                    std::to_string(found.Sectors - 1) + ")"});
+        }
+    }
+    for (std::size_t k = 0; k < found.SystemShared.size(); ++k) {
+        const SectorNumber sector = found.SystemShared[k];
+        findings.push_back({TFindingKind::Shared,
+                            {sector},
+                            {name(found.SystemSharers[k])},
+                            std::string("the file uses sector ") + std::to_string(sector) +
+                                (sector == 0 ? ", the volume record" : ", the file index")});
+    }
+    for (const auto& [files, sectors] : found.SharedBy) {
+        findings.push_back({TFindingKind::Shared,
+                            sectors,
+                            {name(files.first), name(files.second)},
+                            "both files use these " + sectorWord(sectors.size())});
+    }
+
+    // The bitmap against the owners, a unit at a time.
+    std::map<int, std::vector<SectorNumber>> unmarked;  // owning file (-1: volume, index)
+    std::vector<SectorNumber> lost;
+    for (int unit = 0; unit < found.units(); ++unit) {
+        const bool used = disk.Info.unitUsed(unit);
+        const bool owned = unitOwned(found, unit);
+        for (int s = unit * found.Unit; s < std::min(found.Sectors, (unit + 1) * found.Unit); ++s) {
+            const TSectorOwner& owner = found.Owners[static_cast<std::size_t>(s)];
+            if (owned && !used && owner.Kind != TOwnerKind::Free) {
+                unmarked[owner.File].push_back(s);
+            } else if (!owned && used) {
+                lost.push_back(s);
+            }
+        }
+    }
+    for (const auto& [file, sectors] : unmarked) {
+        findings.push_back({TFindingKind::NotMarked, sectors,
+                            file < 0 ? std::vector<std::string>{} : std::vector{name(file)},
+                            std::string(file < 0 ? "the volume record and the file index are"
+                                                 : "sectors the file uses are") +
+                                " free in the bitmap; the next file written may overwrite them"});
+    }
+    if (!lost.empty()) {
+        findings.push_back({TFindingKind::Lost,
+                            lost,
+                            {},
+                            "marked used in the bitmap, but no file owns " +
+                                std::string(lost.size() == 1 ? "it" : "them")});
+    }
+    // A controller formatting a diskette of fewer than 1,600 sectors sets the bits past its
+    // end; many tools leave them clear, and no harm comes of it.
+    if (found.units() < kBitmapBits && found.Sectors > 0) {
+        const SectorBytes& volume = disk.SectorList[0].Contents;
+        for (int unit = found.units(); unit < kBitmapBits; ++unit) {
+            if ((volume[vib::kBitmap + static_cast<std::size_t>(unit / 8)] >> (unit % 8) & 1) ==
+                0) {
+                findings.push_back({TFindingKind::Note,
+                                    {},
+                                    {},
+                                    "bitmap bits past the last sector are clear (a TI disk "
+                                    "controller sets them)"});
+                break;
+            }
+        }
+    }
+    return check;
+}
+
+std::string SectorRangesText(const std::vector<SectorNumber>& sectors) {
+    std::vector<SectorNumber> sorted = sectors;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::string text;
+    for (std::size_t k = 0; k < sorted.size();) {
+        std::size_t end = k;
+        while (end + 1 < sorted.size() && sorted[end + 1] == sorted[end] + 1) {
+            ++end;
+        }
+        text += (text.empty() ? "" : ",") + std::to_string(sorted[k]);
+        if (end > k) {
+            text += "-" + std::to_string(sorted[end]);
+        }
+        k = end + 1;
+    }
+    return text;
+}
+
+std::string FindingLine(const TFinding& finding) {
+    std::string line = FindingKindName(finding.Kind);
+    if (!finding.Sectors.empty()) {
+        line += std::string(" ") + (finding.Sectors.size() == 1 ? "sector " : "sectors ") +
+                SectorRangesText(finding.Sectors);
+    }
+    if (!finding.Files.empty()) {
+        line += " " + joined(finding.Files, " ");
+    }
+    return line + ": " + finding.Text;
+}
+
+std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
+                                         std::vector<std::string>& changes) {
+    TMemoryImageSource source(image);
+    TTIDisk disk;
+    TSectorViewState view;
+    if (!LoadDiskette(source, disk, view, {})) {
+        changes.push_back("not a TI diskette: nothing changed");
+        return image;
+    }
+    if (IsShortImage(disk)) {
+        changes.push_back("the image is cut short (" + SectorsPresentText(disk) +
+                          "): nothing changed");
+        return image;
+    }
+    std::vector<std::uint8_t> mended = image;
+    const TScan found = scan(disk);
+    const auto name = [&disk](int file) {
+        return trimmedName(disk.Directory[static_cast<std::size_t>(file)]);
+    };
+    const auto setBit = [&mended](int unit, bool used) {
+        std::uint8_t& byte = mended[vib::kBitmap + static_cast<std::size_t>(unit / 8)];
+        byte = static_cast<std::uint8_t>(used ? byte | 1 << (unit % 8) : byte & ~(1 << (unit % 8)));
+    };
+
+    // Sector counts from the chains.
+    for (std::size_t i = 0; i < disk.Directory.size(); ++i) {
+        const TTIFileDescriptorRecord& record = disk.Directory[i];
+        if (found.Valid[i] && record.SectorCount != found.ChainCounts[i]) {
+            const std::size_t at =
+                static_cast<std::size_t>(record.Address) * kSectorSize + fdr::kSectorCount;
+            mended[at] = static_cast<std::uint8_t>(found.ChainCounts[i] >> 8);
+            mended[at + 1] = static_cast<std::uint8_t>(found.ChainCounts[i] & 0xFF);
+            changes.push_back("set the sector count of " + name(static_cast<int>(i)) + " to " +
+                              std::to_string(found.ChainCounts[i]) + " (it said " +
+                              std::to_string(record.SectorCount) + ")");
+        }
+    }
+    // The bitmap from the owners.
+    std::vector<SectorNumber> marked;
+    std::vector<SectorNumber> freed;
+    for (int unit = 0; unit < found.units() && unit < kBitmapBits; ++unit) {
+        const bool used = disk.Info.unitUsed(unit);
+        const bool owned = unitOwned(found, unit);
+        if (owned != used) {
+            setBit(unit, owned);
+            for (int s = unit * found.Unit; s < std::min(found.Sectors, (unit + 1) * found.Unit);
+                 ++s) {
+                (owned ? marked : freed).push_back(s);
+            }
+        }
+    }
+    if (!marked.empty()) {
+        changes.push_back("marked used: " + sectorWord(marked.size()) + " " +
+                          SectorRangesText(marked));
+    }
+    if (!freed.empty()) {
+        changes.push_back("freed: " + sectorWord(freed.size()) + " " + SectorRangesText(freed) +
+                          " (no file owns them)");
+    }
+    // The index in name order, when every entry names a record of its own.
+    if (!found.IndexSorted) {
+        if (found.BadEntries.empty() && found.Duplicates.empty()) {
+            std::vector<const TTIFileDescriptorRecord*> records;
+            for (const TTIFileDescriptorRecord& record : disk.Directory) {
+                records.push_back(&record);
+            }
+            std::stable_sort(records.begin(), records.end(), [](const auto* a, const auto* b) {
+                return a->Filename < b->Filename;
+            });
+            std::uint8_t* index = mended.data() + fdi::kSector * kSectorSize;
+            for (std::size_t k = 0; k < records.size(); ++k) {
+                index[2 * k] = static_cast<std::uint8_t>(records[k]->Address >> 8);
+                index[2 * k + 1] = static_cast<std::uint8_t>(records[k]->Address & 0xFF);
+            }
+            changes.push_back("sorted the file index by name");
+        } else {
+            changes.push_back(
+                "left the file index unsorted: some of its entries name no record of their own");
+        }
+    }
+    for (const auto& [files, sectors] : found.SharedBy) {
+        changes.push_back("left as it is: " + name(files.first) + " and " + name(files.second) +
+                          " share " + sectorWord(sectors.size()) + " " + SectorRangesText(sectors) +
+                          "; extract both files before changing either");
+    }
+    for (const int file : found.SystemSharers) {
+        changes.push_back("left as it is: " + name(file) +
+                          " uses the volume record or the file index; extract it first");
+    }
+    for (std::size_t i = 0; i < found.PastEnd.size(); ++i) {
+        if (found.PastEnd[i] >= 0) {
+            changes.push_back("left as it is: " + name(static_cast<int>(i)) +
+                              " reaches past the last sector; extract it first");
+        }
+    }
+    for (const int entry : found.BadEntries) {
+        changes.push_back("left as it is: index entry " + std::to_string(entry + 1) +
+                          " names no descriptor record");
+    }
+    for (const auto& duplicate : found.Duplicates) {
+        changes.push_back("left as it is: index entries " + std::to_string(duplicate.first + 1) +
+                          " and " + std::to_string(duplicate.second + 1) +
+                          " name the same descriptor record");
+    }
+    return mended;
+}
+
+}  // namespace sw

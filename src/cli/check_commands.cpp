@@ -1,0 +1,125 @@
+#include "cli/check_commands.h"
+
+#include "check/diskette_check.h"
+#include "cli/card_session.h"
+#include "cli/command_error.h"
+#include "cli/edit_commands.h"
+#include "cli/text_edge.h"
+#include "files/safe_file_writer.h"
+#include "model/disk_loader.h"
+#include "model/io_error.h"
+#include "model/sector_source.h"
+
+namespace sw::cli {
+
+namespace {
+
+// The diskette IMAGE names, from any container or a card volume.
+TTIDisk loadTarget(const std::string& spec, std::ostream& err) {
+    std::string card;
+    int volume = 0;
+    if (ParseCardVolume(spec, card, volume)) {
+        TCardSession session(card, err);
+        return session.loadVolume(volume);
+    }
+    return LoadDiskette(spec);
+}
+
+// The finding as one line, TI names shown as the catalog shows them.
+std::string shownLine(TFinding finding) {
+    for (std::string& name : finding.Files) {
+        name = VisibleUtf8(name);
+    }
+    return FindingLine(finding);
+}
+
+int check(const TCheckArguments& a, std::ostream& out, std::ostream& err) {
+    TTIDisk disk;
+    try {
+        disk = loadTarget(a.Image, err);
+    } catch (const std::exception& error) {
+        err << "sectorwise-cli: " << error.what() << "\n";
+        return 2;
+    }
+    const TDisketteCheck result = CheckDiskette(disk);
+    for (const TFinding& finding : result.Findings) {
+        out << shownLine(finding) << "\n";
+    }
+    if (!result.hasProblems()) {
+        out << a.Image << ": no problems found\n";
+    }
+    return result.hasProblems() ? 1 : 0;
+}
+
+int repair(const TCheckArguments& a, std::ostream& out, std::ostream& err) {
+    if (a.InPlace == !a.Out.empty()) {
+        throw CommandError(a.InPlace ? "give OUT or --in-place, not both"
+                                     : "give OUT, the file to write the mended diskette to, "
+                                       "or --in-place");
+    }
+    const TTIDisk disk = loadTarget(a.Image, err);
+    if (a.InPlace && !disk.Container.empty()) {
+        throw CommandError(a.Image + " (" + disk.Container +
+                           "): Sectorwise cannot write this kind of image; give OUT to save the "
+                           "mended diskette as a sector dump");
+    }
+    std::vector<std::uint8_t> image;
+    for (std::size_t s = 0; s < disk.SectorList.size(); ++s) {
+        const SectorBytes& sector = disk.SectorList[s].Contents;
+        image.insert(image.end(), sector.begin(), sector.end());
+    }
+    std::vector<std::string> changes;
+    if (IsShortImage(disk)) {
+        throw CommandError(a.Image + " is cut short (" + SectorsPresentText(disk) +
+                           "); nothing was written");
+    }
+    const std::vector<std::uint8_t> mended = RepairDiskette(image, changes);
+    if (a.InPlace) {
+        if (mended != image) {
+            TEditTarget target = OpenEditTarget(a.Image, a.Yes, err);
+            target.Store->write(mended);
+        }
+    } else {
+        std::string card;
+        int volume = 0;
+        RefuseOutputOverInput(a.Out, ParseCardVolume(a.Image, card, volume) ? card : a.Image);
+        WriteFileReplacing(a.Out, mended);
+    }
+    for (const std::string& change : changes) {
+        out << change << "\n";
+    }
+    TMemoryImageSource source(mended);
+    TTIDisk again;
+    TSectorViewState view;
+    LoadDiskette(source, again, view, {});
+    const TDisketteCheck after = CheckDiskette(again);
+    const std::string written = a.InPlace ? a.Image : a.Out;
+    if (after.hasProblems()) {
+        out << written << ": problems left that repair does not mend\n";
+        return 1;
+    }
+    out << written << ": " << (changes.empty() ? "no problems found" : "checks clean") << "\n";
+    return 0;
+}
+
+}  // namespace
+
+void AddCheckCommands(CLI::App& app, TCheckArguments& a, std::function<int()>& command,
+                      std::ostream& out, std::ostream& err) {
+    CLI::App* check = app.add_subcommand(
+        "check", "Compare a diskette's files with its bitmap and index; exit 1 on problems");
+    check->add_option("IMAGE", a.Image, "Diskette image file, or CARD:VOL for a card volume")
+        ->required();
+    check->callback([&] { command = [&] { return sw::cli::check(a, out, err); }; });
+
+    CLI::App* repair = app.add_subcommand(
+        "repair", "Write a mended copy of a diskette: bitmap, index order, sector counts");
+    repair->add_option("IMAGE", a.Image, "Diskette image file, or CARD:VOL for a card volume")
+        ->required();
+    repair->add_option("OUT", a.Out, "Image file to write the mended diskette to");
+    repair->add_flag("--in-place", a.InPlace, "Mend IMAGE itself instead (safely replaced)");
+    repair->add_flag("--yes", a.Yes, "Write to the card when IMAGE is CARD:VOL and --in-place");
+    repair->callback([&] { command = [&] { return sw::cli::repair(a, out, err); }; });
+}
+
+}  // namespace sw::cli

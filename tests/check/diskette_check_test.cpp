@@ -1,0 +1,323 @@
+#include "check/diskette_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "demo/demo_diskette.h"
+#include "edit/writable_diskette.h"
+#include "files/file_gathering.h"
+#include "files/tifiles_export.h"
+#include "model/disk_loader.h"
+#include "model/image_sources.h"
+#include "model/sector_source.h"
+#include "support/test_support.h"
+
+namespace sw {
+namespace {
+
+using TImage = std::vector<std::uint8_t>;
+
+TTIDisk load(const TImage& image) {
+    TMemoryImageSource source(image);
+    TTIDisk disk;
+    TSectorViewState view;
+    EXPECT_TRUE(LoadDiskette(source, disk, view, {}));
+    return disk;
+}
+
+// The demo diskette (SSSD, 360 sectors): HELLO, LETTER (two runs), MEMO, NAMES, NOTICE,
+// SCORES, each file's sectors found through the loader so that damage lands where meant.
+struct TDemo {
+    TImage Image = demo::DemoDisketteImage();
+    TTIDisk Disk = load(Image);
+
+    const TTIFileDescriptorRecord& file(const std::string& name) const {
+        return Disk.Directory.at(static_cast<std::size_t>(FindFile(Disk, name)));
+    }
+    std::vector<SectorNumber> dataOf(const std::string& name) const {
+        std::vector<SectorNumber> sectors;
+        for (const TFileRun& run : FileRuns(Disk, file(name), 1000)) {
+            for (int k = 0; k < run.Count; ++k) {
+                sectors.push_back(run.DiskSector + k);
+            }
+        }
+        return sectors;
+    }
+};
+
+void setBit(TImage& image, int sector, bool used) {
+    std::uint8_t& byte = image[vib::kBitmap + static_cast<std::size_t>(sector / 8)];
+    byte = static_cast<std::uint8_t>(used ? byte | 1 << (sector % 8) : byte & ~(1 << (sector % 8)));
+}
+
+void putWord(TImage& image, std::size_t at, int value) {
+    image[at] = static_cast<std::uint8_t>(value >> 8);
+    image[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
+}
+
+// Points the first chain entry of `record` at cluster `start`, ending at file sector `end`.
+void setFirstRun(TImage& image, const TTIFileDescriptorRecord& record, int start, int end) {
+    const std::size_t at = static_cast<std::size_t>(record.Address) * kSectorSize + fdr::kChain;
+    image[at] = static_cast<std::uint8_t>(start & 0xFF);
+    image[at + 1] = static_cast<std::uint8_t>((start >> 8 & 0x0F) | (end & 0x0F) << 4);
+    image[at + 2] = static_cast<std::uint8_t>(end >> 4 & 0xFF);
+}
+
+struct TExpected {
+    TFindingKind Kind;
+    std::vector<SectorNumber> Sectors;
+    std::vector<std::string> Files;
+};
+
+struct TDamage {
+    const char* Name;
+    std::function<void(const TDemo&, TImage&)> Damage;
+    std::function<std::vector<TExpected>(const TDemo&)> Expected;
+};
+
+const TDamage kDamages[] = {
+    {"clean", [](const TDemo&, TImage&) {}, [](const TDemo&) { return std::vector<TExpected>{}; }},
+    {"file sector free in the bitmap",
+     [](const TDemo& d, TImage& image) { setBit(image, d.dataOf("LETTER")[1], false); },
+     [](const TDemo& d) {
+         return std::vector<TExpected>{
+             {TFindingKind::NotMarked, {d.dataOf("LETTER")[1]}, {"LETTER"}}};
+     }},
+    {"descriptor record free in the bitmap",
+     [](const TDemo& d, TImage& image) { setBit(image, d.file("MEMO").Address, false); },
+     [](const TDemo& d) {
+         return std::vector<TExpected>{
+             {TFindingKind::NotMarked, {d.file("MEMO").Address}, {"MEMO"}}};
+     }},
+    {"used sectors nobody owns",
+     [](const TDemo&, TImage& image) {
+         setBit(image, 100, true);
+         setBit(image, 101, true);
+     },
+     [](const TDemo&) {
+         return std::vector<TExpected>{{TFindingKind::Lost, {100, 101}, {}}};
+     }},
+    {"index out of order",
+     [](const TDemo&, TImage& image) {
+         const std::size_t index = fdi::kSector * kSectorSize;
+         std::swap(image[index], image[index + 2]);
+         std::swap(image[index + 1], image[index + 3]);
+     },
+     [](const TDemo&) {
+         return std::vector<TExpected>{{TFindingKind::IndexOrder, {1}, {}}};
+     }},
+    {"sector count disagrees with the chain",
+     [](const TDemo& d, TImage& image) {
+         putWord(
+             image,
+             static_cast<std::size_t>(d.file("HELLO").Address) * kSectorSize + fdr::kSectorCount,
+             3);
+     },
+     [](const TDemo& d) {
+         return std::vector<TExpected>{{TFindingKind::Size, {d.file("HELLO").Address}, {"HELLO"}}};
+     }},
+    {"two files share a sector",
+     [](const TDemo& d, TImage& image) {
+         setFirstRun(image, d.file("SCORES"), d.dataOf("NAMES")[0], 0);
+     },
+     [](const TDemo& d) {
+         return std::vector<TExpected>{
+             {TFindingKind::Shared, {d.dataOf("NAMES")[0]}, {"NAMES", "SCORES"}},
+             {TFindingKind::Lost, {d.dataOf("SCORES")[0]}, {}}};
+     }},
+    {"a run past the last sector",
+     [](const TDemo& d, TImage& image) { setFirstRun(image, d.file("SCORES"), 400, 0); },
+     [](const TDemo& d) {
+         return std::vector<TExpected>{{TFindingKind::PastEnd, {400}, {"SCORES"}},
+                                       {TFindingKind::Lost, {d.dataOf("SCORES")[0]}, {}}};
+     }},
+    {"index entries naming sector 1 and one record twice",
+     [](const TDemo& d, TImage& image) {
+         const std::size_t index = fdi::kSector * kSectorSize;
+         putWord(image, index + 12, d.file("SCORES").Address);  // a seventh entry
+         putWord(image, index + 14, 1);
+     },
+     [](const TDemo& d) {
+         return std::vector<TExpected>{
+             {TFindingKind::BadIndex, {1}, {}},
+             {TFindingKind::DuplicateIndex, {d.file("SCORES").Address}, {"SCORES"}}};
+     }},
+    {"bitmap bits past the end clear",
+     [](const TDemo&, TImage& image) { image[vib::kBitmap + 100] = 0; },
+     [](const TDemo&) {
+         return std::vector<TExpected>{{TFindingKind::Note, {}, {}}};
+     }},
+    {"two at once: a sector free and the index out of order",
+     [](const TDemo& d, TImage& image) {
+         setBit(image, d.dataOf("NOTICE")[0], false);
+         const std::size_t index = fdi::kSector * kSectorSize;
+         std::swap(image[index + 1], image[index + 3]);
+     },
+     [](const TDemo& d) {
+         return std::vector<TExpected>{
+             {TFindingKind::IndexOrder, {1}, {}},
+             {TFindingKind::NotMarked, {d.dataOf("NOTICE")[0]}, {"NOTICE"}}};
+     }},
+};
+
+class CheckDamageTest : public ::testing::TestWithParam<TDamage> {};
+
+TEST_P(CheckDamageTest, FindsExactlyTheDamageDone) {
+    const TDemo demo;
+    TImage image = demo.Image;
+    GetParam().Damage(demo, image);
+    const TDisketteCheck check = CheckDiskette(load(image));
+    const std::vector<TExpected> expected = GetParam().Expected(demo);
+    ASSERT_EQ(check.Findings.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE(FindingLine(check.Findings[k]));
+        EXPECT_EQ(check.Findings[k].Kind, expected[k].Kind);
+        EXPECT_EQ(check.Findings[k].Sectors, expected[k].Sectors);
+        EXPECT_EQ(check.Findings[k].Files, expected[k].Files);
+    }
+}
+
+// Repair mends every kind it can, and every file the damage did not touch extracts as before;
+// what it cannot mend it leaves, saying so.
+TEST_P(CheckDamageTest, RepairMendsWhatItCanAndKeepsEveryUndamagedFile) {
+    const TDemo demo;
+    TImage image = demo.Image;
+    GetParam().Damage(demo, image);
+    const TDisketteCheck before = CheckDiskette(load(image));
+    std::vector<std::string> changes;
+    const TImage mended = RepairDiskette(image, changes);
+    const TTIDisk repaired = load(mended);
+    const TDisketteCheck after = CheckDiskette(repaired);
+    for (const TFinding& finding : after.Findings) {
+        SCOPED_TRACE(FindingLine(finding));
+        EXPECT_TRUE(finding.Kind == TFindingKind::Shared || finding.Kind == TFindingKind::PastEnd ||
+                    finding.Kind == TFindingKind::DuplicateIndex ||
+                    finding.Kind == TFindingKind::BadIndex || finding.Kind == TFindingKind::Note);
+    }
+    for (const TFinding& finding : before.Findings) {
+        if (finding.Kind == TFindingKind::Shared || finding.Kind == TFindingKind::PastEnd) {
+            bool said = false;
+            for (const std::string& change : changes) {
+                said = said || change.rfind("left as it is: ", 0) == 0;
+            }
+            EXPECT_TRUE(said);
+        }
+    }
+    const TTIDisk damaged = load(image);
+    for (const TTIFileDescriptorRecord& record : damaged.Directory) {
+        const std::string name = record.Filename;
+        bool touched = false;
+        for (const TFinding& finding : before.Findings) {
+            for (const std::string& file : finding.Files) {
+                touched = touched || file + std::string(10 - file.size(), ' ') == name;
+            }
+        }
+        if (touched || FindFile(repaired, name) < 0) {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        TTIFile was;
+        TTIFile is;
+        TSectorViewState view;
+        ExtractDisketteFile(damaged, FindFile(damaged, name), was, view, {});
+        ExtractDisketteFile(repaired, FindFile(repaired, name), is, view, {});
+        EXPECT_EQ(TIFilesBytes(BuildExportHeader(is.Header), is),
+                  TIFilesBytes(BuildExportHeader(was.Header), was));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckDamageTest, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<TDamage>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.Name)) {
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
+
+TEST(RepairTest, SaysWhatItChangedAndMendsTheBytesAsAControllerWould) {
+    const TDemo demo;
+    TImage image = demo.Image;
+    setBit(image, demo.dataOf("LETTER")[0], false);
+    setBit(image, 200, true);
+    putWord(image,
+            static_cast<std::size_t>(demo.file("HELLO").Address) * kSectorSize + fdr::kSectorCount,
+            5);
+    const std::size_t index = fdi::kSector * kSectorSize;
+    std::swap(image[index + 1], image[index + 5]);
+    std::vector<std::string> changes;
+    const TImage mended = RepairDiskette(image, changes);
+    EXPECT_EQ(changes,
+              (std::vector<std::string>{
+                  "set the sector count of HELLO to 1 (it said 5)",
+                  "marked used: sector " + std::to_string(demo.dataOf("LETTER")[0]),
+                  "freed: sector 200 (no file owns them)", "sorted the file index by name"}));
+    // Every byte is what the undamaged diskette holds.
+    EXPECT_EQ(mended, demo.Image);
+}
+
+TEST(RepairTest, ACleanDiskIsLeftByteForByte) {
+    const TImage image = demo::DemoDisketteImage();
+    std::vector<std::string> changes;
+    EXPECT_EQ(RepairDiskette(image, changes), image);
+    EXPECT_TRUE(changes.empty());
+}
+
+// A 2,880-sector diskette counts its bitmap in units of two sectors: a unit is free or used
+// whole.
+TEST(CheckTest, OnAllocationUnitsAUnitIsUsedWhenAnySectorOfItIs) {
+    TWritableDiskette diskette = TWritableDiskette::Blank(TGeometry::of(2, 80, 2), "BIG");
+    diskette.addFile("ODD", ProgramFile(std::vector<std::uint8_t>(3 * kSectorSize, 7)));
+    TImage image = diskette.image();
+    const TTIDisk disk = load(image);
+    ASSERT_EQ(disk.Info.AllocationUnit, 2);
+    EXPECT_FALSE(CheckDiskette(disk).hasProblems());
+    const std::vector<TFileRun> runs =
+        FileRuns(disk, disk.Directory[0], disk.Directory[0].SectorCount);
+    ASSERT_EQ(runs.size(), 1u);
+    const int last = runs[0].DiskSector + 2;  // alone in its unit
+    image[vib::kBitmap + static_cast<std::size_t>(last / 2 / 8)] &=
+        static_cast<std::uint8_t>(~(1 << (last / 2 % 8)));
+    const TDisketteCheck check = CheckDiskette(load(image));
+    ASSERT_EQ(check.Findings.size(), 1u);
+    EXPECT_EQ(check.Findings[0].Kind, TFindingKind::NotMarked);
+    EXPECT_EQ(check.Findings[0].Sectors, std::vector<SectorNumber>{last});
+    std::vector<std::string> changes;
+    EXPECT_EQ(RepairDiskette(image, changes), diskette.image());
+}
+
+TEST(CheckTest, FindingLinesNameKindSectorsAndFiles) {
+    EXPECT_EQ(SectorRangesText({44, 40, 41, 42, 50, 44}), "40-42,44,50");
+    EXPECT_EQ(FindingLine({TFindingKind::Shared, {51, 50}, {"A", "B"}, "both files use these"}),
+              "shared sectors 50-51 A B: both files use these");
+    EXPECT_EQ(FindingLine({TFindingKind::IndexOrder, {}, {}, "unsorted"}), "index-order: unsorted");
+}
+
+// The images other tools wrote check clean, in every container they come in.
+TEST(CheckFixturesTest, ImagesOfOtherToolsCheckClean) {
+    SW_SKIP_WITHOUT_FIXTURES();
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(test::FixturesDir())) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() ||
+            (extension != ".dsk" && extension != ".DSK" && extension != ".TIDisk" &&
+             extension != ".pc99" && extension != ".hfe")) {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        TTIDisk disk;
+        TSectorViewState view;
+        ASSERT_TRUE(ReadImageFile(entry.path().string(), disk, view, {}));
+        const TDisketteCheck check = CheckDiskette(disk);
+        for (const TFinding& finding : check.Findings) {
+            EXPECT_EQ(finding.Kind, TFindingKind::Note) << FindingLine(finding);
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 11);
+}
+
+}  // namespace
+}  // namespace sw
