@@ -352,9 +352,20 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
         byte = static_cast<std::uint8_t>(used ? byte | 1 << (unit % 8) : byte & ~(1 << (unit % 8)));
     };
 
+    // A sector holding both a record of the diskette's own and a file's data is not written:
+    // mending the one would change the other.
+    const auto sharedSector = [&found](SectorNumber sector) {
+        return found.Owners[static_cast<std::size_t>(sector)].Shared;
+    };
     // Sector counts from the chains.
     for (std::size_t i = 0; i < disk.Directory.size(); ++i) {
         const TTIFileDescriptorRecord& record = disk.Directory[i];
+        if (found.Valid[i] && record.SectorCount != found.ChainCounts[i] &&
+            sharedSector(record.Address)) {
+            changes.push_back("left as it is: the sector count of " + name(static_cast<int>(i)) +
+                              ", whose descriptor record shares its sector with another file");
+            continue;
+        }
         if (found.Valid[i] && record.SectorCount != found.ChainCounts[i]) {
             const std::size_t at =
                 static_cast<std::size_t>(record.Address) * kSectorSize + fdr::kSectorCount;
@@ -368,7 +379,8 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
     // The bitmap from the owners.
     std::vector<SectorNumber> marked;
     std::vector<SectorNumber> freed;
-    for (int unit = 0; unit < found.units() && unit < kBitmapBits; ++unit) {
+    const bool bitmapShared = found.Sectors > 0 && sharedSector(0);
+    for (int unit = 0; unit < found.units() && unit < kBitmapBits && !bitmapShared; ++unit) {
         const bool used = disk.Info.unitUsed(unit);
         const bool owned = unitOwned(found, unit);
         if (owned != used) {
@@ -388,8 +400,11 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
                           " (no file owns them)");
     }
     // The index in name order, when every entry names a record of its own.
+    if (bitmapShared) {
+        changes.push_back("left the bitmap as it is: a file uses the volume record's sector");
+    }
     if (!found.IndexSorted) {
-        if (found.BadEntries.empty() && found.Duplicates.empty()) {
+        if (found.BadEntries.empty() && found.Duplicates.empty() && !sharedSector(1)) {
             std::vector<const TTIFileDescriptorRecord*> records;
             for (const TTIFileDescriptorRecord& record : disk.Directory) {
                 records.push_back(&record);
@@ -405,7 +420,8 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
             changes.push_back("sorted the file index by name");
         } else {
             changes.push_back(
-                "left the file index unsorted: some of its entries name no record of their own");
+                "left the file index unsorted: some of its entries name no record of their own, "
+                "or a file uses its sector");
         }
     }
     for (const auto& [files, sectors] : found.SharedBy) {

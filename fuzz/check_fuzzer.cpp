@@ -1,0 +1,75 @@
+// Feeds arbitrary bytes to the diskette check and to repair. Neither may fail, whatever the
+// bytes; the mended copy must check free of every kind repair mends (bitmap, index order,
+// sector counts) and keep the bytes of everything else that repair leaves alone.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "check/diskette_check.h"
+#include "model/disk_loader.h"
+#include "model/sector_source.h"
+
+namespace {
+
+bool load(const std::vector<std::uint8_t>& image, sw::TTIDisk& disk) {
+    sw::TMemoryImageSource source(image);
+    sw::TSectorViewState view;
+    return sw::LoadDiskette(source, disk, view, {});
+}
+
+bool mendable(sw::TFindingKind kind) {
+    return kind == sw::TFindingKind::NotMarked || kind == sw::TFindingKind::Lost ||
+           kind == sw::TFindingKind::Size;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::uint8_t> image(data, data + size);
+    sw::TTIDisk disk;
+    if (!load(image, disk)) {
+        return 0;
+    }
+    const sw::TDisketteCheck before = sw::CheckDiskette(disk);
+    for (const sw::TFinding& finding : before.Findings) {
+        (void)sw::FindingLine(finding);
+    }
+    std::vector<std::string> changes;
+    const std::vector<std::uint8_t> mended = sw::RepairDiskette(image, changes);
+    if (mended.size() != image.size()) {
+        std::abort();
+    }
+    sw::TTIDisk again;
+    if (!load(mended, again) || sw::IsShortImage(disk)) {
+        return 0;
+    }
+    // Repair writes only sectors 0 and 1 and descriptor records: every other sector keeps its
+    // bytes.
+    std::vector<bool> records(disk.SectorList.size(), false);
+    for (const sw::TTIFileDescriptorRecord& record : disk.Directory) {
+        if (record.Address >= 0 && static_cast<std::size_t>(record.Address) < records.size()) {
+            records[static_cast<std::size_t>(record.Address)] = true;
+        }
+    }
+    for (std::size_t at = 2 * sw::kSectorSize; at < image.size(); ++at) {
+        const std::size_t sector = at / sw::kSectorSize;
+        if (mended[at] != image[at] && (sector >= records.size() || !records[sector])) {
+            std::abort();
+        }
+    }
+    // Where no file shares a sector with another or with the diskette's own records, the
+    // bitmap, the sector counts and the index come out true.
+    for (const sw::TFinding& finding : before.Findings) {
+        if (finding.Kind == sw::TFindingKind::Shared ||
+            finding.Kind == sw::TFindingKind::BadIndex ||
+            finding.Kind == sw::TFindingKind::DuplicateIndex) {
+            return 0;
+        }
+    }
+    for (const sw::TFinding& finding : sw::CheckDiskette(again).Findings) {
+        if (mendable(finding.Kind) || finding.Kind == sw::TFindingKind::IndexOrder) {
+            std::abort();
+        }
+    }
+    return 0;
+}
