@@ -397,7 +397,7 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
     }
     if (!freed.empty()) {
         changes.push_back("freed: " + sectorWord(freed.size()) + " " + SectorRangesText(freed) +
-                          " (no file owns them)");
+                          (freed.size() == 1 ? " (no file owns it)" : " (no file owns them)"));
     }
     // The index in name order, when every entry names a record of its own.
     if (bitmapShared) {

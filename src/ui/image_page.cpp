@@ -33,16 +33,8 @@ namespace sw::ui {
 namespace {
 
 constexpr int kDefaultSplitterTop = 141;
-// A map up to this wide is always shown whole; a wider one (a huge or damaged count)
-// scrolls inside this width and never widens the window.
-constexpr int kWholeMapWidth = 320;
-constexpr int kLeastScrolledMapWidth = 40;
-
-QLabel* colouredLabel(const QString& text, const QString& style) {
-    auto* label = new QLabel(text);
-    label->setStyleSheet(style);
-    return label;
-}
+// The height the map's cells fill where they can; a taller map scrolls within it.
+constexpr int kMapRoom = 124;
 
 }  // namespace
 
@@ -94,17 +86,33 @@ QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewStat
         flags->addWidget(box);
     }
     flags->addStretch();
+    // What each colour of the map means; how much room is left for files, which follows
+    // every edit.
+    QWidget* mapArea = buildMapArea(disk, view);
     auto* legend = new QVBoxLayout;
-    legend->addWidget(new QLabel(QStringLiteral("Left-to-Right Top-to-Bottom")));
-    legend->addWidget(colouredLabel(QStringLiteral("Used"), QStringLiteral("color: maroon;")));
-    legend->addWidget(
-        colouredLabel(QStringLiteral("Available"),
-                      QStringLiteral("color: aqua; background: #406060; padding: 0 3px;")),
-        0, Qt::AlignLeft);
-    // How much room is left for files; it follows every edit.
+    legend->setSpacing(0);
+    const std::initializer_list<std::pair<const char*, QColor>> keys = {
+        {"volume, index", TUsedSectorMap::kSystem},
+        {"descriptor", TUsedSectorMap::kDescriptor},
+        {"file data", TUsedSectorMap::kData},
+        {"free", TUsedSectorMap::kFree},
+        {"in use, marked free", TUsedSectorMap::kNotMarked},
+        {"marked used, no owner", TUsedSectorMap::kLost},
+        {"shared by two files", TUsedSectorMap::kShared}};
+    for (const auto& [caption, colour] : keys) {
+        auto* key = new QLabel(QStringLiteral("<span style=\"background:%1\">&nbsp;&nbsp;&nbsp;"
+                                              "</span>&nbsp;%2")
+                                   .arg(colour.name(), QString::fromLatin1(caption)));
+        key->setObjectName(QStringLiteral("lblKey"));
+        legend->addWidget(key);
+    }
     lblFree = named(new QLabel, "lblFree");
     legend->addWidget(lblFree);
     legend->addStretch();
+    // What the map cell under the mouse is, across the page.
+    lblMapCell = named(new QLabel, "lblMapCell");
+    lblMapCell->setMinimumWidth(1);
+    connect(m_map, &TUsedSectorMap::cellHovered, lblMapCell, &QLabel::setText);
 
     // Where a diskette decoded from a container came from, and its damaged sectors, on one
     // line across the page (the whole text also as the tooltip).
@@ -115,38 +123,43 @@ QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewStat
     auto* row = new QHBoxLayout;
     row->addLayout(fields);
     row->addLayout(flags);
-    row->addWidget(buildMapArea(disk, view), 1, Qt::AlignTop);
+    row->addWidget(mapArea, 1, Qt::AlignTop);
     row->addLayout(legend);
     row->addStretch();
     auto* layout = new QVBoxLayout(top);
     layout->addLayout(row, 1);
+    layout->addWidget(lblMapCell);
     layout->addWidget(lblContainer);
     return top;
 }
 
 // The map sits in a scroll area of its own, so its width follows the sector count without
 // ever becoming the window's least width.
+// The map sits in a scroll area of its own: a large diskette's map scrolls down within the
+// room the page gives it.
 QWidget* TImagePage::buildMapArea(const TTIDisk& disk, const TSectorViewState& view) {
     m_map = new TUsedSectorMap(disk, view);
-    SetHint(m_map, QStringLiteral("Bitmap|Diskette image used sector bitmap"));
+    SetHint(m_map, QStringLiteral("Bitmap|Diskette image used sector bitmap: point at a sector to "
+                                  "see what owns it, click it to open it"));
     m_mapArea = named(new QScrollArea, "scrDiskBitMap");
     m_mapArea->setFrameShape(QFrame::NoFrame);
     m_mapArea->setWidgetResizable(false);
-    m_mapArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mapArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_mapArea->setWidget(m_map);
     updateMap();
     return m_mapArea;
 }
 
 void TImagePage::updateMap() {
-    m_map->applySize();
-    const bool whole = m_map->width() <= kWholeMapWidth;
-    m_mapArea->setHorizontalScrollBarPolicy(whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-    const int bar = whole ? 0 : m_mapArea->horizontalScrollBar()->sizeHint().height();
-    m_mapArea->setFixedHeight(m_map->height() + bar);
-    // A wide map may shrink to a sliver when the window is narrow; a whole one may not.
-    m_mapArea->setMinimumWidth(whole ? m_map->width() : kLeastScrolledMapWidth);
-    m_mapArea->setMaximumWidth(std::min(m_map->width(), kWholeMapWidth));
+    m_map->refresh(kMapRoom);
+    const bool whole = m_map->height() <= kMapRoom;
+    m_mapArea->setVerticalScrollBarPolicy(whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    const int bar = whole ? 0 : m_mapArea->verticalScrollBar()->sizeHint().width();
+    m_mapArea->setFixedSize(m_map->width() + bar, std::min(m_map->height(), kMapRoom));
+}
+
+void TImagePage::highlightSectors(const std::vector<SectorNumber>& sectors) {
+    m_map->setHighlight(sectors);
 }
 
 QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {

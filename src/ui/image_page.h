@@ -60,8 +60,10 @@ public:
 
     QCheckBox* forthDisketteBox() const { return ckFORTHDisk; }
     void setListFont(const QFont& font);
-    // Takes the map's size from the loader and repaints it.
+    // Takes the owners of the diskette's sectors afresh, sizes the map and repaints it.
     void updateMap();
+    // Marks these sectors on the map (a file's, a finding's); none clears the mark.
+    void highlightSectors(const std::vector<SectorNumber>& sectors);
     int splitterTop() const;
     void setSplitterTop(int top);
 
@@ -101,6 +103,7 @@ private:
     QToolBar* m_catalogBar = nullptr;
     QLabel* lblContainer = nullptr;
     QLabel* lblFree = nullptr;
+    QLabel* lblMapCell = nullptr;
     std::vector<TCatalogRow> m_catalogRows;
 };
 

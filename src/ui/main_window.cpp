@@ -77,6 +77,7 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     setAcceptDrops(true);
     createActions();
     createEditActions();
+    createCheckActions();
     createPages();
     setCentralWidget(buildFrame());
     createMenus();
@@ -95,6 +96,7 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::connectControls() {
     wireActions();
     wireEditing();
+    wireCheck();
     connect(m_imagePage, &TImagePage::displayFileRequested, this,
             [this] { runGuarded([this] { lbCatalogDblClick(); }); });
     connect(m_browser, &TBrowserPane::fileActivated, this, [this] { lbFilesDblClick(); });

@@ -154,6 +154,10 @@ public slots:
     void actDeleteFilesExecute();
     void actProtectFileExecute();
     void actExtractAllExecute();
+    void actCheckDisketteExecute();
+    void actRepairDisketteExecute();
+    // Shows diskette sector `sector` on the Sector page.
+    void openDiskSector(int sector);
     // Renames the file at index row `row` to `text`, as typed in place.
     void renameFile(int row, const QString& text);
     // Adds PC files (TIFILES or v9t9 files; other files as DIS/VAR 80 text when the user
@@ -187,6 +191,10 @@ private:
     void createMenus();
     void createEditActions();
     void wireEditing();
+    void createCheckActions();
+    void wireCheck();
+    // The sectors the files selected in the catalog own.
+    std::vector<SectorNumber> selectedFileSectors() const;
     void createPages();
     QWidget* buildFrame();
     QWidget* buildToolStrip();

@@ -173,6 +173,8 @@ void TfrmMain::actionMainUpdate() {
         enable(name, editable && !selected.empty());
     }
     enable("actExtractAll", CurrentDisk.SectorsRead && !CurrentDisk.Directory.empty());
+    enable("actCheckDiskette", CurrentDisk.SectorsRead);
+    enable("actRepairDiskette", CurrentDisk.SectorsRead);
     const int current = m_imagePage->selectedRow();
     action("actProtectFile")
         ->setChecked(current >= 0 && current < static_cast<int>(CurrentDisk.Directory.size()) &&

@@ -87,6 +87,9 @@ void TfrmMain::createMenus() {
     edit->addAction(action("actRenameFile"));
     edit->addAction(action("actProtectFile"));
     edit->addSeparator();
+    edit->addAction(action("actCheckDiskette"));
+    edit->addAction(action("actRepairDiskette"));
+    edit->addSeparator();
     edit->addAction(findAction);
     edit->addAction(findNext);
     edit->addSeparator();

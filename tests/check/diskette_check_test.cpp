@@ -253,7 +253,7 @@ TEST(RepairTest, SaysWhatItChangedAndMendsTheBytesAsAControllerWould) {
               (std::vector<std::string>{
                   "set the sector count of HELLO to 1 (it said 5)",
                   "marked used: sector " + std::to_string(demo.dataOf("LETTER")[0]),
-                  "freed: sector 200 (no file owns them)", "sorted the file index by name"}));
+                  "freed: sector 200 (no file owns it)", "sorted the file index by name"}));
     // Every byte is what the undamaged diskette holds.
     EXPECT_EQ(mended, demo.Image);
 }

@@ -83,7 +83,7 @@ private slots:
     void goesToATypedSector();
     void clicksOnBytesFillTheByteFields_data();
     void clicksOnBytesFillTheByteFields();
-    void paintsUsedSectorsRed();
+    void paintsEachSectorByWhatOwnsIt();
     void keepsSettingsBetweenRuns();
     void readsStoredBooleansInEveryForm_data();
     void readsStoredBooleansInEveryForm();
@@ -512,28 +512,46 @@ void MainWindowTest::clicksOnBytesFillTheByteFields() {
     QCOMPARE(h.text("edByteNumHex"), offsetHex);
 }
 
-void MainWindowTest::paintsUsedSectorsRed() {
+// Each sector is painted by what owns it; damage the check finds has colours of its own.
+void MainWindowTest::paintsEachSectorByWhatOwnsIt() {
+    using sw::ui::TUsedSectorMap;
     TWindowHarness h;
-    sw::ui::TUsedSectorMap* map = h.Window->usedSectorMap();
-    QCOMPARE(map->cellColor(0, 0), sw::ui::TUsedSectorMap::kAvailable);
-    h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
-    QCOMPARE(map->width(), 20);
-    QCOMPARE(map->height(), 94);
-    QCOMPARE(map->cellColor(0, 0), sw::ui::TUsedSectorMap::kUsed);
-    QCOMPARE(map->cellColor(1, 0), sw::ui::TUsedSectorMap::kUsed);
-    QCOMPARE(map->cellColor(7, 0), sw::ui::TUsedSectorMap::kUsed);       // sector 7
-    QCOMPARE(map->cellColor(0, 1), sw::ui::TUsedSectorMap::kAvailable);  // sector 8
-    QCOMPARE(map->cellColor(2, 4), sw::ui::TUsedSectorMap::kUsed);       // sector 34
-    QCOMPARE(map->cellColor(4, 5), sw::ui::TUsedSectorMap::kUsed);       // sector 44
-    QCOMPARE(map->cellColor(5, 5), sw::ui::TUsedSectorMap::kAvailable);  // sector 45
+    TUsedSectorMap* map = h.Window->usedSectorMap();
+    QCOMPARE(map->cells(), 0);
+    std::vector<std::uint8_t> image = demo::DemoDisketteImage();
+    h.openImage(h.write(QStringLiteral("demo.dsk"), image));
+    QCOMPARE(map->cells(), 360);
+    QCOMPARE(map->cellPixels(), 8);  // 15 rows of 24 fill the room the page gives
+    QCOMPARE(map->size(), QSize(196, 124));
+    const struct {
+        int Sector;
+        QColor Colour;
+    } cells[] = {{0, TUsedSectorMap::kSystem},     {1, TUsedSectorMap::kSystem},
+                 {2, TUsedSectorMap::kDescriptor}, {7, TUsedSectorMap::kDescriptor},
+                 {8, TUsedSectorMap::kFree},       {34, TUsedSectorMap::kData},
+                 {44, TUsedSectorMap::kData},      {45, TUsedSectorMap::kFree}};
+    for (const auto& cell : cells) {
+        QCOMPARE(map->cellColor(cell.Sector), cell.Colour);
+    }
     const QImage painted = map->grab().toImage();
-    QCOMPARE(painted.pixelColor(2 + 2 * 2, 2 + 2 * 4), sw::ui::TUsedSectorMap::kUsed);
-    QCOMPARE(painted.pixelColor(2 + 2 * 5, 2 + 2 * 5), sw::ui::TUsedSectorMap::kAvailable);
+    // The catalog starts on HELLO, whose sector 34 is marked; MEMO ends in sector 44.
+    QCOMPARE(painted.pixelColor(map->cellRect(34).center()), TUsedSectorMap::kHighlight);
+    QCOMPARE(painted.pixelColor(map->cellRect(44).center()), TUsedSectorMap::kData);
+    QCOMPARE(painted.pixelColor(map->cellRect(45).center()), TUsedSectorMap::kFree);
 
-    // A diskette smaller than one column still gets one; cells past its bitmap are available.
+    // A file's sector free in the bitmap, and a used sector nobody owns.
+    image[sw::vib::kBitmap + 39 / 8] &= static_cast<std::uint8_t>(~(1 << (39 % 8)));
+    image[sw::vib::kBitmap + 100 / 8] |= static_cast<std::uint8_t>(1 << (100 % 8));
+    h.openImage(h.write(QStringLiteral("damaged.dsk"), image));
+    QCOMPARE(map->cellColor(39), TUsedSectorMap::kNotMarked);
+    QCOMPARE(map->cellColor(100), TUsedSectorMap::kLost);
+    QCOMPARE(map->cellText(39),
+             QStringLiteral("sector 39: NAMES, 2nd of 3 sectors (free in the bitmap)"));
+
+    // A diskette of one row gets the largest cells.
     h.openImage(h.write(QStringLiteral("tiny.dsk"), disketteWithFiles({}, 20)));
-    QCOMPARE(map->width(), 6);
-    QCOMPARE(map->cellColor(0, 44), sw::ui::TUsedSectorMap::kAvailable);
+    QCOMPARE(map->cells(), 20);
+    QCOMPARE(map->cellPixels(), TUsedSectorMap::kLargestCell);
 }
 
 void MainWindowTest::keepsSettingsBetweenRuns() {
