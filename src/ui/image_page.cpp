@@ -33,7 +33,8 @@ namespace sw::ui {
 namespace {
 
 constexpr int kDefaultSplitterTop = 141;
-// The height the map's cells fill where they can; a taller map scrolls within it.
+// The room the map's cells fill where they can; a taller map scrolls within it.
+constexpr int kMapRoomWidth = 152;
 constexpr int kMapRoom = 124;
 
 }  // namespace
@@ -92,13 +93,10 @@ QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewStat
     auto* legend = new QVBoxLayout;
     legend->setSpacing(0);
     const std::initializer_list<std::pair<const char*, QColor>> keys = {
-        {"volume, index", TUsedSectorMap::kSystem},
-        {"descriptor", TUsedSectorMap::kDescriptor},
-        {"file data", TUsedSectorMap::kData},
-        {"free", TUsedSectorMap::kFree},
-        {"in use, marked free", TUsedSectorMap::kNotMarked},
-        {"marked used, no owner", TUsedSectorMap::kLost},
-        {"shared by two files", TUsedSectorMap::kShared}};
+        {"volume, index", TUsedSectorMap::kSystem}, {"descriptor", TUsedSectorMap::kDescriptor},
+        {"file data", TUsedSectorMap::kData},       {"free", TUsedSectorMap::kFree},
+        {"not marked", TUsedSectorMap::kNotMarked}, {"lost", TUsedSectorMap::kLost},
+        {"shared", TUsedSectorMap::kShared}};
     for (const auto& [caption, colour] : keys) {
         auto* key = new QLabel(QStringLiteral("<span style=\"background:%1\">&nbsp;&nbsp;&nbsp;"
                                               "</span>&nbsp;%2")
@@ -151,7 +149,7 @@ QWidget* TImagePage::buildMapArea(const TTIDisk& disk, const TSectorViewState& v
 }
 
 void TImagePage::updateMap() {
-    m_map->refresh(kMapRoom);
+    m_map->refresh(kMapRoomWidth, kMapRoom);
     const bool whole = m_map->height() <= kMapRoom;
     m_mapArea->setVerticalScrollBarPolicy(whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     const int bar = whole ? 0 : m_mapArea->verticalScrollBar()->sizeHint().width();

@@ -43,19 +43,30 @@ TUsedSectorMap::TUsedSectorMap(const TTIDisk& disk, const TSectorViewState& view
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
     setMouseTracking(true);
-    refresh(0);
+    refresh(0, 0);
 }
 
-void TUsedSectorMap::refresh(int height) {
+void TUsedSectorMap::refresh(int width, int height) {
     m_check = m_view.DiskSectorsShown ? CheckDiskette(m_disk) : TDisketteCheck{};
     const auto sectors = static_cast<int>(m_check.Owners.size());
     m_unit = std::max(1, m_disk.Info.AllocationUnit);
     m_cells = (sectors + m_unit - 1) / m_unit;
     m_highlight.assign(static_cast<std::size_t>(sectors), false);
     m_hovered = -1;
-    const int rows = std::max(1, (m_cells + kColumns - 1) / kColumns);
-    m_cell = std::clamp((height - 2 * kInset) / rows, kLeastCell, kLargestCell);
-    setFixedSize(kColumns * m_cell + 2 * kInset, rows * m_cell + 2 * kInset);
+    const auto layout = [this, width](int cell) {
+        const int columns = std::max(1, (width - 2 * kInset) / cell);
+        return std::pair{columns, std::max(1, (m_cells + columns - 1) / columns)};
+    };
+    m_cell = kLeastCell;
+    for (int cell = kLargestCell; cell > kLeastCell; --cell) {
+        if (layout(cell).second * cell + 2 * kInset <= height) {
+            m_cell = cell;
+            break;
+        }
+    }
+    const auto [columns, rows] = layout(m_cell);
+    m_columns = columns;
+    setFixedSize(m_columns * m_cell + 2 * kInset, rows * m_cell + 2 * kInset);
     update();
 }
 
@@ -113,17 +124,17 @@ bool TUsedSectorMap::highlighted(int cell) const {
 }
 
 QRect TUsedSectorMap::cellRect(int cell) const {
-    return {kInset + cell % kColumns * m_cell, kInset + cell / kColumns * m_cell, m_cell - 1,
+    return {kInset + cell % m_columns * m_cell, kInset + cell / m_columns * m_cell, m_cell - 1,
             m_cell - 1};
 }
 
 int TUsedSectorMap::cellAt(QPoint point) const {
     const int column = (point.x() - kInset) / m_cell;
     const int row = (point.y() - kInset) / m_cell;
-    if (point.x() < kInset || point.y() < kInset || column >= kColumns) {
+    if (point.x() < kInset || point.y() < kInset || column >= m_columns) {
         return -1;
     }
-    const int cell = row * kColumns + column;
+    const int cell = row * m_columns + column;
     return cell < m_cells ? cell : -1;
 }
 

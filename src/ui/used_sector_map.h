@@ -27,19 +27,20 @@ public:
     static inline const QColor kShared{255, 0, 0};
     static inline const QColor kHighlight{255, 230, 0};
     static inline const QColor kBackground{192, 220, 192};
-    static constexpr int kColumns = 24;
     static constexpr int kLeastCell = 6;
     static constexpr int kLargestCell = 12;
 
     TUsedSectorMap(const TTIDisk& disk, const TSectorViewState& view, QWidget* parent = nullptr);
 
-    // Takes the owners of the diskette's sectors afresh and sizes the cells to fill `height`
-    // pixels where they can (never below kLeastCell).
-    void refresh(int height);
+    // Takes the owners of the diskette's sectors afresh and sizes the cells as large as the
+    // room of `width` by `height` pixels allows for all of them (never below kLeastCell; a map
+    // of the least cells that is still too tall scrolls).
+    void refresh(int width, int height);
     // Marks these sectors (a file's, a finding's); none clears the mark.
     void setHighlight(const std::vector<SectorNumber>& sectors);
 
     int cells() const { return m_cells; }
+    int columns() const { return m_columns; }
     int cellPixels() const { return m_cell; }
     // The sectors a cell stands for.
     int sectorsPerCell() const { return m_unit; }
@@ -73,6 +74,7 @@ private:
     int m_unit = 1;
     int m_cells = 0;
     int m_cell = kLargestCell;
+    int m_columns = 1;
     int m_hovered = -1;
 };
 

@@ -521,8 +521,8 @@ void MainWindowTest::paintsEachSectorByWhatOwnsIt() {
     std::vector<std::uint8_t> image = demo::DemoDisketteImage();
     h.openImage(h.write(QStringLiteral("demo.dsk"), image));
     QCOMPARE(map->cells(), 360);
-    QCOMPARE(map->cellPixels(), 8);  // 15 rows of 24 fill the room the page gives
-    QCOMPARE(map->size(), QSize(196, 124));
+    QCOMPARE(map->cellPixels(), 6);  // 15 rows of 24 fill the room the page gives
+    QCOMPARE(map->size(), QSize(148, 94));
     const struct {
         int Sector;
         QColor Colour;
