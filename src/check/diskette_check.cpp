@@ -225,6 +225,30 @@ TDisketteCheck CheckDiskette(const TTIDisk& disk) {
                                     sectorWord(static_cast<std::size_t>(record.SectorCount)) +
                                     ", its chain holds " + std::to_string(found.ChainCounts[i])});
         }
+        // A variable-record file's end-of-file offset is where its last sector's records end
+        // (the 0xFF after them); many tools write another value without harm.
+        const int chain = found.ChainCounts[i];
+        if ((record.StatusFlag & (status::kVariable | status::kProgram)) == status::kVariable &&
+            chain > 0 && chain == record.SectorCount) {
+            const std::vector<TFileRun> runs = FileRuns(disk, record, chain);
+            const SectorNumber last = runs.back().DiskSector + runs.back().Count - 1;
+            if (last >= 0 && last < found.Sectors) {
+                const SectorBytes& bytes = disk.SectorList[static_cast<std::size_t>(last)].Contents;
+                std::size_t end = 0;
+                while (end < bytes.size() && bytes[end] != 0xFF) {
+                    end += 1 + std::size_t{bytes[end]};
+                }
+                if (end < bytes.size() && static_cast<int>(end) != record.LastByteInLastSector) {
+                    findings.push_back({TFindingKind::Note,
+                                        {record.Address},
+                                        {name(static_cast<int>(i))},
+                                        "the end-of-file offset (" +
+                                            std::to_string(record.LastByteInLastSector) +
+                                            ") is not where the last sector's records end (" +
+                                            std::to_string(end) + ")"});
+                }
+            }
+        }
         if (found.PastEnd[i] >= 0) {
             findings.push_back({TFindingKind::PastEnd,
                                 {found.PastEnd[i]},

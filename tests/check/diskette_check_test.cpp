@@ -144,6 +144,15 @@ const TDamage kDamages[] = {
              {TFindingKind::BadIndex, {1}, {}},
              {TFindingKind::DuplicateIndex, {d.file("SCORES").Address}, {"SCORES"}}};
      }},
+    {"end-of-file offset not where the records end",
+     [](const TDemo& d, TImage& image) {
+         image[static_cast<std::size_t>(d.file("LETTER").Address) * kSectorSize + fdr::kEofOffset] =
+             5;
+     },
+     [](const TDemo& d) {
+         return std::vector<TExpected>{
+             {TFindingKind::Note, {d.file("LETTER").Address}, {"LETTER"}}};
+     }},
     {"bitmap bits past the end clear",
      [](const TDemo&, TImage& image) { image[vib::kBitmap + 100] = 0; },
      [](const TDemo&) {
