@@ -6,6 +6,7 @@
 #include "cli/edit_commands.h"
 #include "cli/text_edge.h"
 #include "files/safe_file_writer.h"
+#include "model/container_writer.h"
 #include "model/disk_loader.h"
 #include "model/io_error.h"
 #include "model/sector_source.h"
@@ -102,7 +103,66 @@ int repair(const TCheckArguments& a, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
+const char* containerName(TContainer container, bool fm) {
+    switch (container) {
+        case TContainer::PC99:
+            return fm ? "PC99 FM track dump" : "PC99 MFM track dump";
+        case TContainer::HFE:
+            return fm ? "HFE image (FM)" : "HFE image (MFM)";
+        case TContainer::SectorDump:
+            break;
+    }
+    return "sector dump";
+}
+
 }  // namespace
+
+int ConvertImage(const std::string& spec, const std::string& outPath, const std::string& format,
+                 bool force, std::ostream& out, std::ostream& err) {
+    const TTIDisk disk = loadTarget(spec, err);
+    if (!disk.ContainerNotes.empty() || IsShortImage(disk)) {
+        const std::string problem = disk.ContainerNotes.empty()
+                                        ? "cut short (" + SectorsPresentText(disk) + ")"
+                                        : disk.ContainerNotes;
+        if (!force) {
+            throw CommandError(spec + ": " + problem +
+                               "; nothing was written. Add --force to write it with those "
+                               "sectors as zeros");
+        }
+        err << "sectorwise-cli: warning: " << spec << ": " << problem
+            << "; those sectors are written as zeros\n";
+    }
+    std::vector<std::uint8_t> image;
+    for (std::size_t s = 0; s < disk.SectorList.size(); ++s) {
+        const SectorBytes& sector = disk.SectorList[s].Contents;
+        image.insert(image.end(), sector.begin(), sector.end());
+    }
+    const TContainer container = format.empty()     ? ContainerForName(outPath)
+                                 : format == "pc99" ? TContainer::PC99
+                                 : format == "hfe"  ? TContainer::HFE
+                                                    : TContainer::SectorDump;
+    std::vector<std::uint8_t> bytes;
+    bool fm = true;
+    if (container == TContainer::SectorDump) {
+        bytes = std::move(image);
+    } else {
+        std::string problem;
+        const std::optional<TTrackShape> shape = TrackShapeOf(disk, problem);
+        if (!shape) {
+            throw CommandError(spec + ": " + problem + "; write it as a sector dump (.dsk)");
+        }
+        fm = shape->fm();
+        bytes =
+            container == TContainer::PC99 ? EncodePC99(image, *shape) : EncodeHFE(image, *shape);
+    }
+    std::string card;
+    int volume = 0;
+    RefuseOutputOverInput(outPath, ParseCardVolume(spec, card, volume) ? card : spec);
+    WriteFileReplacing(outPath, bytes);
+    out << outPath << ": " << containerName(container, fm) << " of " << disk.SectorList.size()
+        << " sectors\n";
+    return 0;
+}
 
 void AddCheckCommands(CLI::App& app, TCheckArguments& a, std::function<int()>& command,
                       std::ostream& out, std::ostream& err) {

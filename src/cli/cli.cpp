@@ -15,6 +15,7 @@
 #include "cli/report_commands.h"
 #include "cli/text_edge.h"
 #include "files/file_gathering.h"
+#include "files/pc_file_kind.h"
 #include "files/safe_file_writer.h"
 #include "files/save_all.h"
 #include "files/tifiles_export.h"
@@ -23,6 +24,7 @@
 #include "format/forth_screen.h"
 #include "format/rtf_writer.h"
 #include "model/catalog.h"
+#include "model/disk_loader.h"
 #include "model/diskette_display.h"
 #include "model/forth_diskette.h"
 #include "model/image_sources.h"
@@ -263,9 +265,31 @@ struct TArguments {
     std::string Rendering;
     std::string RtfPath;
     std::string Folder;
+    std::string Format;
     int Number = 0;
     bool Extended = false;
+    bool Force = false;
 };
+
+// Whether convert's input is a diskette (a card volume, or a file that loads as one) rather
+// than a TI file kept on the PC.
+bool isDisketteSource(const std::string& spec) {
+    std::string card;
+    int volume = 0;
+    if (ParseCardVolume(spec, card, volume)) {
+        return true;
+    }
+    try {
+        if (ClassifyPCFile(spec) == TPCFileKind::TIFiles) {
+            return false;
+        }
+        TTIDisk disk;
+        TSectorViewState view;
+        return ReadImageFile(spec, disk, view, {});
+    } catch (const std::exception&) {
+        return false;  // convertFile says what is wrong with it
+    }
+}
 
 void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& command,
                          std::ostream& out, std::ostream& err) {
@@ -305,8 +329,8 @@ void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& com
     });
 }
 
-void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command,
-                     std::ostream& out) {
+void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command, std::ostream& out,
+                     std::ostream& err) {
     CLI::App* tifiles = app.add_subcommand(
         "tifiles", "Show the header of a TI file kept on the PC (TIFILES, v9t9)");
     tifiles->add_option("FILE", a.Image, "PC file")->required();
@@ -315,11 +339,30 @@ void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command
     tifiles->callback(
         [&] { command = [&] { return showTIFilesHeader(a.Image, a.Extended, out); }; });
 
-    CLI::App* convert =
-        app.add_subcommand("convert", "Write a TI file kept on the PC as a TIFILES file");
-    convert->add_option("FILE", a.Image, "TIFILES or v9t9 file")->required();
-    convert->add_option("OUT", a.OutPath, "TIFILES file to write")->required();
-    convert->callback([&] { command = [&] { return convertFile(a.Image, a.OutPath, out), 0; }; });
+    CLI::App* convert = app.add_subcommand(
+        "convert",
+        "Write a TI file kept on the PC as a TIFILES file, or a diskette image in another "
+        "container");
+    convert
+        ->add_option("FILE", a.Image,
+                     "TIFILES or v9t9 file, or diskette image (any container, or CARD:VOL)")
+        ->required();
+    convert
+        ->add_option("OUT", a.OutPath,
+                     "File to write: TIFILES for a TI file; for a diskette .dsk sector dump, "
+                     ".pc99 or .tdf track dump, .hfe HFE image")
+        ->required();
+    convert->add_option("--format", a.Format, "Container for a diskette, whatever OUT's name")
+        ->check(CLI::IsMember({"dsk", "pc99", "hfe"}));
+    convert->add_flag("--force", a.Force,
+                      "Write a diskette whose container had unreadable sectors, with zeros");
+    convert->callback([&] {
+        command = [&] {
+            return isDisketteSource(a.Image)
+                       ? ConvertImage(a.Image, a.OutPath, a.Format, a.Force, out, err)
+                       : (convertFile(a.Image, a.OutPath, out), 0);
+        };
+    });
 
     CLI::App* render = app.add_subcommand("render", "Show a TI file's contents as text");
     render
@@ -362,7 +405,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     std::function<int()> command;
     TArguments arguments;
     addDisketteCommands(app, arguments, command, out, err);
-    addFileCommands(app, arguments, command, out);
+    addFileCommands(app, arguments, command, out, err);
     TCardArguments cardArguments;
     AddCardCommands(app, cardArguments, command, out, err);
     TEditArguments editArguments;

@@ -1,10 +1,13 @@
 // check and repair from the command line: the lines, the exit status, what is written where.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "check/diskette_check.h"
 #include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
 #include "support/cli_runner.h"
+#include "support/hfe_writer.h"
 #include "support/pc99_writer.h"
 #include "support/test_support.h"
 
@@ -106,6 +109,60 @@ TEST(CliCheckTest, ChecksAndRepairsACardVolume) {
     EXPECT_EQ(test::ReadBytes(path), card);
     ASSERT_EQ(RunCliWith({"repair", path + ":1", "--in-place", "--yes"}).Status, 0);
     EXPECT_EQ(RunCliWith({"check", path + ":1"}).Status, 0);
+}
+
+TEST(CliConvertTest, WritesADisketteInTheContainerOutNames) {
+    TempDir dir;
+    const std::string dump = dir.write("demo.dsk", demo::DemoDisketteImage());
+    const struct {
+        const char* Out;
+        std::vector<std::string> Options;
+        const char* Said;
+    } cases[] = {
+        {"demo.pc99", {}, "PC99 FM track dump of 360 sectors"},
+        {"demo.TDF", {}, "PC99 FM track dump of 360 sectors"},
+        {"demo.hfe", {}, "HFE image (FM) of 360 sectors"},
+        {"demo.img", {"--format", "hfe"}, "HFE image (FM) of 360 sectors"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Out);
+        const std::string out = dir.file(c.Out);
+        std::vector<std::string> arguments = {"convert", dump, out};
+        arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+        const CliResult converted = RunCliWith(arguments);
+        ASSERT_EQ(converted.Status, 0) << converted.Err;
+        EXPECT_EQ(converted.Out, out + ": " + c.Said + "\n");
+        // And back to a sector dump, byte for byte.
+        const std::string back = dir.file(std::string(c.Out) + ".dsk");
+        ASSERT_EQ(RunCliWith({"convert", out, back}).Status, 0);
+        EXPECT_EQ(test::ReadBytes(back), demo::DemoDisketteImage());
+    }
+    // A card volume converts as saving it does.
+    const std::string card = dir.write("DEMO.cf", demo::DemoCardImage());
+    ASSERT_EQ(RunCliWith({"convert", card + ":1", dir.file("volume.dsk")}).Status, 0);
+    ASSERT_EQ(RunCliWith({"card", "save", card, "1", dir.file("saved.dsk")}).Status, 0);
+    EXPECT_EQ(test::ReadBytes(dir.file("volume.dsk")), test::ReadBytes(dir.file("saved.dsk")));
+}
+
+TEST(CliConvertTest, RefusesWhatATrackImageCannotHoldAndSectorsItCouldNotRead) {
+    TempDir dir;
+    const std::string high = dir.file("high.dsk");
+    ASSERT_EQ(RunCliWith({"new", high, "--density", "hd", "--tracks", "80"}).Status, 0);
+    const CliResult refused = RunCliWith({"convert", high, dir.file("high.hfe")});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Err.find("a diskette of 36 sectors a track"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("high.hfe")));
+
+    // An HFE image whose sector 40 has a bad data CRC.
+    const std::string spoilt =
+        dir.write("spoilt.hfe", test::MakeHFE(demo::DemoDisketteImage(), 40, 1, 9, true, 40));
+    const CliResult stopped = RunCliWith({"convert", spoilt, dir.file("out.dsk")});
+    EXPECT_EQ(stopped.Status, 1);
+    EXPECT_NE(stopped.Err.find("bad data CRC: 40"), std::string::npos) << stopped.Err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.dsk")));
+    const CliResult forced = RunCliWith({"convert", spoilt, dir.file("out.dsk"), "--force"});
+    EXPECT_EQ(forced.Status, 0) << forced.Err;
+    EXPECT_NE(forced.Err.find("warning"), std::string::npos);
 }
 
 }  // namespace

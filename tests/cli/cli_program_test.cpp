@@ -2,10 +2,12 @@
 // and no display where there is none.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -287,6 +289,21 @@ TEST(CliProgramTest, WrittenDiskettesReadTheSameInAnIndependentReader) {
             EXPECT_TRUE(std::equal(a.begin() + 8, a.begin() + 14, b.begin() + 8));
             EXPECT_TRUE(std::equal(a.begin() + 128, a.end(), b.begin() + 128));
         }
+        // The same diskette as a PC99 track dump reads the same. A track dump holds no high
+        // density, and imgtool reads no 80-track track dumps ("Not implemented").
+        if (std::find(geometry.begin(), geometry.end(), "80") != geometry.end()) {
+            continue;
+        }
+        const std::string track = dir.file("written.pc99");
+        ASSERT_EQ(cli(dir, {"convert", image, track}).Status, 0);
+        const bool fm = geometry.size() == 4 && geometry[3] == "sd";
+        const std::string viaTrack = dir.file("BIG.track");
+        const ProgramResult got =
+            run(dir, kImgtool, {"get", fm ? "pc99fm" : "pc99mfm", track, "BIG", viaTrack});
+        ASSERT_EQ(got.Status, 0) << got.Err;
+        ASSERT_EQ(run(dir, kImgtool, {"get", "v9t9", image, "BIG", dir.file("BIG.dump")}).Status,
+                  0);
+        EXPECT_EQ(test::ReadBytes(viaTrack), test::ReadBytes(dir.file("BIG.dump")));
     }
 }
 

@@ -1,0 +1,228 @@
+#include "model/container_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "model/track_dump.h"
+
+namespace sw {
+
+namespace {
+
+constexpr int kFMTrackBytes = 3253;
+constexpr int kMFMTrackBytes = 6872;
+// One revolution at 300 rpm: 250,000 bit cells a second for a fifth of a second, each byte
+// 16 cells (MFM) or, at half the data rate, 32 HFE bits (FM).
+constexpr int kFMRevolutionBytes = 3125;
+constexpr int kMFMRevolutionBytes = 6250;
+constexpr int kInterleaveStep = 7;
+
+std::uint16_t crcStep(std::uint16_t value, std::uint8_t byte) {
+    value ^= static_cast<std::uint16_t>(byte << 8);
+    for (int bit = 0; bit < 8; ++bit) {
+        value =
+            static_cast<std::uint16_t>((value & 0x8000) != 0 ? value << 1 ^ 0x1021 : value << 1);
+    }
+    return value;
+}
+
+// The logical sector a side's physical track and sector hold: side 1 counts its tracks from
+// the outside in from the last logical track back.
+int logicalSector(const TTrackShape& shape, int side, int track, int sector) {
+    const int logicalTrack = side == 0 ? track : 2 * shape.Tracks - 1 - track;
+    return logicalTrack * shape.SectorsPerTrack + sector;
+}
+
+// One track as bytes, with `mark` told where each mark byte (the A1 of MFM, the FE and FB of
+// FM) lies, so that HFE can give them their missing clock bits.
+struct TTrackBytes {
+    std::vector<std::uint8_t> Bytes;
+    std::vector<bool> Mark;
+
+    void put(std::size_t count, std::uint8_t value, bool mark = false) {
+        Bytes.insert(Bytes.end(), count, value);
+        Mark.insert(Mark.end(), count, mark);
+    }
+};
+
+// `crcs`: the CRC bytes as computed (the bit cells a drive reads); otherwise F7 F7, the byte
+// the controller is sent to make it write them, as track dumps keep it.
+TTrackBytes encodeTrack(const std::vector<std::uint8_t>& image, const TTrackShape& shape, int side,
+                        int track, bool crcs) {
+    const bool fm = shape.fm();
+    TTrackBytes t;
+    t.put(fm ? 16 : 40, fm ? 0x00 : 0x4E);
+    const auto field = [&](std::uint8_t mark, const std::uint8_t* bytes, std::size_t count) {
+        std::uint16_t crc = 0xFFFF;
+        if (fm) {
+            t.put(6, 0x00);
+            t.put(1, mark, true);
+        } else {
+            t.put(12, 0x00);
+            t.put(3, 0xA1, true);
+            for (int i = 0; i < 3; ++i) {
+                crc = crcStep(crc, 0xA1);
+            }
+            t.put(1, mark);
+        }
+        crc = crcStep(crc, mark);
+        for (std::size_t i = 0; i < count; ++i) {
+            crc = crcStep(crc, bytes[i]);
+            t.put(1, bytes[i]);
+        }
+        t.put(1, crcs ? static_cast<std::uint8_t>(crc >> 8) : 0xF7);
+        t.put(1, crcs ? static_cast<std::uint8_t>(crc & 0xFF) : 0xF7);
+    };
+    for (int slot = 0; slot < shape.SectorsPerTrack; ++slot) {
+        const int sector = slot * kInterleaveStep % shape.SectorsPerTrack;
+        const std::uint8_t id[] = {static_cast<std::uint8_t>(track),
+                                   static_cast<std::uint8_t>(side),
+                                   static_cast<std::uint8_t>(sector), 0x01};
+        field(0xFE, id, sizeof id);
+        t.put(fm ? 11 : 22, fm ? 0xFF : 0x4E);
+        const auto at =
+            static_cast<std::size_t>(logicalSector(shape, side, track, sector)) * kSectorSize;
+        std::uint8_t data[kSectorSize] = {};
+        if (at < image.size()) {
+            std::memcpy(data, image.data() + at,
+                        std::min<std::size_t>(kSectorSize, image.size() - at));
+        }
+        field(0xFB, data, kSectorSize);
+        t.put(fm ? 45 : 24, fm ? 0xFF : 0x4E);
+    }
+    return t;
+}
+
+}  // namespace
+
+std::optional<TTrackShape> TrackShapeOf(const TTIDisk& disk, std::string& problem) {
+    const TTIDiskInformation& info = disk.Info;
+    TTrackShape shape{info.Sides, info.TracksPerSide, info.SectorsPerTrack};
+    if (shape.SectorsPerTrack != 9 && shape.SectorsPerTrack != 18) {
+        problem = "a diskette of " + std::to_string(shape.SectorsPerTrack) +
+                  " sectors a track; track images hold 9 (single density) or 18 (double)";
+        return std::nullopt;
+    }
+    if ((shape.Sides != 1 && shape.Sides != 2) || (shape.Tracks != 40 && shape.Tracks != 80) ||
+        shape.sectors() != info.SectorCount) {
+        problem = "the volume record's shape (" + std::to_string(shape.Sides) + " sides, " +
+                  std::to_string(shape.Tracks) + " tracks, " +
+                  std::to_string(shape.SectorsPerTrack) + " sectors a track) does not give its " +
+                  std::to_string(info.SectorCount) + " sectors";
+        return std::nullopt;
+    }
+    return shape;
+}
+
+std::vector<std::uint8_t> EncodePC99(const std::vector<std::uint8_t>& image,
+                                     const TTrackShape& shape) {
+    const bool fm = shape.fm();
+    const std::size_t trackBytes = fm ? kFMTrackBytes : kMFMTrackBytes;
+    std::vector<std::uint8_t> file;
+    file.reserve(trackBytes * static_cast<std::size_t>(shape.Sides * shape.Tracks));
+    for (int side = 0; side < shape.Sides; ++side) {
+        for (int track = 0; track < shape.Tracks; ++track) {
+            TTrackBytes t = encodeTrack(image, shape, side, track, false);
+            t.Bytes.resize(trackBytes, fm ? 0xFF : 0x4E);
+            file.insert(file.end(), t.Bytes.begin(), t.Bytes.end());
+        }
+    }
+    return file;
+}
+
+std::vector<std::uint8_t> EncodeHFE(const std::vector<std::uint8_t>& image,
+                                    const TTrackShape& shape) {
+    const bool fm = shape.fm();
+    const int revolution = fm ? kFMRevolutionBytes : kMFMRevolutionBytes;
+    // HFE bits a side: 32 for an FM byte (clock and data cells, each as a 0 and the cell),
+    // 16 for an MFM byte; the side's bytes rounded up to a whole 8.
+    const std::size_t sideBytes =
+        (static_cast<std::size_t>(revolution) * (fm ? 32 : 16) / 8 + 7) / 8 * 8;
+    const std::size_t trackBytes = (2 * sideBytes + 511) / 512 * 512;
+    std::vector<std::uint8_t> file(1024, 0xFF);
+    std::memcpy(file.data(), "HXCPICFE", 8);
+    file[8] = 0;  // format revision
+    file[9] = static_cast<std::uint8_t>(shape.Tracks);
+    file[10] = static_cast<std::uint8_t>(shape.Sides);
+    file[11] = fm ? 0x02 : 0x00;  // ISO/IBM FM or MFM
+    file[12] = 250;               // kbit/s, low byte first
+    file[13] = 0;
+    file[14] = 300 & 0xFF;  // rpm
+    file[15] = 300 >> 8;
+    file[16] = 0x07;  // a generic Shugart drive interface
+    file[17] = 0x01;
+    file[18] = 1;  // the track table in block 1
+    file[19] = 0;
+    for (int track = 0; track < shape.Tracks; ++track) {
+        // Whole 512-byte blocks, 256 bytes of each side in turn; the table gives the length
+        // the two sides fill.
+        std::vector<std::uint8_t> data(trackBytes, 0);
+        for (int side = 0; side < 2; ++side) {
+            std::vector<std::uint8_t> bits;
+            bits.reserve(sideBytes * 8);
+            if (side < shape.Sides) {
+                TTrackBytes t = encodeTrack(image, shape, side, track, true);
+                t.put(static_cast<std::size_t>(
+                          std::max(0, revolution - static_cast<int>(t.Bytes.size()))),
+                      fm ? 0xFF : 0x4E);
+                int previous = 0;
+                for (std::size_t b = 0; b < t.Bytes.size(); ++b) {
+                    const std::uint8_t byte = t.Bytes[b];
+                    if (!fm && t.Mark[b]) {
+                        // A1 with its missing clock bit: the cells 0x4489.
+                        for (int i = 15; i >= 0; --i) {
+                            bits.push_back(static_cast<std::uint8_t>(0x4489 >> i & 1));
+                        }
+                        previous = 1;
+                        continue;
+                    }
+                    // FM marks carry the clock pattern C7; other bytes clock every cell.
+                    const std::uint8_t clock = fm && t.Mark[b] ? 0xC7 : 0xFF;
+                    for (int bit = 7; bit >= 0; --bit) {
+                        const int d = byte >> bit & 1;
+                        if (fm) {
+                            bits.insert(bits.end(), {0, static_cast<std::uint8_t>(clock >> bit & 1),
+                                                     0, static_cast<std::uint8_t>(d)});
+                        } else {
+                            bits.push_back(static_cast<std::uint8_t>(previous == 0 && d == 0));
+                            bits.push_back(static_cast<std::uint8_t>(d));
+                        }
+                        previous = d;
+                    }
+                }
+            }
+            bits.resize(sideBytes * 8, 0);
+            // Bits least significant first, the sides in alternate 256-byte blocks.
+            for (std::size_t i = 0; i < bits.size(); ++i) {
+                const std::size_t at = i / 8;
+                const std::size_t place =
+                    at / 256 * 512 + static_cast<std::size_t>(side) * 256 + at % 256;
+                data[place] = static_cast<std::uint8_t>(data[place] | bits[i] << (i % 8));
+            }
+        }
+        const std::size_t block = file.size() / 512;
+        const std::size_t entry = 512 + 4 * static_cast<std::size_t>(track);
+        file[entry] = static_cast<std::uint8_t>(block & 0xFF);
+        file[entry + 1] = static_cast<std::uint8_t>(block >> 8);
+        file[entry + 2] = static_cast<std::uint8_t>(2 * sideBytes & 0xFF);
+        file[entry + 3] = static_cast<std::uint8_t>(2 * sideBytes >> 8);
+        file.insert(file.end(), data.begin(), data.end());
+    }
+    return file;
+}
+
+TContainer ContainerForName(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == "pc99" || extension == "tdf") {
+        return TContainer::PC99;
+    }
+    if (extension == "hfe") {
+        return TContainer::HFE;
+    }
+    return TContainer::SectorDump;
+}
+
+}  // namespace sw

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/ti_disk.h"
+
+namespace sw {
+
+// The containers a diskette can be written in.
+enum class TContainer { SectorDump, PC99, HFE };
+
+// The track layout a container needs: sides, tracks a side, sectors a track (9: FM single
+// density; 18: MFM double density).
+struct TTrackShape {
+    int Sides = 1;
+    int Tracks = 40;
+    int SectorsPerTrack = 9;
+
+    bool fm() const { return SectorsPerTrack == 9; }
+    int sectors() const { return Sides * Tracks * SectorsPerTrack; }
+};
+
+// The shape of a loaded diskette as its volume record gives it, checked against its sector
+// count; `problem` says why there is none (a shape no track container holds, such as high
+// density, or a volume record that disagrees with the sector count).
+std::optional<TTrackShape> TrackShapeOf(const TTIDisk& disk, std::string& problem);
+
+// A PC99 track dump of the sector dump `image`: FM tracks of 3,253 bytes or MFM tracks of
+// 6,872, all tracks of side 0 then those of side 1 from track 0 up, sectors interleaved as the
+// TI controller lays them, each mark's CRC kept as F7 F7 (the byte the controller is sent to
+// write it), as track dumps hold it and their readers expect it. The gaps and fill bytes are
+// those of the FM tracks other tools write: 16 zero bytes, then a sector each of 6 zeros, the
+// address mark, 11 x FF, 6 zeros, the data mark and 256 bytes, 45 x FF; FF to the end. MFM: 40 x
+// 4E, a sector each of 12 zeros, A1 A1 A1 and the mark, 22 x 4E, the same before the data, 24 x 4E;
+// 4E to the end.
+std::vector<std::uint8_t> EncodePC99(const std::vector<std::uint8_t>& image,
+                                     const TTrackShape& shape);
+
+// An HFE image (version 1) of the sector dump `image`: the tracks as EncodePC99 lays them out,
+// with the CRCs computed (an HFE image holds the bit cells a drive reads),
+// cut to one revolution at 300 rpm (3,125 FM or 6,250 MFM bytes), as bit cells at 250 kbit/s
+// (FM cells stored two bits each), both sides of a track in alternate 256-byte blocks.
+std::vector<std::uint8_t> EncodeHFE(const std::vector<std::uint8_t>& image,
+                                    const TTrackShape& shape);
+
+// The container an output file name asks for: ".pc99" or ".tdf" a track dump, ".hfe" an HFE
+// image, anything else a sector dump.
+TContainer ContainerForName(const std::string& path);
+
+}  // namespace sw
