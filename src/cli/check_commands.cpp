@@ -59,11 +59,6 @@ int repair(const TCheckArguments& a, std::ostream& out, std::ostream& err) {
                                        "or --in-place");
     }
     const TTIDisk disk = loadTarget(a.Image, err);
-    if (a.InPlace && !disk.Container.empty()) {
-        throw CommandError(a.Image + " (" + disk.Container +
-                           "): Sectorwise cannot write this kind of image; give OUT to save the "
-                           "mended diskette as a sector dump");
-    }
     std::vector<std::uint8_t> image;
     for (std::size_t s = 0; s < disk.SectorList.size(); ++s) {
         const SectorBytes& sector = disk.SectorList[s].Contents;
@@ -103,18 +98,6 @@ int repair(const TCheckArguments& a, std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-const char* containerName(TContainer container, bool fm) {
-    switch (container) {
-        case TContainer::PC99:
-            return fm ? "PC99 FM track dump" : "PC99 MFM track dump";
-        case TContainer::HFE:
-            return fm ? "HFE image (FM)" : "HFE image (MFM)";
-        case TContainer::SectorDump:
-            break;
-    }
-    return "sector dump";
-}
-
 }  // namespace
 
 int ConvertImage(const std::string& spec, const std::string& outPath, const std::string& format,
@@ -132,35 +115,21 @@ int ConvertImage(const std::string& spec, const std::string& outPath, const std:
         err << "sectorwise-cli: warning: " << spec << ": " << problem
             << "; those sectors are written as zeros\n";
     }
-    std::vector<std::uint8_t> image;
-    for (std::size_t s = 0; s < disk.SectorList.size(); ++s) {
-        const SectorBytes& sector = disk.SectorList[s].Contents;
-        image.insert(image.end(), sector.begin(), sector.end());
-    }
     const TContainer container = format.empty()     ? ContainerForName(outPath)
                                  : format == "pc99" ? TContainer::PC99
                                  : format == "hfe"  ? TContainer::HFE
                                                     : TContainer::SectorDump;
-    std::vector<std::uint8_t> bytes;
-    bool fm = true;
-    if (container == TContainer::SectorDump) {
-        bytes = std::move(image);
-    } else {
-        std::string problem;
-        const std::optional<TTrackShape> shape = TrackShapeOf(disk, problem);
-        if (!shape) {
-            throw CommandError(spec + ": " + problem + "; write it as a sector dump (.dsk)");
-        }
-        fm = shape->fm();
-        bytes =
-            container == TContainer::PC99 ? EncodePC99(image, *shape) : EncodeHFE(image, *shape);
+    std::string problem;
+    const std::optional<std::vector<std::uint8_t>> bytes = EncodeDiskette(disk, container, problem);
+    if (!bytes) {
+        throw CommandError(spec + ": " + problem + "; write it as a sector dump (.dsk)");
     }
     std::string card;
     int volume = 0;
     RefuseOutputOverInput(outPath, ParseCardVolume(spec, card, volume) ? card : spec);
-    WriteFileReplacing(outPath, bytes);
-    out << outPath << ": " << containerName(container, fm) << " of " << disk.SectorList.size()
-        << " sectors\n";
+    WriteFileReplacing(outPath, *bytes);
+    out << outPath << ": " << ContainerDescription(container, disk.Info.SectorsPerTrack == 9)
+        << " of " << disk.SectorList.size() << " sectors\n";
     return 0;
 }
 

@@ -3,27 +3,77 @@
 #include <filesystem>
 
 #include "files/safe_file_writer.h"
+#include "model/container_writer.h"
+#include "model/disk_loader.h"
 #include "model/image_sources.h"
 #include "model/pc_file.h"
+#include "model/sector_source.h"
 
 namespace sw {
+
+namespace {
+
+// The container a decoded diskette came from, by the name the decoder gave it.
+TContainer containerNamed(const std::string& container) {
+    if (container.empty()) {
+        return TContainer::SectorDump;
+    }
+    return container.rfind("HFE", 0) == 0 ? TContainer::HFE : TContainer::PC99;
+}
+
+}  // namespace
 
 std::vector<std::uint8_t> TImageFileStore::read() {
     const std::unique_ptr<TSectorSource> source = OpenImageSource(m_path);
     TTIDisk disk;
-    source->open(disk);
-    source->close();
-    if (!disk.Container.empty()) {
-        throw TEditRefusal(m_path + " (" + disk.Container +
-                           "): Sectorwise cannot write this kind of image yet; save it as a "
-                           "sector dump and edit that");
+    TSectorViewState view;
+    if (!LoadDiskette(*source, disk, view, {})) {
+        throw TEditRefusal(m_path + ": not a TI diskette image");
     }
-    const std::string bytes = ReadWholeFile(m_path);
-    return {bytes.begin(), bytes.end()};
+    m_container = containerNamed(disk.Container);
+    if (m_container == TContainer::SectorDump) {
+        const std::string bytes = ReadWholeFile(m_path);
+        return {bytes.begin(), bytes.end()};
+    }
+    // A track dump or HFE image is edited as its sectors and written back in its own kind.
+    if (!disk.ContainerNotes.empty()) {
+        throw TEditRefusal(m_path + " (" + disk.Container + "): " + disk.ContainerNotes +
+                           "; writing it back would put zeros in those sectors");
+    }
+    std::string problem;
+    if (!TrackShapeOf(disk, problem)) {
+        throw TEditRefusal(m_path + " (" + disk.Container + "): " + problem);
+    }
+    std::vector<std::uint8_t> image;
+    image.reserve(disk.SectorList.size() * kSectorSize);
+    for (std::size_t s = 0; s < disk.SectorList.size(); ++s) {
+        const SectorBytes& sector = disk.SectorList[s].Contents;
+        image.insert(image.end(), sector.begin(), sector.end());
+    }
+    return image;
 }
 
 void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
-    WriteFileReplacing(m_path, image);
+    if (!m_container) {
+        read();
+    }
+    if (*m_container == TContainer::SectorDump) {
+        WriteFileReplacing(m_path, image);
+        return;
+    }
+    TMemoryImageSource source(image);
+    TTIDisk disk;
+    TSectorViewState view;
+    std::string problem;
+    std::optional<TTrackShape> shape;
+    if (LoadDiskette(source, disk, view, {})) {
+        shape = TrackShapeOf(disk, problem);
+    }
+    if (!shape) {
+        throw TEditRefusal(m_path + ": " + (problem.empty() ? "not a TI diskette" : problem));
+    }
+    WriteFileReplacing(m_path, *m_container == TContainer::HFE ? EncodeHFE(image, *shape)
+                                                               : EncodePC99(image, *shape));
 }
 
 TEditOutcome EditDiskette(TDisketteStore& store,

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "edit/writable_diskette.h"
+#include "model/container_writer.h"
 
 namespace sw {
 
@@ -30,8 +32,9 @@ public:
     virtual void write(const std::vector<std::uint8_t>& image) = 0;
 };
 
-// A diskette image file. Only a sector dump is written back: a track dump or an HFE image is
-// refused, since writing it as a sector dump would change what kind of file it is.
+// A diskette image file, written back in the container it was read from: a sector dump as
+// its sectors, a PC99 track dump or an HFE image encoded again from them. A container whose
+// sectors could not all be read is refused: writing it back would put zeros in their place.
 class TImageFileStore : public TDisketteStore {
 public:
     explicit TImageFileStore(std::string path) : m_path(std::move(path)) {}
@@ -43,6 +46,7 @@ public:
 
 private:
     std::string m_path;
+    std::optional<TContainer> m_container;
 };
 
 // A change made whole: the diskette before it and after it, for undo.

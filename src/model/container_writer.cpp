@@ -211,6 +211,36 @@ std::vector<std::uint8_t> EncodeHFE(const std::vector<std::uint8_t>& image,
     return file;
 }
 
+std::optional<std::vector<std::uint8_t>> EncodeDiskette(const TTIDisk& disk, TContainer container,
+                                                        std::string& problem) {
+    std::vector<std::uint8_t> image;
+    image.reserve(disk.SectorList.size() * kSectorSize);
+    for (std::size_t s = 0; s < disk.SectorList.size(); ++s) {
+        const SectorBytes& sector = disk.SectorList[s].Contents;
+        image.insert(image.end(), sector.begin(), sector.end());
+    }
+    if (container == TContainer::SectorDump) {
+        return image;
+    }
+    const std::optional<TTrackShape> shape = TrackShapeOf(disk, problem);
+    if (!shape) {
+        return std::nullopt;
+    }
+    return container == TContainer::PC99 ? EncodePC99(image, *shape) : EncodeHFE(image, *shape);
+}
+
+std::string ContainerDescription(TContainer container, bool fm) {
+    switch (container) {
+        case TContainer::PC99:
+            return fm ? "PC99 FM track dump" : "PC99 MFM track dump";
+        case TContainer::HFE:
+            return fm ? "HFE image (FM)" : "HFE image (MFM)";
+        case TContainer::SectorDump:
+            break;
+    }
+    return "sector dump";
+}
+
 TContainer ContainerForName(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);

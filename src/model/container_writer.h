@@ -46,6 +46,14 @@ std::vector<std::uint8_t> EncodePC99(const std::vector<std::uint8_t>& image,
 std::vector<std::uint8_t> EncodeHFE(const std::vector<std::uint8_t>& image,
                                     const TTrackShape& shape);
 
+// The loaded diskette `disk` in `container`; nothing, with `problem` saying why, when a track
+// container cannot hold its shape. Sectors its source lacked are written as zeros.
+std::optional<std::vector<std::uint8_t>> EncodeDiskette(const TTIDisk& disk, TContainer container,
+                                                        std::string& problem);
+
+// How the user is told the container: "sector dump", "PC99 FM track dump", "HFE image (MFM)".
+std::string ContainerDescription(TContainer container, bool fm);
+
 // The container an output file name asks for: ".pc99" or ".tdf" a track dump, ".hfe" an HFE
 // image, anything else a sector dump.
 TContainer ContainerForName(const std::string& path);

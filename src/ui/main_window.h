@@ -154,6 +154,7 @@ public slots:
     void actDeleteFilesExecute();
     void actProtectFileExecute();
     void actExtractAllExecute();
+    void actSaveImageAsExecute();
     void actCheckDisketteExecute();
     void actRepairDisketteExecute();
     // Shows diskette sector `sector` on the Sector page.
@@ -247,7 +248,6 @@ private:
     // selected; false when nothing was written.
     bool editDiskette(const QString& text, const std::function<void(TWritableDiskette&)>& change,
                       const std::string& select = {});
-    bool saveAsSectorDump();
     // The names of the selected files, blanks trimmed; none (after saying so) when no file is
     // selected.
     std::vector<std::string> selectedFileNames();

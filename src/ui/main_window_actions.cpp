@@ -174,6 +174,7 @@ void TfrmMain::actionMainUpdate() {
     }
     enable("actExtractAll", CurrentDisk.SectorsRead && !CurrentDisk.Directory.empty());
     enable("actCheckDiskette", CurrentDisk.SectorsRead);
+    enable("actSaveImageAs", CurrentDisk.SectorsRead);
     enable("actRepairDiskette", CurrentDisk.SectorsRead);
     const int current = m_imagePage->selectedRow();
     action("actProtectFile")

@@ -17,6 +17,7 @@
 #include "files/pc_file_kind.h"
 #include "files/safe_file_writer.h"
 #include "files/save_all.h"
+#include "model/container_writer.h"
 #include "model/forth_diskette.h"
 #include "model/image_sources.h"
 #include "model/io_error.h"
@@ -67,6 +68,10 @@ void TfrmMain::createEditActions() {
          "Extract &All...",
          "Extract All|Saves every file of the diskette as TIFILES files into a folder",
          {}},
+        {"actSaveImageAs",
+         "Save &Image As...",
+         "Save Image|Saves the diskette as a sector dump, a PC99 track dump or an HFE image",
+         {}},
     };
     for (const TEditAction& entry : actions) {
         auto* act = new QAction(QString::fromUtf8(entry.Caption), this);
@@ -94,6 +99,7 @@ void TfrmMain::wireEditing() {
     onTriggered("actDeleteFiles", &TfrmMain::actDeleteFilesExecute);
     onTriggered("actProtectFile", &TfrmMain::actProtectFileExecute);
     onTriggered("actExtractAll", &TfrmMain::actExtractAllExecute);
+    onTriggered("actSaveImageAs", &TfrmMain::actSaveImageAsExecute);
     connect(action("actRenameFile"), &QAction::triggered, m_imagePage, &TImagePage::renameInPlace);
     connect(action("actUndo"), &QAction::triggered, this,
             [this] { runGuarded([this] { m_editor->undo(); }); });
@@ -188,9 +194,6 @@ bool TfrmMain::editDiskette(const QString& text,
                                        QStringLiteral("Open a diskette image to change it."));
         return false;
     }
-    if (!CurrentDisk.Container.empty() && !m_editImage.isEmpty() && !saveAsSectorDump()) {
-        return false;
-    }
     if (!m_editor->edit(text, change)) {
         return false;
     }
@@ -201,33 +204,52 @@ bool TfrmMain::editDiskette(const QString& text,
     return true;
 }
 
-// A diskette read from a track dump or an HFE image is saved as a sector dump first; the
-// change is then made there, and the container file is left as it was.
-bool TfrmMain::saveAsSectorDump() {
-    const QString question =
-        QFileInfo(m_editImage).fileName() + QStringLiteral(" is a ") +
-        QString::fromStdString(CurrentDisk.Container) +
-        QStringLiteral(
-            ", which Sectorwise cannot write yet.\r\n\r\nSave the diskette as a sector "
-            "dump and make the change there?");
-    if (!m_options.Dialogs->confirm(this, kMessageTitle, question)) {
-        return false;
+// The container is the one the chosen name's extension names: .pc99 or .tdf a track dump, .hfe
+// an HFE image, anything else a sector dump.
+void TfrmMain::actSaveImageAsExecute() {
+    if (!CurrentDisk.SectorsRead) {
+        m_options.Dialogs->information(this, kMessageTitle,
+                                       QStringLiteral("Open a diskette image to save it."));
+        return;
     }
-    const QString dump = m_options.Dialogs->saveFile(
-        this, QStringLiteral("Save as Sector Dump"), QFileInfo(m_editImage).absolutePath(),
-        QFileInfo(m_editImage).completeBaseName() + QStringLiteral(".dsk"), kNewImageFilter);
-    if (dump.isEmpty()) {
-        return false;
+    const QString base = m_editImage.isEmpty()
+                             ? QString(m_openFile).replace(QLatin1Char(' '), QLatin1Char('-'))
+                             : QFileInfo(m_editImage).completeBaseName();
+    const QString path = m_options.Dialogs->saveFile(
+        this, QStringLiteral("Save Image As"), browserDirectory(), base + QStringLiteral(".dsk"),
+        QStringLiteral("Sector dump|*.dsk|PC99 track dump|*.pc99|HFE image|*.hfe|All Files|*.*"));
+    if (path.isEmpty()) {
+        return;
     }
-    RefuseOutputOverInput(CorePath(dump), CorePath(m_editImage));
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t s = 0; s < CurrentDisk.SectorList.size(); ++s) {
-        const SectorBytes& sector = CurrentDisk.SectorList[s].Contents;
-        bytes.insert(bytes.end(), sector.begin(), sector.end());
+    if (IsShortImage(CurrentDisk) || !CurrentDisk.ContainerNotes.empty()) {
+        const QString lacking = IsShortImage(CurrentDisk)
+                                    ? QString::fromStdString(SectorsPresentText(CurrentDisk))
+                                    : QString::fromStdString(CurrentDisk.ContainerNotes);
+        if (!m_options.Dialogs->confirm(
+                this, kMessageTitle,
+                QStringLiteral("%1: %2.\r\n\r\nSave it with zeros for the sectors that could "
+                               "not be read?")
+                    .arg(m_openFile, lacking))) {
+            return;
+        }
     }
-    WriteFileReplacing(CorePath(dump), bytes);
-    DisplayTIDisketteImageFile(dump);
-    return CurrentDisk.SectorsRead && CurrentDisk.Container.empty();
+    const TContainer container = ContainerForName(CorePath(path));
+    std::string problem;
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        EncodeDiskette(CurrentDisk, container, problem);
+    if (!bytes) {
+        m_options.Dialogs->error(this, kMessageTitle,
+                                 QStringLiteral("%1 cannot be saved as a track image: %2. Save it "
+                                                "as a sector dump (.dsk).")
+                                     .arg(m_openFile, QString::fromStdString(problem)));
+        return;
+    }
+    RefuseOutputOverInput(CorePath(path), CurrentDisk.PCName);
+    WriteFileReplacing(CorePath(path), *bytes);
+    Tellem(true, QStringLiteral("%1 saved as a %2")
+                     .arg(QFileInfo(path).fileName(),
+                          QString::fromStdString(ContainerDescription(
+                              container, CurrentDisk.Info.SectorsPerTrack == 9))));
 }
 
 void TfrmMain::actNewImageExecute() {

@@ -72,6 +72,7 @@ void TfrmMain::createMenus() {
     file->addAction(action("actDisplayFile"));
     file->addAction(action("actExtractFile"));
     file->addAction(action("actExtractAll"));
+    file->addAction(action("actSaveImageAs"));
     file->addAction(action("actSaveAs"));
     file->addSeparator();
     file->addAction(action("actPrint"));

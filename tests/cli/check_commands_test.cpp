@@ -71,14 +71,13 @@ TEST(CliRepairTest, WritesAMendedCopyAndLeavesTheOriginal) {
     ASSERT_EQ(RunCliWith({"repair", damaged, "--in-place"}).Status, 0);
     EXPECT_EQ(test::ReadBytes(damaged), demo::DemoDisketteImage());
 
-    // A track dump is mended into a sector dump, never in place.
+    // A track dump is mended into a sector dump, or in place as a track dump.
     const std::string track =
         dir.write("damaged.pc99", test::MakePC99(damagedDemo(), 40, 1, 9, true));
-    const std::vector<std::uint8_t> dump = test::ReadBytes(track);
-    EXPECT_EQ(RunCliWith({"repair", track, "--in-place"}).Status, 1);
-    EXPECT_EQ(test::ReadBytes(track), dump);
     ASSERT_EQ(RunCliWith({"repair", track, dir.file("from-track.dsk")}).Status, 0);
     EXPECT_EQ(test::ReadBytes(dir.file("from-track.dsk")), demo::DemoDisketteImage());
+    ASSERT_EQ(RunCliWith({"repair", track, "--in-place"}).Status, 0);
+    EXPECT_EQ(test::ReadBytes(track), test::MakePC99(demo::DemoDisketteImage(), 40, 1, 9, true));
 }
 
 // Shared sectors cannot be mended without losing a file: repair says so and exits 1.

@@ -9,6 +9,7 @@
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
 #include "support/cli_runner.h"
+#include "support/hfe_writer.h"
 #include "support/pc99_writer.h"
 #include "support/test_support.h"
 
@@ -121,8 +122,9 @@ TEST_F(CliEditTest, RefusalsLeaveTheImageAsItWas) {
         lines += std::string(80, 'X') + "\n";
     }
     test::WriteText(m_dir.file("big.txt"), lines);
-    const std::string pc99 =
-        m_dir.write("demo.pc99", test::MakePC99(demo::DemoDisketteImage(), 40, 1, 9, true));
+    // An HFE image whose sector 40 has a bad data CRC.
+    const std::string spoilt =
+        m_dir.write("spoilt.hfe", test::MakeHFE(demo::DemoDisketteImage(), 40, 1, 9, true, 40));
     struct Case {
         std::vector<std::string> Arguments;
         std::string Says;
@@ -136,7 +138,7 @@ TEST_F(CliEditTest, RefusalsLeaveTheImageAsItWas) {
         {{"add", m_image, tifiles("NAMES"), "--name", "A.B"}, "no period"},
         {{"add", small, m_dir.file("big.txt"), "--text"},
          "sectors (its data and its descriptor record) and the diskette has 358 free"},
-        {{"add", pc99, tifiles("NAMES")}, "Sectorwise cannot write this kind of image yet"},
+        {{"add", spoilt, tifiles("NAMES")}, "writing it back would put zeros in those sectors"},
         {{"delete", m_image, "HELLO", "GONE"}, "no file named GONE"},
         {{"rename", m_image, "HELLO", "LETTER"}, "a file named LETTER is already"},
         {{"rename", m_image, "HELLO", "ELEVENCHARS"}, "1 to 10 characters"},
@@ -164,6 +166,31 @@ TEST_F(CliEditTest, RefusalsLeaveTheImageAsItWas) {
 
 // Extracting everything writes what extracting each file writes, under names that stay
 // distinct in the folder even where the TI names only differ in what a PC name cannot hold.
+// A track dump or an HFE image stays what it is: the same edit on it and on the sector dump
+// leaves the same sectors, and the file is still of its kind.
+TEST_F(CliEditTest, TrackImagesAreEditedInTheirOwnContainer) {
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Bytes;
+        const char* Container;
+    } cases[] = {
+        {"demo.pc99", test::MakePC99(demo::DemoDisketteImage(), 40, 1, 9, true),
+         "PC99 FM track dump"},
+        {"demo.hfe", test::MakeHFE(demo::DemoDisketteImage(), 40, 1, 9, true), "HFE image (FM)"},
+    };
+    ASSERT_EQ(RunCliWith({"delete", m_demo, "MEMO"}).Status, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string path = m_dir.write(c.Name, c.Bytes);
+        const CliResult deleted = RunCliWith({"delete", path, "MEMO"});
+        ASSERT_EQ(deleted.Status, 0) << deleted.Err;
+        EXPECT_NE(RunCliWith({"info", path}).Out.find(c.Container), std::string::npos);
+        const std::string back = m_dir.file(std::string(c.Name) + ".dsk");
+        ASSERT_EQ(RunCliWith({"convert", path, back}).Status, 0);
+        EXPECT_EQ(test::ReadBytes(back), test::ReadBytes(m_demo));
+    }
+}
+
 TEST_F(CliEditTest, ExtractAllWritesWhatExtractWritesOneByOne) {
     const CliResult all = RunCliWith({"extract", m_demo, "--all", m_dir.file("out")});
     ASSERT_EQ(all.Status, 0) << all.Err;

@@ -28,7 +28,7 @@ inline std::vector<std::uint8_t> MakePC99(const std::vector<std::uint8_t>& image
                 }
                 bytes.push_back(value);
             };
-            put(fm ? 16 : 40, fm ? 0xFF : 0x4E);
+            put(fm ? 16 : 40, fm ? 0x00 : 0x4E);
             for (int slot = 0; slot < sectorsPerTrack; ++slot) {
                 const int sector = (slot * 7) % sectorsPerTrack;  // interleave
                 mark(0xFE);

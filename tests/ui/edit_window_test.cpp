@@ -26,6 +26,7 @@
 #include "support/pc99_writer.h"
 #include "support/window_harness.h"
 #include "ui/main_window.h"
+#include "ui/qt_edge.h"
 #include "ui/text_table_model.h"
 
 using sw::test::TWindowHarness;
@@ -132,8 +133,9 @@ private slots:
     void newImageMakesABlankDiskette();
     void extractAllSavesEveryFileAsExtractingItAlone();
     void filesDraggedOutAreTIFilesFiles();
-    void aTrackDumpIsEditedAsASectorDumpBesideIt();
+    void aTrackDumpStaysATrackDump();
     void anImageChangedElsewhereIsNotUndone();
+    void saveImageAsWritesTheContainerTheNameAsks();
 };
 
 void EditWindowTest::aDropAddsFilesAndUndoPutsBackTheImage() {
@@ -450,29 +452,24 @@ void EditWindowTest::filesDraggedOutAreTIFilesFiles() {
     QCOMPARE(bytesOf(urls[1].toLocalFile()), tifilesOf(disk, "SCORES"));
 }
 
-// A diskette read from a track dump is saved as a sector dump and changed there; the track
-// dump keeps its bytes.
-void EditWindowTest::aTrackDumpIsEditedAsASectorDumpBesideIt() {
+// A diskette read from a track dump is changed in the track dump, which stays one; undo puts
+// back its bytes.
+void EditWindowTest::aTrackDumpStaysATrackDump() {
     TWindowHarness h;
     const std::vector<std::uint8_t> image = demo::DemoDisketteImage();
     const QString dump =
-        h.write(QStringLiteral("demo.pc99"), sw::test::MakePC99(image, 40, 2, 18, false));
+        h.write(QStringLiteral("demo.pc99"), sw::test::MakePC99(image, 40, 1, 9, true));
     const QByteArray before = bytesOf(dump);
     h.openImage(dump);
     selectRows(h, {kMemo});
-    h.Dialogs.Confirmations = {true, true};
-    const QString sectors = h.Dir.filePath(QStringLiteral("demo.dsk"));
-    h.Dialogs.Files.push_back(sectors);
+    h.Dialogs.Confirmations.push_back(true);
     trigger(h, "actDeleteFiles");
-    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text,
-             QStringLiteral("demo.pc99 is a PC99 MFM track dump, which Sectorwise cannot write "
-                            "yet.\r\n\r\nSave the diskette as a sector dump and make the change "
-                            "there?"));
-    QCOMPARE(bytesOf(dump), before);
     QCOMPARE(catalogNames(h), (QStringList{"HELLO", "LETTER", "NAMES", "NOTICE", "SCORES"}));
-    QCOMPARE(loadImage(sectors).Directory.size(), std::size_t{5});
+    const QByteArray after = bytesOf(dump);
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(h.Window->CurrentDisk.Container, std::string("PC99 FM track dump"));
     trigger(h, "actUndo");
-    QCOMPARE(bytesOf(sectors), bytesOf(image));
+    QCOMPARE(bytesOf(dump), before);
 }
 
 void EditWindowTest::anImageChangedElsewhereIsNotUndone() {
@@ -489,6 +486,34 @@ void EditWindowTest::anImageChangedElsewhereIsNotUndone() {
         h.Dialogs.last(QStringLiteral("error"))->Text.contains(QLatin1String("has changed since")));
     QCOMPARE(bytesOf(image), bytesOf(elsewhere));
     QVERIFY(!h.Window->action("actUndo")->isEnabled());
+}
+
+void EditWindowTest::saveImageAsWritesTheContainerTheNameAsks() {
+    TWindowHarness h;
+    const std::vector<std::uint8_t> image = demo::DemoDisketteImage();
+    h.openImage(h.write(QStringLiteral("demo.dsk"), image));
+    const struct {
+        const char* Name;
+        const char* Told;
+    } cases[] = {{"out.hfe", "out.hfe saved as a HFE image (FM)"},
+                 {"out.pc99", "out.pc99 saved as a PC99 FM track dump"},
+                 {"out.dsk", "out.dsk saved as a sector dump"}};
+    for (const auto& c : cases) {
+        const QString path = h.Dir.filePath(QString::fromLatin1(c.Name));
+        h.Dialogs.Files.push_back(path);
+        trigger(h, "actSaveImageAs");
+        QCOMPARE(h.text("lblMessageRed"), QString::fromLatin1(c.Told));
+        // Whatever the container, the diskette's sectors are the same.
+        sw::TTIDisk disk;
+        sw::TSectorViewState view;
+        QVERIFY(sw::ReadImageFile(sw::ui::CorePath(path), disk, view, {}));
+        QCOMPARE(disk.SectorList.size(), std::size_t{360});
+        for (std::size_t n = 0; n < 360; ++n) {
+            QVERIFY(std::equal(disk.SectorList[n].Contents.begin(),
+                               disk.SectorList[n].Contents.end(), image.begin() + n * 256));
+        }
+    }
+    QCOMPARE(h.Dialogs.last(QStringLiteral("save"))->Text, QStringLiteral("demo.dsk"));
 }
 
 QTEST_MAIN(EditWindowTest)
