@@ -1,6 +1,7 @@
 #include "model/container_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "model/track_dump.h"
@@ -51,6 +52,8 @@ TTrackBytes encodeTrack(const std::vector<std::uint8_t>& image, const TTrackShap
                         int track, bool crcs) {
     const bool fm = shape.fm();
     TTrackBytes t;
+    t.Bytes.reserve(kMFMTrackBytes);
+    t.Mark.reserve(kMFMTrackBytes);
     t.put(fm ? 16 : 40, fm ? 0x00 : 0x4E);
     const auto field = [&](std::uint8_t mark, const std::uint8_t* bytes, std::size_t count) {
         std::uint16_t crc = 0xFFFF;
@@ -66,9 +69,10 @@ TTrackBytes encodeTrack(const std::vector<std::uint8_t>& image, const TTrackShap
             t.put(1, mark);
         }
         crc = crcStep(crc, mark);
+        t.Bytes.insert(t.Bytes.end(), bytes, bytes + count);
+        t.Mark.insert(t.Mark.end(), count, false);
         for (std::size_t i = 0; i < count; ++i) {
             crc = crcStep(crc, bytes[i]);
-            t.put(1, bytes[i]);
         }
         t.put(1, crcs ? static_cast<std::uint8_t>(crc >> 8) : 0xF7);
         t.put(1, crcs ? static_cast<std::uint8_t>(crc & 0xFF) : 0xF7);
@@ -91,6 +95,75 @@ TTrackBytes encodeTrack(const std::vector<std::uint8_t>& image, const TTrackShap
         t.put(fm ? 45 : 24, fm ? 0xFF : 0x4E);
     }
     return t;
+}
+
+// The byte with its bits in the other order: cells go out first cell first, and an HFE byte
+// holds eight cells least significant first.
+std::uint8_t reversed(std::uint8_t byte) {
+    std::uint8_t out = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        out = static_cast<std::uint8_t>(out << 1 | (byte >> bit & 1));
+    }
+    return out;
+}
+
+// Packs the track's bytes into `cells`, until either ends: an MFM byte as 16 cells (a clock
+// cell 1 only between two 0 data bits; the A1 of a mark with its missing clock, 0x4489), an
+// FM byte as 32 bits (each clock and data cell as a 0 and the cell; marks clocked C7).
+void encodeCells(const TTrackBytes& track, bool fm, std::vector<std::uint8_t>& cells) {
+    static const auto kReversed = [] {
+        std::array<std::uint8_t, 256> table{};
+        for (int b = 0; b < 256; ++b) {
+            table[static_cast<std::size_t>(b)] = reversed(static_cast<std::uint8_t>(b));
+        }
+        return table;
+    }();
+    // The 16 MFM cells of each byte after a last data bit of 0 or 1.
+    static const auto kMFM = [] {
+        std::array<std::array<std::uint16_t, 256>, 2> table{};
+        for (int last = 0; last < 2; ++last) {
+            for (int b = 0; b < 256; ++b) {
+                int previous = last;
+                std::uint32_t word = 0;
+                for (int bit = 7; bit >= 0; --bit) {
+                    const int d = b >> bit & 1;
+                    word =
+                        word << 2 | static_cast<std::uint32_t>((previous == 0 && d == 0) << 1 | d);
+                    previous = d;
+                }
+                table[static_cast<std::size_t>(last)][static_cast<std::size_t>(b)] =
+                    static_cast<std::uint16_t>(word);
+            }
+        }
+        return table;
+    }();
+    std::size_t out = 0;
+    const auto emit = [&](std::uint32_t word, int count) {
+        for (int shift = count - 8; shift >= 0 && out < cells.size(); shift -= 8) {
+            cells[out++] = kReversed[word >> shift & 0xFF];
+        }
+    };
+    int previous = 0;
+    for (std::size_t b = 0; b < track.Bytes.size() && out < cells.size(); ++b) {
+        const std::uint8_t byte = track.Bytes[b];
+        if (fm) {
+            const std::uint8_t clock = track.Mark[b] ? 0xC7 : 0xFF;
+            std::uint32_t word = 0;
+            for (int bit = 7; bit >= 0; --bit) {
+                word = word << 4 | static_cast<std::uint32_t>((clock >> bit & 1) << 2) |
+                       static_cast<std::uint32_t>(byte >> bit & 1);
+            }
+            emit(word, 32);
+            continue;
+        }
+        if (track.Mark[b]) {
+            emit(0x4489, 16);
+            previous = 1;
+            continue;
+        }
+        emit(kMFM[static_cast<std::size_t>(previous)][byte], 16);
+        previous = byte & 1;
+    }
 }
 
 }  // namespace
@@ -140,6 +213,7 @@ std::vector<std::uint8_t> EncodeHFE(const std::vector<std::uint8_t>& image,
         (static_cast<std::size_t>(revolution) * (fm ? 32 : 16) / 8 + 7) / 8 * 8;
     const std::size_t trackBytes = (2 * sideBytes + 511) / 512 * 512;
     std::vector<std::uint8_t> file(1024, 0xFF);
+    file.reserve(1024 + trackBytes * static_cast<std::size_t>(shape.Tracks));
     std::memcpy(file.data(), "HXCPICFE", 8);
     file[8] = 0;  // format revision
     file[9] = static_cast<std::uint8_t>(shape.Tracks);
@@ -153,60 +227,33 @@ std::vector<std::uint8_t> EncodeHFE(const std::vector<std::uint8_t>& image,
     file[17] = 0x01;
     file[18] = 1;  // the track table in block 1
     file[19] = 0;
+    std::vector<std::uint8_t> cells(sideBytes, 0);
     for (int track = 0; track < shape.Tracks; ++track) {
         // Whole 512-byte blocks, 256 bytes of each side in turn; the table gives the length
         // the two sides fill.
-        std::vector<std::uint8_t> data(trackBytes, 0);
+        const std::size_t start = file.size();
+        file.resize(start + trackBytes, 0);
+        std::uint8_t* data = file.data() + start;
         for (int side = 0; side < 2; ++side) {
-            std::vector<std::uint8_t> bits;
-            bits.reserve(sideBytes * 8);
+            std::fill(cells.begin(), cells.end(), std::uint8_t{0});
             if (side < shape.Sides) {
                 TTrackBytes t = encodeTrack(image, shape, side, track, true);
                 t.put(static_cast<std::size_t>(
                           std::max(0, revolution - static_cast<int>(t.Bytes.size()))),
                       fm ? 0xFF : 0x4E);
-                int previous = 0;
-                for (std::size_t b = 0; b < t.Bytes.size(); ++b) {
-                    const std::uint8_t byte = t.Bytes[b];
-                    if (!fm && t.Mark[b]) {
-                        // A1 with its missing clock bit: the cells 0x4489.
-                        for (int i = 15; i >= 0; --i) {
-                            bits.push_back(static_cast<std::uint8_t>(0x4489 >> i & 1));
-                        }
-                        previous = 1;
-                        continue;
-                    }
-                    // FM marks carry the clock pattern C7; other bytes clock every cell.
-                    const std::uint8_t clock = fm && t.Mark[b] ? 0xC7 : 0xFF;
-                    for (int bit = 7; bit >= 0; --bit) {
-                        const int d = byte >> bit & 1;
-                        if (fm) {
-                            bits.insert(bits.end(), {0, static_cast<std::uint8_t>(clock >> bit & 1),
-                                                     0, static_cast<std::uint8_t>(d)});
-                        } else {
-                            bits.push_back(static_cast<std::uint8_t>(previous == 0 && d == 0));
-                            bits.push_back(static_cast<std::uint8_t>(d));
-                        }
-                        previous = d;
-                    }
-                }
+                encodeCells(t, fm, cells);
             }
-            bits.resize(sideBytes * 8, 0);
-            // Bits least significant first, the sides in alternate 256-byte blocks.
-            for (std::size_t i = 0; i < bits.size(); ++i) {
-                const std::size_t at = i / 8;
-                const std::size_t place =
-                    at / 256 * 512 + static_cast<std::size_t>(side) * 256 + at % 256;
-                data[place] = static_cast<std::uint8_t>(data[place] | bits[i] << (i % 8));
+            // The sides in alternate 256-byte blocks.
+            for (std::size_t at = 0; at < sideBytes; ++at) {
+                data[at / 256 * 512 + static_cast<std::size_t>(side) * 256 + at % 256] = cells[at];
             }
         }
-        const std::size_t block = file.size() / 512;
+        const std::size_t block = start / 512;
         const std::size_t entry = 512 + 4 * static_cast<std::size_t>(track);
         file[entry] = static_cast<std::uint8_t>(block & 0xFF);
         file[entry + 1] = static_cast<std::uint8_t>(block >> 8);
         file[entry + 2] = static_cast<std::uint8_t>(2 * sideBytes & 0xFF);
         file[entry + 3] = static_cast<std::uint8_t>(2 * sideBytes >> 8);
-        file.insert(file.end(), data.begin(), data.end());
     }
     return file;
 }
