@@ -59,11 +59,7 @@ int repair(const TCheckArguments& a, std::ostream& out, std::ostream& err) {
                                        "or --in-place");
     }
     const TTIDisk disk = loadTarget(a.Image, err);
-    std::vector<std::uint8_t> image;
-    for (std::size_t s = 0; s < disk.SectorList.size(); ++s) {
-        const SectorBytes& sector = disk.SectorList[s].Contents;
-        image.insert(image.end(), sector.begin(), sector.end());
-    }
+    std::vector<std::uint8_t> image = SectorDumpOf(disk);
     std::vector<std::string> changes;
     if (IsShortImage(disk)) {
         throw CommandError(a.Image + " is cut short (" + SectorsPresentText(disk) +

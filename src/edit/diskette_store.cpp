@@ -44,12 +44,7 @@ std::vector<std::uint8_t> TImageFileStore::read() {
     if (!TrackShapeOf(disk, problem)) {
         throw TEditRefusal(m_path + " (" + disk.Container + "): " + problem);
     }
-    std::vector<std::uint8_t> image;
-    image.reserve(disk.SectorList.size() * kSectorSize);
-    for (std::size_t s = 0; s < disk.SectorList.size(); ++s) {
-        const SectorBytes& sector = disk.SectorList[s].Contents;
-        image.insert(image.end(), sector.begin(), sector.end());
-    }
+    std::vector<std::uint8_t> image = SectorDumpOf(disk);
     return image;
 }
 

@@ -321,12 +321,7 @@ std::optional<int> TWritableDiskette::FreeSectorsOf(const TTIDisk& disk) {
     if (!disk.SectorsRead || IsShortImage(disk)) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> image;
-    image.reserve(disk.SectorList.size() * kSectorSize);
-    for (std::size_t s = 0; s < disk.SectorList.size(); ++s) {
-        const SectorBytes& sector = disk.SectorList[s].Contents;
-        image.insert(image.end(), sector.begin(), sector.end());
-    }
+    std::vector<std::uint8_t> image = SectorDumpOf(disk);
     try {
         return TEdit(std::move(image)).freeSectors();
     } catch (const TEditRefusal&) {

@@ -260,12 +260,7 @@ std::vector<std::uint8_t> EncodeHFE(const std::vector<std::uint8_t>& image,
 
 std::optional<std::vector<std::uint8_t>> EncodeDiskette(const TTIDisk& disk, TContainer container,
                                                         std::string& problem) {
-    std::vector<std::uint8_t> image;
-    image.reserve(disk.SectorList.size() * kSectorSize);
-    for (std::size_t s = 0; s < disk.SectorList.size(); ++s) {
-        const SectorBytes& sector = disk.SectorList[s].Contents;
-        image.insert(image.end(), sector.begin(), sector.end());
-    }
+    std::vector<std::uint8_t> image = SectorDumpOf(disk);
     if (container == TContainer::SectorDump) {
         return image;
     }

@@ -255,6 +255,16 @@ std::vector<TFileRun> FileRuns(const TTIDisk& disk, const TTIFileDescriptorRecor
     return runs;
 }
 
+std::vector<std::uint8_t> SectorDumpOf(const TTIDisk& disk) {
+    std::vector<std::uint8_t> image;
+    image.reserve(disk.SectorList.size() * kSectorSize);
+    for (std::size_t s = 0; s < disk.SectorList.size(); ++s) {
+        const SectorBytes& sector = disk.SectorList[s].Contents;
+        image.insert(image.end(), sector.begin(), sector.end());
+    }
+    return image;
+}
+
 bool FileReachesPastImage(const TTIDisk& disk, const TTIFileDescriptorRecord& record) {
     const auto diskSectors = static_cast<SectorNumber>(disk.SectorList.size());
     const auto missing = [&](SectorNumber sector) {

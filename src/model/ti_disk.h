@@ -230,6 +230,10 @@ struct TFileRun {
 std::vector<TFileRun> FileRuns(const TTIDisk& disk, const TTIFileDescriptorRecord& record,
                                int fileSectors);
 
+// The diskette's sectors one after another, as a sector dump holds them; sectors its source
+// lacked are zeros.
+std::vector<std::uint8_t> SectorDumpOf(const TTIDisk& disk);
+
 // Whether a file's descriptor record or one of its data sectors lies inside the diskette but
 // was missing from its source (past the end of a short image).
 bool FileReachesPastImage(const TTIDisk& disk, const TTIFileDescriptorRecord& record);

@@ -77,7 +77,6 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     setAcceptDrops(true);
     createActions();
     createEditActions();
-    createCheckActions();
     createPages();
     setCentralWidget(buildFrame());
     createMenus();

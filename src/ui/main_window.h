@@ -192,7 +192,6 @@ private:
     void createMenus();
     void createEditActions();
     void wireEditing();
-    void createCheckActions();
     void wireCheck();
     // The sectors the files selected in the catalog own.
     std::vector<SectorNumber> selectedFileSectors() const;

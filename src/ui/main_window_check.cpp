@@ -25,26 +25,6 @@ const QString kRepairFilter = QStringLiteral("Diskette images|*.dsk|All Files|*.
 
 }  // namespace
 
-void TfrmMain::createCheckActions() {
-    const struct {
-        const char* Name;
-        const char* Caption;
-        const char* Hint;
-    } actions[] = {
-        {"actCheckDiskette", "&Check Diskette",
-         "Check|Compares the files with the bitmap and the index and lists the problems"},
-        {"actRepairDiskette", "Re&pair Diskette...",
-         "Repair|Writes a mended copy of the diskette: bitmap, index order, sector counts"},
-    };
-    for (const auto& entry : actions) {
-        auto* act = new QAction(QString::fromUtf8(entry.Caption), this);
-        act->setObjectName(QString::fromLatin1(entry.Name));
-        act->setProperty("hint", QString::fromUtf8(entry.Hint));
-        act->setStatusTip(LongHint(QString::fromUtf8(entry.Hint)));
-        m_actions.insert(act->objectName(), act);
-    }
-}
-
 void TfrmMain::wireCheck() {
     onTriggered("actCheckDiskette", &TfrmMain::actCheckDisketteExecute);
     onTriggered("actRepairDiskette", &TfrmMain::actRepairDisketteExecute);
@@ -145,11 +125,7 @@ void TfrmMain::actRepairDisketteExecute() {
     if (!m_editImage.isEmpty()) {
         RefuseOutputOverInput(CorePath(out), CorePath(m_editImage));
     }
-    std::vector<std::uint8_t> image;
-    for (std::size_t s = 0; s < CurrentDisk.SectorList.size(); ++s) {
-        const SectorBytes& sector = CurrentDisk.SectorList[s].Contents;
-        image.insert(image.end(), sector.begin(), sector.end());
-    }
+    std::vector<std::uint8_t> image = SectorDumpOf(CurrentDisk);
     std::vector<std::string> changes;
     const std::vector<std::uint8_t> mended = RepairDiskette(image, changes);
     WriteFileReplacing(CorePath(out), mended);
