@@ -10,6 +10,7 @@
 
 #include "cli/card_commands.h"
 #include "cli/check_commands.h"
+#include "cli/collection_commands.h"
 #include "cli/command_error.h"
 #include "cli/edit_commands.h"
 #include "cli/report_commands.h"
@@ -410,6 +411,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddCardCommands(app, cardArguments, command, out, err);
     TEditArguments editArguments;
     AddEditCommands(app, editArguments, command, out, err);
+    TCollectionArguments collectionArguments;
+    AddCollectionCommands(app, collectionArguments, command, out, err);
     TCheckArguments checkArguments;
     AddCheckCommands(app, checkArguments, command, out, err);
     TReportArguments reportArguments;
