@@ -16,14 +16,14 @@ namespace sw::cli {
 namespace {
 
 // The diskette IMAGE names, from any container or a card volume.
-TTIDisk loadTarget(const std::string& spec, std::ostream& err) {
+TTIDisk loadTarget(const std::string& location, std::ostream& err) {
     std::string card;
     int volume = 0;
-    if (ParseCardVolume(spec, card, volume)) {
+    if (ParseCardVolume(location, card, volume)) {
         TCardSession session(card, err);
         return session.loadVolume(volume);
     }
-    return LoadDiskette(spec);
+    return LoadDiskette(location);
 }
 
 // The finding as one line, TI names shown as the catalog shows them.
@@ -96,19 +96,19 @@ int repair(const TCheckArguments& a, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int ConvertImage(const std::string& spec, const std::string& outPath, const std::string& format,
+int ConvertImage(const std::string& location, const std::string& outPath, const std::string& format,
                  bool force, std::ostream& out, std::ostream& err) {
-    const TTIDisk disk = loadTarget(spec, err);
+    const TTIDisk disk = loadTarget(location, err);
     if (!disk.ContainerNotes.empty() || IsShortImage(disk)) {
         const std::string problem = disk.ContainerNotes.empty()
                                         ? "cut short (" + SectorsPresentText(disk) + ")"
                                         : disk.ContainerNotes;
         if (!force) {
-            throw CommandError(spec + ": " + problem +
+            throw CommandError(location + ": " + problem +
                                "; nothing was written. Add --force to write it with those "
                                "sectors as zeros");
         }
-        err << "sectorwise-cli: warning: " << spec << ": " << problem
+        err << "sectorwise-cli: warning: " << location << ": " << problem
             << "; those sectors are written as zeros\n";
     }
     const TContainer container = format.empty()     ? ContainerForName(outPath)
@@ -118,11 +118,11 @@ int ConvertImage(const std::string& spec, const std::string& outPath, const std:
     std::string problem;
     const std::optional<std::vector<std::uint8_t>> bytes = EncodeDiskette(disk, container, problem);
     if (!bytes) {
-        throw CommandError(spec + ": " + problem + "; write it as a sector dump (.dsk)");
+        throw CommandError(location + ": " + problem + "; write it as a sector dump (.dsk)");
     }
     std::string card;
     int volume = 0;
-    RefuseOutputOverInput(outPath, ParseCardVolume(spec, card, volume) ? card : spec);
+    RefuseOutputOverInput(outPath, ParseCardVolume(location, card, volume) ? card : location);
     WriteFileReplacing(outPath, *bytes);
     out << outPath << ": " << ContainerDescription(container, disk.Info.SectorsPerTrack == 9)
         << " of " << disk.SectorList.size() << " sectors\n";

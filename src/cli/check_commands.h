@@ -14,11 +14,11 @@ struct TCheckArguments {
     bool Yes = false;
 };
 
-// Writes the diskette `spec` names (an image in any container, or CARD:VOL) to `outPath` in
+// Writes the diskette `location` names (an image in any container, or CARD:VOL) to `outPath` in
 // the container `format` names ("dsk", "pc99", "hfe"; empty: the one OUT's extension names).
 // A container whose sectors could not all be read, or an image cut short, is written only
 // with `force`.
-int ConvertImage(const std::string& spec, const std::string& outPath, const std::string& format,
+int ConvertImage(const std::string& location, const std::string& outPath, const std::string& format,
                  bool force, std::ostream& out, std::ostream& err);
 
 // check IMAGE and repair IMAGE OUT [--in-place]; IMAGE may be CARD:VOL.

@@ -274,19 +274,19 @@ struct TArguments {
 
 // Whether convert's input is a diskette (a card volume, or a file that loads as one) rather
 // than a TI file kept on the PC.
-bool isDisketteSource(const std::string& spec) {
+bool isDisketteSource(const std::string& location) {
     std::string card;
     int volume = 0;
-    if (ParseCardVolume(spec, card, volume)) {
+    if (ParseCardVolume(location, card, volume)) {
         return true;
     }
     try {
-        if (ClassifyPCFile(spec) == TPCFileKind::TIFiles) {
+        if (ClassifyPCFile(location) == TPCFileKind::TIFiles) {
             return false;
         }
         TTIDisk disk;
         TSectorViewState view;
-        return ReadImageFile(spec, disk, view, {});
+        return ReadImageFile(location, disk, view, {});
     } catch (const std::exception&) {
         return false;  // convertFile says what is wrong with it
     }

@@ -30,24 +30,24 @@ bool isCardOrImage(const std::string& path) {
 
 }  // namespace
 
-bool ParseCardVolume(const std::string& spec, std::string& card, int& volume) {
-    const std::size_t colon = spec.rfind(':');
-    if (isCardOrImage(spec) || colon == std::string::npos || colon + 1 >= spec.size() ||
-        std::from_chars(spec.data() + colon + 1, spec.data() + spec.size(), volume).ptr !=
-            spec.data() + spec.size() ||
-        !isCardOrImage(spec.substr(0, colon))) {
+bool ParseCardVolume(const std::string& location, std::string& card, int& volume) {
+    const std::size_t colon = location.rfind(':');
+    if (isCardOrImage(location) || colon == std::string::npos || colon + 1 >= location.size() ||
+        std::from_chars(location.data() + colon + 1, location.data() + location.size(), volume)
+                .ptr != location.data() + location.size() ||
+        !isCardOrImage(location.substr(0, colon))) {
         return false;
     }
-    card = spec.substr(0, colon);
+    card = location.substr(0, colon);
     return true;
 }
 
-TEditTarget OpenEditTarget(const std::string& spec, bool yes, std::ostream& err) {
+TEditTarget OpenEditTarget(const std::string& location, bool yes, std::ostream& err) {
     TEditTarget target;
     std::string card;
     int volume = 0;
-    if (!ParseCardVolume(spec, card, volume)) {
-        target.Store = std::make_unique<TImageFileStore>(spec);
+    if (!ParseCardVolume(location, card, volume)) {
+        target.Store = std::make_unique<TImageFileStore>(location);
         return target;
     }
     if (!yes) {

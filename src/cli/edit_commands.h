@@ -34,13 +34,13 @@ struct TEditTarget {
     std::unique_ptr<TDisketteStore> Store;
 };
 
-// Whether `spec` names a card volume as CARD:VOL (split at the last colon, CARD an existing
-// file or device, and `spec` itself no file); then `card` and `volume` are set.
-bool ParseCardVolume(const std::string& spec, std::string& card, int& volume);
+// Whether `location` names a card volume as CARD:VOL (split at the last colon, CARD an existing
+// file or device, and `location` itself no file); then `card` and `volume` are set.
+bool ParseCardVolume(const std::string& location, std::string& card, int& volume);
 
-// The diskette `spec` names: an image file, or CARD:VOL, which needs `yes` (the card is
+// The diskette `location` names: an image file, or CARD:VOL, which needs `yes` (the card is
 // opened and the volume checked).
-TEditTarget OpenEditTarget(const std::string& spec, bool yes, std::ostream& err);
+TEditTarget OpenEditTarget(const std::string& location, bool yes, std::ostream& err);
 
 // The commands that change a diskette: new, add, delete, rename, protect, label. Each works on
 // an image file or, given as CARD:VOL with --yes, on a card volume.
