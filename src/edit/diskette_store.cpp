@@ -24,16 +24,20 @@ TContainer containerNamed(const std::string& container) {
 }  // namespace
 
 std::vector<std::uint8_t> TImageFileStore::read() {
+    // Opening the source says what kind of file it is; a sector dump is then read as it is,
+    // and only a container is loaded through its decoded sectors.
     const std::unique_ptr<TSectorSource> source = OpenImageSource(m_path);
     TTIDisk disk;
+    source->open(disk);
+    m_container = containerNamed(disk.Container);
+    if (m_container == TContainer::SectorDump) {
+        source->close();
+        const std::string bytes = ReadWholeFile(m_path);
+        return {bytes.begin(), bytes.end()};
+    }
     TSectorViewState view;
     if (!LoadDiskette(*source, disk, view, {})) {
         throw TEditRefusal(m_path + ": not a TI diskette image");
-    }
-    m_container = containerNamed(disk.Container);
-    if (m_container == TContainer::SectorDump) {
-        const std::string bytes = ReadWholeFile(m_path);
-        return {bytes.begin(), bytes.end()};
     }
     // A track dump or HFE image is edited as its sectors and written back in its own kind.
     if (!disk.ContainerNotes.empty()) {
@@ -44,8 +48,7 @@ std::vector<std::uint8_t> TImageFileStore::read() {
     if (!TrackShapeOf(disk, problem)) {
         throw TEditRefusal(m_path + " (" + disk.Container + "): " + problem);
     }
-    std::vector<std::uint8_t> image = SectorDumpOf(disk);
-    return image;
+    return SectorDumpOf(disk);
 }
 
 void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
@@ -72,15 +75,21 @@ void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
 }
 
 TEditOutcome EditDiskette(TDisketteStore& store,
-                          const std::function<void(TWritableDiskette&)>& change) {
+                          const std::function<void(TWritableDiskette&)>& change,
+                          const std::function<bool()>& approve) {
     TEditOutcome outcome;
     outcome.Before = store.read();
     TWritableDiskette diskette(outcome.Before);
     change(diskette);
     outcome.After = diskette.image();
-    if (outcome.After != outcome.Before) {
-        store.write(outcome.After);
+    if (outcome.After == outcome.Before) {
+        return outcome;
     }
+    if (approve && !approve()) {
+        outcome.After = outcome.Before;
+        return outcome;
+    }
+    store.write(outcome.After);
     return outcome;
 }
 

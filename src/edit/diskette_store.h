@@ -56,9 +56,12 @@ struct TEditOutcome {
 };
 
 // Reads the diskette from `store`, makes `change` on it and writes it back: all of the change
-// or, when `change` or the write refuses, nothing.
+// or, when `change` or the write refuses, nothing. `approve` is asked once the change is made
+// in memory and only when it changes a byte; when it declines, nothing is written and After
+// equals Before, as when nothing changed.
 TEditOutcome EditDiskette(TDisketteStore& store,
-                          const std::function<void(TWritableDiskette&)>& change);
+                          const std::function<void(TWritableDiskette&)>& change,
+                          const std::function<bool()>& approve = {});
 
 // Writes a new blank diskette of `geometry` named `name` to `path`. An existing file is
 // replaced only with `replace`; otherwise it is refused and left alone.

@@ -33,14 +33,12 @@ bool TDisketteEditor::edit(const QString& text,
         throw TEditRefusal("this diskette cannot be edited");
     }
     const std::unique_ptr<TDisketteStore> store = m_maker();
-    // The change is made in memory first, so that a refusal asks nothing and writes nothing.
-    const std::vector<std::uint8_t> before = store->read();
-    TWritableDiskette diskette(before);
-    change(diskette);
-    if (diskette.image() == before || (m_confirm && !m_confirm(text))) {
+    // The question comes once the change is made in memory: a refusal asks nothing.
+    const TEditOutcome outcome =
+        EditDiskette(*store, change, [this, &text] { return !m_confirm || m_confirm(text); });
+    if (outcome.After == outcome.Before) {
         return false;
     }
-    const TEditOutcome outcome = EditDiskette(*store, change);
     m_stack->push(new TEditCommand(text, outcome));
     emit changed();
     return true;
