@@ -123,29 +123,26 @@ void TfrmMain::onTriggered(const char* name, void (TfrmMain::*handler)()) {
 }
 
 void TfrmMain::wireActions() {
-    const auto on = [this](const char* name, void (TfrmMain::*handler)()) {
-        onTriggered(name, handler);
-    };
-    on("actTIImageOpen", &TfrmMain::actTIImageOpenExecute);
-    on("actTIFileOpen", &TfrmMain::actTIFileOpenExecute);
-    on("actGotoTISector", &TfrmMain::actGotoTISectorExecute);
-    on("HelpContents", &TfrmMain::HelpContentsExecute);
-    on("actDisplayFile", &TfrmMain::actDisplayFileExecute);
-    on("actExtractFile", &TfrmMain::actExtractFileExecute);
-    on("actFormatBASIC", &TfrmMain::actFormatBASICExecute);
-    on("actFormatDV80", &TfrmMain::actFormatDV80Execute);
-    on("actFormatCompanion", &TfrmMain::actFormatCompanionExecute);
-    on("actFormatFORTH", &TfrmMain::actFormatFORTHExecute);
-    on("actNarrowList", &TfrmMain::actNarrowListExecute);
-    on("actFormatFont", &TfrmMain::actFormatFontExecute);
-    on("actSaveAs", &TfrmMain::actSaveAsExecute);
-    on("actCFtoPC", &TfrmMain::actCFtoPCExecute);
-    on("actPCtoCF", &TfrmMain::actPCtoCFExecute);
-    on("actFormatCFVol", &TfrmMain::actFormatCFVolExecute);
-    on("actFormatAllVols", &TfrmMain::actFormatAllVolsExecute);
-    on("actCSVReport", &TfrmMain::actCSVReportExecute);
-    on("actPrint", &TfrmMain::actPrintExecute);
-    on("actAbout", &TfrmMain::actAboutExecute);
+    onTriggered("actTIImageOpen", &TfrmMain::actTIImageOpenExecute);
+    onTriggered("actTIFileOpen", &TfrmMain::actTIFileOpenExecute);
+    onTriggered("actGotoTISector", &TfrmMain::actGotoTISectorExecute);
+    onTriggered("HelpContents", &TfrmMain::HelpContentsExecute);
+    onTriggered("actDisplayFile", &TfrmMain::actDisplayFileExecute);
+    onTriggered("actExtractFile", &TfrmMain::actExtractFileExecute);
+    onTriggered("actFormatBASIC", &TfrmMain::actFormatBASICExecute);
+    onTriggered("actFormatDV80", &TfrmMain::actFormatDV80Execute);
+    onTriggered("actFormatCompanion", &TfrmMain::actFormatCompanionExecute);
+    onTriggered("actFormatFORTH", &TfrmMain::actFormatFORTHExecute);
+    onTriggered("actNarrowList", &TfrmMain::actNarrowListExecute);
+    onTriggered("actFormatFont", &TfrmMain::actFormatFontExecute);
+    onTriggered("actSaveAs", &TfrmMain::actSaveAsExecute);
+    onTriggered("actCFtoPC", &TfrmMain::actCFtoPCExecute);
+    onTriggered("actPCtoCF", &TfrmMain::actPCtoCFExecute);
+    onTriggered("actFormatCFVol", &TfrmMain::actFormatCFVolExecute);
+    onTriggered("actFormatAllVols", &TfrmMain::actFormatAllVolsExecute);
+    onTriggered("actCSVReport", &TfrmMain::actCSVReportExecute);
+    onTriggered("actPrint", &TfrmMain::actPrintExecute);
+    onTriggered("actAbout", &TfrmMain::actAboutExecute);
     connect(action("actExit"), &QAction::triggered, this, &QWidget::close);
 }
 
