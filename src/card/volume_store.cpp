@@ -33,6 +33,9 @@ void TCardVolumeStore::write(const std::vector<std::uint8_t>& image) {
     if (!WriteDisketteToVolume(m_card, m_volume, disk)) {
         throw TStoreWriteFailed(displayName() + " was not written");
     }
+    if (const TBlockDrive* drive = m_card.drive(); drive != nullptr) {
+        tellWritten(drive->path().string(), m_volume);
+    }
 }
 
 }  // namespace sw

@@ -2,6 +2,7 @@
 
 #include "check/diskette_check.h"
 #include "cli/card_session.h"
+#include "cli/collection_commands.h"
 #include "cli/command_error.h"
 #include "cli/edit_commands.h"
 #include "cli/text_edge.h"
@@ -76,6 +77,7 @@ int repair(const TCheckArguments& a, std::ostream& out, std::ostream& err) {
         int volume = 0;
         RefuseOutputOverInput(a.Out, ParseCardVolume(a.Image, card, volume) ? card : a.Image);
         WriteFileReplacing(a.Out, mended);
+        RefreshIndexOf(a.Out, 0, err);
     }
     for (const std::string& change : changes) {
         out << change << "\n";

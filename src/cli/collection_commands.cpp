@@ -1,5 +1,10 @@
 #include "cli/collection_commands.h"
 
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+
 #include "collection/collection.h"
 
 namespace sw::cli {
@@ -10,14 +15,70 @@ std::string databaseOf(const TCollectionArguments& a) {
     return a.Database.empty() ? DefaultCollectionPath() : a.Database;
 }
 
+// The line that shows an index run's progress on a terminal, written over in place a few
+// times a second and wiped at the end.
+class TProgressLine {
+public:
+    explicit TProgressLine(std::ostream& err) : m_err(err) {}
+    ~TProgressLine() { clear(); }
+    TProgressLine(const TProgressLine&) = delete;
+    TProgressLine& operator=(const TProgressLine&) = delete;
+
+    void show(std::size_t done, std::size_t total, const std::string& path) {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_shown && now - m_last < std::chrono::milliseconds(100)) {
+            return;
+        }
+        m_last = now;
+        m_shown = true;
+        std::string line = "indexing " + std::to_string(done) + " of " + std::to_string(total);
+        if (!path.empty()) {
+            line += ": ";
+            const std::size_t room = kWidth > line.size() ? kWidth - line.size() : 0;
+            // The end of a long path says most: its file name.
+            line += path.size() <= room ? path : "..." + path.substr(path.size() - room + 3);
+        }
+        line.resize(kWidth, ' ');
+        m_err << "\r" << line << std::flush;
+    }
+
+    // Wipes the line, so that what is written next starts on an empty line.
+    void clear() {
+        if (m_shown) {
+            m_err << "\r" << std::string(kWidth, ' ') << "\r" << std::flush;
+            m_shown = false;
+        }
+    }
+
+private:
+    static constexpr std::size_t kWidth = 79;
+    std::ostream& m_err;
+    bool m_shown = false;
+    std::chrono::steady_clock::time_point m_last;
+};
+
 int indexFolders(const TCollectionArguments& a, std::ostream& out, std::ostream& err) {
     TCollection collection(databaseOf(a));
-    const TIndexCounts counts = collection.index(a.Folders, [&err](const std::string& warning) {
-        err << "sectorwise-cli: warning: " << warning << "\n";
-    });
-    out << counts.Images << " diskette images, " << counts.TIFiles << " TI files read; "
-        << counts.Unchanged << " unchanged; " << counts.Skipped << " other files skipped; "
-        << counts.Unreadable << " unreadable; " << counts.Removed << " gone\n";
+    TIndexCounts counts;
+    {
+        TProgressLine progress(err);
+        TIndexWatch watch;
+        watch.Warn = [&err, &progress](const std::string& warning) {
+            progress.clear();
+            err << "sectorwise-cli: warning: " << warning << "\n";
+        };
+        if (&err == &std::cerr && ::isatty(STDERR_FILENO) == 1) {
+            watch.Progress = [&progress](std::size_t done, std::size_t total,
+                                         const std::string& path) {
+                progress.show(done, total, path);
+            };
+        }
+        counts = collection.index(a.Folders, watch);
+    }
+    out << counts.Images << " diskette images, " << counts.Cards << " cards (" << counts.Volumes
+        << " volumes), " << counts.TIFiles << " TI files read; " << counts.Unchanged
+        << " unchanged; " << counts.Skipped << " other files skipped; " << counts.Unreadable
+        << " unreadable; " << counts.Removed << " gone\n";
     return 0;
 }
 
@@ -38,6 +99,12 @@ int findFiles(const TCollectionArguments& a, std::ostream& out, std::ostream& er
 }
 
 }  // namespace
+
+void RefreshIndexOf(const std::string& path, int volume, std::ostream& err) {
+    RefreshCollectionEntry(path, volume, [&err](const std::string& warning) {
+        err << "sectorwise-cli: warning: " << warning << "\n";
+    });
+}
 
 void AddCollectionCommands(CLI::App& app, TCollectionArguments& a, std::function<int()>& command,
                            std::ostream& out, std::ostream& err) {

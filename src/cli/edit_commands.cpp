@@ -9,6 +9,7 @@
 
 #include "card/volume_store.h"
 #include "cli/card_session.h"
+#include "cli/collection_commands.h"
 #include "cli/command_error.h"
 #include "cli/text_edge.h"
 #include "edit/diskette_store.h"
@@ -46,8 +47,12 @@ TEditTarget OpenEditTarget(const std::string& location, bool yes, std::ostream& 
     TEditTarget target;
     std::string card;
     int volume = 0;
+    const auto refresh = [&err](const std::string& path, int written) {
+        RefreshIndexOf(path, written, err);
+    };
     if (!ParseCardVolume(location, card, volume)) {
         target.Store = std::make_unique<TImageFileStore>(location);
+        target.Store->Written = refresh;
         return target;
     }
     if (!yes) {
@@ -57,6 +62,7 @@ TEditTarget OpenEditTarget(const std::string& location, bool yes, std::ostream& 
     target.Session = std::make_unique<TCardSession>(card, err);
     target.Session->startVolume(volume);
     target.Store = std::make_unique<TCardVolumeStore>(target.Session->card(), volume, card);
+    target.Store->Written = refresh;
     return target;
 }
 
@@ -107,7 +113,7 @@ TGeometry geometryOf(const TEditArguments& a) {
     return TGeometry::of(a.Sides, a.Tracks, kDensities.at(a.Density));
 }
 
-int newImage(const TEditArguments& a, std::ostream& out) {
+int newImage(const TEditArguments& a, std::ostream& out, std::ostream& err) {
     const std::string name = a.Name.empty() ? TINameFromPCName(a.Image) : TypedNameBytes(a.Name);
     const TGeometry geometry = geometryOf(a);
     std::error_code ignored;
@@ -115,6 +121,7 @@ int newImage(const TEditArguments& a, std::ostream& out) {
         throw CommandError(a.Image + " already exists; add --force to replace it");
     }
     WriteBlankImage(a.Image, geometry, name, a.Force);
+    RefreshIndexOf(a.Image, 0, err);
     out << a.Image << ": a blank diskette " << shown(name) << " of " << geometry.sectors()
         << " sectors\n";
     return 0;
@@ -208,7 +215,7 @@ void AddEditCommands(CLI::App& app, TEditArguments& a, std::function<int()>& com
     create->add_option("--tracks", a.Tracks, "40 or 80 tracks a side (default 40)")
         ->check(CLI::IsMember({40, 80}));
     create->add_flag("--force", a.Force, "Replace OUT if it exists");
-    create->callback([&] { command = [&] { return newImage(a, out); }; });
+    create->callback([&] { command = [&] { return newImage(a, out, err); }; });
 
     CLI::App* add = editCommand(app, "add", "Put TI files kept on the PC onto a diskette", a);
     add->add_option("FILE", a.Files, "TIFILES or v9t9 files, or text files with --text")

@@ -2,15 +2,18 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 
+#include "card/card_image_reader.h"
 #include "files/file_gathering.h"
 #include "files/pc_file_kind.h"
 #include "files/tifiles_reader.h"
 #include "format/format_choice.h"
+#include "format/forth_screen.h"
 #include "format/visible_text.h"
 #include "model/disk_loader.h"
 #include "model/forth_diskette.h"
@@ -23,17 +26,28 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSourcesABatch = 50;
+// The schema's version: a database of another version is an index of an older program and is
+// built again (it holds nothing the files do not).
+constexpr int kSchemaVersion = 2;
 
 const char* const kSchema = R"(
-PRAGMA foreign_keys = ON;
+CREATE TABLE IF NOT EXISTS folders(path TEXT PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS pcfiles(
+    id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, size INTEGER, mtime INTEGER, kind TEXT);
 CREATE TABLE IF NOT EXISTS sources(
-    id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, size INTEGER, mtime INTEGER,
-    kind TEXT, volume TEXT);
+    id INTEGER PRIMARY KEY, pcfile INTEGER NOT NULL REFERENCES pcfiles(id) ON DELETE CASCADE,
+    volume INTEGER, name TEXT, sectors INTEGER, sides INTEGER, density INTEGER, tracks INTEGER);
+CREATE INDEX IF NOT EXISTS sources_by_pcfile ON sources(pcfile);
 CREATE TABLE IF NOT EXISTS files(
     id INTEGER PRIMARY KEY, source INTEGER NOT NULL REFERENCES sources(id) ON DELETE CASCADE,
     name TEXT, type TEXT, reclen INTEGER, sectors INTEGER, protected INTEGER);
 CREATE INDEX IF NOT EXISTS files_by_source ON files(source);
 CREATE VIRTUAL TABLE IF NOT EXISTS texts USING fts5(body);
+)";
+
+const char* const kOldTables = R"(
+DROP TABLE IF EXISTS texts; DROP TABLE IF EXISTS files; DROP TABLE IF EXISTS sources;
+DROP TABLE IF EXISTS pcfiles; DROP TABLE IF EXISTS folders;
 )";
 
 // One prepared statement, finalized when it goes.
@@ -64,13 +78,19 @@ public:
             return true;
         }
         if (result != SQLITE_DONE) {
-            throw TCollectionError(std::string("the collection's database: ") +
-                                   sqlite3_errmsg(m_db));
+            const std::string reason = sqlite3_errmsg(m_db);
+            sqlite3_reset(m_statement);
+            throw TCollectionError("the collection's database: " + reason);
         }
         return false;
     }
+    // Runs the statement to its end and makes it ready to run again.
     void run() {
-        step();
+        while (step()) {
+        }
+        reset();
+    }
+    void reset() {
         sqlite3_reset(m_statement);
         sqlite3_clear_bindings(m_statement);
     }
@@ -79,11 +99,30 @@ public:
         return value == nullptr ? std::string() : reinterpret_cast<const char*>(value);
     }
     long long integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    bool null(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
 
 private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement = nullptr;
 };
+
+// A path as the index keeps it: absolute, without "." and ".." steps or a trailing separator.
+std::string normal(const std::string& path) {
+    std::string kept = fs::absolute(fs::path(path)).lexically_normal().string();
+    while (kept.size() > 1 && kept.back() == '/') {
+        kept.pop_back();
+    }
+    return kept;
+}
+
+// Whether `path` is `folder` or lies under it.
+bool isUnder(const std::string& path, const std::string& folder) {
+    if (folder == "/") {
+        return true;
+    }
+    return path.size() >= folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || path[folder.size()] == '/');
+}
 
 long long modificationTime(const fs::path& path) {
     std::error_code error;
@@ -103,6 +142,24 @@ struct TIndexedFile {
     std::string Text;
 };
 
+// A diskette: an image's, or a card volume's.
+struct TIndexedDiskette {
+    int Volume = 0;
+    std::string Name;
+    int Sectors = 0;
+    int Sides = 0;
+    int Density = 0;
+    int Tracks = 0;
+    std::vector<TIndexedFile> Files;
+};
+
+void addLines(std::string& text, const std::vector<TFormattedLine>& lines) {
+    for (const TFormattedLine& line : lines) {
+        text += Latin1ToUtf8(line.Text);
+        text += '\n';
+    }
+}
+
 TIndexedFile describe(const std::string& name, const TTIFile& file) {
     TIndexedFile described;
     described.Name = Latin1ToUtf8(TrimTI(name));
@@ -112,54 +169,236 @@ TIndexedFile describe(const std::string& name, const TTIFile& file) {
     described.Protected = (file.Header.StatusFlag & status::kProtected) != 0;
     const TFormatters formatters = AvailableFormatters(file);
     if (formatters.Basic || formatters.DV80 || formatters.Companion) {
-        for (const TFormattedLine& line : RenderFile(file, DefaultRendering(file), {})) {
-            described.Text += Latin1ToUtf8(line.Text) + "\n";
-        }
+        addLines(described.Text, RenderFile(file, DefaultRendering(file), {}));
     }
     return described;
 }
 
-// What a PC file holds as TI sources: none (no TI source), or its files and volume name.
-struct TReadSource {
-    std::string Kind;  // "image", "tifile"; empty: no TI source
-    std::string Volume;
-    std::vector<TIndexedFile> Files;
-};
+// The text of a FORTH diskette's screens: each screen's lines, control codes as blanks,
+// blank lines left out.
+std::string forthScreensText(const TTIDisk& disk) {
+    std::string text;
+    const auto sectors = static_cast<SectorNumber>(disk.SectorList.size());
+    for (SectorNumber first = 0; first < sectors; first += kForthScreenSectors) {
+        for (std::string line : ForthScreenLines(disk, first)) {
+            for (char& c : line) {
+                const auto code = static_cast<unsigned char>(c);
+                c = code < 32 || code == 127 ? ' ' : c;
+            }
+            line = TrimTI(line);
+            if (!line.empty()) {
+                text += Latin1ToUtf8(line);
+                text += '\n';
+            }
+        }
+    }
+    return text;
+}
 
-TReadSource readSource(const std::string& path) {
-    TReadSource source;
+TIndexedDiskette describeDiskette(const TTIDisk& disk, int volume) {
+    TIndexedDiskette described;
+    described.Volume = volume;
+    described.Name = Latin1ToUtf8(TrimTI(disk.Info.Diskname));
+    described.Sectors = disk.Info.SectorCount;
+    described.Sides = disk.Info.Sides;
+    described.Density = disk.Info.Density;
+    described.Tracks = disk.Info.TracksPerSide;
+    TSectorViewState view;
+    for (std::size_t index = 0; index < disk.Directory.size(); ++index) {
+        TTIFile file;
+        ExtractDisketteFile(disk, static_cast<int>(index), file, view, {});
+        described.Files.push_back(describe(disk.Directory[index].Filename, file));
+    }
+    if (IsForthDiskette(disk)) {
+        described.Files[kForthScreensIndex].Text += forthScreensText(disk);
+    }
+    return described;
+}
+
+enum class TSourceKind { None, Image, Card, TIFile };
+
+const char* kindName(TSourceKind kind) {
+    switch (kind) {
+        case TSourceKind::Image:
+            return "image";
+        case TSourceKind::Card:
+            return "card";
+        case TSourceKind::TIFile:
+            return "tifile";
+        case TSourceKind::None:
+            break;
+    }
+    return "";
+}
+
+// Reads the TI sources of a PC file, handing each diskette (or the one TI file, as a
+// diskette of one file) to `take` as it is read; `take` yields false to stop. Yields what the
+// file is.
+TSourceKind readSource(const std::string& path, const std::function<bool(TIndexedDiskette&&)>& take,
+                       const TNotice& notice) {
     if (ClassifyPCFile(path) == TPCFileKind::TIFiles) {
         TTIDisk disk;
         TTIFile file;
         TSectorViewState view;
-        if (OpenTIFilesFile(path, disk, file, view, {}) && file.Header.isTIFile()) {
-            source.Kind = "tifile";
-            const std::string stored = TrimTI(file.Header.StoredName);
-            std::string name = stored;
-            if (name.empty()) {
-                name = fs::path(path).stem().string();
-                for (char& c : name) {
-                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-                }
-            }
-            source.Files.push_back(describe(name, file));
+        if (!OpenTIFilesFile(path, disk, file, view, {}) || !file.Header.isTIFile()) {
+            return TSourceKind::None;
         }
-        return source;
+        std::string name = TrimTI(file.Header.StoredName);
+        if (name.empty()) {
+            name = fs::path(path).stem().string();
+            for (char& c : name) {
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
+        }
+        TIndexedDiskette one;
+        one.Files.push_back(describe(name, file));
+        take(std::move(one));
+        return TSourceKind::TIFile;
+    }
+    if (IsCardImage(path)) {
+        ForEachCardDiskette(
+            path,
+            [&take](int volume, const TTIDisk& disk) {
+                return take(describeDiskette(disk, volume));
+            },
+            notice);
+        return TSourceKind::Card;
     }
     TTIDisk disk;
     TSectorViewState view;
     if (!ReadImageFile(path, disk, view, {})) {
-        return source;
+        return TSourceKind::None;
     }
-    source.Kind = "image";
-    source.Volume = Latin1ToUtf8(TrimTI(disk.Info.Diskname));
-    for (std::size_t index = 0; index < disk.Directory.size(); ++index) {
-        TTIFile file;
-        ExtractDisketteFile(disk, static_cast<int>(index), file, view, {});
-        source.Files.push_back(describe(disk.Directory[index].Filename, file));
-    }
-    return source;
+    take(describeDiskette(disk, 0));
+    return TSourceKind::Image;
 }
+
+// A PC file found by the walk.
+struct TCandidate {
+    std::string Path;
+    long long Size = 0;
+    long long Mtime = 0;
+};
+
+// The writes of an index run, prepared once, in batches of transactions.
+class TIndexWriter {
+public:
+    explicit TIndexWriter(sqlite3* db)
+        : m_db(db),
+          m_known(db, "SELECT id, size, mtime FROM pcfiles WHERE path = ?"),
+          m_dropTexts(db,
+                      "DELETE FROM texts WHERE rowid IN (SELECT files.id FROM files JOIN sources "
+                      "ON sources.id = files.source WHERE sources.pcfile = ?)"),
+          m_dropPcFile(db, "DELETE FROM pcfiles WHERE id = ?"),
+          m_dropVolumeTexts(
+              db,
+              "DELETE FROM texts WHERE rowid IN (SELECT files.id FROM files JOIN sources ON "
+              "sources.id = files.source WHERE sources.pcfile = ?1 AND sources.volume = ?2)"),
+          m_dropVolume(db, "DELETE FROM sources WHERE pcfile = ?1 AND volume = ?2"),
+          m_addPcFile(db, "INSERT INTO pcfiles(path, size, kind) VALUES(?, ?, ?)"),
+          m_finish(db, "UPDATE pcfiles SET size = ?2, mtime = ?3, kind = ?4 WHERE id = ?1"),
+          m_addSource(db,
+                      "INSERT INTO sources(pcfile, volume, name, sectors, sides, density, tracks) "
+                      "VALUES(?,?,?,?,?,?,?)"),
+          m_addFile(db,
+                    "INSERT INTO files(source, name, type, reclen, sectors, protected) "
+                    "VALUES(?,?,?,?,?,?)"),
+          m_addText(db, "INSERT INTO texts(rowid, body) VALUES(?, ?)") {}
+
+    // The PC file's id when the index has it (-1 when not), and whether it is as indexed.
+    std::pair<long long, bool> known(const TCandidate& file) {
+        m_known.bind(1, file.Path);
+        std::pair<long long, bool> found{-1, false};
+        if (m_known.step()) {
+            found = {m_known.integer(0), m_known.integer(1) == file.Size && !m_known.null(2) &&
+                                             m_known.integer(2) == file.Mtime};
+        }
+        m_known.reset();
+        return found;
+    }
+
+    void drop(long long pcfile) {
+        m_dropTexts.bind(1, pcfile).run();
+        m_dropPcFile.bind(1, pcfile).run();
+    }
+
+    void dropVolume(long long pcfile, int volume) {
+        m_dropVolumeTexts.bind(1, pcfile).bind(2, static_cast<long long>(volume)).run();
+        m_dropVolume.bind(1, pcfile).bind(2, static_cast<long long>(volume)).run();
+    }
+
+    // Starts the entry of a PC file: without its modification time until it is finished, so
+    // that a run cut off in the middle of a card reads the card again next time.
+    long long start(const TCandidate& file) {
+        m_addPcFile.bind(1, file.Path).bind(2, file.Size).bind(3, std::string()).run();
+        return sqlite3_last_insert_rowid(m_db);
+    }
+
+    void finish(long long pcfile, const TCandidate& file, TSourceKind kind) {
+        m_finish.bind(1, pcfile)
+            .bind(2, file.Size)
+            .bind(3, file.Mtime)
+            .bind(4, std::string(kindName(kind)))
+            .run();
+    }
+
+    void add(long long pcfile, const TIndexedDiskette& diskette) {
+        m_addSource.bind(1, pcfile)
+            .bind(2, static_cast<long long>(diskette.Volume))
+            .bind(3, diskette.Name)
+            .bind(4, static_cast<long long>(diskette.Sectors))
+            .bind(5, static_cast<long long>(diskette.Sides))
+            .bind(6, static_cast<long long>(diskette.Density))
+            .bind(7, static_cast<long long>(diskette.Tracks))
+            .run();
+        const long long source = sqlite3_last_insert_rowid(m_db);
+        for (const TIndexedFile& file : diskette.Files) {
+            m_addFile.bind(1, source)
+                .bind(2, file.Name)
+                .bind(3, file.Type)
+                .bind(4, static_cast<long long>(file.RecordLength))
+                .bind(5, static_cast<long long>(file.Sectors))
+                .bind(6, static_cast<long long>(file.Protected))
+                .run();
+            if (!file.Text.empty()) {
+                m_addText.bind(1, sqlite3_last_insert_rowid(m_db)).bind(2, file.Text).run();
+            }
+        }
+        counted();
+    }
+
+    // Counts a source written; every kSourcesABatch of them are committed.
+    void counted() {
+        if (++m_inBatch == kSourcesABatch) {
+            exec("COMMIT");
+            exec("BEGIN");
+            m_inBatch = 0;
+        }
+    }
+
+    void exec(const char* sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            const std::string reason = message != nullptr ? message : "failed";
+            sqlite3_free(message);
+            throw TCollectionError("the collection's database: " + reason);
+        }
+    }
+
+private:
+    sqlite3* m_db;
+    TStatement m_known;
+    TStatement m_dropTexts;
+    TStatement m_dropPcFile;
+    TStatement m_dropVolumeTexts;
+    TStatement m_dropVolume;
+    TStatement m_addPcFile;
+    TStatement m_finish;
+    TStatement m_addSource;
+    TStatement m_addFile;
+    TStatement m_addText;
+    int m_inBatch = 0;
+};
 
 }  // namespace
 
@@ -184,7 +423,21 @@ TCollection::TCollection(const std::string& path) : m_path(path) {
         sqlite3_close(m_db);
         throw TIoError(path, reason);
     }
-    execute(kSchema);
+    try {
+        // Another program (or the window's indexing) may be writing: wait for it a while, and
+        // let readers read while it writes.
+        sqlite3_busy_timeout(m_db, 10000);
+        execute("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;");
+        TStatement version(m_db, "PRAGMA user_version");
+        version.step();
+        if (version.integer(0) != kSchemaVersion) {
+            execute(std::string("BEGIN;") + kOldTables + kSchema +
+                    "PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;");
+        }
+    } catch (...) {
+        sqlite3_close(m_db);
+        throw;
+    }
 }
 
 TCollection::~TCollection() {
@@ -200,121 +453,202 @@ void TCollection::execute(const std::string& sql) {
     }
 }
 
-TIndexCounts TCollection::index(const std::vector<std::string>& folders,
-                                const std::function<void(const std::string&)>& warn) {
+std::vector<std::string> TCollection::folders() {
+    TStatement all(m_db, "SELECT path FROM folders ORDER BY path");
+    std::vector<std::string> found;
+    while (all.step()) {
+        found.push_back(all.text(0));
+    }
+    return found;
+}
+
+void TCollection::addFolder(const std::string& folder) {
+    TStatement(m_db, "INSERT OR IGNORE INTO folders(path) VALUES(?)").bind(1, normal(folder)).run();
+}
+
+void TCollection::removeFolder(const std::string& folder) {
+    const std::string gone = normal(folder);
+    execute("BEGIN");
+    try {
+        TStatement(m_db, "DELETE FROM folders WHERE path = ?").bind(1, gone).run();
+        const std::vector<std::string> kept = folders();
+        TIndexWriter writer(m_db);
+        TStatement under(m_db, "SELECT id, path FROM pcfiles");
+        std::vector<long long> dropped;
+        while (under.step()) {
+            const std::string path = under.text(1);
+            const bool held = std::any_of(kept.begin(), kept.end(), [&path](const std::string& f) {
+                return isUnder(path, f);
+            });
+            if (isUnder(path, gone) && !held) {
+                dropped.push_back(under.integer(0));
+            }
+        }
+        for (const long long id : dropped) {
+            writer.drop(id);
+        }
+        execute("COMMIT");
+    } catch (...) {
+        execute("ROLLBACK");
+        throw;
+    }
+}
+
+bool TCollection::covered(const std::string& path) {
+    const std::vector<std::string> all = folders();
+    return std::any_of(all.begin(), all.end(),
+                       [&path](const std::string& folder) { return isUnder(path, folder); });
+}
+
+namespace {
+
+// The PC files under the folders, and what the walk passed over.
+std::vector<TCandidate> walk(const std::vector<std::string>& folders, TIndexCounts& counts,
+                             const TIndexWatch& watch) {
+    std::vector<TCandidate> found;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        fs::recursive_directory_iterator at(folder, fs::directory_options::skip_permission_denied,
+                                            error);
+        if (error) {
+            throw TIoError(folder, error.message());
+        }
+        for (; at != fs::recursive_directory_iterator(); at.increment(error)) {
+            if (error) {
+                if (watch.Warn) {
+                    watch.Warn(at->path().string() + ": " + error.message());
+                }
+                error.clear();
+                continue;
+            }
+            if (watch.Cancel != nullptr && watch.Cancel->load()) {
+                return found;
+            }
+            const std::string path = normal(at->path().string());
+            std::error_code statusError;
+            const fs::file_status status = fs::status(path, statusError);
+            if (fs::is_directory(status)) {
+                continue;
+            }
+            const auto size =
+                fs::is_regular_file(status) ? fs::file_size(path, statusError) : std::uintmax_t{0};
+            if (!fs::is_regular_file(status) || size == 0 || statusError) {
+                ++counts.Skipped;  // FIFOs and devices are never opened
+                continue;
+            }
+            found.push_back({path, static_cast<long long>(size), modificationTime(path)});
+        }
+    }
+    return found;
+}
+
+// Reads one PC file into the index: its entry made, each diskette written as it is read, the
+// entry finished. False when it holds no TI source (its entry then goes) or the run was
+// cancelled in the middle of a card (the entry stays unfinished, to be read again).
+bool store(TIndexWriter& writer, const TCandidate& file, TIndexCounts& counts,
+           const TIndexWatch& watch) {
+    const long long pcfile = writer.start(file);
+    bool stopped = false;
+    const TSourceKind kind = readSource(
+        file.Path,
+        [&](TIndexedDiskette&& diskette) {
+            writer.add(pcfile, diskette);
+            counts.Volumes += diskette.Volume > 0 ? 1 : 0;
+            stopped = watch.Cancel != nullptr && watch.Cancel->load();
+            return !stopped;
+        },
+        [&](const std::string& notice) {
+            if (watch.Warn) {
+                watch.Warn(file.Path + ": " + notice);
+            }
+        });
+    switch (kind) {
+        case TSourceKind::None:
+            writer.drop(pcfile);
+            ++counts.Skipped;
+            return false;
+        case TSourceKind::Image:
+            ++counts.Images;
+            break;
+        case TSourceKind::Card:
+            ++counts.Cards;
+            break;
+        case TSourceKind::TIFile:
+            ++counts.TIFiles;
+            break;
+    }
+    if (!stopped) {
+        writer.finish(pcfile, file, kind);
+    }
+    return !stopped;
+}
+
+}  // namespace
+
+TIndexCounts TCollection::index(const std::vector<std::string>& folders, const TIndexWatch& watch) {
     TIndexCounts counts;
-    TStatement known(m_db, "SELECT id, size, mtime FROM sources WHERE path = ?");
-    TStatement dropTexts(
-        m_db, "DELETE FROM texts WHERE rowid IN (SELECT id FROM files WHERE source = ?)");
-    TStatement dropSource(m_db, "DELETE FROM sources WHERE id = ?");
-    TStatement addSource(m_db,
-                         "INSERT INTO sources(path, size, mtime, kind, volume) VALUES(?,?,?,?,?)");
-    TStatement addFile(m_db,
-                       "INSERT INTO files(source, name, type, reclen, sectors, protected) "
-                       "VALUES(?,?,?,?,?,?)");
-    TStatement addText(m_db, "INSERT INTO texts(rowid, body) VALUES(?, ?)");
-    const auto drop = [&](long long id) {
-        dropTexts.bind(1, id).run();
-        dropSource.bind(1, id).run();
-    };
-    std::set<std::string> seen;
-    int inBatch = 0;
+    for (const std::string& folder : folders) {
+        if (!fs::is_directory(folder)) {
+            throw TIoError(folder, "not a folder");
+        }
+    }
+    const std::vector<TCandidate> candidates = walk(folders, counts, watch);
+    const auto cancelled = [&watch] { return watch.Cancel != nullptr && watch.Cancel->load(); };
+    TIndexWriter writer(m_db);
     execute("BEGIN");
     try {
         for (const std::string& folder : folders) {
-            std::error_code error;
-            fs::recursive_directory_iterator walk(
-                folder, fs::directory_options::skip_permission_denied, error);
-            if (error) {
-                throw TIoError(folder, error.message());
+            addFolder(folder);
+        }
+        std::set<std::string> seen;
+        for (std::size_t done = 0; done < candidates.size() && !cancelled(); ++done) {
+            const TCandidate& file = candidates[done];
+            if (watch.Progress) {
+                watch.Progress(done, candidates.size(), file.Path);
             }
-            for (; walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-                if (error) {
-                    warn(walk->path().string() + ": " + error.message());
-                    error.clear();
-                    continue;
-                }
-                const fs::path path = fs::absolute(walk->path()).lexically_normal();
-                std::error_code statusError;
-                const fs::file_status status = fs::status(path, statusError);
-                if (fs::is_directory(status)) {
-                    continue;
-                }
-                const auto size = fs::is_regular_file(status) ? fs::file_size(path, statusError)
-                                                              : std::uintmax_t{0};
-                if (!fs::is_regular_file(status) || size == 0) {
-                    ++counts.Skipped;  // FIFOs and devices are never opened
-                    continue;
-                }
-                const std::string name = path.string();
-                seen.insert(name);
-                const long long mtime = modificationTime(path);
-                known.bind(1, name);
-                long long id = -1;
-                bool same = false;
-                if (known.step()) {
-                    id = known.integer(0);
-                    same = known.integer(1) == static_cast<long long>(size) &&
-                           known.integer(2) == mtime;
-                }
-                known.run();
-                if (same) {
-                    ++counts.Unchanged;
-                    continue;
-                }
-                if (id >= 0) {
-                    drop(id);
-                }
-                TReadSource source;
-                try {
-                    source = readSource(name);
-                } catch (const std::exception& failure) {
-                    warn(failure.what());
-                    ++counts.Unreadable;
-                    continue;
-                }
-                if (source.Kind.empty()) {
-                    ++counts.Skipped;
-                    continue;
-                }
-                ++(source.Kind == "image" ? counts.Images : counts.TIFiles);
-                addSource.bind(1, name)
-                    .bind(2, static_cast<long long>(size))
-                    .bind(3, mtime)
-                    .bind(4, source.Kind)
-                    .bind(5, source.Volume)
-                    .run();
-                const long long sourceId = sqlite3_last_insert_rowid(m_db);
-                for (const TIndexedFile& file : source.Files) {
-                    addFile.bind(1, sourceId)
-                        .bind(2, file.Name)
-                        .bind(3, file.Type)
-                        .bind(4, static_cast<long long>(file.RecordLength))
-                        .bind(5, static_cast<long long>(file.Sectors))
-                        .bind(6, static_cast<long long>(file.Protected))
-                        .run();
-                    if (!file.Text.empty()) {
-                        addText.bind(1, sqlite3_last_insert_rowid(m_db)).bind(2, file.Text).run();
-                    }
-                }
-                if (++inBatch == kSourcesABatch) {
-                    execute("COMMIT");
-                    execute("BEGIN");
-                    inBatch = 0;
-                }
+            seen.insert(file.Path);
+            const auto [id, same] = writer.known(file);
+            if (same) {
+                ++counts.Unchanged;
+                continue;
             }
-            // Sources under this folder that are gone.
-            const std::string prefix = fs::absolute(fs::path(folder)).lexically_normal().string();
-            TStatement under(m_db, "SELECT id, path FROM sources WHERE substr(path, 1, ?) = ?");
-            under.bind(1, static_cast<long long>(prefix.size())).bind(2, prefix);
+            if (id >= 0) {
+                writer.drop(id);
+            }
+            try {
+                store(writer, file, counts, watch);
+            } catch (const TCollectionError&) {
+                throw;
+            } catch (const std::exception& failure) {
+                // What was written of it goes; the rest of the run goes on.
+                if (const auto [partial, ignored] = writer.known(file); partial >= 0) {
+                    writer.drop(partial);
+                }
+                if (watch.Warn) {
+                    watch.Warn(failure.what());
+                }
+                ++counts.Unreadable;
+            }
+        }
+        counts.Cancelled = cancelled();
+        if (!counts.Cancelled) {
+            if (watch.Progress) {
+                watch.Progress(candidates.size(), candidates.size(), {});
+            }
+            // PC files under these folders that are gone.
+            TStatement all(m_db, "SELECT id, path FROM pcfiles");
             std::vector<long long> gone;
-            while (under.step()) {
-                if (seen.count(under.text(1)) == 0) {
-                    gone.push_back(under.integer(0));
+            while (all.step()) {
+                const std::string path = all.text(1);
+                const bool under = std::any_of(
+                    folders.begin(), folders.end(),
+                    [&path](const std::string& folder) { return isUnder(path, normal(folder)); });
+                if (under && seen.count(path) == 0) {
+                    gone.push_back(all.integer(0));
                 }
             }
             for (const long long id : gone) {
-                drop(id);
+                writer.drop(id);
                 ++counts.Removed;
             }
         }
@@ -326,25 +660,121 @@ TIndexCounts TCollection::index(const std::vector<std::string>& folders,
     return counts;
 }
 
-std::vector<TFoundFile> TCollection::find(const std::string& pattern, const std::string& words) {
-    std::string sql =
-        "SELECT sources.path, files.name, files.type, files.sectors FROM files "
-        "JOIN sources ON sources.id = files.source WHERE upper(files.name) GLOB upper(?1)";
-    if (!words.empty()) {
-        sql += " AND files.id IN (SELECT rowid FROM texts WHERE texts MATCH ?2)";
+bool TCollection::refresh(const std::string& path, int volume) {
+    const std::string kept = normal(path);
+    if (!covered(kept)) {
+        return false;
     }
-    sql += " ORDER BY sources.path, files.name";
+    TIndexWriter writer(m_db);
+    execute("BEGIN");
+    try {
+        std::error_code error;
+        const auto size = fs::file_size(kept, error);
+        TCandidate file{kept, static_cast<long long>(size), modificationTime(kept)};
+        const auto [id, same] = writer.known(file);
+        TIndexCounts counts;
+        if (error) {
+            if (id >= 0) {
+                writer.drop(id);
+            }
+        } else if (volume > 0 && id >= 0) {
+            // Only the volume written changed: it alone is read again.
+            writer.dropVolume(id, volume);
+            TTIDisk disk;
+            if (ReadCardDiskette(kept, volume, disk, {})) {
+                writer.add(id, describeDiskette(disk, volume));
+            }
+            writer.finish(id, file, TSourceKind::Card);
+        } else {
+            if (id >= 0) {
+                writer.drop(id);
+            }
+            store(writer, file, counts, {});
+        }
+        execute("COMMIT");
+    } catch (...) {
+        execute("ROLLBACK");
+        throw;
+    }
+    return true;
+}
+
+namespace {
+
+// The line of a snippet that holds its first match, trimmed.
+std::string excerptLine(const std::string& snippet) {
+    const std::size_t match = snippet.find(kMatchStart);
+    if (match == std::string::npos) {
+        return {};
+    }
+    const std::size_t before = snippet.rfind('\n', match);
+    const std::size_t from = before == std::string::npos ? 0 : before + 1;
+    const std::size_t to = snippet.find('\n', match);
+    std::string line =
+        snippet.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    const std::size_t first = line.find_first_not_of(' ');
+    const std::size_t last = line.find_last_not_of(' ');
+    return first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::vector<TFoundFile> TCollection::find(const std::string& pattern, const std::string& words,
+                                          std::size_t limit) {
+    std::string sql =
+        "SELECT pcfiles.path, sources.volume, pcfiles.kind, files.name, files.type, "
+        "files.sectors, ";
+    if (words.empty()) {
+        sql += "'' FROM files";
+    } else {
+        sql +=
+            "snippet(texts, 0, char(1), char(2), '', 16) FROM texts "
+            "JOIN files ON files.id = texts.rowid";
+    }
+    sql +=
+        " JOIN sources ON sources.id = files.source JOIN pcfiles ON pcfiles.id = sources.pcfile "
+        "WHERE pcfiles.mtime IS NOT NULL AND upper(files.name) GLOB upper(?1)";
+    if (!words.empty()) {
+        sql += " AND texts MATCH ?2";
+    }
+    sql += " ORDER BY pcfiles.path, sources.volume, files.name LIMIT ?3";
     TStatement query(m_db, sql.c_str());
     query.bind(1, pattern.empty() ? std::string("*") : pattern);
     if (!words.empty()) {
         query.bind(2, words);
     }
+    query.bind(3, limit == 0 ? -1LL : static_cast<long long>(limit));
     std::vector<TFoundFile> found;
     while (query.step()) {
-        found.push_back(
-            {query.text(0), query.text(1), query.text(2), static_cast<int>(query.integer(3))});
+        TFoundFile file;
+        file.Path = query.text(0);
+        file.Volume = static_cast<int>(query.integer(1));
+        file.TIFile = query.text(2) == kindName(TSourceKind::TIFile);
+        file.Source = file.Volume > 0 ? file.Path + ":" + std::to_string(file.Volume) : file.Path;
+        file.Name = query.text(3);
+        file.Type = query.text(4);
+        file.Sectors = static_cast<int>(query.integer(5));
+        file.Excerpt = excerptLine(query.text(6));
+        found.push_back(std::move(file));
     }
     return found;
+}
+
+void RefreshCollectionEntry(const std::string& path, int volume,
+                            const std::function<void(const std::string&)>& warn,
+                            const std::string& database) {
+    std::error_code error;
+    if (!fs::is_regular_file(database, error)) {
+        return;
+    }
+    try {
+        TCollection collection(database);
+        collection.refresh(path, volume);
+    } catch (const std::exception& failure) {
+        if (warn) {
+            warn(std::string("the collection's index was not updated: ") + failure.what());
+        }
+    }
 }
 
 }  // namespace sw

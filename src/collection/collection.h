@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -19,30 +21,54 @@ public:
 // What an index run found.
 struct TIndexCounts {
     int Images = 0;      // diskette images read (any container)
+    int Cards = 0;       // card images read
+    int Volumes = 0;     // diskette volumes of those cards
     int TIFiles = 0;     // TIFILES and v9t9 files read
-    int Unchanged = 0;   // sources whose size and modification time had not changed
+    int Unchanged = 0;   // PC files whose size and modification time had not changed
     int Skipped = 0;     // files that are no TI source, empty files, FIFOs, devices
     int Unreadable = 0;  // files that could not be read (each one warned about)
-    int Removed = 0;     // sources whose files are gone
+    int Removed = 0;     // PC files that are gone
+    bool Cancelled = false;
 };
 
-// One TI file found: where it is (the image's path, or the TI file's own), its TI name (UTF-8,
-// each byte as its Latin-1 character, trailing blanks trimmed), type and sectors.
+// Who hears an index run: each file that could not be read, the progress (PC files looked
+// at of those found, and the one being read), and a flag that stops the run when set.
+struct TIndexWatch {
+    std::function<void(const std::string& warning)> Warn;
+    std::function<void(std::size_t done, std::size_t total, const std::string& path)> Progress;
+    const std::atomic<bool>* Cancel = nullptr;
+};
+
+// The marks around each matched word in an excerpt.
+inline constexpr char kMatchStart = '\x01';
+inline constexpr char kMatchEnd = '\x02';
+
+// One TI file found.
 struct TFoundFile {
+    // Where it is as the user names it: the image's path, CARD:VOL for a card volume, or the
+    // TI file's own path.
     std::string Source;
+    std::string Path;  // the PC file: the image, the card or the TI file
+    int Volume = 0;    // the card volume; 0 for an image or a TI file
+    bool TIFile = false;
+    // Its TI name (UTF-8, each byte as its Latin-1 character, blanks trimmed), type, sectors.
     std::string Name;
     std::string Type;
     int Sectors = 0;
+    // For a search by words: a stretch of its text around them on one line, each matched
+    // word between kMatchStart and kMatchEnd.
+    std::string Excerpt;
 };
 
 // The default place of the index: $XDG_DATA_HOME/sectorwise/collection.sqlite, or
 // ~/.local/share/sectorwise/collection.sqlite.
 std::string DefaultCollectionPath();
 
-// An index of the TI sources under some folders, kept in an SQLite database: for each source
-// its path, size and modification time and volume name; for each TI file its name, type,
-// record length, sectors and protection; the text of each file a formatter renders, in a
-// full-text table.
+// An index of the TI sources under some folders, kept in an SQLite database: the folders; for
+// each PC file its path, size and modification time; for each diskette in it (an image, or
+// each volume of a card) its volume name and geometry; for each TI file its name, type,
+// record length, sectors and protection; the text of each file a formatter renders (and the
+// screens of a FORTH diskette, with its screens file), in a full-text table.
 class TCollection {
 public:
     // Opens or makes the database at `path` (its folder made when missing).
@@ -51,23 +77,44 @@ public:
     TCollection(const TCollection&) = delete;
     TCollection& operator=(const TCollection&) = delete;
 
-    // Walks `folders` recursively and brings the index up to date: sources found by content
-    // (never by name), unchanged ones skipped, changed ones read again, gone ones dropped.
-    // Symbolic links to folders are not followed (no loops); FIFOs and devices are never
-    // opened. Each batch of sources is written in one transaction. `warn` hears each file that
-    // could not be read.
-    TIndexCounts index(const std::vector<std::string>& folders,
-                       const std::function<void(const std::string&)>& warn);
+    // Adds `folders` to the collection and brings the index of every file under them up to
+    // date: sources found by content (never by name), unchanged ones skipped, changed ones
+    // read again, gone ones dropped. Symbolic links to folders are not followed (no loops);
+    // FIFOs and devices are never opened. Each batch of sources is written in one
+    // transaction: a run cut off keeps what it wrote whole and the rest as it was. A
+    // cancelled run keeps what it finished and drops nothing.
+    TIndexCounts index(const std::vector<std::string>& folders, const TIndexWatch& watch = {});
+    // The folders of the collection, in name order.
+    std::vector<std::string> folders();
+    // Adds a folder to the collection without indexing it yet.
+    void addFolder(const std::string& folder);
+    // Takes a folder out of the collection, with every source under it that no other folder
+    // of the collection holds.
+    void removeFolder(const std::string& folder);
+
+    // Reads the PC file `path` again when it lies in a folder of the collection (for a card,
+    // only its volume `volume`); false when it lies in none. Editing calls it after saving.
+    bool refresh(const std::string& path, int volume = 0);
 
     // The TI files whose name matches `pattern` (a glob, ignoring the case of ASCII letters;
     // empty: any) and whose rendered text matches `words` (the full-text query syntax; empty:
-    // any), in source and name order.
-    std::vector<TFoundFile> find(const std::string& pattern, const std::string& words);
+    // any), in path, volume and name order; at most `limit` of them (0: all).
+    std::vector<TFoundFile> find(const std::string& pattern, const std::string& words,
+                                 std::size_t limit = 0);
 
 private:
     void execute(const std::string& sql);
+    bool covered(const std::string& path);
     sqlite3* m_db = nullptr;
     std::string m_path;
 };
+
+// After a diskette image (or volume `volume` of a card) was saved: refreshes its entry in the
+// collection at `database` (by default the user's) when that collection exists and holds the
+// file's folder. Never makes a database; a collection that cannot be updated is told through
+// `warn`, the save stays done.
+void RefreshCollectionEntry(const std::string& path, int volume,
+                            const std::function<void(const std::string&)>& warn,
+                            const std::string& database = DefaultCollectionPath());
 
 }  // namespace sw

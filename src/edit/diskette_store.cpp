@@ -57,6 +57,7 @@ void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
     }
     if (*m_container == TContainer::SectorDump) {
         WriteFileReplacing(m_path, image);
+        tellWritten(m_path, 0);
         return;
     }
     TMemoryImageSource source(image);
@@ -72,6 +73,7 @@ void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
     }
     WriteFileReplacing(m_path, *m_container == TContainer::HFE ? EncodeHFE(image, *shape)
                                                                : EncodePC99(image, *shape));
+    tellWritten(m_path, 0);
 }
 
 TEditOutcome EditDiskette(TDisketteStore& store,

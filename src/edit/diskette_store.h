@@ -30,6 +30,17 @@ public:
     virtual std::vector<std::uint8_t> read() = 0;
     // Puts back `image` whole, or leaves the store as it was and throws.
     virtual void write(const std::vector<std::uint8_t>& image) = 0;
+
+    // Heard after each write that succeeded, with the PC file written and the card volume (0
+    // for an image file): the collection's index follows saved diskettes through it.
+    std::function<void(const std::string& path, int volume)> Written;
+
+protected:
+    void tellWritten(const std::string& path, int volume) const {
+        if (Written) {
+            Written(path, volume);
+        }
+    }
 };
 
 // A diskette image file, written back in the container it was read from: a sector dump as

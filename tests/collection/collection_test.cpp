@@ -4,13 +4,17 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 
+#include "card/card_image_reader.h"
+#include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
 #include "edit/writable_diskette.h"
 #include "files/file_gathering.h"
 #include "files/tifiles_export.h"
 #include "model/disk_loader.h"
 #include "model/image_sources.h"
+#include "model/io_error.h"
 #include "model/sector_source.h"
 #include "support/test_support.h"
 
@@ -41,15 +45,34 @@ std::vector<std::uint8_t> letterFile() {
     return TIFilesBytes(BuildExportHeader(file.Header), file);
 }
 
+std::vector<std::string> excerpts(const std::vector<TFoundFile>& found) {
+    std::vector<std::string> out;
+    for (const TFoundFile& file : found) {
+        std::string shown = file.Excerpt;
+        for (char& c : shown) {
+            c = c == kMatchStart ? '[' : c == kMatchEnd ? ']' : c;
+        }
+        out.push_back(shown);
+    }
+    return out;
+}
+
+void touchLater(const fs::path& path) {
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
+}
+
 // A small collection: the demo diskette without an extension two folders down, the FORTH
-// demo, a TIFILES file, and what is no TI source: junk, an empty file, a FIFO and a link that
-// loops back up.
+// demo, a card without an extension (the demo diskette and the FORTH demo on volumes 1 and 2,
+// a blank formatted volume 4), a TIFILES file, and what is no TI source: junk, an empty file,
+// a FIFO and a link that loops back up.
 class CollectionTest : public testing::Test {
 protected:
     CollectionTest() : m_root(m_dir.path() / "tree"), m_db(m_dir.file("index.sqlite")) {
         fs::create_directories(m_root / "a" / "b");
+        fs::create_directories(m_root / "cards");
         test::WriteBytes((m_root / "a" / "b" / "demo").string(), demo::DemoDisketteImage());
         test::WriteBytes((m_root / "a" / "forth.dsk").string(), demo::DemoForthDisketteImage());
+        test::WriteBytes((m_root / "cards" / "DEMO").string(), demo::DemoCardImage());
         test::WriteBytes((m_root / "LETTER").string(), letterFile());
         test::WriteText((m_root / "notes.txt").string(), "not a TI file\n");
         test::WriteText((m_root / "empty").string(), "");
@@ -57,9 +80,14 @@ protected:
         fs::create_directory_symlink("..", m_root / "a" / "b" / "up");
     }
 
-    TIndexCounts index(TCollection& collection) {
-        return collection.index({m_root.string()},
-                                [this](const std::string& w) { m_warnings.push_back(w); });
+    TIndexCounts index(TCollection& collection, TIndexWatch watch = {}) {
+        watch.Warn = [this](const std::string& w) { m_warnings.push_back(w); };
+        return collection.index({m_root.string()}, watch);
+    }
+
+    std::vector<std::string> find(TCollection& collection, const std::string& pattern,
+                                  const std::string& words = {}) {
+        return lines(collection.find(pattern, words), m_root);
     }
 
     TempDir m_dir;
@@ -68,93 +96,214 @@ protected:
     std::vector<std::string> m_warnings;
 };
 
+// Files the tree holds in all: the demo diskette's 6 twice (image and volume 1), the FORTH
+// demo's 3 twice (image and volume 2), and the TIFILES file.
+constexpr std::size_t kFilesInTree = 19;
+
 TEST_F(CollectionTest, FindsEveryTISourceByContentAndAnswersByNameAndText) {
     TCollection collection(m_db);
     const TIndexCounts counts = index(collection);
     EXPECT_EQ(counts.Images, 2);
+    EXPECT_EQ(counts.Cards, 1);
+    EXPECT_EQ(counts.Volumes, 3);  // the two diskettes and the blank formatted volume
     EXPECT_EQ(counts.TIFiles, 1);
     EXPECT_EQ(counts.Skipped, 3);  // the text file, the empty file, the FIFO
     EXPECT_TRUE(m_warnings.empty());
     EXPECT_EQ(
-        lines(collection.find("l*", ""), m_root),
-        (std::vector<std::string>{"LETTER\tLETTER\tDV 80 U\t3", "a/b/demo\tLETTER\tDV 80 U\t3"}));
-    EXPECT_EQ(collection.find("*", "").size(), 10u);
-    EXPECT_EQ(collection.find("", "").size(), 10u);
-    // Words of the rendered text: the BASIC listing, the TI-Writer letter.
-    EXPECT_EQ(lines(collection.find("", "print"), m_root),
-              std::vector<std::string>{"a/b/demo\tHELLO\tIMAGE U\t1"});
+        find(collection, "l*"),
+        (std::vector<std::string>{"LETTER\tLETTER\tDV 80 U\t3", "a/b/demo\tLETTER\tDV 80 U\t3",
+                                  "cards/DEMO:1\tLETTER\tDV 80 U\t3"}));
+    EXPECT_EQ(collection.find("*", "").size(), kFilesInTree);
+    EXPECT_EQ(collection.find("", "").size(), kFilesInTree);
+    EXPECT_EQ(collection.find("*", "", 4).size(), 4u);
+    // Words of the rendered text: the BASIC listing, the TI-Writer letter, FORTH screens.
+    EXPECT_EQ(find(collection, "", "print"),
+              (std::vector<std::string>{"a/b/demo\tHELLO\tIMAGE U\t1",
+                                        "cards/DEMO:1\tHELLO\tIMAGE U\t1"}));
     EXPECT_EQ(
-        lines(collection.find("", "\"demonstration diskette\""), m_root),
-        (std::vector<std::string>{"LETTER\tLETTER\tDV 80 U\t3", "a/b/demo\tLETTER\tDV 80 U\t3"}));
-    EXPECT_EQ(lines(collection.find("H*", "print OR demonstration"), m_root),
-              std::vector<std::string>{"a/b/demo\tHELLO\tIMAGE U\t1"});
+        find(collection, "", "\"demonstration diskette\""),
+        (std::vector<std::string>{"LETTER\tLETTER\tDV 80 U\t3", "a/b/demo\tLETTER\tDV 80 U\t3",
+                                  "cards/DEMO:1\tLETTER\tDV 80 U\t3"}));
+    EXPECT_EQ(find(collection, "", "squares"),
+              (std::vector<std::string>{"a/forth.dsk\tSYS-SCRNS\tDF128 U\t4",
+                                        "cards/DEMO:2\tSYS-SCRNS\tDF128 U\t4"}));
+    EXPECT_EQ(excerpts(collection.find("", "squares")).front(), "GREET  5 [SQUARES]");
+    EXPECT_EQ(find(collection, "H*", "print OR demonstration"),
+              (std::vector<std::string>{"a/b/demo\tHELLO\tIMAGE U\t1",
+                                        "cards/DEMO:1\tHELLO\tIMAGE U\t1"}));
     EXPECT_TRUE(collection.find("", "nowhere").empty());
     EXPECT_THROW(collection.find("", "\"unterminated"), TCollectionError);
+    // Each card volume found names the card and the volume.
+    const TFoundFile onCard = collection.find("SYS-SCRNS", "").back();
+    EXPECT_EQ(onCard.Path, (m_root / "cards" / "DEMO").string());
+    EXPECT_EQ(onCard.Volume, 2);
+    EXPECT_FALSE(onCard.TIFile);
+    EXPECT_TRUE(collection.find("LETTER", "").front().TIFile);
+    EXPECT_EQ(collection.folders(), std::vector<std::string>{m_root.string()});
 }
 
 TEST_F(CollectionTest, AReindexReadsOnlyWhatChangedAndDropsWhatIsGone) {
     TCollection collection(m_db);
     index(collection);
     const TIndexCounts again = index(collection);
-    EXPECT_EQ(again.Images + again.TIFiles, 0);
-    EXPECT_EQ(again.Unchanged, 3);
+    EXPECT_EQ(again.Images + again.Cards + again.TIFiles, 0);
+    EXPECT_EQ(again.Unchanged, 4);
 
     // The demo loses MEMO (another size is another file), and the TIFILES file goes.
     TWritableDiskette changed(demo::DemoDisketteImage());
     changed.deleteFile("MEMO");
     changed.addFile("NEWFILE", ProgramFile(std::vector<std::uint8_t>(3000, 1)));
     test::WriteBytes((m_root / "a" / "b" / "demo").string(), changed.image());
-    fs::last_write_time(m_root / "a" / "b" / "demo",
-                        fs::last_write_time(m_root / "a" / "b" / "demo") + std::chrono::seconds(2));
+    touchLater(m_root / "a" / "b" / "demo");
     fs::remove(m_root / "LETTER");
     const TIndexCounts third = index(collection);
     EXPECT_EQ(third.Images, 1);
-    EXPECT_EQ(third.Unchanged, 1);
+    EXPECT_EQ(third.Unchanged, 2);
     EXPECT_EQ(third.Removed, 1);
-    EXPECT_TRUE(collection.find("MEMO", "").empty());
-    EXPECT_EQ(lines(collection.find("new*", ""), m_root),
-              std::vector<std::string>{"a/b/demo\tNEWFILE\tIMAGE U\t12"});
-    EXPECT_EQ(lines(collection.find("LETTER", ""), m_root),
-              std::vector<std::string>{"a/b/demo\tLETTER\tDV 80 U\t3"});
+    EXPECT_EQ(find(collection, "MEMO"), std::vector<std::string>{"cards/DEMO:1\tMEMO\tIV254 U\t2"});
+    EXPECT_EQ(find(collection, "new*"), std::vector<std::string>{"a/b/demo\tNEWFILE\tIMAGE U\t12"});
+    EXPECT_EQ(find(collection, "LETTER"),
+              (std::vector<std::string>{"a/b/demo\tLETTER\tDV 80 U\t3",
+                                        "cards/DEMO:1\tLETTER\tDV 80 U\t3"}));
 }
 
-// A run that fails part way leaves the index it found.
-TEST_F(CollectionTest, AnInterruptedRunLeavesThePreviousIndex) {
+// A run that fails part way leaves the index it found; one cancelled keeps what it finished.
+TEST_F(CollectionTest, AnInterruptedOrCancelledRunLeavesTheIndexWhole) {
     TCollection collection(m_db);
     index(collection);
     fs::remove(m_root / "LETTER");
-    EXPECT_THROW(collection.index({m_root.string(), m_dir.file("missing")}, {}), std::exception);
-    EXPECT_EQ(collection.find("LETTER", "").size(), 2u);
+    TWritableDiskette changed(demo::DemoDisketteImage());
+    changed.addFile("NEWFILE", ProgramFile(std::vector<std::uint8_t>(300, 1)));
+    test::WriteBytes((m_root / "a" / "b" / "demo").string(), changed.image());
+    touchLater(m_root / "a" / "b" / "demo");
+
+    TIndexWatch failing;
+    failing.Progress = [](std::size_t done, std::size_t, const std::string&) {
+        if (done == 3) {
+            throw std::runtime_error("cut off");
+        }
+    };
+    EXPECT_THROW(index(collection, failing), std::runtime_error);
+    EXPECT_EQ(collection.find("*", "").size(), kFilesInTree);
+    EXPECT_TRUE(collection.find("NEWFILE", "").empty());
+    EXPECT_THROW(collection.index({m_root.string(), m_dir.file("missing")}), TIoError);
     // The database reopens as it was.
-    TCollection reopened(m_db);
-    EXPECT_EQ(reopened.find("*", "").size(), 10u);
+    EXPECT_EQ(TCollection(m_db).find("*", "").size(), kFilesInTree);
+
+    std::atomic<bool> cancel = false;
+    TIndexWatch cancelling;
+    cancelling.Cancel = &cancel;
+    cancelling.Progress = [&cancel](std::size_t done, std::size_t, const std::string&) {
+        cancel = done == 1;
+    };
+    const TIndexCounts cut = index(collection, cancelling);
+    EXPECT_TRUE(cut.Cancelled);
+    EXPECT_EQ(cut.Removed, 0);
+    EXPECT_EQ(collection.find("LETTER", "").size(), 3u);  // the gone file is dropped only
+                                                          // by a whole run
+    const TIndexCounts rest = index(collection);
+    EXPECT_FALSE(rest.Cancelled);
+    EXPECT_EQ(rest.Removed, 1);
+    EXPECT_EQ(find(collection, "NEWFILE"),
+              std::vector<std::string>{"a/b/demo\tNEWFILE\tIMAGE U\t2"});
 }
 
-// The images other tools wrote, indexed as a collection: every file of each found.
-TEST(CollectionFixturesTest, EveryFileOfEveryImageIsFound) {
+// Saving an edit refreshes the entry of what was saved: an image, or one volume of a card.
+TEST_F(CollectionTest, ARefreshReadsOneImageOrOneVolumeAgain) {
+    TCollection collection(m_db);
+    index(collection);
+
+    const fs::path image = m_root / "a" / "b" / "demo";
+    TWritableDiskette changed(demo::DemoDisketteImage());
+    changed.renameFile("MEMO", "REMINDER");
+    test::WriteBytes(image.string(), changed.image());
+    EXPECT_TRUE(collection.refresh(image.string()));
+    EXPECT_EQ(find(collection, "REMINDER"),
+              std::vector<std::string>{"a/b/demo\tREMINDER\tIV254 U\t2"});
+
+    const fs::path card = m_root / "cards" / "DEMO";
+    std::vector<std::uint8_t> bytes = demo::DemoCardImage();
+    demo::PutVolume(bytes, 1, changed.image());
+    test::WriteBytes(card.string(), bytes);
+    touchLater(card);
+    EXPECT_TRUE(collection.refresh(card.string(), 1));
+    EXPECT_EQ(find(collection, "REMINDER"),
+              (std::vector<std::string>{"a/b/demo\tREMINDER\tIV254 U\t2",
+                                        "cards/DEMO:1\tREMINDER\tIV254 U\t2"}));
+    EXPECT_EQ(find(collection, "SYS-SCRNS").size(), 2u);  // volume 2 untouched
+    // The card's entry is current: the next run does not read it again.
+    EXPECT_EQ(index(collection).Cards, 0);
+
+    // A file outside the collection's folders is not taken in.
+    const std::string outside = m_dir.file("outside.dsk");
+    test::WriteBytes(outside, demo::DemoDisketteImage());
+    EXPECT_FALSE(collection.refresh(outside));
+    EXPECT_EQ(find(collection, "REMINDER").size(), 2u);
+
+    // Through the default place: only a collection that exists is refreshed, never made.
+    const std::string none = m_dir.file("none.sqlite");
+    RefreshCollectionEntry(image.string(), 0, {}, none);
+    EXPECT_FALSE(fs::exists(none));
+    test::WriteBytes(image.string(), demo::DemoDisketteImage());
+    RefreshCollectionEntry(image.string(), 0, {}, m_db);
+    EXPECT_EQ(find(collection, "REMINDER"),
+              std::vector<std::string>{"cards/DEMO:1\tREMINDER\tIV254 U\t2"});
+}
+
+TEST_F(CollectionTest, RemovingAFolderDropsWhatOnlyItHeld) {
+    TCollection collection(m_db);
+    index(collection);
+    collection.addFolder((m_root / "a").string() + "/");
+    collection.removeFolder(m_root.string());
+    EXPECT_EQ(collection.folders(), std::vector<std::string>{(m_root / "a").string()});
+    EXPECT_EQ(find(collection, "*").size(), 9u);  // the demo and FORTH images under a/
+    collection.removeFolder((m_root / "a").string());
+    EXPECT_TRUE(collection.find("*", "").empty());
+    // A folder whose name only starts like another's is no part of it.
+    fs::create_directories(m_root / "a2");
+    test::WriteBytes((m_root / "a2" / "x.dsk").string(), demo::DemoDisketteImage());
+    collection.index({(m_root / "a").string(), (m_root / "a2").string()});
+    collection.removeFolder((m_root / "a").string());
+    EXPECT_EQ(find(collection, "HELLO"), std::vector<std::string>{"a2/x.dsk\tHELLO\tIMAGE U\t1"});
+}
+
+// The images and cards other tools wrote, indexed as a collection: every diskette found, and
+// every file of each listed.
+TEST(CollectionFixturesTest, EveryFileOfEveryImageAndCardIsFound) {
     SW_SKIP_WITHOUT_FIXTURES();
     TempDir dir;
     TCollection collection(dir.file("index.sqlite"));
-    collection.index({test::FixturesDir().string()}, {});
-    std::size_t expected = 0;
+    const TIndexCounts counts = collection.index({test::FixturesDir().string()});
+    EXPECT_EQ(counts.Cards, 1);
+    std::map<std::string, std::size_t> listed;
+    for (const TFoundFile& file : collection.find("*", "")) {
+        ++listed[file.Source];
+    }
+    std::map<std::string, std::size_t> expected;
     for (const auto& entry : fs::recursive_directory_iterator(test::FixturesDir())) {
+        const std::string path = fs::absolute(entry.path()).lexically_normal().string();
+        const std::string extension = entry.path().extension().string();
         TTIDisk disk;
         TSectorViewState view;
-        const std::string extension = entry.path().extension().string();
-        if (entry.is_regular_file() &&
-            (extension == ".dsk" || extension == ".DSK" || extension == ".TIDisk" ||
-             extension == ".pc99" || extension == ".hfe") &&
-            ReadImageFile(entry.path().string(), disk, view, {})) {
-            expected += disk.Directory.size();
-            const std::string source = fs::absolute(entry.path()).lexically_normal().string();
-            std::size_t listed = 0;
-            for (const TFoundFile& file : collection.find("*", "")) {
-                listed += file.Source == source ? 1 : 0;
-            }
-            EXPECT_EQ(listed, disk.Directory.size()) << source;
+        if (extension == ".cf") {
+            ForEachCardDiskette(path,
+                                [&](int volume, const TTIDisk& volumeDisk) {
+                                    expected[path + ":" + std::to_string(volume)] =
+                                        volumeDisk.Directory.size();
+                                    return true;
+                                },
+                                {});
+        } else if (entry.is_regular_file() &&
+                   (extension == ".dsk" || extension == ".DSK" || extension == ".TIDisk" ||
+                    extension == ".pc99" || extension == ".hfe") &&
+                   ReadImageFile(path, disk, view, {})) {
+            expected[path] = disk.Directory.size();
         }
     }
-    EXPECT_GT(expected, 0u);
+    EXPECT_EQ(expected.size(), static_cast<std::size_t>(counts.Images + counts.Volumes));
+    for (const auto& [source, files] : expected) {
+        EXPECT_EQ(listed[source], files) << source;
+    }
 }
 
 }  // namespace
