@@ -75,10 +75,7 @@ int indexFolders(const TCollectionArguments& a, std::ostream& out, std::ostream&
         }
         counts = collection.index(a.Folders, watch);
     }
-    out << counts.Images << " diskette images, " << counts.Cards << " cards (" << counts.Volumes
-        << " volumes), " << counts.TIFiles << " TI files read; " << counts.Unchanged
-        << " unchanged; " << counts.Skipped << " other files skipped; " << counts.Unreadable
-        << " unreadable; " << counts.Removed << " gone\n";
+    out << IndexCountsText(counts) << "\n";
     return 0;
 }
 

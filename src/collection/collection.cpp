@@ -402,6 +402,18 @@ private:
 
 }  // namespace
 
+std::string IndexCountsText(const TIndexCounts& counts) {
+    const auto counted = [](int count, const std::string& what) {
+        return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+    };
+    return counted(counts.Images, "diskette image") + ", " + counted(counts.Cards, "card") + " (" +
+           counted(counts.Volumes, "volume") + "), " + counted(counts.TIFiles, "TI file") +
+           " read; " + std::to_string(counts.Unchanged) + " unchanged; " +
+           counted(counts.Skipped, "other file") + " skipped; " +
+           std::to_string(counts.Unreadable) + " unreadable; " + std::to_string(counts.Removed) +
+           " gone";
+}
+
 std::string DefaultCollectionPath() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
         return (fs::path(data) / "sectorwise" / "collection.sqlite").string();

@@ -31,6 +31,10 @@ struct TIndexCounts {
     bool Cancelled = false;
 };
 
+// What an index run found, in one line: "2 diskette images, 1 card (3 volumes), 1 TI file
+// read; 0 unchanged; 3 other files skipped; 0 unreadable; 0 gone".
+std::string IndexCountsText(const TIndexCounts& counts);
+
 // Who hears an index run: each file that could not be read, the progress (PC files looked
 // at of those found, and the one being read), and a flag that stops the run when set.
 struct TIndexWatch {

@@ -26,6 +26,7 @@
 #include "card/volume_format.h"
 #include "card/volume_transfer.h"
 #include "files/safe_file_writer.h"
+#include "model/io_error.h"
 #include "model/pc_file.h"
 #include "model/stages.h"
 #include "ui/dialogs.h"
@@ -497,6 +498,15 @@ void TCardPage::refuseWritingOverTheCard(const QString& file) const {
 
 bool TCardPage::cardSelected() const {
     return m_state.CardSelected;
+}
+
+void TCardPage::openVolume(const QString& file, int volume) {
+    openCardImage(file);
+    if (volume < 1 || volume > static_cast<int>(m_rows.size())) {
+        throw TIoError(CorePath(file), "volume " + std::to_string(volume) + " is not on the card");
+    }
+    selectVolumeRow(volume - 1);
+    lbVolumesDblClick();
 }
 
 void TCardPage::openCardImage(const QString& file) {

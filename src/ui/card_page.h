@@ -93,6 +93,8 @@ public:
     void openCardImage(const QString& file);
     // Whether a card (a drive or a card image) is selected.
     bool cardSelected() const;
+    // Opens volume `volume` of the card image `file` as the current diskette.
+    void openVolume(const QString& file, int volume);
     // Refuses, with TIoError, a PC file to write that is the card being read.
     void refuseWritingOverTheCard(const QString& file) const;
     // Writing to the card: an image into a volume, by the action or by dropping a PC file on

@@ -10,6 +10,8 @@
 #include <random>
 #include <span>
 
+#include "collection/collection.h"
+#include "edit/diskette_store.h"
 #include "edit/writable_diskette.h"
 #include "files/file_stages.h"
 #include "model/diskette_display.h"
@@ -37,6 +39,7 @@ namespace sw::ui {
 
 class TBrowserPane;
 class TCardPage;
+class TCollectionPage;
 class TDisketteEditor;
 class TFilePage;
 class TFormattedPage;
@@ -63,6 +66,7 @@ struct TMainWindowOptions {
     std::function<bool(const QUrl&)> OpenUrl;  // opens a web address the manual links to
     QString SysfsBlock;  // where the machine's block devices are listed; empty: /sys/block
     std::optional<unsigned> RandomSeed;  // the quips' generator; by default seeded from the clock
+    QString CollectionFile;  // the collection's index; empty: the user's (DefaultCollectionPath)
 };
 
 // The one window: the tool strip, the five pages, the PC file browser, the sector fields and
@@ -104,6 +108,7 @@ public:
     TUsedSectorMap* usedSectorMap() const;
     TTextTableModel* catalog() const;
     TCardPage* cardPage() const { return m_cardPage; }
+    TCollectionPage* collectionPage() const { return m_collectionPage; }
     QString browserDirectory() const;
     void setBrowserDirectory(const QString& directory);
 
@@ -243,6 +248,11 @@ private:
     void editImageFile(const QString& path);
     void editCardVolume();
     void stopEditing();
+    // The store, its saves followed by the collection's index.
+    std::unique_ptr<TDisketteStore> followedByCollection(std::unique_ptr<TDisketteStore> store);
+    // Opens a file the collection found, selected in the catalog; found by words, it is shown
+    // formatted.
+    void openFound(const TFoundFile& file, bool byWords);
     // Makes `change` on the diskette shown and shows it again with the file `select`
     // selected; false when nothing was written.
     bool editDiskette(const QString& text, const std::function<void(TWritableDiskette&)>& change,
@@ -285,6 +295,7 @@ private:
     TFormattedPage* m_formattedPage = nullptr;
     TFilePage* m_filePage = nullptr;
     TCardPage* m_cardPage = nullptr;
+    TCollectionPage* m_collectionPage = nullptr;
     TBrowserPane* m_browser = nullptr;
     THelpWindow* m_helpWindow = nullptr;  // made when the manual is first asked for
     QMenu* m_recentMenu = nullptr;

@@ -11,6 +11,7 @@
 #include "files/safe_file_writer.h"
 #include "model/forth_diskette.h"
 #include "ui/check_dialog.h"
+#include "ui/collection_page.h"
 #include "ui/image_page.h"
 #include "ui/main_window.h"
 #include "ui/qt_edge.h"
@@ -129,6 +130,7 @@ void TfrmMain::actRepairDisketteExecute() {
     std::vector<std::string> changes;
     const std::vector<std::uint8_t> mended = RepairDiskette(image, changes);
     WriteFileReplacing(CorePath(out), mended);
+    m_collectionPage->refreshEntry(CorePath(out), 0);
     QStringList lines;
     for (const std::string& change : changes) {
         lines << QString::fromStdString(change);

@@ -22,6 +22,7 @@
 #include "model/image_sources.h"
 #include "model/io_error.h"
 #include "ui/card_page.h"
+#include "ui/collection_page.h"
 #include "ui/diskette_editor.h"
 #include "ui/image_page.h"
 #include "ui/main_window.h"
@@ -150,7 +151,9 @@ void TfrmMain::wireEditing() {
 
 void TfrmMain::editImageFile(const QString& path) {
     m_editImage = path;
-    m_editor->setStore([path] { return std::make_unique<TImageFileStore>(CorePath(path)); });
+    m_editor->setStore([this, path] {
+        return followedByCollection(std::make_unique<TImageFileStore>(CorePath(path)));
+    });
     m_reshow = [this, path] {
         const std::unique_ptr<TSectorSource> source = OpenImageSource(CorePath(path));
         showDiskette(
@@ -168,8 +171,9 @@ void TfrmMain::editCardVolume() {
     const QString name = m_cardPage->selectedDriveText();
     m_editImage.clear();
     m_editor->setStore(
-        [&card, volume, name] {
-            return std::make_unique<TCardVolumeStore>(card, volume, CorePath(name));
+        [this, &card, volume, name] {
+            return followedByCollection(
+                std::make_unique<TCardVolumeStore>(card, volume, CorePath(name)));
         },
         [this, volume](const QString& what) {
             return m_cardPage->confirmVolumeEdit(volume, what);
@@ -186,6 +190,14 @@ void TfrmMain::editCardVolume() {
             },
             QStringLiteral("CF volume %1").arg(volume));
     };
+}
+
+std::unique_ptr<TDisketteStore> TfrmMain::followedByCollection(
+    std::unique_ptr<TDisketteStore> store) {
+    store->Written = [this](const std::string& path, int volume) {
+        m_collectionPage->refreshEntry(path, volume);
+    };
+    return store;
 }
 
 void TfrmMain::stopEditing() {
@@ -254,6 +266,7 @@ void TfrmMain::actSaveImageAsExecute() {
     }
     RefuseOutputOverInput(CorePath(path), CurrentDisk.PCName);
     WriteFileReplacing(CorePath(path), *bytes);
+    m_collectionPage->refreshEntry(CorePath(path), 0);
     Tellem(true, QStringLiteral("%1 saved as a %2")
                      .arg(QFileInfo(path).fileName(),
                           QString::fromStdString(ContainerDescription(
@@ -275,6 +288,7 @@ void TfrmMain::actNewImageExecute() {
     }
     // The save dialog has asked before an existing file is replaced.
     WriteBlankImage(CorePath(path), dialog.geometry(), TIBytes(name), true);
+    m_collectionPage->refreshEntry(CorePath(path), 0);
     DisplayTIDisketteImageFile(path);
 }
 

@@ -13,12 +13,14 @@
 
 #include "ui/browser_pane.h"
 #include "ui/card_page.h"
+#include "ui/collection_page.h"
 #include "ui/dialogs.h"
 #include "ui/file_page.h"
 #include "ui/formatted_page.h"
 #include "ui/image_page.h"
 #include "ui/main_window.h"
 #include "ui/message_label.h"
+#include "ui/qt_edge.h"
 #include "ui/sector_page.h"
 #include "ui/widgets.h"
 
@@ -66,6 +68,13 @@ void TfrmMain::createPages() {
                                {action("actFormatCFVol"), action("actFormatAllVols"),
                                 action("actPCtoCF"), action("actCFtoPC"), action("actCSVReport"),
                                 action("actGotoCFVolume"), action("actOpenCardImage")});
+    m_collectionPage = new TCollectionPage(
+        {*m_options.Dialogs,
+         m_options.CollectionFile.isEmpty() ? PCPath(DefaultCollectionPath())
+                                            : m_options.CollectionFile,
+         [this] { return browserDirectory(); },
+         [this](const TFoundFile& file, bool byWords) { openFound(file, byWords); },
+         [this](const std::function<void()>& work) { runGuarded(work); }});
     m_browser = new TBrowserPane;
 
     pagesTI = named(new QTabWidget, "pagesTI");
@@ -79,6 +88,9 @@ void TfrmMain::createPages() {
             QStringLiteral("File|Current TI File information"));
     addPage(m_cardPage, "tabCF7", QStringLiteral("CF7 volumes"),
             QStringLiteral("CF Volumes|CFVolumes"));
+    addPage(m_collectionPage, "tabCollection", QStringLiteral("Collection"),
+            QStringLiteral("Collection|Every diskette, card and TI file under your folders, "
+                           "found by name or by words"));
     // The active page's caption in the highlight colour, inactive ones in the text colour,
     // disabled ones greyed.
     pagesTI->tabBar()->setStyleSheet(

@@ -98,9 +98,10 @@ void TfrmMain::createMenus() {
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("menuView"));
-    static const char* const kPageCaptions[] = {"&Image", "&Sector", "F&ormatted", "Fi&le",
-                                                "C&F7 volumes"};
-    for (int page = 0; page < pagesTI->count(); ++page) {
+    static const char* const kPageCaptions[] = {"&Image", "&Sector",      "F&ormatted",
+                                                "Fi&le",  "C&F7 volumes", "Colle&ction"};
+    for (int page = 0; page < pagesTI->count() && page < static_cast<int>(std::size(kPageCaptions));
+         ++page) {
         QAction* show = view->addAction(QString::fromLatin1(kPageCaptions[page]));
         show->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + page)));
         connect(show, &QAction::triggered, this, [this, page] { pagesTI->setCurrentIndex(page); });

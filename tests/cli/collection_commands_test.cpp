@@ -42,8 +42,8 @@ TEST_F(CliCollectionTest, IndexSaysWhatItFoundAndFindPrintsOneLineAFile) {
     const CliResult indexed = RunCliWith({"index", m_root.string()});
     ASSERT_EQ(indexed.Status, 0) << indexed.Err;
     EXPECT_EQ(indexed.Out,
-              "1 diskette images, 1 cards (3 volumes), 0 TI files read; 0 unchanged; 1 other "
-              "files skipped; 0 unreadable; 0 gone\n");
+              "1 diskette image, 1 card (3 volumes), 0 TI files read; 0 unchanged; 1 other "
+              "file skipped; 0 unreadable; 0 gone\n");
     EXPECT_TRUE(fs::exists(m_dir.path() / "data" / "sectorwise" / "collection.sqlite"));
 
     const CliResult found = RunCliWith({"find", "letter"});

@@ -46,6 +46,8 @@ struct TWindowHarness {
         // a folder of the test's, empty unless a test fills it.
         options.SysfsBlock = SysfsBlock();
         options.RandomSeed = RandomSeed;
+        // The user's own collection stays out of the tests as well.
+        options.CollectionFile = Dir.filePath(QStringLiteral("collection.sqlite"));
         options.OpenUrl = [this](const QUrl& url) {
             if (ViewerAvailable) {
                 Opened.push_back(url);

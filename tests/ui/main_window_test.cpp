@@ -124,7 +124,8 @@ void MainWindowTest::showsTheLayoutAtStart() {
     for (int i = 0; i < pages->count(); ++i) {
         captions << pages->tabText(i);
     }
-    QCOMPARE(captions, (QStringList{"Image", "Sector", "Formatted", "File", "CF7 volumes"}));
+    QCOMPARE(captions,
+             (QStringList{"Image", "Sector", "Formatted", "File", "CF7 volumes", "Collection"}));
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tabImage"));
     QCOMPARE(h.text("lblMessage"), h.Window->BuildString);
     QCOMPARE(h.text("lblMessageRed"), QString());

@@ -185,6 +185,8 @@ void WindowKeyboardTest::everyPageWorksFromTheKeyboard() {
     press(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     QCOMPARE(activePage(h), QStringLiteral("tabCF7"));
     press(QKeySequence(Qt::CTRL | Qt::Key_Tab));
+    QCOMPARE(activePage(h), QStringLiteral("tabCollection"));
+    press(QKeySequence(Qt::CTRL | Qt::Key_Tab));
     QCOMPARE(activePage(h), QStringLiteral("tabImage"));
     press(QKeySequence(Qt::CTRL | Qt::Key_PageDown));
     QCOMPARE(activePage(h), QStringLiteral("tabSector"));
