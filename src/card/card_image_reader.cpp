@@ -72,6 +72,10 @@ private:
 
 bool IsCardImage(const std::string& path) {
     PcFileReader file(path);
+    return IsCardImage(file);
+}
+
+bool IsCardImage(PcFileReader& file) {
     const std::uint64_t size = file.size();
     if (size % cf::kCardSectorSize != 0) {
         return false;

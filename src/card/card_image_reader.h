@@ -4,6 +4,7 @@
 #include <string>
 
 #include "card/card.h"
+#include "model/pc_file.h"
 #include "model/ti_disk.h"
 
 namespace sw {
@@ -18,6 +19,7 @@ inline constexpr int kCardVolumesLookedAt = 8;
 // passes: its volume information has the "DSK" mark in odd bytes of the first card sector.
 // Throws TIoError when the file cannot be read.
 bool IsCardImage(const std::string& path);
+bool IsCardImage(PcFileReader& file);
 
 // Loads every listed volume of the card at `path` that holds a diskette, in volume order, and
 // hands it to `visit` with its number; unformatted and unfinished volumes are passed over.

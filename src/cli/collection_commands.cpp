@@ -83,7 +83,7 @@ int findFiles(const TCollectionArguments& a, std::ostream& out, std::ostream& er
     std::vector<TFoundFile> found;
     try {
         TCollection collection(databaseOf(a));
-        found = collection.find(a.Pattern, a.Words);
+        found = collection.find(a.Pattern, a.Words, 0, false);
     } catch (const std::exception& error) {
         err << "sectorwise-cli: " << error.what() << "\n";
         return 2;

@@ -1,12 +1,17 @@
 #include "collection/collection.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
 
 #include "card/card_image_reader.h"
 #include "files/file_gathering.h"
@@ -18,6 +23,7 @@
 #include "model/disk_loader.h"
 #include "model/forth_diskette.h"
 #include "model/io_error.h"
+#include "model/pc_file.h"
 
 namespace sw {
 
@@ -25,10 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSourcesABatch = 50;
+constexpr int kSourcesABatch = 500;
 // The schema's version: a database of another version is an index of an older program and is
 // built again (it holds nothing the files do not).
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 4;
 
 const char* const kSchema = R"(
 CREATE TABLE IF NOT EXISTS folders(path TEXT PRIMARY KEY);
@@ -40,9 +46,10 @@ CREATE TABLE IF NOT EXISTS sources(
 CREATE INDEX IF NOT EXISTS sources_by_pcfile ON sources(pcfile);
 CREATE TABLE IF NOT EXISTS files(
     id INTEGER PRIMARY KEY, source INTEGER NOT NULL REFERENCES sources(id) ON DELETE CASCADE,
-    name TEXT, type TEXT, reclen INTEGER, sectors INTEGER, protected INTEGER);
+    name TEXT, key TEXT, type TEXT, reclen INTEGER, sectors INTEGER, protected INTEGER);
 CREATE INDEX IF NOT EXISTS files_by_source ON files(source);
-CREATE VIRTUAL TABLE IF NOT EXISTS texts USING fts5(body);
+CREATE INDEX IF NOT EXISTS files_by_key ON files(key);
+CREATE VIRTUAL TABLE IF NOT EXISTS texts USING fts5(body, columnsize=0);
 )";
 
 const char* const kOldTables = R"(
@@ -106,6 +113,17 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
+// A name or name pattern as names are looked up: ASCII letters upper-cased, so that a
+// pattern with a plain beginning finds its names through the index of keys.
+std::string NameKey(std::string name) {
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return name;
+}
+
 // A path as the index keeps it: absolute, without "." and ".." steps or a trailing separator.
 std::string normal(const std::string& path) {
     std::string kept = fs::absolute(fs::path(path)).lexically_normal().string();
@@ -124,12 +142,25 @@ bool isUnder(const std::string& path, const std::string& folder) {
            (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
-long long modificationTime(const fs::path& path) {
-    std::error_code error;
-    const auto time = fs::last_write_time(path, error);
-    return error ? 0
-                 : std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch())
-                       .count();
+// A PC file found by the walk: its path, size and modification time (nanoseconds).
+struct TCandidate {
+    std::string Path;
+    long long Size = 0;
+    long long Mtime = 0;
+};
+
+// The file at `path` (links followed) as a candidate; false when it is no regular file or
+// cannot be looked at. One system call: a walk over a large tree makes one per file.
+bool lookAt(const std::string& path, TCandidate& file) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return false;
+    }
+    file.Path = path;
+    file.Size = static_cast<long long>(status.st_size);
+    file.Mtime = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL +
+                 static_cast<long long>(status.st_mtim.tv_nsec);
+    return true;
 }
 
 // A TI file's row and, when a formatter renders it, its text.
@@ -231,53 +262,162 @@ const char* kindName(TSourceKind kind) {
     return "";
 }
 
-// Reads the TI sources of a PC file, handing each diskette (or the one TI file, as a
-// diskette of one file) to `take` as it is read; `take` yields false to stop. Yields what the
-// file is.
-TSourceKind readSource(const std::string& path, const std::function<bool(TIndexedDiskette&&)>& take,
-                       const TNotice& notice) {
-    if (ClassifyPCFile(path) == TPCFileKind::TIFiles) {
+// What reading a PC file found: its kind and, for an image or a TI file, its diskette (a TI
+// file as a diskette of one file), or what made it unreadable. A card is only recognised
+// here; the writer reads it volume by volume, so that no card is held in memory whole.
+struct TRead {
+    TSourceKind Kind = TSourceKind::None;
+    std::optional<TIndexedDiskette> Diskette;
+    std::string Failure;
+};
+
+TRead readSource(const std::string& path) {
+    TRead read;
+    PcFileReader file(path);
+    SectorBytes head{};
+    const std::span<const std::uint8_t> first =
+        std::span<const std::uint8_t>(head).first(file.readAt(0, head));
+    if (ClassifyPCFileHead(first, file.size()) == TPCFileKind::TIFiles) {
+        file.close();
         TTIDisk disk;
-        TTIFile file;
+        TTIFile tiFile;
         TSectorViewState view;
-        if (!OpenTIFilesFile(path, disk, file, view, {}) || !file.Header.isTIFile()) {
-            return TSourceKind::None;
+        if (!OpenTIFilesFile(path, disk, tiFile, view, {}) || !tiFile.Header.isTIFile()) {
+            return read;
         }
-        std::string name = TrimTI(file.Header.StoredName);
+        std::string name = TrimTI(tiFile.Header.StoredName);
         if (name.empty()) {
             name = fs::path(path).stem().string();
             for (char& c : name) {
                 c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             }
         }
-        TIndexedDiskette one;
-        one.Files.push_back(describe(name, file));
-        take(std::move(one));
-        return TSourceKind::TIFile;
+        read.Kind = TSourceKind::TIFile;
+        read.Diskette.emplace().Files.push_back(describe(name, tiFile));
+        return read;
     }
-    if (IsCardImage(path)) {
-        ForEachCardDiskette(
-            path,
-            [&take](int volume, const TTIDisk& disk) {
-                return take(describeDiskette(disk, volume));
-            },
-            notice);
-        return TSourceKind::Card;
+    // The diskette mark lies in an odd byte of a card's first card sector, where a card has
+    // zero: a file that carries it is no card.
+    if (!HasDiskMarkHead(first) && IsCardImage(file)) {
+        read.Kind = TSourceKind::Card;
+        return read;
     }
+    file.close();
     TTIDisk disk;
     TSectorViewState view;
-    if (!ReadImageFile(path, disk, view, {})) {
-        return TSourceKind::None;
+    if (ReadImageFile(path, disk, view, {})) {
+        read.Kind = TSourceKind::Image;
+        read.Diskette = describeDiskette(disk, 0);
     }
-    take(describeDiskette(disk, 0));
-    return TSourceKind::Image;
+    return read;
 }
 
-// A PC file found by the walk.
-struct TCandidate {
-    std::string Path;
+// Reads the PC files ahead of the writer on threads of their own, a bounded number of files
+// ahead, each file's result taken in the files' order.
+class TReadAhead {
+public:
+    TReadAhead(std::vector<std::string> paths, const std::atomic<bool>* cancel)
+        : m_paths(std::move(paths)), m_cancel(cancel), m_reads(m_paths.size()) {
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+        for (unsigned t = 0; t < threads && t < m_paths.size(); ++t) {
+            m_workers.emplace_back([this] { work(); });
+        }
+    }
+    ~TReadAhead() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_room.notify_all();
+        for (std::thread& worker : m_workers) {
+            worker.join();
+        }
+    }
+    TReadAhead(const TReadAhead&) = delete;
+    TReadAhead& operator=(const TReadAhead&) = delete;
+
+    // The result of file `at`; files are taken in order.
+    TRead take(std::size_t at) {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [&] { return m_reads[at].has_value(); });
+        TRead read = std::move(*m_reads[at]);
+        m_reads[at].reset();
+        m_taken = at + 1;
+        lock.unlock();
+        m_room.notify_all();
+        return read;
+    }
+
+private:
+    // How many files may be read ahead of the one the writer takes.
+    static constexpr std::size_t kAhead = 32;
+
+    void work() {
+        while (true) {
+            std::size_t at = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_room.wait(lock, [&] {
+                    return m_stopping || m_next >= m_paths.size() || m_next < m_taken + kAhead;
+                });
+                if (m_stopping || m_next >= m_paths.size()) {
+                    return;
+                }
+                at = m_next++;
+            }
+            TRead read;
+            if (m_cancel == nullptr || !m_cancel->load()) {
+                try {
+                    read = readSource(m_paths[at]);
+                } catch (const std::exception& failure) {
+                    read.Failure = failure.what();
+                    if (read.Failure.empty()) {
+                        read.Failure = m_paths[at] + ": cannot be read";
+                    }
+                }
+            }
+            {
+                const std::lock_guard lock(m_mutex);
+                m_reads[at] = std::move(read);
+            }
+            m_ready.notify_all();
+        }
+    }
+
+    const std::vector<std::string> m_paths;
+    const std::atomic<bool>* m_cancel;
+    std::vector<std::optional<TRead>> m_reads;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_room;
+    std::size_t m_next = 0;
+    std::size_t m_taken = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
+};
+
+// A statement prepared when it is first used: a run that writes nothing prepares nothing.
+class TLazyStatement {
+public:
+    TLazyStatement(sqlite3* db, const char* sql) : m_db(db), m_sql(sql) {}
+    TStatement* operator->() {
+        if (!m_statement) {
+            m_statement.emplace(m_db, m_sql);
+        }
+        return &*m_statement;
+    }
+
+private:
+    sqlite3* m_db;
+    const char* m_sql;
+    std::optional<TStatement> m_statement;
+};
+
+// A PC file as the index has it; Mtime -1 for an entry a cut-off run left unfinished.
+struct TKnownFile {
+    long long Id = -1;
     long long Size = 0;
-    long long Mtime = 0;
+    long long Mtime = -1;
 };
 
 // The writes of an index run, prepared once, in batches of transactions.
@@ -301,41 +441,52 @@ public:
                       "INSERT INTO sources(pcfile, volume, name, sectors, sides, density, tracks) "
                       "VALUES(?,?,?,?,?,?,?)"),
           m_addFile(db,
-                    "INSERT INTO files(source, name, type, reclen, sectors, protected) "
-                    "VALUES(?,?,?,?,?,?)"),
+                    "INSERT INTO files(source, name, key, type, reclen, sectors, protected) "
+                    "VALUES(?,?,?,?,?,?,?)"),
           m_addText(db, "INSERT INTO texts(rowid, body) VALUES(?, ?)") {}
+
+    // Every PC file the index has, by path.
+    std::unordered_map<std::string, TKnownFile> everyKnown() {
+        TStatement all(m_db, "SELECT path, id, size, mtime FROM pcfiles");
+        std::unordered_map<std::string, TKnownFile> known;
+        while (all.step()) {
+            known.emplace(all.text(0), TKnownFile{all.integer(1), all.integer(2),
+                                                  all.null(3) ? -1 : all.integer(3)});
+        }
+        return known;
+    }
 
     // The PC file's id when the index has it (-1 when not), and whether it is as indexed.
     std::pair<long long, bool> known(const TCandidate& file) {
-        m_known.bind(1, file.Path);
+        m_known->bind(1, file.Path);
         std::pair<long long, bool> found{-1, false};
-        if (m_known.step()) {
-            found = {m_known.integer(0), m_known.integer(1) == file.Size && !m_known.null(2) &&
-                                             m_known.integer(2) == file.Mtime};
+        if (m_known->step()) {
+            found = {m_known->integer(0), m_known->integer(1) == file.Size && !m_known->null(2) &&
+                                              m_known->integer(2) == file.Mtime};
         }
-        m_known.reset();
+        m_known->reset();
         return found;
     }
 
     void drop(long long pcfile) {
-        m_dropTexts.bind(1, pcfile).run();
-        m_dropPcFile.bind(1, pcfile).run();
+        m_dropTexts->bind(1, pcfile).run();
+        m_dropPcFile->bind(1, pcfile).run();
     }
 
     void dropVolume(long long pcfile, int volume) {
-        m_dropVolumeTexts.bind(1, pcfile).bind(2, static_cast<long long>(volume)).run();
-        m_dropVolume.bind(1, pcfile).bind(2, static_cast<long long>(volume)).run();
+        m_dropVolumeTexts->bind(1, pcfile).bind(2, static_cast<long long>(volume)).run();
+        m_dropVolume->bind(1, pcfile).bind(2, static_cast<long long>(volume)).run();
     }
 
     // Starts the entry of a PC file: without its modification time until it is finished, so
     // that a run cut off in the middle of a card reads the card again next time.
     long long start(const TCandidate& file) {
-        m_addPcFile.bind(1, file.Path).bind(2, file.Size).bind(3, std::string()).run();
+        m_addPcFile->bind(1, file.Path).bind(2, file.Size).bind(3, std::string()).run();
         return sqlite3_last_insert_rowid(m_db);
     }
 
     void finish(long long pcfile, const TCandidate& file, TSourceKind kind) {
-        m_finish.bind(1, pcfile)
+        m_finish->bind(1, pcfile)
             .bind(2, file.Size)
             .bind(3, file.Mtime)
             .bind(4, std::string(kindName(kind)))
@@ -343,7 +494,7 @@ public:
     }
 
     void add(long long pcfile, const TIndexedDiskette& diskette) {
-        m_addSource.bind(1, pcfile)
+        m_addSource->bind(1, pcfile)
             .bind(2, static_cast<long long>(diskette.Volume))
             .bind(3, diskette.Name)
             .bind(4, static_cast<long long>(diskette.Sectors))
@@ -353,15 +504,16 @@ public:
             .run();
         const long long source = sqlite3_last_insert_rowid(m_db);
         for (const TIndexedFile& file : diskette.Files) {
-            m_addFile.bind(1, source)
+            m_addFile->bind(1, source)
                 .bind(2, file.Name)
-                .bind(3, file.Type)
-                .bind(4, static_cast<long long>(file.RecordLength))
-                .bind(5, static_cast<long long>(file.Sectors))
-                .bind(6, static_cast<long long>(file.Protected))
+                .bind(3, NameKey(file.Name))
+                .bind(4, file.Type)
+                .bind(5, static_cast<long long>(file.RecordLength))
+                .bind(6, static_cast<long long>(file.Sectors))
+                .bind(7, static_cast<long long>(file.Protected))
                 .run();
             if (!file.Text.empty()) {
-                m_addText.bind(1, sqlite3_last_insert_rowid(m_db)).bind(2, file.Text).run();
+                m_addText->bind(1, sqlite3_last_insert_rowid(m_db)).bind(2, file.Text).run();
             }
         }
         counted();
@@ -387,20 +539,27 @@ public:
 
 private:
     sqlite3* m_db;
-    TStatement m_known;
-    TStatement m_dropTexts;
-    TStatement m_dropPcFile;
-    TStatement m_dropVolumeTexts;
-    TStatement m_dropVolume;
-    TStatement m_addPcFile;
-    TStatement m_finish;
-    TStatement m_addSource;
-    TStatement m_addFile;
-    TStatement m_addText;
+    TLazyStatement m_known;
+    TLazyStatement m_dropTexts;
+    TLazyStatement m_dropPcFile;
+    TLazyStatement m_dropVolumeTexts;
+    TLazyStatement m_dropVolume;
+    TLazyStatement m_addPcFile;
+    TLazyStatement m_finish;
+    TLazyStatement m_addSource;
+    TLazyStatement m_addFile;
+    TLazyStatement m_addText;
     int m_inBatch = 0;
 };
 
 }  // namespace
+
+// The two queries of find, prepared when first asked.
+struct TCollection::TQueries {
+    std::optional<TStatement> ByName;
+    std::optional<TStatement> ByWords;
+    std::optional<TStatement> ByWordsWithExcerpts;
+};
 
 std::string IndexCountsText(const TIndexCounts& counts) {
     const auto counted = [](int count, const std::string& what) {
@@ -439,10 +598,16 @@ TCollection::TCollection(const std::string& path) : m_path(path) {
         // Another program (or the window's indexing) may be writing: wait for it a while, and
         // let readers read while it writes.
         sqlite3_busy_timeout(m_db, 10000);
-        execute("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL;");
-        TStatement version(m_db, "PRAGMA user_version");
-        version.step();
-        if (version.integer(0) != kSchemaVersion) {
+        execute("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
+        long long version = 0;
+        {
+            TStatement asked(m_db, "PRAGMA user_version");
+            asked.step();
+            version = asked.integer(0);
+        }
+        if (version != kSchemaVersion) {
+            // The log mode stays with the database file once set.
+            execute("PRAGMA journal_mode = WAL;");
             execute(std::string("BEGIN;") + kOldTables + kSchema +
                     "PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;");
         }
@@ -453,6 +618,7 @@ TCollection::TCollection(const std::string& path) : m_path(path) {
 }
 
 TCollection::~TCollection() {
+    m_queries.reset();  // statements go before their connection
     sqlite3_close(m_db);
 }
 
@@ -519,9 +685,11 @@ std::vector<TCandidate> walk(const std::vector<std::string>& folders, TIndexCoun
                              const TIndexWatch& watch) {
     std::vector<TCandidate> found;
     for (const std::string& folder : folders) {
+        // The paths the walk yields are the folder's with names added: a folder kept as the
+        // index keeps paths gives them in that form.
         std::error_code error;
-        fs::recursive_directory_iterator at(folder, fs::directory_options::skip_permission_denied,
-                                            error);
+        fs::recursive_directory_iterator at(normal(folder),
+                                            fs::directory_options::skip_permission_denied, error);
         if (error) {
             throw TIoError(folder, error.message());
         }
@@ -536,49 +704,30 @@ std::vector<TCandidate> walk(const std::vector<std::string>& folders, TIndexCoun
             if (watch.Cancel != nullptr && watch.Cancel->load()) {
                 return found;
             }
-            const std::string path = normal(at->path().string());
-            std::error_code statusError;
-            const fs::file_status status = fs::status(path, statusError);
-            if (fs::is_directory(status)) {
-                continue;
+            if (at->is_directory(error) && !error) {
+                continue;  // a folder, or a link to one (which is not followed)
             }
-            const auto size =
-                fs::is_regular_file(status) ? fs::file_size(path, statusError) : std::uintmax_t{0};
-            if (!fs::is_regular_file(status) || size == 0 || statusError) {
+            error.clear();
+            TCandidate file;
+            if (!lookAt(at->path().string(), file) || file.Size == 0) {
                 ++counts.Skipped;  // FIFOs and devices are never opened
                 continue;
             }
-            found.push_back({path, static_cast<long long>(size), modificationTime(path)});
+            found.push_back(std::move(file));
         }
     }
     return found;
 }
 
-// Reads one PC file into the index: its entry made, each diskette written as it is read, the
-// entry finished. False when it holds no TI source (its entry then goes) or the run was
-// cancelled in the middle of a card (the entry stays unfinished, to be read again).
-bool store(TIndexWriter& writer, const TCandidate& file, TIndexCounts& counts,
+// Writes what was read of one PC file into the index: its entry made, each diskette written
+// (a card's read volume by volume as they come), the entry finished. A run cancelled in the
+// middle of a card leaves its entry unfinished, to be read again next time.
+void store(TIndexWriter& writer, const TCandidate& file, TRead&& read, TIndexCounts& counts,
            const TIndexWatch& watch) {
-    const long long pcfile = writer.start(file);
-    bool stopped = false;
-    const TSourceKind kind = readSource(
-        file.Path,
-        [&](TIndexedDiskette&& diskette) {
-            writer.add(pcfile, diskette);
-            counts.Volumes += diskette.Volume > 0 ? 1 : 0;
-            stopped = watch.Cancel != nullptr && watch.Cancel->load();
-            return !stopped;
-        },
-        [&](const std::string& notice) {
-            if (watch.Warn) {
-                watch.Warn(file.Path + ": " + notice);
-            }
-        });
-    switch (kind) {
+    switch (read.Kind) {
         case TSourceKind::None:
-            writer.drop(pcfile);
             ++counts.Skipped;
-            return false;
+            return;
         case TSourceKind::Image:
             ++counts.Images;
             break;
@@ -589,10 +738,34 @@ bool store(TIndexWriter& writer, const TCandidate& file, TIndexCounts& counts,
             ++counts.TIFiles;
             break;
     }
-    if (!stopped) {
-        writer.finish(pcfile, file, kind);
+    const long long pcfile = writer.start(file);
+    bool stopped = false;
+    if (read.Kind == TSourceKind::Card) {
+        ForEachCardDiskette(
+            file.Path,
+            [&](int volume, const TTIDisk& disk) {
+                writer.add(pcfile, describeDiskette(disk, volume));
+                ++counts.Volumes;
+                stopped = watch.Cancel != nullptr && watch.Cancel->load();
+                return !stopped;
+            },
+            [&](const std::string& notice) {
+                if (watch.Warn) {
+                    watch.Warn(file.Path + ": " + notice);
+                }
+            });
+    } else {
+        writer.add(pcfile, *read.Diskette);
     }
-    return !stopped;
+    if (!stopped) {
+        writer.finish(pcfile, file, read.Kind);
+    }
+}
+
+// Reads one PC file and writes it into the index, on the caller's thread.
+void readAndStore(TIndexWriter& writer, const TCandidate& file, TIndexCounts& counts,
+                  const TIndexWatch& watch) {
+    store(writer, file, readSource(file.Path), counts, watch);
 }
 
 }  // namespace
@@ -612,27 +785,53 @@ TIndexCounts TCollection::index(const std::vector<std::string>& folders, const T
         for (const std::string& folder : folders) {
             addFolder(folder);
         }
-        std::set<std::string> seen;
-        for (std::size_t done = 0; done < candidates.size() && !cancelled(); ++done) {
-            const TCandidate& file = candidates[done];
-            if (watch.Progress) {
-                watch.Progress(done, candidates.size(), file.Path);
-            }
-            seen.insert(file.Path);
-            const auto [id, same] = writer.known(file);
-            if (same) {
-                ++counts.Unchanged;
+        // Unchanged files are passed over; the rest are read ahead on other threads while
+        // this one writes.
+        std::unordered_map<std::string, TKnownFile> known = writer.everyKnown();
+        std::vector<std::pair<std::size_t, long long>> changed;  // candidate, its old entry
+        std::vector<std::string> toRead;
+        for (std::size_t at = 0; at < candidates.size(); ++at) {
+            const TCandidate& file = candidates[at];
+            const auto entry = known.find(file.Path);
+            if (entry == known.end()) {
+                changed.emplace_back(at, -1);
+                toRead.push_back(file.Path);
                 continue;
             }
+            const TKnownFile was = entry->second;
+            known.erase(entry);  // what is left at the end is gone
+            if (was.Size == file.Size && was.Mtime == file.Mtime) {
+                ++counts.Unchanged;
+            } else {
+                changed.emplace_back(at, was.Id);
+                toRead.push_back(file.Path);
+            }
+        }
+        std::size_t done = counts.Unchanged;
+        TReadAhead reads(std::move(toRead), watch.Cancel);
+        for (std::size_t n = 0; n < changed.size() && !cancelled(); ++n) {
+            const auto [at, id] = changed[n];
+            const TCandidate& file = candidates[at];
+            if (watch.Progress) {
+                watch.Progress(done++, candidates.size(), file.Path);
+            }
+            TRead read = reads.take(n);
             if (id >= 0) {
                 writer.drop(id);
             }
+            if (!read.Failure.empty()) {
+                if (watch.Warn) {
+                    watch.Warn(read.Failure);
+                }
+                ++counts.Unreadable;
+                continue;
+            }
             try {
-                store(writer, file, counts, watch);
+                store(writer, file, std::move(read), counts, watch);
             } catch (const TCollectionError&) {
                 throw;
             } catch (const std::exception& failure) {
-                // What was written of it goes; the rest of the run goes on.
+                // A card that failed part way: what was written of it goes, the run goes on.
                 if (const auto [partial, ignored] = writer.known(file); partial >= 0) {
                     writer.drop(partial);
                 }
@@ -647,21 +846,18 @@ TIndexCounts TCollection::index(const std::vector<std::string>& folders, const T
             if (watch.Progress) {
                 watch.Progress(candidates.size(), candidates.size(), {});
             }
-            // PC files under these folders that are gone.
-            TStatement all(m_db, "SELECT id, path FROM pcfiles");
-            std::vector<long long> gone;
-            while (all.step()) {
-                const std::string path = all.text(1);
-                const bool under = std::any_of(
-                    folders.begin(), folders.end(),
-                    [&path](const std::string& folder) { return isUnder(path, normal(folder)); });
-                if (under && seen.count(path) == 0) {
-                    gone.push_back(all.integer(0));
-                }
+            // PC files under these folders that the walk did not find are gone.
+            std::vector<std::string> walked;
+            for (const std::string& folder : folders) {
+                walked.push_back(normal(folder));
             }
-            for (const long long id : gone) {
-                writer.drop(id);
-                ++counts.Removed;
+            for (const auto& [path, was] : known) {
+                if (std::any_of(walked.begin(), walked.end(), [&path = path](const std::string& f) {
+                        return isUnder(path, f);
+                    })) {
+                    writer.drop(was.Id);
+                    ++counts.Removed;
+                }
             }
         }
         execute("COMMIT");
@@ -680,12 +876,12 @@ bool TCollection::refresh(const std::string& path, int volume) {
     TIndexWriter writer(m_db);
     execute("BEGIN");
     try {
-        std::error_code error;
-        const auto size = fs::file_size(kept, error);
-        TCandidate file{kept, static_cast<long long>(size), modificationTime(kept)};
+        TCandidate file;
+        const bool there = lookAt(kept, file);
+        file.Path = kept;
         const auto [id, same] = writer.known(file);
         TIndexCounts counts;
-        if (error) {
+        if (!there) {
             if (id >= 0) {
                 writer.drop(id);
             }
@@ -701,7 +897,7 @@ bool TCollection::refresh(const std::string& path, int volume) {
             if (id >= 0) {
                 writer.drop(id);
             }
-            store(writer, file, counts, {});
+            readAndStore(writer, file, counts, {});
         }
         execute("COMMIT");
     } catch (...) {
@@ -732,43 +928,60 @@ std::string excerptLine(const std::string& snippet) {
 }  // namespace
 
 std::vector<TFoundFile> TCollection::find(const std::string& pattern, const std::string& words,
-                                          std::size_t limit) {
-    std::string sql =
+                                          std::size_t limit, bool excerpts) {
+    static const std::string kColumns =
         "SELECT pcfiles.path, sources.volume, pcfiles.kind, files.name, files.type, "
         "files.sectors, ";
-    if (words.empty()) {
-        sql += "'' FROM files";
-    } else {
-        sql +=
-            "snippet(texts, 0, char(1), char(2), '', 16) FROM texts "
-            "JOIN files ON files.id = texts.rowid";
-    }
-    sql +=
+    static const std::string kJoins =
         " JOIN sources ON sources.id = files.source JOIN pcfiles ON pcfiles.id = sources.pcfile "
-        "WHERE pcfiles.mtime IS NOT NULL AND upper(files.name) GLOB upper(?1)";
-    if (!words.empty()) {
-        sql += " AND texts MATCH ?2";
+        "WHERE pcfiles.mtime IS NOT NULL AND files.key GLOB ?1";
+    static const std::string kOrder = " ORDER BY pcfiles.path, sources.volume, files.name LIMIT ?3";
+    static const std::string kByName = kColumns + "'' FROM files" + kJoins + kOrder;
+    static const std::string kFromTexts = " FROM texts JOIN files ON files.id = texts.rowid";
+    static const std::string kByWords =
+        kColumns + "''" + kFromTexts + kJoins + " AND texts MATCH ?2" + kOrder;
+    // An excerpt costs the tokenizing of the file's text again.
+    static const std::string kByWordsWithExcerpts =
+        kColumns + "snippet(texts, 0, char(1), char(2), '', 16)" + kFromTexts + kJoins +
+        " AND texts MATCH ?2" + kOrder;
+    if (!m_queries) {
+        m_queries = std::make_unique<TQueries>();
     }
-    sql += " ORDER BY pcfiles.path, sources.volume, files.name LIMIT ?3";
-    TStatement query(m_db, sql.c_str());
-    query.bind(1, pattern.empty() ? std::string("*") : pattern);
+    std::optional<TStatement>& prepared = words.empty() ? m_queries->ByName
+                                          : excerpts    ? m_queries->ByWordsWithExcerpts
+                                                        : m_queries->ByWords;
+    if (!prepared) {
+        prepared.emplace(m_db, (words.empty() ? kByName
+                                : excerpts    ? kByWordsWithExcerpts
+                                              : kByWords)
+                                   .c_str());
+    }
+    TStatement& query = *prepared;
+    query.bind(1, pattern.empty() ? std::string("*") : NameKey(pattern));
     if (!words.empty()) {
         query.bind(2, words);
     }
     query.bind(3, limit == 0 ? -1LL : static_cast<long long>(limit));
     std::vector<TFoundFile> found;
-    while (query.step()) {
-        TFoundFile file;
-        file.Path = query.text(0);
-        file.Volume = static_cast<int>(query.integer(1));
-        file.TIFile = query.text(2) == kindName(TSourceKind::TIFile);
-        file.Source = file.Volume > 0 ? file.Path + ":" + std::to_string(file.Volume) : file.Path;
-        file.Name = query.text(3);
-        file.Type = query.text(4);
-        file.Sectors = static_cast<int>(query.integer(5));
-        file.Excerpt = excerptLine(query.text(6));
-        found.push_back(std::move(file));
+    try {
+        while (query.step()) {
+            TFoundFile file;
+            file.Path = query.text(0);
+            file.Volume = static_cast<int>(query.integer(1));
+            file.TIFile = query.text(2) == kindName(TSourceKind::TIFile);
+            file.Source =
+                file.Volume > 0 ? file.Path + ":" + std::to_string(file.Volume) : file.Path;
+            file.Name = query.text(3);
+            file.Type = query.text(4);
+            file.Sectors = static_cast<int>(query.integer(5));
+            file.Excerpt = excerptLine(query.text(6));
+            found.push_back(std::move(file));
+        }
+    } catch (...) {
+        query.reset();
+        throw;
     }
+    query.reset();
     return found;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -102,15 +103,18 @@ public:
 
     // The TI files whose name matches `pattern` (a glob, ignoring the case of ASCII letters;
     // empty: any) and whose rendered text matches `words` (the full-text query syntax; empty:
-    // any), in path, volume and name order; at most `limit` of them (0: all).
+    // any), in path, volume and name order; at most `limit` of them (0: all). Files found by
+    // words come with an excerpt unless `excerpts` is false.
     std::vector<TFoundFile> find(const std::string& pattern, const std::string& words,
-                                 std::size_t limit = 0);
+                                 std::size_t limit = 0, bool excerpts = true);
 
 private:
+    struct TQueries;
     void execute(const std::string& sql);
     bool covered(const std::string& path);
     sqlite3* m_db = nullptr;
     std::string m_path;
+    std::unique_ptr<TQueries> m_queries;
 };
 
 // After a diskette image (or volume `volume` of a card) was saved: refreshes its entry in the

@@ -9,28 +9,36 @@
 namespace sw {
 
 TPCFileKind ClassifyPCFile(const std::string& path) {
-    if (HasDiskMark(path)) {
-        return TPCFileKind::Diskette;
-    }
     SectorBytes sector0{};
     PcFileReader file(path);
     const std::size_t got = file.readAt(0, sector0);
-    const ByteReader reader(std::span<const std::uint8_t>(sector0).first(got));
-    if (got >= tifiles::kMarkLength && IsTIFilesMark(reader.text(0, tifiles::kMarkLength))) {
-        return TPCFileKind::TIFiles;
-    }
-    if (LooksLikeV9t9(std::span<const std::uint8_t>(sector0).first(got), file.size())) {
-        return TPCFileKind::TIFiles;
-    }
-    return TPCFileKind::Diskette;
+    return ClassifyPCFileHead(std::span<const std::uint8_t>(sector0).first(got), file.size());
 }
 
 bool HasDiskMark(const std::string& path) {
     SectorBytes sector0{};
     PcFileReader file(path);
     const std::size_t got = file.readAt(0, sector0);
-    const ByteReader reader(std::span<const std::uint8_t>(sector0).first(got));
-    return reader.text(vib::kMark, vib::kMarkLength) == vib::kDiskMark;
+    return HasDiskMarkHead(std::span<const std::uint8_t>(sector0).first(got));
+}
+
+TPCFileKind ClassifyPCFileHead(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+    if (HasDiskMarkHead(head)) {
+        return TPCFileKind::Diskette;
+    }
+    const ByteReader reader(head);
+    if (head.size() >= tifiles::kMarkLength &&
+        IsTIFilesMark(reader.text(0, tifiles::kMarkLength))) {
+        return TPCFileKind::TIFiles;
+    }
+    if (LooksLikeV9t9(head, fileSize)) {
+        return TPCFileKind::TIFiles;
+    }
+    return TPCFileKind::Diskette;
+}
+
+bool HasDiskMarkHead(std::span<const std::uint8_t> head) {
+    return ByteReader(head).text(vib::kMark, vib::kMarkLength) == vib::kDiskMark;
 }
 
 }  // namespace sw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace sw {
@@ -17,5 +19,10 @@ TPCFileKind ClassifyPCFile(const std::string& path);
 
 // Whether the file's first sector carries the diskette mark ("DSK" in the volume record).
 bool HasDiskMark(const std::string& path);
+
+// The same two judgements from a file's first sector (or as much of it as the file has)
+// and its size, for a caller that has read them already.
+TPCFileKind ClassifyPCFileHead(std::span<const std::uint8_t> head, std::uint64_t fileSize);
+bool HasDiskMarkHead(std::span<const std::uint8_t> head);
 
 }  // namespace sw

@@ -193,8 +193,8 @@ TEST_F(CollectionTest, AnInterruptedOrCancelledRunLeavesTheIndexWhole) {
     std::atomic<bool> cancel = false;
     TIndexWatch cancelling;
     cancelling.Cancel = &cancel;
-    cancelling.Progress = [&cancel](std::size_t done, std::size_t, const std::string&) {
-        cancel = done == 1;
+    cancelling.Progress = [&cancel](std::size_t, std::size_t, const std::string&) {
+        cancel = true;
     };
     const TIndexCounts cut = index(collection, cancelling);
     EXPECT_TRUE(cut.Cancelled);
