@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -165,6 +166,30 @@ TEST_F(CollectionTest, AReindexReadsOnlyWhatChangedAndDropsWhatIsGone) {
     EXPECT_EQ(find(collection, "LETTER"),
               (std::vector<std::string>{"a/b/demo\tLETTER\tDV 80 U\t3",
                                         "cards/DEMO:1\tLETTER\tDV 80 U\t3"}));
+}
+
+// A file that cannot be read is named in a warning and counted; the rest is indexed.
+TEST_F(CollectionTest, AnUnreadableFileIsNamedAndTheRunGoesOn) {
+    const fs::path locked = m_root / "locked.dsk";
+    if (::geteuid() == 0) {
+        // Root reads every file whatever its permissions, but not a kernel setting that can
+        // only be written (one that has a size, as a diskette image has).
+        const fs::path writeOnly = "/sys/bus/cpu/uevent";
+        if (!fs::exists(writeOnly)) {
+            GTEST_SKIP() << "no write-only kernel setting to stand for an unreadable file";
+        }
+        fs::create_symlink(writeOnly, locked);
+    } else {
+        test::WriteBytes(locked.string(), demo::DemoDisketteImage());
+        fs::permissions(locked, fs::perms::none);
+    }
+    TCollection collection(m_db);
+    const TIndexCounts counts = index(collection);
+    EXPECT_EQ(counts.Unreadable, 1);
+    EXPECT_EQ(counts.Images, 2);
+    ASSERT_EQ(m_warnings.size(), 1u);
+    EXPECT_NE(m_warnings.front().find("locked.dsk"), std::string::npos) << m_warnings.front();
+    EXPECT_EQ(collection.find("*", "").size(), kFilesInTree);
 }
 
 // A run that fails part way leaves the index it found; one cancelled keeps what it finished.
