@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -172,7 +173,8 @@ TCollectionPage::TCollectionPage(TContext context, QWidget* parent)
     gridResults->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     gridResults->horizontalHeader()->setStretchLastSection(true);
     gridResults->horizontalHeader()->setHighlightSections(false);
-    SetHint(gridResults, QStringLiteral("Results|Double-click a file to open it"));
+    SetHint(gridResults, QStringLiteral("Results|Double-click a file (or press Enter) to open it"));
+    gridResults->installEventFilter(this);
     lblResults = named(new QLabel, "lblResults");
 
     auto* boxes = new QGridLayout;
@@ -451,6 +453,17 @@ void TCollectionPage::gridResultsDblClick() {
         return;
     }
     m_context.Open(m_results[static_cast<std::size_t>(row)], m_resultsByWords);
+}
+
+bool TCollectionPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == gridResults && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_context.RunGuarded([this] { gridResultsDblClick(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TCollectionPage::refreshEntry(const std::string& path, int volume) {

@@ -70,6 +70,10 @@ signals:
     // An update ended (finished, cancelled or failed).
     void updateDone();
 
+protected:
+    // Enter in the results opens the result, as a double click does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     TCollection* collection(bool make);
     void showFolders();

@@ -144,7 +144,7 @@ void CollectionPageTest::aResultOpensItsDisketteOrVolumeWithTheFileSelected() {
 
     type(h, "edFindName", QStringLiteral("NOTICE"));
     grid->setCurrentIndex(grid->model()->index(1, 0));  // the card's volume 1
-    page(h)->gridResultsDblClick();
+    QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(h.Window->CurrentDisk.Info.CFVolume, true);
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tabImage"));
     QCOMPARE(h.Window->catalog()
