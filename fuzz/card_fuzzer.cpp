@@ -16,10 +16,9 @@
 #include "card/card.h"
 #include "card/card_source.h"
 #include "card/csv_report.h"
+#include "card_input.h"
 
 namespace {
-
-constexpr int kVolumes = 3;
 
 int cardFile() {
     static const int fd = memfd_create("card", 0);
@@ -36,23 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const int fd = cardFile();
-    const std::size_t cardSectors = sw::cf::kSectorsPerVolume + 1 + data[0] % 3200;
+    const std::size_t cardSectors = sw::fuzz::CardSectorsOf(data);
     if (ftruncate(fd, 0) != 0 ||
         ftruncate(fd, static_cast<off_t>(cardSectors * sw::cf::kCardSectorSize)) != 0) {
         std::abort();
     }
-    ++data;
-    --size;
-    for (std::size_t n = 0; n * sw::kSectorSize < size; ++n) {
-        sw::SectorBytes ti{};
-        const std::size_t at = n * sw::kSectorSize;
-        std::copy(data + at, data + std::min(size, at + sw::kSectorSize), ti.begin());
-        const sw::CardSectorBytes card = sw::CardSectorBytesOf(ti.data());
-        const sw::CardSectorNumber sector =
-            sw::CardSectorOf(static_cast<int>(n % kVolumes) + 1, static_cast<int>(n / kVolumes));
-        pwrite(fd, card.data(), card.size(),
-               static_cast<off_t>(sector) * static_cast<off_t>(sw::cf::kCardSectorSize));
-    }
+    sw::fuzz::SpreadOverVolumes(
+        data + 1, size - 1, [fd](sw::CardSectorNumber sector, const sw::CardSectorBytes& card) {
+            pwrite(fd, card.data(), card.size(),
+                   static_cast<off_t>(sector) * static_cast<off_t>(sw::cf::kCardSectorSize));
+        });
 
     sw::TDriveTable drives;
     const int number = drives.addImage("/proc/self/fd/" + std::to_string(fd));

@@ -3,9 +3,9 @@
 // full-text table, and found again by name and by words. Nothing may fail but the database
 // itself, and every file found must come from the file indexed.
 //
-// An input whose first byte is odd is laid out as a card (its TI sectors spread over the
-// volumes of a card of 1601 to 4800 card sectors, as card_fuzzer does), since inputs are far
-// shorter than a card; an even first byte leaves the rest as the file's bytes.
+// An input whose first byte is odd is laid out as a card from the rest (as card_fuzzer lays
+// out its inputs), since inputs are far shorter than a card; an even first byte leaves the
+// rest as the file's bytes.
 #include <unistd.h>
 
 #include <cstddef>
@@ -17,11 +17,10 @@
 #include <vector>
 
 #include "card/card_layout.h"
+#include "card_input.h"
 #include "collection/collection.h"
 
 namespace {
-
-constexpr int kVolumes = 3;
 
 const std::filesystem::path& folder() {
     static const std::filesystem::path made = [] {
@@ -36,22 +35,15 @@ const std::filesystem::path& folder() {
 }
 
 std::vector<std::uint8_t> cardOf(const std::uint8_t* data, std::size_t size) {
-    const std::size_t cardSectors = sw::cf::kSectorsPerVolume + 1 + data[0] % 3200;
-    std::vector<std::uint8_t> card(cardSectors * sw::cf::kCardSectorSize, 0);
-    ++data;
-    --size;
-    for (std::size_t n = 0; n * sw::kSectorSize < size; ++n) {
-        sw::SectorBytes ti{};
-        const std::size_t at = n * sw::kSectorSize;
-        std::copy(data + at, data + std::min(size, at + sw::kSectorSize), ti.begin());
-        const sw::CardSectorBytes bytes = sw::CardSectorBytesOf(ti.data());
-        const auto sector = static_cast<std::size_t>(
-            sw::CardSectorOf(static_cast<int>(n % kVolumes) + 1, static_cast<int>(n / kVolumes)));
-        if ((sector + 1) * sw::cf::kCardSectorSize <= card.size()) {
-            std::copy(bytes.begin(), bytes.end(),
-                      card.begin() + static_cast<std::ptrdiff_t>(sector * sw::cf::kCardSectorSize));
-        }
-    }
+    std::vector<std::uint8_t> card(sw::fuzz::CardSectorsOf(data) * sw::cf::kCardSectorSize, 0);
+    sw::fuzz::SpreadOverVolumes(
+        data + 1, size - 1, [&card](sw::CardSectorNumber sector, const sw::CardSectorBytes& bytes) {
+            const auto at = static_cast<std::size_t>(sector) * sw::cf::kCardSectorSize;
+            if (at + bytes.size() <= card.size()) {
+                std::copy(bytes.begin(), bytes.end(),
+                          card.begin() + static_cast<std::ptrdiff_t>(at));
+            }
+        });
     return card;
 }
 
@@ -61,12 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    const std::vector<std::uint8_t> bytes = data[0] % 2 != 0
-                                                ? cardOf(data + 1, size - 1 > 0 ? size - 1 : 0)
-                                                : std::vector<std::uint8_t>(data + 1, data + size);
-    if (bytes.empty() && data[0] % 2 != 0) {
+    const bool card = data[0] % 2 != 0;
+    if (card && size < 2) {
         return 0;
     }
+    const std::vector<std::uint8_t> bytes =
+        card ? cardOf(data + 1, size - 1) : std::vector<std::uint8_t>(data + 1, data + size);
     const std::filesystem::path file = folder() / "input";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
