@@ -173,6 +173,10 @@ TCollectionPage::TCollectionPage(TContext context, QWidget* parent)
     gridResults->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     gridResults->horizontalHeader()->setStretchLastSection(true);
     gridResults->horizontalHeader()->setHighlightSections(false);
+    // A click on a header sorts by that column; a third click gives back path order.
+    gridResults->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    gridResults->horizontalHeader()->setSortIndicatorClearable(true);
+    gridResults->setSortingEnabled(true);
     SetHint(gridResults, QStringLiteral("Results|Double-click a file (or press Enter) to open it"));
     gridResults->installEventFilter(this);
     lblResults = named(new QLabel, "lblResults");
@@ -302,11 +306,25 @@ void TCollectionPage::actUpdateExecute() {
     m_counts = {};
     m_warnings.clear();
     m_failure.clear();
+    // A folder that is not there (a drive not mounted) is passed over, its files kept in the
+    // index as they were.
+    std::vector<std::string> folders;
+    for (const std::string& folder : m_folders) {
+        std::error_code error;
+        if (std::filesystem::is_directory(folder, error)) {
+            folders.push_back(folder);
+        } else {
+            m_warnings.push_back(folder + ": not there; its files are kept as they were");
+        }
+    }
+    if (folders.empty()) {
+        lblUpdate->setText(QStringLiteral("None of the collection's folders is there."));
+        return;
+    }
     setUpdating(true);
     progressUpdate->setRange(0, 0);
     lblUpdate->setText(QStringLiteral("Listing the folders..."));
     const std::string database = CorePath(m_context.Database);
-    const std::vector<std::string> folders = m_folders;
     m_worker = QThread::create([this, database, folders] {
         auto last = std::chrono::steady_clock::now() - kProgressInterval;
         TIndexWatch watch;
@@ -448,7 +466,8 @@ void TCollectionPage::search() {
 }
 
 void TCollectionPage::gridResultsDblClick() {
-    const int row = gridResults->currentIndex().row();
+    const int shown = gridResults->currentIndex().row();
+    const int row = shown < 0 ? -1 : m_resultsModel->storedRow(shown);
     if (row < 0 || row >= static_cast<int>(m_results.size())) {
         return;
     }

@@ -129,6 +129,28 @@ void CollectionPageTest::updatesAFolderAndFindsAsTheUserTypes() {
     QCOMPARE(resultRows(h), QStringList());
     QVERIFY(h.find<QLabel>("lblResults")->text().contains(QStringLiteral("not a search yet")));
 
+    // Sorted by a column, a result still opens as the row shows it.
+    h.find<QLineEdit>("edFindWords")->clear();
+    type(h, "edFindName", QStringLiteral("*"));
+    h.find<QTableView>("gridResults")->sortByColumn(3, Qt::DescendingOrder);  // sectors
+    auto* grid = h.find<QTableView>("gridResults");
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    page(h)->gridResultsDblClick();
+    QCOMPARE(h.Window->catalog()
+                 ->cell(h.find<QTableView>("lbCatalog")->currentIndex().row(), 0)
+                 .trimmed(),
+             QStringLiteral("SYS-SCRNS"));  // the largest file: 4 sectors
+
+    // A folder that is not there (a drive not mounted) is passed over and its files kept.
+    QDir(h.Dir.path()).rename(QStringLiteral("disks"), QStringLiteral("unmounted"));
+    h.find<QPushButton>("btnUpdate")->click();
+    QVERIFY(!page(h)->updating());
+    QCOMPARE(h.find<QLabel>("lblUpdate")->text(),
+             QStringLiteral("None of the collection's folders is there."));
+    type(h, "edFindName", QStringLiteral("LETTER"));
+    QCOMPARE(resultRows(h).size(), 2);
+    QDir(h.Dir.path()).rename(QStringLiteral("unmounted"), QStringLiteral("disks"));
+
     // Remembered: a new window lists the folder and finds at once.
     h.restart();
     QCOMPARE(h.find<QListWidget>("listFolders")->count(), 1);
