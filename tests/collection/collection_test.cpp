@@ -168,6 +168,20 @@ TEST_F(CollectionTest, AReindexReadsOnlyWhatChangedAndDropsWhatIsGone) {
                                         "cards/DEMO:1\tLETTER\tDV 80 U\t3"}));
 }
 
+// A TIFILES file whose header stores no name is found by its PC name, upper-cased, without
+// its extension.
+TEST(CollectionNamesTest, ATIFileWithoutAStoredNameIsNamedAfterItsPCFile) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "tree");
+    std::vector<std::uint8_t> bytes = letterFile();
+    std::fill_n(bytes.begin() + tifiles::kStoredName, fdr::kNameLength, std::uint8_t{0});
+    test::WriteBytes((dir.path() / "tree" / "club-letter.tfi").string(), bytes);
+    TCollection collection(dir.file("index.sqlite"));
+    EXPECT_EQ(collection.index({(dir.path() / "tree").string()}).TIFiles, 1);
+    EXPECT_EQ(lines(collection.find("*", ""), dir.path()),
+              std::vector<std::string>{"tree/club-letter.tfi\tCLUB-LETTER\tDV 80 U\t3"});
+}
+
 // A file that cannot be read is named in a warning and counted; the rest is indexed.
 TEST_F(CollectionTest, AnUnreadableFileIsNamedAndTheRunGoesOn) {
     const fs::path locked = m_root / "locked.dsk";
