@@ -1,5 +1,8 @@
 #include "format/forth_screen.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "model/forth_diskette.h"
 
 namespace sw {
@@ -20,6 +23,26 @@ std::vector<std::string> ForthScreenLines(const TTIDisk& disk, SectorNumber firs
         }
     }
     return lines;
+}
+
+SectorNumber FindForthScreen(const TTIDisk& disk, const std::string& word) {
+    if (word.empty()) {
+        return -1;
+    }
+    const auto same = [](char a, char b) {
+        return std::toupper(static_cast<unsigned char>(a)) ==
+               std::toupper(static_cast<unsigned char>(b));
+    };
+    const auto sectors = static_cast<SectorNumber>(disk.SectorList.size());
+    for (SectorNumber first = 0; first < sectors; first += kForthScreenSectors) {
+        for (const std::string& line : ForthScreenLines(disk, first)) {
+            if (std::search(line.begin(), line.end(), word.begin(), word.end(), same) !=
+                line.end()) {
+                return first;
+            }
+        }
+    }
+    return -1;
 }
 
 }  // namespace sw

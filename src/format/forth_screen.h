@@ -15,4 +15,8 @@ inline constexpr int kForthScreenLines = 16;
 // does not have show as lines of 64 blanks.
 std::vector<std::string> ForthScreenLines(const TTIDisk& disk, SectorNumber first);
 
+// The first sector of the first screen whose text holds `word` (ASCII letters in either
+// case); -1 when none does or `word` is empty.
+SectorNumber FindForthScreen(const TTIDisk& disk, const std::string& word);
+
 }  // namespace sw

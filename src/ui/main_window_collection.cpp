@@ -2,6 +2,7 @@
 
 #include <QTabWidget>
 
+#include "format/forth_screen.h"
 #include "model/forth_diskette.h"
 #include "ui/card_page.h"
 #include "ui/collection_page.h"
@@ -35,10 +36,23 @@ void TfrmMain::openFound(const TFoundFile& file, bool byWords) {
         pagesTI->setCurrentWidget(m_imagePage);
         return;
     }
-    actDisplayFileExecute();
     if (FORTHDiskFlag && static_cast<std::size_t>(row) == kForthScreensIndex) {
-        actFormatFORTHExecute();
+        // The words were found in the diskette's screens: the first screen holding the first
+        // of them is shown.
+        const std::size_t from = file.Excerpt.find(kMatchStart);
+        const std::size_t to = file.Excerpt.find(kMatchEnd, from);
+        const std::string word =
+            from == std::string::npos || to == std::string::npos
+                ? std::string()
+                : TIBytes(QString::fromStdString(file.Excerpt.substr(from + 1, to - from - 1)));
+        if (const SectorNumber screen = FindForthScreen(CurrentDisk, word); screen >= 0) {
+            openDiskSector(static_cast<int>(screen));
+            actFormatFORTHExecute();
+            pagesTI->setCurrentWidget(m_formattedPage);
+            return;
+        }
     }
+    actDisplayFileExecute();
     pagesTI->setCurrentWidget(m_formattedPage);
 }
 

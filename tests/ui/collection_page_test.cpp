@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 
 #include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
@@ -182,6 +184,18 @@ void CollectionPageTest::aResultOpensItsDisketteOrVolumeWithTheFileSelected() {
     QCOMPARE(h.Window->CurrentDisk.Info.CFVolume, false);
     QCOMPARE(h.Window->CurrentFile.Name, std::string("LETTER    "));
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tabFormatted"));
+
+    // Words of a FORTH screen: the screens shown as FORTH.
+    type(h, "edFindWords", QStringLiteral("squares"));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    page(h)->gridResultsDblClick();
+    QVERIFY(h.Window->FORTHDiskFlag);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tabFormatted"));
+    QCOMPARE(h.Window->View.CurrentSector, 40);  // screen 10
+    QVERIFY(h.find<QPlainTextEdit>("memForth")->isVisible());
+    QVERIFY(h.find<QPlainTextEdit>("memForth")
+                ->toPlainText()
+                .contains(QStringLiteral(": SQUARES  ( n -- )")));
 }
 
 void CollectionPageTest::cancelKeepsTheIndexUsableAndAnEditIsFollowed() {
