@@ -32,8 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kSourcesABatch = 500;
-// The schema's version: a database of another version is an index of an older program and is
-// built again (it holds nothing the files do not).
+// The schema's version: the index in a database of another version was written by another
+// program and is built again (its folders are kept; all else it holds comes from the files).
 constexpr int kSchemaVersion = 4;
 
 const char* const kSchema = R"(
@@ -52,9 +52,10 @@ CREATE INDEX IF NOT EXISTS files_by_key ON files(key);
 CREATE VIRTUAL TABLE IF NOT EXISTS texts USING fts5(body, columnsize=0);
 )";
 
+// The folders are the user's choice and stay; the rest is read again by the next update.
 const char* const kOldTables = R"(
 DROP TABLE IF EXISTS texts; DROP TABLE IF EXISTS files; DROP TABLE IF EXISTS sources;
-DROP TABLE IF EXISTS pcfiles; DROP TABLE IF EXISTS folders;
+DROP TABLE IF EXISTS pcfiles;
 )";
 
 // One prepared statement, finalized when it goes.

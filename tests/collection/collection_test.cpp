@@ -1,6 +1,7 @@
 #include "collection/collection.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -304,6 +305,23 @@ TEST_F(CollectionTest, RemovingAFolderDropsWhatOnlyItHeld) {
     collection.index({(m_root / "a").string(), (m_root / "a2").string()});
     collection.removeFolder((m_root / "a").string());
     EXPECT_EQ(find(collection, "HELLO"), std::vector<std::string>{"a2/x.dsk\tHELLO\tIMAGE U\t1"});
+}
+
+// An index written by another version of the program is read again; its folders stay.
+TEST_F(CollectionTest, AnIndexOfAnotherVersionKeepsItsFoldersOnly) {
+    {
+        TCollection collection(m_db);
+        index(collection);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_db.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    TCollection reopened(m_db);
+    EXPECT_EQ(reopened.folders(), std::vector<std::string>{m_root.string()});
+    EXPECT_TRUE(reopened.find("*", "").empty());
+    EXPECT_EQ(index(reopened).Images, 2);
+    EXPECT_EQ(reopened.find("*", "").size(), kFilesInTree);
 }
 
 // The images and cards other tools wrote, indexed as a collection: every diskette found, and
