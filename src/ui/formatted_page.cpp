@@ -14,6 +14,7 @@
 #include "format/basic_lister.h"
 #include "format/companion_formatter.h"
 #include "format/dv80_formatter.h"
+#include "format/format_choice.h"
 #include "format/forth_screen.h"
 #include "format/rtf_writer.h"
 #include "report/report_printer.h"
@@ -150,6 +151,15 @@ void TFormattedPage::actFormatCompanionExecute() {
     TBusyCursor busy;
     startConversion();
     showText(FormatCompanion(m_context.File, m_context.Tellem), true);
+    finishConversion();
+}
+
+void TFormattedPage::showDefaultRendering() {
+    TBusyCursor busy;
+    startConversion();
+    const TRendering rendering = DefaultRendering(m_context.File);
+    showText(RenderFile(m_context.File, rendering, m_context.Tellem),
+             rendering == TRendering::Companion);
     finishConversion();
 }
 

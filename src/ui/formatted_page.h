@@ -45,6 +45,9 @@ public:
     void actFormatBASICExecute();
     void actFormatDV80Execute();
     void actFormatCompanionExecute();
+    // Renders the current file as it would be offered first (DefaultRendering), without the
+    // question about fixed records: the user asked for this file's text.
+    void showDefaultRendering();
     void actFormatFORTHExecute();
     void actNarrowListExecute();
     void actFormatFontExecute();

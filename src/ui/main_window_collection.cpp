@@ -18,6 +18,9 @@ void TfrmMain::openFound(const TFoundFile& file, bool byWords) {
     const QString path = PCPath(file.Path);
     if (file.TIFile) {
         actTIFileOpenAccept(path);
+        if (byWords && CurrentFile.SectorsRead) {
+            m_formattedPage->showDefaultRendering();
+        }
         pagesTI->setCurrentWidget(byWords ? static_cast<QWidget*>(m_formattedPage)
                                           : static_cast<QWidget*>(m_filePage));
         return;
@@ -53,6 +56,7 @@ void TfrmMain::openFound(const TFoundFile& file, bool byWords) {
         }
     }
     actDisplayFileExecute();
+    m_formattedPage->showDefaultRendering();
     pagesTI->setCurrentWidget(m_formattedPage);
 }
 

@@ -184,6 +184,9 @@ void CollectionPageTest::aResultOpensItsDisketteOrVolumeWithTheFileSelected() {
     QCOMPARE(h.Window->CurrentDisk.Info.CFVolume, false);
     QCOMPARE(h.Window->CurrentFile.Name, std::string("LETTER    "));
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tabFormatted"));
+    QVERIFY(h.find<QTextEdit>("memFormatted")
+                ->toPlainText()
+                .contains(QStringLiteral("DEMONSTRATION DISKETTE")));
 
     // Words of a FORTH screen: the screens shown as FORTH.
     type(h, "edFindWords", QStringLiteral("squares"));
