@@ -114,6 +114,16 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
+// Runs SQL without results; a failure throws, its text after `where`.
+void runSql(sqlite3* db, const std::string& sql, const std::string& where) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string reason = message != nullptr ? message : "failed";
+        sqlite3_free(message);
+        throw TCollectionError(where + ": " + reason);
+    }
+}
+
 // A name or name pattern as names are looked up: ASCII letters upper-cased, so that a
 // pattern with a plain beginning finds its names through the index of keys.
 std::string NameKey(std::string name) {
@@ -288,10 +298,7 @@ TRead readSource(const std::string& path) {
         }
         std::string name = TrimTI(tiFile.Header.StoredName);
         if (name.empty()) {
-            name = fs::path(path).stem().string();
-            for (char& c : name) {
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            }
+            name = NameKey(fs::path(path).stem().string());
         }
         read.Kind = TSourceKind::TIFile;
         read.Diskette.emplace().Files.push_back(describe(name, tiFile));
@@ -523,18 +530,9 @@ public:
     // Counts a source written; every kSourcesABatch of them are committed.
     void counted() {
         if (++m_inBatch == kSourcesABatch) {
-            exec("COMMIT");
-            exec("BEGIN");
+            runSql(m_db, "COMMIT", "the collection's database");
+            runSql(m_db, "BEGIN", "the collection's database");
             m_inBatch = 0;
-        }
-    }
-
-    void exec(const char* sql) {
-        char* message = nullptr;
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            const std::string reason = message != nullptr ? message : "failed";
-            sqlite3_free(message);
-            throw TCollectionError("the collection's database: " + reason);
         }
     }
 
@@ -555,7 +553,7 @@ private:
 
 }  // namespace
 
-// The two queries of find, prepared when first asked.
+// The queries of find, each prepared when first asked.
 struct TCollection::TQueries {
     std::optional<TStatement> ByName;
     std::optional<TStatement> ByWords;
@@ -624,12 +622,7 @@ TCollection::~TCollection() {
 }
 
 void TCollection::execute(const std::string& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const std::string reason = message != nullptr ? message : "failed";
-        sqlite3_free(message);
-        throw TCollectionError(m_path + ": " + reason);
-    }
+    runSql(m_db, sql, m_path);
 }
 
 std::vector<std::string> TCollection::folders() {
@@ -681,16 +674,15 @@ bool TCollection::covered(const std::string& path) {
 
 namespace {
 
-// The PC files under the folders, and what the walk passed over.
+// The PC files under the folders (kept as the index keeps paths, so that the paths the walk
+// yields, the folder's with names added, are in that form too), and what it passed over.
 std::vector<TCandidate> walk(const std::vector<std::string>& folders, TIndexCounts& counts,
                              const TIndexWatch& watch) {
     std::vector<TCandidate> found;
     for (const std::string& folder : folders) {
-        // The paths the walk yields are the folder's with names added: a folder kept as the
-        // index keeps paths gives them in that form.
         std::error_code error;
-        fs::recursive_directory_iterator at(normal(folder),
-                                            fs::directory_options::skip_permission_denied, error);
+        fs::recursive_directory_iterator at(folder, fs::directory_options::skip_permission_denied,
+                                            error);
         if (error) {
             throw TIoError(folder, error.message());
         }
@@ -773,17 +765,19 @@ void readAndStore(TIndexWriter& writer, const TCandidate& file, TIndexCounts& co
 
 TIndexCounts TCollection::index(const std::vector<std::string>& folders, const TIndexWatch& watch) {
     TIndexCounts counts;
+    std::vector<std::string> walked;
     for (const std::string& folder : folders) {
         if (!fs::is_directory(folder)) {
             throw TIoError(folder, "not a folder");
         }
+        walked.push_back(normal(folder));
     }
-    const std::vector<TCandidate> candidates = walk(folders, counts, watch);
+    const std::vector<TCandidate> candidates = walk(walked, counts, watch);
     const auto cancelled = [&watch] { return watch.Cancel != nullptr && watch.Cancel->load(); };
     TIndexWriter writer(m_db);
     execute("BEGIN");
     try {
-        for (const std::string& folder : folders) {
+        for (const std::string& folder : walked) {
             addFolder(folder);
         }
         // Unchanged files are passed over; the rest are read ahead on other threads while
@@ -848,10 +842,6 @@ TIndexCounts TCollection::index(const std::vector<std::string>& folders, const T
                 watch.Progress(candidates.size(), candidates.size(), {});
             }
             // PC files under these folders that the walk did not find are gone.
-            std::vector<std::string> walked;
-            for (const std::string& folder : folders) {
-                walked.push_back(normal(folder));
-            }
             for (const auto& [path, was] : known) {
                 if (std::any_of(walked.begin(), walked.end(), [&path = path](const std::string& f) {
                         return isUnder(path, f);

@@ -224,8 +224,7 @@ TCollectionPage::TCollectionPage(TContext context, QWidget* parent)
             guarded(&TCollectionPage::actCancelUpdateExecute));
     connect(gridResults, &QTableView::doubleClicked, this,
             guarded(&TCollectionPage::gridResultsDblClick));
-    connect(listFolders, &QListWidget::currentRowChanged, this,
-            [this] { btnRemoveFolder->setEnabled(!updating() && listFolders->currentRow() >= 0); });
+    connect(listFolders, &QListWidget::currentRowChanged, this, [this] { showControls(); });
 
     const QFontMetrics metrics = gridResults->fontMetrics();
     gridResults->setColumnWidth(kSource, metrics.horizontalAdvance(QStringLiteral("M")) * 14);
@@ -233,7 +232,7 @@ TCollectionPage::TCollectionPage(TContext context, QWidget* parent)
     gridResults->setColumnWidth(kType, metrics.horizontalAdvance(QStringLiteral("DV 80 UW")));
     gridResults->setColumnWidth(kSectors, metrics.horizontalAdvance(QStringLiteral("SectorsW")));
 
-    setUpdating(false);
+    showControls();
     try {
         showFolders();
         search();
@@ -265,8 +264,7 @@ void TCollectionPage::showFolders() {
         auto* item = new QListWidgetItem(PCPath(folder), listFolders);
         item->setToolTip(PCPath(folder));
     }
-    btnRemoveFolder->setEnabled(!updating() && listFolders->currentRow() >= 0);
-    btnUpdate->setEnabled(!updating() && !m_folders.empty());
+    showControls();
 }
 
 void TCollectionPage::actAddFolderExecute() {
@@ -321,7 +319,6 @@ void TCollectionPage::actUpdateExecute() {
         lblUpdate->setText(QStringLiteral("None of the collection's folders is there."));
         return;
     }
-    setUpdating(true);
     progressUpdate->setRange(0, 0);
     lblUpdate->setText(QStringLiteral("Listing the folders..."));
     const std::string database = CorePath(m_context.Database);
@@ -351,6 +348,7 @@ void TCollectionPage::actUpdateExecute() {
     });
     connect(m_worker, &QThread::finished, this, [this] { updateFinished(); });
     m_worker->start();
+    showControls();
 }
 
 void TCollectionPage::actCancelUpdateExecute() {
@@ -358,12 +356,13 @@ void TCollectionPage::actCancelUpdateExecute() {
     lblUpdate->setText(QStringLiteral("Stopping after the file being read..."));
 }
 
-void TCollectionPage::setUpdating(bool updating) {
-    btnUpdate->setEnabled(!updating && !m_folders.empty());
-    btnAddFolder->setEnabled(!updating);
-    btnRemoveFolder->setEnabled(!updating && listFolders->currentRow() >= 0);
-    btnCancelUpdate->setVisible(updating);
-    progressUpdate->setVisible(updating);
+void TCollectionPage::showControls() {
+    const bool running = updating();
+    btnUpdate->setEnabled(!running && !m_folders.empty());
+    btnAddFolder->setEnabled(!running);
+    btnRemoveFolder->setEnabled(!running && listFolders->currentRow() >= 0);
+    btnCancelUpdate->setVisible(running);
+    progressUpdate->setVisible(running);
 }
 
 void TCollectionPage::showProgress(std::size_t done, std::size_t total, const QString& path) {
@@ -383,7 +382,7 @@ void TCollectionPage::showProgress(std::size_t done, std::size_t total, const QS
 void TCollectionPage::updateFinished() {
     m_worker->deleteLater();
     m_worker = nullptr;
-    setUpdating(false);
+    showControls();
     QString said;
     if (!m_failure.empty()) {
         said = QStringLiteral("The update stopped: %1").arg(QString::fromStdString(m_failure));

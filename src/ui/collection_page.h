@@ -77,7 +77,9 @@ protected:
 private:
     TCollection* collection(bool make);
     void showFolders();
-    void setUpdating(bool updating);
+    // Enables and shows the controls as the folders, their selection and a running update
+    // allow.
+    void showControls();
     void showProgress(std::size_t done, std::size_t total, const QString& path);
     void updateFinished();
     QString shownSource(const TFoundFile& file) const;
