@@ -676,8 +676,10 @@ namespace {
 
 // The PC files under the folders (kept as the index keeps paths, so that the paths the walk
 // yields, the folder's with names added, are in that form too), and what it passed over.
+// `complete` turns false when an error ended the walk of a folder early: the walk cannot go
+// on past it, and the files it did not reach are not known to be gone.
 std::vector<TCandidate> walk(const std::vector<std::string>& folders, TIndexCounts& counts,
-                             const TIndexWatch& watch) {
+                             const TIndexWatch& watch, bool& complete) {
     std::vector<TCandidate> found;
     for (const std::string& folder : folders) {
         std::error_code error;
@@ -687,13 +689,6 @@ std::vector<TCandidate> walk(const std::vector<std::string>& folders, TIndexCoun
             throw TIoError(folder, error.message());
         }
         for (; at != fs::recursive_directory_iterator(); at.increment(error)) {
-            if (error) {
-                if (watch.Warn) {
-                    watch.Warn(at->path().string() + ": " + error.message());
-                }
-                error.clear();
-                continue;
-            }
             if (watch.Cancel != nullptr && watch.Cancel->load()) {
                 return found;
             }
@@ -707,6 +702,15 @@ std::vector<TCandidate> walk(const std::vector<std::string>& folders, TIndexCoun
                 continue;
             }
             found.push_back(std::move(file));
+        }
+        // A failed step leaves the iterator at its end.
+        if (error) {
+            complete = false;
+            if (watch.Warn) {
+                watch.Warn(folder + ": " + error.message() +
+                           "; the files past that point were not looked at, and none is taken "
+                           "for gone");
+            }
         }
     }
     return found;
@@ -772,7 +776,8 @@ TIndexCounts TCollection::index(const std::vector<std::string>& folders, const T
         }
         walked.push_back(normal(folder));
     }
-    const std::vector<TCandidate> candidates = walk(walked, counts, watch);
+    bool complete = true;
+    const std::vector<TCandidate> candidates = walk(walked, counts, watch, complete);
     const auto cancelled = [&watch] { return watch.Cancel != nullptr && watch.Cancel->load(); };
     TIndexWriter writer(m_db);
     execute("BEGIN");
@@ -837,11 +842,11 @@ TIndexCounts TCollection::index(const std::vector<std::string>& folders, const T
             }
         }
         counts.Cancelled = cancelled();
-        if (!counts.Cancelled) {
-            if (watch.Progress) {
-                watch.Progress(candidates.size(), candidates.size(), {});
-            }
-            // PC files under these folders that the walk did not find are gone.
+        if (!counts.Cancelled && watch.Progress) {
+            watch.Progress(candidates.size(), candidates.size(), {});
+        }
+        // PC files under these folders that a whole walk, not cancelled, did not find are gone.
+        if (!counts.Cancelled && complete) {
             for (const auto& [path, was] : known) {
                 if (std::any_of(walked.begin(), walked.end(), [&path = path](const std::string& f) {
                         return isUnder(path, f);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,6 +206,46 @@ TEST_F(CollectionTest, AnUnreadableFileIsNamedAndTheRunGoesOn) {
     ASSERT_EQ(m_warnings.size(), 1u);
     EXPECT_NE(m_warnings.front().find("locked.dsk"), std::string::npos) << m_warnings.front();
     EXPECT_EQ(collection.find("*", "").size(), kFilesInTree);
+}
+
+// A walk that an error ends early (here a folder that cannot be opened, no file descriptor
+// being left) says so and takes nothing it did not reach for gone.
+TEST(CollectionWalkTest, AWalkCutShortByAnErrorDropsNothing) {
+    TempDir dir;
+    const fs::path root = dir.path() / "tree";
+    fs::create_directories(root / "a" / "b");
+    test::WriteBytes((root / "top.dsk").string(), demo::DemoDisketteImage());
+    test::WriteBytes((root / "a" / "b" / "deep.dsk").string(), demo::DemoDisketteImage());
+    TCollection collection(dir.file("index.sqlite"));
+    ASSERT_EQ(collection.index({root.string()}).Images, 2);
+
+    // The lowest free descriptor is the next one opened: the walk may open its first folder
+    // and no other.
+    const int next = ::dup(0);
+    ::close(next);
+    rlimit before{};
+    ::getrlimit(RLIMIT_NOFILE, &before);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(next + 1);
+    ::setrlimit(RLIMIT_NOFILE, &tight);
+    std::vector<std::string> warnings;
+    TIndexWatch watch;
+    watch.Warn = [&warnings](const std::string& w) { warnings.push_back(w); };
+    TIndexCounts cut;
+    try {
+        cut = collection.index({root.string()}, watch);
+    } catch (...) {
+        ::setrlimit(RLIMIT_NOFILE, &before);
+        throw;
+    }
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_EQ(cut.Removed, 0);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings.front().find("none is taken for gone"), std::string::npos)
+        << warnings.front();
+    EXPECT_EQ(lines(collection.find("HELLO", ""), dir.path()),
+              (std::vector<std::string>{"tree/a/b/deep.dsk\tHELLO\tIMAGE U\t1",
+                                        "tree/top.dsk\tHELLO\tIMAGE U\t1"}));
 }
 
 // A run that fails part way leaves the index it found; one cancelled keeps what it finished.
