@@ -1,7 +1,8 @@
 // Loading a 1600-sector image against reading the same file into memory in one call; and a
 // double-sided double-density diskette of 1440 sectors (40 tracks) loaded from a PC99 MFM
 // track dump beside the same diskette loaded from its sector dump; and an 80-track
-// double-sided diskette (2880 sectors) loaded from an HFE image beside its sector dump.
+// double-sided diskette (2880 sectors) and a 40-track single-density one (720 sectors), each
+// loaded from an HFE image (MFM and FM cells) beside its sector dump.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -44,11 +45,14 @@ struct TContainerPair {
 
 TContainerPair writePair(const char* name, int tracks, const char* extension,
                          std::vector<std::uint8_t> (*encode)(const std::vector<std::uint8_t>&,
-                                                             int tracks)) {
-    const int sectors = tracks * 2 * 18;
-    sw::demo::DisketteBuilder builder(name, sectors, 18, tracks, 2, 2);
+                                                             int tracks),
+                         int sectorsPerTrack = 18) {
+    const int sectors = tracks * 2 * sectorsPerTrack;
+    sw::demo::DisketteBuilder builder(name, sectors, sectorsPerTrack, tracks, 2,
+                                      sectorsPerTrack == 18 ? 2 : 1);
     for (int f = 0; f < 20; ++f) {
-        std::vector<std::string> lines(160, std::string(79, static_cast<char>('A' + f)));
+        std::vector<std::string> lines(static_cast<std::size_t>(sectorsPerTrack * 80 / 9),
+                                       std::string(79, static_cast<char>('A' + f)));
         builder.addFile("FILE" + std::to_string(f), sw::VariableRecordsFile(lines, 80, false));
     }
     const std::vector<std::uint8_t> image = builder.image();
@@ -93,6 +97,18 @@ void BM_LoadHfe(benchmark::State& state) {
     loadPair(state, pair);
 }
 BENCHMARK(BM_LoadHfe)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// 40 tracks (720 sectors, the TI's double-sided single density) in an HFE image of FM cells.
+void BM_LoadHfeFM(benchmark::State& state) {
+    static const TContainerPair pair = writePair(
+        "dssd", 40, ".hfe",
+        [](const std::vector<std::uint8_t>& image, int tracks) {
+            return sw::test::MakeHFE(image, tracks, 2, 9, true);
+        },
+        9);
+    loadPair(state, pair);
+}
+BENCHMARK(BM_LoadHfeFM)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

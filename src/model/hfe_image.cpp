@@ -91,34 +91,70 @@ constexpr std::uint64_t kFMDataMark = spread(0xF56F, 2);
 constexpr std::uint64_t kFMDeletedMark = spread(0xF56A, 2);
 constexpr std::uint64_t kMFMSync = spread(0x4489, 1);
 
-// The bits of one side of a track in the order they pass the head: HFE stores each byte's
-// bits least significant first, so bit n of the stream is bit n % 8 of byte n / 8.
+// The data byte of two MFM cell bytes (the first in the low half) whose data bits are bits 1,
+// 3, 5 and 7 of each, least significant first. Built on first use: too large to build while
+// compiling, and most runs never need it.
+const std::array<std::uint8_t, 65536>& mfmByteTable() {
+    static const std::array<std::uint8_t, 65536> table = [] {
+        std::array<std::uint8_t, 65536> bytes{};
+        for (unsigned cells = 0; cells < bytes.size(); ++cells) {
+            unsigned data = 0;
+            for (unsigned bit = 1; bit < 16; bit += 2) {
+                data = data << 1 | (cells >> bit & 1);
+            }
+            bytes[cells] = static_cast<std::uint8_t>(data);
+        }
+        return bytes;
+    }();
+    return table;
+}
+
+// The two data bits an FM cell byte holds when the first lies at bit `phase` (0 to 3) and the
+// second four bits on, the first one high.
+constexpr std::array<std::array<std::uint8_t, 256>, 4> kFMPairs = [] {
+    std::array<std::array<std::uint8_t, 256>, 4> pairs{};
+    for (unsigned phase = 0; phase < pairs.size(); ++phase) {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            pairs[phase][byte] =
+                static_cast<std::uint8_t>((byte >> phase & 1) << 1 | (byte >> (phase + 4) & 1));
+        }
+    }
+    return pairs;
+}();
+
+// The bits of one side of a track in the order they pass the head, read where they lie in the
+// file: a track is stored in blocks of 512 bytes, 256 of side 0 then 256 of side 1, and each
+// byte's bits least significant first, so bit n of the stream is bit n % 8 of the side's byte
+// n / 8. Nothing is copied.
 class TBitStream {
 public:
-    void assign(std::span<const std::uint8_t> file, std::size_t start, std::size_t length,
-                int side) {
-        m_bytes.clear();
-        for (std::size_t block = 0; block < length; block += kBlockBytes) {
-            const std::size_t from = block + static_cast<std::size_t>(side) * kSideChunk;
-            if (from < length) {
-                const auto first = file.begin() + static_cast<std::ptrdiff_t>(start + from);
-                m_bytes.insert(
-                    m_bytes.end(), first,
-                    first + static_cast<std::ptrdiff_t>(std::min(kSideChunk, length - from)));
-            }
-        }
-        m_bits = m_bytes.size() * 8;
-        m_bytes.resize(m_bytes.size() + 16, 0);  // the words around any bit may be read
+    TBitStream(std::span<const std::uint8_t> file, std::size_t start, std::size_t length, int side)
+        : m_file(file.data()), m_first(start + static_cast<std::size_t>(side) * kSideChunk) {
+        const std::size_t rest = length % kBlockBytes;
+        const std::size_t sideStart = static_cast<std::size_t>(side) * kSideChunk;
+        m_size = length / kBlockBytes * kSideChunk +
+                 (rest > sideStart ? std::min(kSideChunk, rest - sideStart) : 0);
+        m_bits = m_size * 8;
     }
 
     std::size_t bits() const { return m_bits; }
-    std::uint8_t byte(std::size_t at) const { return m_bytes[at]; }
+
+    // The side's byte `at`; 0 past its end.
+    std::uint8_t byte(std::size_t at) const { return at < m_size ? m_file[place(at)] : 0; }
+
+    // The side's bytes from `at` that lie together in the file (to the end of their block's
+    // half or of the side); empty past the end.
+    std::span<const std::uint8_t> run(std::size_t at) const {
+        if (at >= m_size) {
+            return {};
+        }
+        return {m_file + place(at), std::min(kSideChunk - at % kSideChunk, m_size - at)};
+    }
 
     // At least 56 bits from stream bit `at` on, the first lowest.
     std::uint64_t at(std::size_t bit) const { return load(bit / 8) >> (bit % 8); }
 
-    // The 32 odd bits of `cells` (an MFM byte's data bits follow their clocks), gathered in
-    // order into the low half.
+    // The 32 even bits of `cells` (the first lowest), gathered in order into the low half.
     static std::uint64_t dataBits(std::uint64_t cells) {
         std::uint64_t x = cells & 0x5555555555555555;
         x = (x | x >> 1) & 0x3333333333333333;
@@ -126,6 +162,20 @@ public:
         x = (x | x >> 4) & 0x00FF00FF00FF00FF;
         x = (x | x >> 8) & 0x0000FFFF0000FFFF;
         return (x | x >> 16) & 0xFFFFFFFF;
+    }
+
+    // The eight data bytes whose data bits are the even bits of `low` and then of `high`
+    // (the first lowest) into `out`.
+    static void eightBytes(std::uint64_t low, std::uint64_t high, std::uint8_t* out) {
+        const std::uint64_t data = dataBits(low) | dataBits(high) << 32;
+        // Each byte's first bit is its most significant.
+        std::uint64_t x = (data >> 1 & 0x5555555555555555) | (data & 0x5555555555555555) << 1;
+        x = (x >> 2 & 0x3333333333333333) | (x & 0x3333333333333333) << 2;
+        x = (x >> 4 & 0x0F0F0F0F0F0F0F0F) | (x & 0x0F0F0F0F0F0F0F0F) << 4;
+        if constexpr (std::endian::native == std::endian::big) {
+            x = __builtin_bswap64(x);
+        }
+        std::memcpy(out, &x, sizeof x);
     }
 
     // The 64 bits from stream bit `bit` on, the first lowest.
@@ -143,20 +193,17 @@ public:
             return false;
         }
         std::size_t bit = first + (fm ? 2 : 1);
+        // When each stream byte holds the same data bits of a data byte (a data byte fills two
+        // MFM cell bytes or four FM ones from a byte boundary), tables decode them.
+        if (bit % 8 < (fm ? 4u : 2u)) {
+            alignedBytesAt(bit / 8, bit % 8, fm, out);
+            return true;
+        }
         std::size_t i = 0;
         if (!fm) {
             // Eight bytes at a time: 128 bits, every other one data.
             for (; i + 8 <= out.size(); i += 8, bit += 128) {
-                const std::uint64_t data = dataBits(wordAt(bit)) | dataBits(wordAt(bit + 64)) << 32;
-                // Each byte's first bit is its most significant.
-                std::uint64_t x = (data >> 1 & 0x5555555555555555) | (data & 0x5555555555555555)
-                                                                         << 1;
-                x = (x >> 2 & 0x3333333333333333) | (x & 0x3333333333333333) << 2;
-                x = (x >> 4 & 0x0F0F0F0F0F0F0F0F) | (x & 0x0F0F0F0F0F0F0F0F) << 4;
-                if constexpr (std::endian::native == std::endian::big) {
-                    x = __builtin_bswap64(x);
-                }
-                std::memcpy(out.data() + i, &x, sizeof x);
+                eightBytes(wordAt(bit), wordAt(bit + 64), out.data() + i);
             }
         }
         for (; i < out.size(); ++i, bit += step) {
@@ -178,72 +225,201 @@ public:
     }
 
 private:
-    // The eight bytes from `at` as a little-endian word.
-    std::uint64_t load(std::size_t at) const {
+    std::size_t place(std::size_t at) const {
+        return m_first + at / kSideChunk * kBlockBytes + at % kSideChunk;
+    }
+
+    static std::uint64_t littleEndian(const std::uint8_t* bytes) {
         std::uint64_t word = 0;
-        std::memcpy(&word, m_bytes.data() + at, sizeof word);
+        std::memcpy(&word, bytes, sizeof word);
         if constexpr (std::endian::native == std::endian::big) {
             word = __builtin_bswap64(word);
         }
         return word;
     }
 
-    std::vector<std::uint8_t> m_bytes;
+    // The eight bytes from `at` as a little-endian word.
+    std::uint64_t load(std::size_t at) const {
+        if (at % kSideChunk <= kSideChunk - 8 && at + 8 <= m_size) {
+            return littleEndian(m_file + place(at));
+        }
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            word |= static_cast<std::uint64_t>(byte(at + i)) << (8 * i);
+        }
+        return word;
+    }
+
+    // Data bytes from whole stream bytes, the first at side byte `first`, its first data bit
+    // at bit `phase`: two bytes a data byte in MFM, four in FM.
+    void alignedBytesAt(std::size_t first, std::size_t phase, bool fm,
+                        std::span<std::uint8_t> out) const {
+        if (fm) {
+            const std::array<std::uint8_t, 256>& pairs = kFMPairs[phase];
+            alignedBytesAt(first, out, 4, [&pairs](const std::uint8_t* cells) {
+                return static_cast<std::uint8_t>(pairs[cells[0]] << 6 | pairs[cells[1]] << 4 |
+                                                 pairs[cells[2]] << 2 | pairs[cells[3]]);
+            });
+            return;
+        }
+        // Data bits on the even bits move to the odd ones the table reads.
+        const unsigned up = phase == 0 ? 1 : 0;
+        const std::array<std::uint8_t, 65536>& table = mfmByteTable();
+        alignedBytesAt(first, out, 2, [up, &table](const std::uint8_t* cells) {
+            return table[static_cast<std::size_t>((cells[0] | cells[1] << 8) << up & 0xFFFF)];
+        });
+    }
+
+    // Decodes `out` from `per` cell bytes a data byte, run by run; a byte whose cells go on
+    // into the next block is gathered first.
+    template <typename Decode>
+    void alignedBytesAt(std::size_t first, std::span<std::uint8_t> out, std::size_t per,
+                        Decode decode) const {
+        std::size_t i = 0;
+        while (i < out.size()) {
+            const std::span<const std::uint8_t> run = this->run(first);
+            const std::size_t whole = std::min(run.size() / per, out.size() - i);
+            for (std::size_t k = 0; k < whole; ++k) {
+                out[i + k] = decode(run.data() + k * per);
+            }
+            i += whole;
+            first += whole * per;
+            if (i < out.size() && run.size() % per != 0) {
+                std::array<std::uint8_t, 4> cells{};
+                for (std::size_t k = 0; k < per; ++k) {
+                    cells[k] = byte(first + k);
+                }
+                out[i++] = decode(cells.data());
+                first += per;
+            }
+        }
+    }
+
+    const std::uint8_t* m_file;
+    std::size_t m_first;  // where the side's first byte lies in the file
+    std::size_t m_size = 0;
     std::size_t m_bits = 0;
 };
 
-// For each byte value, the bit offsets (as a mask) at which an MFM sync starting in the
-// byte before would leave that value whole in this byte.
-constexpr std::array<std::uint8_t, 256> kSyncInside = [] {
-    std::array<std::uint8_t, 256> table{};
-    for (int shift = 0; shift < 8; ++shift) {
-        table[(kMFMSync >> (8 - shift)) & 0xFF] |= static_cast<std::uint8_t>(1 << shift);
+// For each value of `Width` stream bytes (the first lowest), the offsets o (as a mask) at which
+// a mark starting o bits before the first byte would hold that value: `pattern` gives the
+// mark's bits where `care` is set, the others take every value.
+template <std::size_t Width>
+using TMarkTable = std::array<std::uint8_t, std::size_t{1} << (8 * Width)>;
+
+template <std::size_t Width>
+constexpr TMarkTable<Width> markTable(std::initializer_list<std::uint64_t> patterns,
+                                      std::uint64_t care) {
+    constexpr std::uint64_t window = (std::uint64_t{1} << (8 * Width)) - 1;
+    TMarkTable<Width> table{};
+    for (const std::uint64_t pattern : patterns) {
+        for (int offset = 0; offset < 8; ++offset) {
+            const std::uint64_t fixed = pattern >> offset & care >> offset & window;
+            const std::uint64_t free = ~(care >> offset) & window;
+            // Every value of the free bits, as the subsets of `free`.
+            std::uint64_t subset = 0;
+            do {
+                table[fixed | subset] |= static_cast<std::uint8_t>(1 << offset);
+                subset = (subset - free) & free;
+            } while (subset != 0);
+        }
     }
     return table;
-}();
+}
+
+// FM: any of the three marks, cells on every second bit, so two bytes hold eight cells.
+constexpr TMarkTable<2> kFMMarkInside =
+    markTable<2>({kFMIdMark, kFMDataMark, kFMDeletedMark}, kFMCells);
+
+// MFM: the three syncs before a mark, every bit a cell.
+constexpr TMarkTable<1> kMFMSyncsInside =
+    markTable<1>({kMFMSync | kMFMSync << 16 | kMFMSync << 32}, 0xFFFFFFFFFFFF);
+
+// The FM mark whose cells start at stream bit `bit`; 0 when none does.
+std::uint8_t fmMarkAt(const TBitStream& stream, std::size_t bit) {
+    const std::uint64_t cells = stream.at(bit) & kFMCells;
+    return cells == kFMIdMark        ? 0xFE
+           : cells == kFMDataMark    ? 0xFB
+           : cells == kFMDeletedMark ? 0xF8
+                                     : 0;
+}
+
+// The MFM mark byte after three syncs starting at stream bit `bit`; 0 when there are none.
+std::uint8_t mfmMarkAt(const TBitStream& stream, std::size_t bit) {
+    if ((stream.at(bit) & 0xFFFF) != kMFMSync ||
+        (stream.at(bit + 16) & 0xFFFFFFFF) != (kMFMSync | kMFMSync << 16)) {
+        return 0;
+    }
+    std::array<std::uint8_t, 1> mark{};
+    stream.bytesAt(bit + 48, false, mark);
+    return mark[0];
+}
 
 // Where the field after the next address mark in `marks` starts, searching the stream bits
-// [from, to); `found` takes the mark. An MFM mark is three syncs and the mark byte.
+// [from, to); `found` takes the mark. An FM mark is 32 bits (16 cells); an MFM mark is three
+// syncs and the mark byte, 64 bits. The `Width` stream bytes from the first byte boundary at or
+// after a mark's start lie inside it, and a table names the offsets they allow; so most bytes
+// are passed over with one look, run by run straight from the file.
+template <bool FM>
+std::optional<std::size_t> findMark(const TBitStream& stream, std::size_t from, std::size_t to,
+                                    std::initializer_list<std::uint8_t> marks,
+                                    std::uint8_t& found) {
+    constexpr std::size_t kWidth = FM ? 2 : 1;
+    constexpr std::size_t kMarkBits = FM ? 32 : 64;
+    const auto offsetsOf = [](const std::uint8_t* bytes) {
+        if constexpr (FM) {
+            return kFMMarkInside[static_cast<std::size_t>(bytes[0] | bytes[1] << 8)];
+        } else {
+            return kMFMSyncsInside[bytes[0]];
+        }
+    };
+    to = std::min(to, stream.bits());
+    std::size_t byte = (from + 7) / 8;
+    while (byte * 8 + kMarkBits <= to + 7) {
+        // The bytes that can still start a window of a mark ending by `to`, and of those the
+        // ones whose window lies in this run.
+        const std::size_t look = (to + 7 - kMarkBits) / 8 - byte + 1;
+        const std::span<const std::uint8_t> run = stream.run(byte);
+        const std::size_t inRun = std::min(run.size() - (kWidth - 1), look);
+        std::size_t k = 0;
+        while (k < inRun && offsetsOf(run.data() + k) == 0) {
+            ++k;
+        }
+        byte += k;
+        if (k == look) {
+            continue;
+        }
+        std::array<std::uint8_t, kWidth> across{};  // a window going on into the next block
+        if (k == inRun) {
+            for (std::size_t i = 0; i < kWidth; ++i) {
+                across[i] = stream.byte(byte + i);
+            }
+        }
+        // The largest offset first: the candidates in the order they pass the head.
+        std::uint8_t offsets = offsetsOf(k < inRun ? run.data() + k : across.data());
+        while (offsets != 0) {
+            const int offset = 7 - std::countl_zero(offsets);
+            offsets &= static_cast<std::uint8_t>(~(1 << offset));
+            const std::size_t bit = byte * 8 - static_cast<std::size_t>(offset);
+            if (byte * 8 < from + static_cast<std::size_t>(offset) || bit + kMarkBits > to) {
+                continue;
+            }
+            const std::uint8_t mark = FM ? fmMarkAt(stream, bit) : mfmMarkAt(stream, bit);
+            if (mark != 0 && std::find(marks.begin(), marks.end(), mark) != marks.end()) {
+                found = mark;
+                return bit + kMarkBits;
+            }
+        }
+        ++byte;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::size_t> findMark(const TBitStream& stream, std::size_t from, std::size_t to,
                                     bool fm, std::initializer_list<std::uint8_t> marks,
                                     std::uint8_t& found) {
-    to = std::min(to, stream.bits());
-    if (fm) {
-        for (std::size_t bit = from; bit + 32 <= to; ++bit) {
-            const std::uint64_t cells = stream.at(bit) & kFMCells;
-            for (const std::uint8_t mark : marks) {
-                const std::uint64_t pattern = mark == 0xFE   ? kFMIdMark
-                                              : mark == 0xFB ? kFMDataMark
-                                                             : kFMDeletedMark;
-                if (cells == pattern) {
-                    found = mark;
-                    return bit + 32;
-                }
-            }
-        }
-        return std::nullopt;
-    }
-    // A sync lies whole over some byte; the table names the offsets that byte allows, so
-    // most bytes are passed over with one look.
-    for (std::size_t byte = from / 8; byte * 8 + 16 <= to; ++byte) {
-        std::uint8_t shifts = kSyncInside[stream.byte(byte + 1)];
-        while (shifts != 0) {
-            const int shift = std::countr_zero(shifts);
-            shifts &= static_cast<std::uint8_t>(shifts - 1);
-            const std::size_t bit = byte * 8 + static_cast<std::size_t>(shift);
-            if (bit < from || bit + 64 > to || (stream.at(bit) & 0xFFFF) != kMFMSync ||
-                (stream.at(bit + 16) & 0xFFFFFFFF) != (kMFMSync | kMFMSync << 16)) {
-                continue;
-            }
-            std::array<std::uint8_t, 1> mark{};
-            stream.bytesAt(bit + 48, false, mark);
-            if (std::find(marks.begin(), marks.end(), mark[0]) != marks.end()) {
-                found = mark[0];
-                return bit + 64;
-            }
-        }
-    }
-    return std::nullopt;
+    return fm ? findMark<true>(stream, from, to, marks, found)
+              : findMark<false>(stream, from, to, marks, found);
 }
 
 // The decoded data of a sector and its CRC, filled by the decoder (not zeroed first).
@@ -320,7 +496,6 @@ std::optional<TDecodedDiskette> DecodeHFE(std::span<const std::uint8_t> file,
     }
     std::vector<TTrackSector> all;
     TSectorStore store;
-    TBitStream stream;
     int shortTracks = 0;
     for (int track = 0; track < tracks; ++track) {
         const std::size_t entry = list + 4 * static_cast<std::size_t>(track);
@@ -332,8 +507,7 @@ std::optional<TDecodedDiskette> DecodeHFE(std::span<const std::uint8_t> file,
         }
         length = std::min(length, file.size() - start);
         for (int side = 0; side < sides; ++side) {
-            stream.assign(file, start, length, side);
-            scanSide(stream, fm, store, all);
+            scanSide(TBitStream(file, start, length, side), fm, store, all);
         }
     }
     std::optional<TDecodedDiskette> decoded = PlaceTrackSectors(all);

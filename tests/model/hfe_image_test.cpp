@@ -28,6 +28,26 @@ TEST(HfeImageTest, ASectorWithABadDataCRCIsReadAndNamed) {
     EXPECT_EQ(disk.SectorList[24].Contents[0], dump[24 * 256]);
 }
 
+// Cells read where they lie, whatever bit of a byte a track's cells start on: each phase of FM
+// and MFM (byte-aligned or not), fields running across the file's 256-byte halves of a block,
+// and (shifted 1,330 bits) each track's first FM ID mark lying across the end of one.
+TEST(HfeImageTest, DecodesCellsStartingAtAnyBit) {
+    const std::vector<std::uint8_t> fmDump = test::NumberedDump(720);
+    const std::vector<std::uint8_t> mfmDump = test::NumberedDump(1440);
+    for (const bool fm : {true, false}) {
+        for (const int shift : {0, 1, 2, 3, 4, 5, 6, 7, 13, 250, 1330}) {
+            SCOPED_TRACE(std::string(fm ? "FM" : "MFM") + ", shifted " + std::to_string(shift));
+            const std::vector<std::uint8_t>& dump = fm ? fmDump : mfmDump;
+            std::string problem;
+            const std::optional<TDecodedDiskette> decoded =
+                DecodeHFE(test::MakeHFE(dump, 40, 2, fm ? 9 : 18, fm, -1, shift), problem);
+            ASSERT_TRUE(decoded.has_value()) << problem;
+            EXPECT_EQ(DescribeDecodingProblems(*decoded), "");
+            EXPECT_TRUE(decoded->Image == dump);
+        }
+    }
+}
+
 // A version 3 image and a header pointing outside the file are refused with a message naming
 // the file; nothing is loaded.
 TEST(HfeImageTest, ImagesItCannotReadAreRefusedWithAMessage) {

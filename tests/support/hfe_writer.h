@@ -9,9 +9,11 @@ namespace sw::test {
 // An HFE image (version 1) of `image`, a sector dump of `tracks` tracks a side, `sides` sides
 // and `sectorsPerTrack` sectors a track, in FM (`fm`) or MFM bit cells, sectors interleaved
 // within each track. The data of sector `spoilt` (when not negative) is changed after its CRC
-// was computed.
+// was computed. Each side's cells start `shift` bits into its track, so that they need not
+// begin on a byte boundary.
 inline std::vector<std::uint8_t> MakeHFE(const std::vector<std::uint8_t>& image, int tracks,
-                                         int sides, int sectorsPerTrack, bool fm, int spoilt = -1) {
+                                         int sides, int sectorsPerTrack, bool fm, int spoilt = -1,
+                                         int shift = 0) {
     const auto crc = [](std::uint16_t value, std::uint8_t byte) {
         value ^= static_cast<std::uint16_t>(byte << 8);
         for (int bit = 0; bit < 8; ++bit) {
@@ -25,6 +27,7 @@ inline std::vector<std::uint8_t> MakeHFE(const std::vector<std::uint8_t>& image,
         std::vector<std::vector<std::uint8_t>> sideBits(2);
         for (int side = 0; side < sides; ++side) {
             std::vector<std::uint8_t>& bits = sideBits[static_cast<std::size_t>(side)];
+            bits.assign(static_cast<std::size_t>(shift), 0);
             int previous = 0;
             // One byte as cells: FM clock and data cells, each stored as two bits (0 then the
             // cell); MFM cells by the MFM rule, stored one bit each.
