@@ -42,6 +42,59 @@ bool anyDataRun(const TTIDisk& disk) {
     return false;
 }
 
+// The allocation units (of `unit` sectors) a file's descriptor record and data lie in, each
+// once, ascending.
+std::vector<int> unitsOf(const TTIDisk& disk, int unit, const TTIFileDescriptorRecord& record) {
+    const int sectors = disk.Info.SectorCount;
+    std::vector<int> units;
+    if (record.Address >= kFirstDescriptorSector && record.Address < sectors) {
+        units.push_back(record.Address / unit);
+    }
+    // Sectors 0 and 1 stay in use whatever a damaged chain claims.
+    for (const TFileRun& run : FileRuns(disk, record, record.SectorCount)) {
+        for (int k = 0; k < run.Count && run.DiskSector + k < sectors; ++k) {
+            if (run.DiskSector + k >= kFirstDescriptorSector) {
+                units.push_back((run.DiskSector + k) / unit);
+            }
+        }
+    }
+    std::sort(units.begin(), units.end());
+    units.erase(std::unique(units.begin(), units.end()), units.end());
+    return units;
+}
+
+// How many files lie in each allocation unit of a loaded diskette.
+std::vector<int> unitClaims(const TTIDisk& disk, int unit) {
+    std::vector<int> claims(static_cast<std::size_t>((disk.Info.SectorCount + unit - 1) / unit), 0);
+    for (const TTIFileDescriptorRecord& record : disk.Directory) {
+        for (const int used : unitsOf(disk, unit, record)) {
+            ++claims[static_cast<std::size_t>(used)];
+        }
+    }
+    return claims;
+}
+
+// Whether the bitmap in `vib` (sector 0) marks unit `unit` free and no file lies in it: a
+// bitmap that lost a file's bits does not let a new file overwrite it.
+bool isUnitFree(const std::uint8_t* vib, const std::vector<int>& claims, int unit, int unitSize,
+                int sectors) {
+    const std::size_t byte = vib::kBitmap + static_cast<std::size_t>(unit / 8);
+    return unit >= 0 && byte < kSectorSize && unit * unitSize < sectors &&
+           (vib[byte] >> (unit % 8) & 1) == 0 && claims[static_cast<std::size_t>(unit)] == 0;
+}
+
+// The sectors of the units `isUnitFree` finds free, as adding a file counts them.
+int freeSectorsIn(const std::uint8_t* vib, const std::vector<int>& claims, int unitSize,
+                  int sectors) {
+    int free = 0;
+    for (int unit = 0; unit < static_cast<int>(claims.size()); ++unit) {
+        free += isUnitFree(vib, claims, unit, unitSize, sectors)
+                    ? std::min(unitSize, sectors - unit * unitSize)
+                    : 0;
+    }
+    return free;
+}
+
 // One edit on a copy of the image: what the loader reads of it, and the bitmap and index to
 // change. The copy becomes the diskette only when the edit is whole.
 class TEdit {
@@ -61,30 +114,13 @@ public:
         }
         m_unit = m_disk.Info.AllocationUnit;
         m_clusterUnit = anyDataRun(m_disk) ? m_disk.Info.ClusterUnit : NewClusterUnit(m_unit);
-        m_claims.assign(static_cast<std::size_t>(unitCount()), 0);
-        for (const TTIFileDescriptorRecord& record : m_disk.Directory) {
-            forEachUnitOf(record, [this](int unit) { ++m_claims[static_cast<std::size_t>(unit)]; });
-        }
+        m_claims = unitClaims(m_disk, m_unit);
     }
 
     // Calls `use` once for each unit the file's descriptor record and data lie in.
     template <typename TUse>
     void forEachUnitOf(const TTIFileDescriptorRecord& record, const TUse& use) const {
-        std::vector<int> units;
-        if (holdsRecord(record.Address)) {
-            units.push_back(record.Address / m_unit);
-        }
-        // Sectors 0 and 1 stay in use whatever a damaged chain claims.
-        for (const TFileRun& run : FileRuns(m_disk, record, record.SectorCount)) {
-            for (int k = 0; k < run.Count && run.DiskSector + k < sectors(); ++k) {
-                if (run.DiskSector + k >= kFirstDescriptorSector) {
-                    units.push_back((run.DiskSector + k) / m_unit);
-                }
-            }
-        }
-        std::sort(units.begin(), units.end());
-        units.erase(std::unique(units.begin(), units.end()), units.end());
-        for (const int unit : units) {
+        for (const int unit : unitsOf(m_disk, m_unit, record)) {
             use(unit);
         }
     }
@@ -119,13 +155,8 @@ public:
     // The index entry of the file named `name` (blanks trimmed or not); -1 when none.
     int find(const std::string& name) const { return FindFile(m_disk, name); }
 
-    // A unit the bitmap marks free and no file lies in: a bitmap that lost a file's bits
-    // does not let a new file overwrite it.
     bool unitFree(int unit) const {
-        const std::size_t byte = vib::kBitmap + static_cast<std::size_t>(unit / 8);
-        return unit >= 0 && byte < kSectorSize && unit * m_unit < sectors() &&
-               (m_image[byte] >> (unit % 8) & 1) == 0 &&
-               m_claims[static_cast<std::size_t>(unit)] == 0;
+        return isUnitFree(m_image.data(), m_claims, unit, m_unit, sectors());
     }
     void markUnit(int unit, bool used) {
         const std::size_t byte = vib::kBitmap + static_cast<std::size_t>(unit / 8);
@@ -136,13 +167,7 @@ public:
         m_image[byte] = used ? m_image[byte] | bit : m_image[byte] & ~bit;
     }
     int unitCount() const { return (sectors() + m_unit - 1) / m_unit; }
-    int freeSectors() const {
-        int free = 0;
-        for (int unit = 0; unit < unitCount(); ++unit) {
-            free += unitFree(unit) ? std::min(m_unit, sectors() - unit * m_unit) : 0;
-        }
-        return free;
-    }
+    int freeSectors() const { return freeSectorsIn(m_image.data(), m_claims, m_unit, sectors()); }
 
     // A free unit for a descriptor record: one in sectors 2 to 33 first, else any.
     std::optional<SectorNumber> takeDescriptorSector() {
@@ -318,15 +343,15 @@ int TWritableDiskette::freeSectors() const {
 }
 
 std::optional<int> TWritableDiskette::FreeSectorsOf(const TTIDisk& disk) {
-    if (!disk.SectorsRead || IsShortImage(disk)) {
+    // Counted on the loaded diskette itself (the window asks each time it shows one), with
+    // the refusals an edit would meet.
+    if (!disk.SectorsRead || IsShortImage(disk) ||
+        disk.Info.SectorCount <= kFirstDescriptorSector) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> image = SectorDumpOf(disk);
-    try {
-        return TEdit(std::move(image)).freeSectors();
-    } catch (const TEditRefusal&) {
-        return std::nullopt;
-    }
+    const int unit = disk.Info.AllocationUnit;
+    return freeSectorsIn(disk.SectorList[0].Contents.data(), unitClaims(disk, unit), unit,
+                         disk.Info.SectorCount);
 }
 
 void TWritableDiskette::addFile(const std::string& name, const TFileToAdd& file) {

@@ -151,7 +151,12 @@ QWidget* TImagePage::buildMapArea(const TTIDisk& disk, const TSectorViewState& v
 void TImagePage::updateMap() {
     m_map->refresh(kMapRoomWidth, kMapRoom);
     const bool whole = m_map->height() <= kMapRoom;
-    m_mapArea->setVerticalScrollBarPolicy(whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    // Setting a policy lays the area out again even when it is unchanged; most diskettes
+    // shown one after another keep it.
+    const Qt::ScrollBarPolicy policy = whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn;
+    if (m_mapArea->verticalScrollBarPolicy() != policy) {
+        m_mapArea->setVerticalScrollBarPolicy(policy);
+    }
     const int bar = whole ? 0 : m_mapArea->verticalScrollBar()->sizeHint().width();
     m_mapArea->setFixedSize(m_map->width() + bar, std::min(m_map->height(), kMapRoom));
 }

@@ -124,7 +124,11 @@ void TfrmMain::connectControls() {
     connect(m_formattedPage, &TFormattedPage::selectionChanged, this, &TfrmMain::scheduleUpdate);
     connect(cbFonts, &QFontComboBox::currentFontChanged, this, &TfrmMain::NewFonts);
     connect(spinFontSize, &QSpinBox::valueChanged, this, &TfrmMain::NewFonts);
-    View.MapResized = [this] { m_imagePage->updateMap(); };
+    View.MapResized = [this] {
+        if (!m_showingDiskette) {
+            m_imagePage->updateMap();
+        }
+    };
 }
 
 // The creation steps: build line, hint handler, help file, status labels, fonts, browser.

@@ -275,8 +275,11 @@ private:
     int m_informationItem = 0;
     unsigned m_coreTexts = 0;
     bool m_toldListened = false;  // someone hears every text (told)
-    QString m_fileSource;         // the diskette the current TI file was taken from, for the user
-    QString m_openFile;           // the name of the diskette image or TI file last opened
+    // A diskette is being shown: the map is laid out once when it is, not at each resize the
+    // loader reports on the way.
+    bool m_showingDiskette = false;
+    QString m_fileSource;  // the diskette the current TI file was taken from, for the user
+    QString m_openFile;    // the name of the diskette image or TI file last opened
     // The catalog row of the shown diskette that the current TI file was taken from; -1 when
     // it came from a diskette no longer shown, or from the PC.
     int m_fileRow = -1;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 #include "card/card_source.h"
@@ -127,7 +128,12 @@ void TfrmMain::showDiskette(const std::function<bool(const TDisketteStages&)>& l
     };
     m_openFile.clear();
     m_fileRow = -1;
-    if (load(stages)) {
+    bool loaded = false;
+    {
+        const QScopedValueRollback showing(m_showingDiskette, true);
+        loaded = load(stages);
+    }
+    if (loaded) {
         m_openFile = openName;
     } else {
         m_sectorPage->clearSector();

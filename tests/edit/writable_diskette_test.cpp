@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
@@ -382,6 +383,35 @@ TEST(WritableDisketteRefusalTest, ADamagedBitmapNeverLetsAFileBeOverwritten) {
     EXPECT_TRUE(odd.fileNames().empty());
     EXPECT_TRUE(
         std::equal(odd.image().begin(), odd.image().begin() + kSectorSize, pointsAtIndex.begin()));
+}
+
+// The free sectors the window shows for a loaded diskette are those an edit of its image
+// counts: on every geometry (units of 1 to 4 sectors), with files, with a bitmap that lost a
+// file's bits (the file's sectors stay used), and none for an image cut short.
+TEST(WritableDisketteTest, FreeSectorsOfALoadedDisketteAreThoseAnEditCounts) {
+    for (const Geometry& g : kGeometries) {
+        SCOPED_TRACE(g.Name);
+        TWritableDiskette diskette =
+            TWritableDiskette::Blank(TGeometry::of(g.Sides, g.Tracks, g.Density), "FREE");
+        const std::vector<std::uint8_t> blank = diskette.image();
+        diskette.addFile("ONE", programOf(5, 0x10));
+        diskette.addFile("TWO", programOf(9, 0x20));
+        const std::vector<std::uint8_t> withFiles = diskette.image();
+        // Every bit from unit 8 on cleared: the files' data (from sector 34) lose theirs.
+        std::vector<std::uint8_t> lostBits = withFiles;
+        std::fill(lostBits.begin() + vib::kBitmap + 1, lostBits.begin() + kSectorSize,
+                  std::uint8_t{0});
+        for (const auto* image : {&blank, &withFiles, &std::as_const(lostBits)}) {
+            EXPECT_EQ(TWritableDiskette::FreeSectorsOf(load(*image)),
+                      TWritableDiskette(*image).freeSectors());
+        }
+        EXPECT_LT(TWritableDiskette(lostBits).freeSectors(),
+                  TWritableDiskette(blank).freeSectors() - 14);
+    }
+    std::vector<std::uint8_t> cut =
+        TWritableDiskette::Blank(TGeometry::of(1, 40, 1), "CUT").image();
+    cut.resize(100 * kSectorSize);
+    EXPECT_EQ(TWritableDiskette::FreeSectorsOf(load(cut)), std::nullopt);
 }
 
 // The index lists 127 files at most; a file needing more runs than a descriptor record lists
