@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -41,15 +42,23 @@ void BM_WindowOpen(benchmark::State& state) {
     QApplication::processEvents();
     const QString image = QString::fromStdString(sw::bench::LargeImage());
     const bool repaint = state.range(0) != 0;
+    const bool afterAPause = state.range(0) == 2;
     for (auto _ : state) {
+        if (afterAPause) {
+            // As a user opens diskettes: the window has painted and waited since the last.
+            state.PauseTiming();
+            QThread::msleep(20);
+            state.ResumeTiming();
+        }
         window.DisplayTIDisketteImageFile(image);
         if (repaint) {
             QApplication::processEvents();  // the repaint the user then waits for
         }
     }
 }
-// 0: the display handler alone; 1: the handler and the repaint of the window that follows.
-BENCHMARK(BM_WindowOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// 0: the display handler alone; 1: the handler and the repaint of the window that follows;
+// 2: the same, each display a while after the one before.
+BENCHMARK(BM_WindowOpen)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_WindowFormatAllVolumes(benchmark::State& state) {
     constexpr int kVolumes = 50;

@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "edit/writable_diskette.h"
 #include "model/allocation.h"
@@ -36,6 +37,32 @@ constexpr int kDefaultSplitterTop = 141;
 // The room the map's cells fill where they can; a taller map scrolls within it.
 constexpr int kMapRoomWidth = 152;
 constexpr int kMapRoom = 124;
+
+// A label of the size of the longest text it will show, whatever it shows: a text of another
+// size would lay the whole window out again, and repaint it, each time it changed.
+class TSteadyLabel : public QLabel {
+public:
+    explicit TSteadyLabel(QString longest) : m_longest(std::move(longest)) { fit(); }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            fit();
+        }
+    }
+
+private:
+    void fit() {
+        const QString shown = text();
+        setText(m_longest);
+        const QSize size = sizeHint();
+        setText(shown);
+        setFixedSize(size);
+    }
+
+    QString m_longest;
+};
 
 }  // namespace
 
@@ -104,7 +131,7 @@ QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewStat
         key->setObjectName(QStringLiteral("lblKey"));
         legend->addWidget(key);
     }
-    lblFree = named(new QLabel, "lblFree");
+    lblFree = named(new TSteadyLabel(QStringLiteral("65535 sectors free")), "lblFree");
     legend->addWidget(lblFree);
     legend->addStretch();
     // What the map cell under the mouse is, across the page.
@@ -131,10 +158,9 @@ QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewStat
     return top;
 }
 
-// The map sits in a scroll area of its own, so its width follows the sector count without
-// ever becoming the window's least width.
-// The map sits in a scroll area of its own: a large diskette's map scrolls down within the
-// room the page gives it.
+// The map sits in a scroll area of its own, so that its width follows the sector count
+// without ever becoming the window's least width, and a large diskette's map scrolls down
+// within the room the page gives it.
 QWidget* TImagePage::buildMapArea(const TTIDisk& disk, const TSectorViewState& view) {
     m_map = new TUsedSectorMap(disk, view);
     SetHint(m_map, QStringLiteral("Bitmap|Diskette image used sector bitmap: point at a sector to "

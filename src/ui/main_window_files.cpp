@@ -131,6 +131,9 @@ void TfrmMain::showDiskette(const std::function<bool(const TDisketteStages&)>& l
     bool loaded = false;
     {
         const QScopedValueRollback showing(m_showingDiskette, true);
+        // The first paint of the progress comes a frame after the work starts: a diskette
+        // loaded within a frame is painted once, when it is shown, not also half cleared.
+        m_sinceRepaint.restart();
         loaded = load(stages);
     }
     if (loaded) {

@@ -27,6 +27,7 @@
 #include "app/app_info.h"
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
+#include "edit/writable_diskette.h"
 #include "support/pc99_writer.h"
 #include "support/window_harness.h"
 #include "ui/browser_pane.h"
@@ -84,6 +85,7 @@ private slots:
     void clicksOnBytesFillTheByteFields_data();
     void clicksOnBytesFillTheByteFields();
     void paintsEachSectorByWhatOwnsIt();
+    void keepsTheFreeCountsRoom();
     void keepsSettingsBetweenRuns();
     void readsStoredBooleansInEveryForm_data();
     void readsStoredBooleansInEveryForm();
@@ -553,6 +555,27 @@ void MainWindowTest::paintsEachSectorByWhatOwnsIt() {
     h.openImage(h.write(QStringLiteral("tiny.dsk"), disketteWithFiles({}, 20)));
     QCOMPARE(map->cells(), 20);
     QCOMPARE(map->cellPixels(), TUsedSectorMap::kLargestCell);
+}
+
+// The free count keeps the size of the longest one whatever it shows (none before a diskette
+// is shown): a label changing size lays the pages out again, which repaints the whole window
+// each time a diskette is shown. It shows whole, in a larger font too.
+void MainWindowTest::keepsTheFreeCountsRoom() {
+    TWindowHarness h;
+    auto* free = h.Window->findChild<QLabel*>(QStringLiteral("lblFree"));
+    const QSize empty = free->size();
+    std::vector<std::uint8_t> image = demo::DemoDisketteImage();
+    image[sw::vib::kBitmap + 100 / 8] |= static_cast<std::uint8_t>(1 << (100 % 8));
+    h.openImage(h.write(QStringLiteral("demo.dsk"), image));
+    QCOMPARE(free->text(),
+             QStringLiteral("%1 sectors free").arg(sw::TWritableDiskette(image).freeSectors()));
+    QCOMPARE(free->size(), empty);
+    const QString longest = QStringLiteral("65535 sectors free");
+    QVERIFY(free->width() >= free->fontMetrics().horizontalAdvance(longest));
+    QFont larger = free->font();
+    larger.setPointSize(larger.pointSize() * 2);
+    free->setFont(larger);
+    QVERIFY(free->width() >= free->fontMetrics().horizontalAdvance(longest));
 }
 
 void MainWindowTest::keepsSettingsBetweenRuns() {
