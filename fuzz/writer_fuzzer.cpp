@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the diskette writer as an image and makes each kind of edit on it.
 // Every edit either refuses and leaves the bytes alone, or leaves a diskette on which the
-// files it did not touch read as before and an added file reads back as it was given.
+// files it did not touch read as before and an added file reads back as it was given. The
+// free sectors counted on the loaded diskette (as the window shows them) are those an edit
+// counts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -87,6 +89,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         diskette.emplace(image);
     } catch (const sw::TEditRefusal&) {
         return 0;
+    }
+    {
+        std::optional<int> counted;
+        try {
+            counted = diskette->freeSectors();
+        } catch (const sw::TEditRefusal&) {
+        }
+        sw::TMemoryImageSource source(image);
+        sw::TTIDisk disk;
+        sw::TSectorViewState view;
+        sw::LoadDiskette(source, disk, view, {});
+        check(sw::TWritableDiskette::FreeSectorsOf(disk) == counted);
     }
     const std::vector<std::string> names = diskette->fileNames();
     sw::TFileToAdd added = sw::DisVar80FromText("ONE\nTWO\n" + std::string(300, 'x').substr(0, 70));
