@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QScopedValueRollback>
 #include <QTabWidget>
 
 #include "card/card_source.h"
@@ -128,14 +127,21 @@ void TfrmMain::showDiskette(const std::function<bool(const TDisketteStages&)>& l
     };
     m_openFile.clear();
     m_fileRow = -1;
+    // The first paint of the progress comes a frame after the work starts: a diskette loaded
+    // within a frame is painted once, when it is shown, not also half cleared.
+    m_sinceRepaint.restart();
+    m_showingDiskette = true;
     bool loaded = false;
-    {
-        const QScopedValueRollback showing(m_showingDiskette, true);
-        // The first paint of the progress comes a frame after the work starts: a diskette
-        // loaded within a frame is painted once, when it is shown, not also half cleared.
-        m_sinceRepaint.restart();
+    try {
         loaded = load(stages);
+    } catch (...) {
+        // A read that failed ends the display; the map is laid out again for what was read,
+        // so that it never describes (and names the files of) the diskette shown before.
+        m_showingDiskette = false;
+        m_imagePage->updateMap();
+        throw;
     }
+    m_showingDiskette = false;
     if (loaded) {
         m_openFile = openName;
     } else {
