@@ -42,12 +42,18 @@ bool anyDataRun(const TTIDisk& disk) {
     return false;
 }
 
+// Whether sector `address` of a diskette of `sectors` sectors can hold a descriptor record:
+// not sectors 0 and 1, not past the end.
+bool canHoldRecord(SectorNumber address, int sectors) {
+    return address >= kFirstDescriptorSector && address < sectors;
+}
+
 // The allocation units (of `unit` sectors) a file's descriptor record and data lie in, each
 // once, ascending.
 std::vector<int> unitsOf(const TTIDisk& disk, int unit, const TTIFileDescriptorRecord& record) {
     const int sectors = disk.Info.SectorCount;
     std::vector<int> units;
-    if (record.Address >= kFirstDescriptorSector && record.Address < sectors) {
+    if (canHoldRecord(record.Address, sectors)) {
         units.push_back(record.Address / unit);
     }
     // Sectors 0 and 1 stay in use whatever a damaged chain claims.
@@ -147,10 +153,7 @@ public:
         return m_image.data() + static_cast<std::size_t>(n) * kSectorSize;
     }
 
-    // Whether `address` can hold a descriptor record: not sectors 0 and 1, not past the end.
-    bool holdsRecord(SectorNumber address) const {
-        return address >= kFirstDescriptorSector && address < sectors();
-    }
+    bool holdsRecord(SectorNumber address) const { return canHoldRecord(address, sectors()); }
 
     // The index entry of the file named `name` (blanks trimmed or not); -1 when none.
     int find(const std::string& name) const { return FindFile(m_disk, name); }
