@@ -36,9 +36,10 @@ std::vector<std::uint8_t> BasicProgramImage(const std::vector<TBasicLine>& lines
     const int tableEnd = base + tableSize - 1;
 
     std::vector<std::uint8_t> image(kHeaderSize + static_cast<std::size_t>(tableSize));
+    // The check word, the table's last and first addresses, as the computer saves them.
     putWord(image, 0, base ^ tableEnd);
-    putWord(image, 2, base);
-    putWord(image, 4, tableEnd);
+    putWord(image, 2, tableEnd);
+    putWord(image, 4, base);
     putWord(image, 6, kTopOfMemory);
     std::vector<std::size_t> order(lines.size());
     for (std::size_t i = 0; i < order.size(); ++i) {

@@ -26,9 +26,12 @@ bool IsBasicFile(const TTIFile& file) {
     if (sector == nullptr) {
         return false;
     }
-    // A program image starts with a check word: the XOR of the two words after it.
+    // A program image starts with a check word: the XOR of the two words after it, or its
+    // negation where the program was saved protected against listing.
     const ByteReader reader(*sector);
-    return reader.wordBE(0) == (reader.wordBE(2) ^ reader.wordBE(4));
+    const auto check = static_cast<std::uint16_t>(reader.wordBE(2) ^ reader.wordBE(4));
+    const std::uint16_t word = reader.wordBE(0);
+    return word == check || word == static_cast<std::uint16_t>(-check);
 }
 
 bool IsCompanionFile(const TTIFile& file) {

@@ -146,11 +146,16 @@ constexpr std::array<std::string_view, 126> kKeywords = {
 constexpr std::uint8_t kFirstKeyword = 129;
 static_assert(kFirstKeyword + kKeywords.size() == 255);
 
-// The line number table ends at the first line number not below the one before; the first
-// is compared with this.
-constexpr int kLineNumberLimit = 40000;
+// The header of a program image: the check word, then the addresses of the line number
+// table's last byte and of its first byte (the table stands at file offset 8), then the
+// highest address the program uses. Every text pointer is an address in the same memory.
+constexpr std::size_t kTableEndWord = 2;
+constexpr std::size_t kTableStartWord = 4;
 constexpr std::size_t kTableStart = 8;
 constexpr std::size_t kTableEntrySize = 4;
+// A line holds at most 254 token bytes after its length byte, so a walk along a damaged
+// line's tokens stops after that many even where no end byte comes.
+constexpr std::size_t kLongestLine = 255;
 constexpr char kQuotationMark = '"';
 
 struct TLineEntry {
@@ -159,17 +164,22 @@ struct TLineEntry {
     std::string Text;
 };
 
-std::vector<TLineEntry> readLineTable(const TFileByteStream& bytes, std::size_t& at) {
+// The entries the header's bounds give, as far as the file's data holds them.
+std::vector<TLineEntry> readLineTable(const TFileByteStream& bytes) {
     std::vector<TLineEntry> entries;
-    int limit = kLineNumberLimit;
-    while (at + kTableEntrySize <= bytes.size()) {
-        const int number = bytes.wordBE(at);
-        if (number >= limit) {
-            break;
-        }
-        entries.push_back({number, bytes.wordBE(at + 2), {}});
-        limit = number;
-        at += kTableEntrySize;
+    if (bytes.size() < kTableStart) {
+        return entries;
+    }
+    const int first = bytes.wordBE(kTableStartWord);
+    const int last = bytes.wordBE(kTableEndWord);
+    const std::size_t claimed =
+        last >= first ? static_cast<std::size_t>(last - first + 1) / kTableEntrySize : 0;
+    const std::size_t held = (bytes.size() - kTableStart) / kTableEntrySize;
+    const std::size_t count = std::min(claimed, held);
+    entries.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t at = kTableStart + k * kTableEntrySize;
+        entries.push_back({bytes.wordBE(at), bytes.wordBE(at + 2), {}});
     }
     return entries;
 }
@@ -182,36 +192,47 @@ std::string trimmed(const std::string& text) {
     return first < last ? std::string(first, last) : std::string();
 }
 
-// Decodes one line's tokens from `at` up to the 0 that ends it (or the end of the data);
-// `at` is left on that 0.
-std::string decodeLine(const TFileByteStream& bytes, std::size_t& at) {
+// A string's bytes as they are typed: each byte its own character, a quotation mark inside
+// a quoted string doubled.
+void appendString(const TFileByteStream& bytes, std::size_t at, std::size_t length, bool quoted,
+                  std::string& text) {
+    if (quoted) {
+        text += kQuotationMark;
+    }
+    for (std::size_t k = 0; k < length && bytes.inside(at + k); ++k) {
+        const char c = static_cast<char>(bytes.byte(at + k));
+        text += c;
+        if (quoted && c == kQuotationMark) {
+            text += kQuotationMark;
+        }
+    }
+    if (quoted) {
+        text += kQuotationMark;
+    }
+}
+
+// Decodes one line's tokens from `at` up to the 0 that ends it, the end of the data or the
+// longest a line can be. A string is a length byte and that many bytes, which may be 0.
+std::string decodeLine(const TFileByteStream& bytes, std::size_t at) {
     std::string text;
-    int quoted = 0;  // characters of a quoted string still to come
-    for (; bytes.inside(at); ++at) {
+    const std::size_t end = std::min(bytes.size(), at + kLongestLine);
+    while (at < end) {
         const std::uint8_t b = bytes.byte(at);
         if (b == 0) {
             break;
         }
-        text += BasicTokenText(b);
-        // A quotation mark inside a string lists doubled, as it is typed in.
-        if (quoted > 0 && b == kQuotationMark) {
-            text += kQuotationMark;
-        }
-        if (quoted > 0 && --quoted == 0) {
-            text += kQuotationMark;
-        }
-        if (b == kQuoted) {
-            quoted = bytes.byte(++at);
-            if (quoted == 0) {
-                text += kQuotationMark;
-            }
-        } else if (b == kUnquoted) {
-            ++at;
+        if (b == kQuoted || b == kUnquoted) {
+            const std::size_t length = bytes.byte(at + 1);
+            appendString(bytes, at + 2, length, b == kQuoted, text);
+            at += 2 + length;
         } else if (b == kLineNumber) {
             char number[8];
             std::snprintf(number, sizeof number, "%5d", bytes.wordBE(at + 1));
             text += number;
-            at += 2;
+            at += 3;
+        } else {
+            text += BasicTokenText(b);
+            ++at;
         }
     }
     return trimmed(text);
@@ -231,6 +252,12 @@ void exchangeSort(std::vector<TLineEntry>& entries, Key key) {
         sorted.push_back(std::move(entries[i]));
     }
     entries = std::move(sorted);
+}
+
+std::string hexAddress(int address) {
+    char text[8];
+    std::snprintf(text, sizeof text, ">%04X", address);
+    return text;
 }
 
 }  // namespace
@@ -257,29 +284,37 @@ std::string_view BasicTokenText(std::uint8_t byte) {
 
 TBasicListing ListBasicProgram(const TTIFile& file, const Tellem& tellem) {
     const TFileByteStream bytes(file);
-    std::size_t at = kTableStart;
-    std::vector<TLineEntry> entries = readLineTable(bytes, at);
-    // The texts stand in the file in the order of their text pointers.
-    std::vector<std::string> texts;
-    texts.reserve(entries.size());
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        at += k > 0 ? 2 : 1;  // the 0 ending the line before, then the length byte
-        texts.push_back(decodeLine(bytes, at));
+    std::vector<TLineEntry> entries = readLineTable(bytes);
+    const int tableStart = bytes.wordBE(kTableStartWord);
+    TBasicListing listing;
+    for (TLineEntry& entry : entries) {
+        const long offset = static_cast<long>(kTableStart) + entry.TextPointer - tableStart;
+        if (offset < 0 || !bytes.inside(static_cast<std::size_t>(offset))) {
+            listing.Notes.push_back("Line " + std::to_string(entry.Number) + ": its text at " +
+                                    hexAddress(entry.TextPointer) + " lies outside the file");
+            continue;
+        }
+        entry.Text = decodeLine(bytes, static_cast<std::size_t>(offset));
     }
     tell(tellem, "   Formatted " + std::to_string(entries.size()) + " lines...");
 
-    exchangeSort(entries, [](const TLineEntry& e) { return e.TextPointer; });
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        entries[k].Text = std::move(texts[k]);
-    }
     exchangeSort(entries, [](const TLineEntry& e) { return e.Number; });
-
-    TBasicListing listing;
     listing.Lines.reserve(entries.size());
     for (const TLineEntry& entry : entries) {
         listing.Lines.push_back(std::to_string(entry.Number) + " " + entry.Text);
     }
     return listing;
+}
+
+TFormattedText BasicListingText(const TBasicListing& listing) {
+    TFormattedText text = PlainLines(listing.Lines);
+    for (const std::string& note : listing.Notes) {
+        TFormattedLine line;
+        line.Text = note;
+        line.Italic.push_back({0, static_cast<int>(note.size())});
+        text.push_back(std::move(line));
+    }
+    return text;
 }
 
 }  // namespace sw

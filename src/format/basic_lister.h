@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/formatted_text.h"
 #include "model/tellem.h"
 #include "model/ti_file.h"
 
@@ -65,14 +66,20 @@ inline constexpr std::uint8_t kBeep = 0xEE;
 std::string_view BasicTokenText(std::uint8_t byte);
 
 // A BASIC program image listed: one text per program line, "NUMBER TEXT", by ascending
-// line number.
+// line number; and a note for each line whose text could not be read.
 struct TBasicListing {
     std::vector<std::string> Lines;
+    std::vector<std::string> Notes;
 };
 
-// Lists the program image held in the file's data sectors, reporting "   Formatted N
-// lines...". Reads nothing past the file's data: the line number table ends where the data
-// ends, and so does a line text.
+// Lists the program image held in the file's data sectors as the computer does, reporting
+// "   Formatted N lines...": the header's words bound the line number table, and each
+// entry's text is read where its pointer says. A string is shown byte for byte. Reads
+// nothing past the file's data: a text whose pointer lies outside it lists as an empty
+// line, with a note.
 TBasicListing ListBasicProgram(const TTIFile& file, const Tellem& tellem);
+
+// The listing as formatted text: its lines, then its notes in italics.
+TFormattedText BasicListingText(const TBasicListing& listing);
 
 }  // namespace sw

@@ -49,7 +49,7 @@ std::optional<TRendering> RenderingNamed(const std::string& name) {
 TFormattedText RenderFile(const TTIFile& file, TRendering rendering, const Tellem& tellem) {
     switch (rendering) {
         case TRendering::Basic:
-            return PlainLines(ListBasicProgram(file, tellem).Lines);
+            return BasicListingText(ListBasicProgram(file, tellem));
         case TRendering::Companion:
             return FormatCompanion(file, tellem);
         case TRendering::TIWriter:

@@ -193,6 +193,10 @@ TTIFileDescriptorRecord DecodeFileDescriptor(SectorNumber address, const SectorB
     record.LastByteInLastSector = reader.byte(fdr::kEofOffset);
     record.Recordlength = reader.byte(fdr::kRecordLength);
     record.NumberRecordsSectors = reader.wordLE(fdr::kRecordCount);
+    record.Created = static_cast<std::uint32_t>(reader.wordBE(fdr::kCreated)) << 16 |
+                     reader.wordBE(fdr::kCreated + 2);
+    record.Updated = static_cast<std::uint32_t>(reader.wordBE(fdr::kUpdated)) << 16 |
+                     reader.wordBE(fdr::kUpdated + 2);
     // The chain lies wholly inside the sector (fdr::kChain's assertion), so its bytes are
     // copied straight from the sector's array.
     static_assert(fdr::kChain + fdr::kChainEntries * fdr::kChainEntrySize <= kSectorSize);

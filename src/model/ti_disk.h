@@ -51,6 +51,8 @@ inline constexpr std::size_t kSectorCount = 14;  // big-endian word
 inline constexpr std::size_t kEofOffset = 16;
 inline constexpr std::size_t kRecordLength = 17;
 inline constexpr std::size_t kRecordCount = 18;  // little-endian word
+inline constexpr std::size_t kCreated = 20;      // time word, date word
+inline constexpr std::size_t kUpdated = 24;
 inline constexpr std::size_t kChain = 28;
 inline constexpr int kChainEntries = 75;
 inline constexpr std::size_t kChainEntrySize = 3;
@@ -146,6 +148,10 @@ struct TTIFileDescriptorRecord {
     int LastByteInLastSector = 0;
     int Recordlength = 0;
     int NumberRecordsSectors = 0;
+    // The time stamps, each its time word then its date word; 0 where the controller kept
+    // none.
+    std::uint32_t Created = 0;
+    std::uint32_t Updated = 0;
     TTISegmentList SegmentList{};
 };
 

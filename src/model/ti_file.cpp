@@ -46,6 +46,12 @@ void keepRaw(std::span<const std::uint8_t> head, TTIFilesHeader& header) {
     std::copy_n(head.begin(), std::min(head.size(), header.Raw.size()), header.Raw.begin());
 }
 
+void putTimeStamp(TExportHeader& out, std::size_t at, std::uint32_t packed) {
+    for (std::size_t k = 0; k < 4; ++k) {
+        out[at + k] = static_cast<std::uint8_t>(packed >> (24 - 8 * k));
+    }
+}
+
 bool validStamp(std::uint32_t packed) {
     const unsigned time = packed >> 16;
     const unsigned date = packed & 0xFFFF;
@@ -182,6 +188,7 @@ bool DecodeV9t9Header(std::span<const std::uint8_t> head, std::uint64_t fileSize
     header.HeaderString = reader.text(0, tifiles::kMarkLength);
     header.V9t9 = true;
     header.StoredName = record.Filename;
+    header.ExtendedFlags = -1;
     header.Created = timeStampAt(reader, v9t9::kCreated);
     header.Updated = timeStampAt(reader, v9t9::kUpdated);
     keepRaw(head, header);
@@ -213,20 +220,21 @@ void MakeTIFilesHeader(const TTIFileDescriptorRecord& record, TTIFile& file,
     header.RecordsPerSec = record.RecordsPerSector;
     header.EOFOffset = record.LastByteInLastSector;
     header.RecCount = record.NumberRecordsSectors;
+    header.StoredName = record.Filename;
+    header.ExtendedFlags = tifiles::kExtendedMark;
+    header.Created = record.Created;
+    header.Updated = record.Updated;
     view.LastSector = header.Sectors - 1;
 }
 
 TExportHeader BuildConvertedHeader(const TTIFilesHeader& header) {
+    // A v9t9 file's name and time stamps are the header's stored name and stamps, which
+    // the export header writes in the extended fields.
     TExportHeader out = BuildExportHeader(header);
     if (!header.V9t9) {
         std::copy(header.Raw.begin() + tifiles::kProbeSize, header.Raw.end(),
                   out.begin() + tifiles::kProbeSize);
-        return out;
     }
-    std::copy_n(header.Raw.begin() + fdr::kName, fdr::kNameLength,
-                out.begin() + tifiles::kStoredName);
-    out[tifiles::kExtendedFlags] = out[tifiles::kExtendedFlags + 1] = 0xFF;
-    std::copy_n(header.Raw.begin() + v9t9::kCreated, 8, out.begin() + tifiles::kCreated);
     return out;
 }
 
@@ -241,6 +249,17 @@ TExportHeader BuildExportHeader(const TTIFilesHeader& header) {
     out[tifiles::kRecordLength] = static_cast<std::uint8_t>(header.RecSize);
     out[tifiles::kRecordCount] = static_cast<std::uint8_t>(header.RecCount % 256);
     out[tifiles::kRecordCount + 1] = static_cast<std::uint8_t>(header.RecCount / 256);
+    if (header.StoredName.empty()) {
+        return out;
+    }
+    std::string name = header.StoredName.substr(0, fdr::kNameLength);
+    name.resize(fdr::kNameLength, ' ');
+    std::copy(name.begin(), name.end(), out.begin() + tifiles::kStoredName);
+    const int flags = header.ExtendedFlags >= 0 ? header.ExtendedFlags : tifiles::kExtendedMark;
+    out[tifiles::kExtendedFlags] = static_cast<std::uint8_t>(flags >> 8);
+    out[tifiles::kExtendedFlags + 1] = static_cast<std::uint8_t>(flags & 0xFF);
+    putTimeStamp(out, tifiles::kCreated, header.Created);
+    putTimeStamp(out, tifiles::kUpdated, header.Updated);
     return out;
 }
 

@@ -29,13 +29,14 @@ inline constexpr std::size_t kStoredName = 16;     // 10 bytes, padded with blan
 inline constexpr std::size_t kExtendedFlags = 28;  // big-endian word
 inline constexpr std::size_t kCreated = 30;        // time word, date word
 inline constexpr std::size_t kUpdated = 34;
+inline constexpr int kExtendedMark = 0xFFFF;       // the flag word tools write with the name
 inline constexpr std::uint8_t kAltLengthByte = 8;  // some tools write 8 before "TIFILES"
 }  // namespace tifiles
 
 // A v9t9 file keeps a TI file behind a copy of the first 128 bytes of its descriptor record.
 namespace v9t9 {
-inline constexpr std::size_t kCreated = 20;  // time word, date word, as in a TIFILES header
-inline constexpr std::size_t kUpdated = 24;
+inline constexpr std::size_t kCreated = fdr::kCreated;  // as in a TIFILES header
+inline constexpr std::size_t kUpdated = fdr::kUpdated;
 }  // namespace v9t9
 
 inline const std::string kTIFilesMark("\x07TIFILES", tifiles::kMarkLength);
@@ -136,11 +137,15 @@ bool DecodeV9t9Header(std::span<const std::uint8_t> head, std::uint64_t fileSize
 bool ReadTIFilesHeader(const std::string& path, TTIFilesHeader& header, TSectorViewState& view,
                        THeaderProbe* probe = nullptr);
 
-// Fills the header of `file` from a diskette's descriptor record.
+// Fills the header of `file` from a diskette's descriptor record: the first 16 bytes' fields,
+// and the extended fields (the file's name, the flag word 0xFFFF and the time stamps) that
+// keep its TI name and dates in an exported file.
 void MakeTIFilesHeader(const TTIFileDescriptorRecord& record, TTIFile& file,
                        TSectorViewState& view);
 
-// The 128 bytes written in front of an exported file.
+// The 128 bytes written in front of an exported file: the first 16 bytes' fields and, for a
+// header that has a stored name, the extended fields (the name padded with blanks, the flag
+// word, the two time stamps), every other byte 0.
 TExportHeader BuildExportHeader(const TTIFilesHeader& header);
 
 // The TIFILES header of a TI file kept on the PC written anew: a TIFILES header keeps its

@@ -128,7 +128,7 @@ void TFormattedPage::finishConversion() {
 void TFormattedPage::actFormatBASICExecute() {
     TBusyCursor busy;
     startConversion();
-    showText(PlainLines(ListBasicProgram(m_context.File, m_context.Tellem).Lines), false);
+    showText(BasicListingText(ListBasicProgram(m_context.File, m_context.Tellem)), false);
     finishConversion();
 }
 

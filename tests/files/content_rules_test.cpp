@@ -46,6 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     false,
                     false},
+        // Saved protected against listing: the check word negated.
+        ContentCase{
+            "ListProtected", {0xFF, 0xD8, 0x37, 0xD7, 0x37, 0xFF}, "IMAGE P", true, false, false},
+        ContentCase{"NegatedCheckWordDiffers",
+                    {0xFF, 0xD7, 0x37, 0xD7, 0x37, 0xFF},
+                    "IMAGE P",
+                    false,
+                    false,
+                    false},
         ContentCase{"CheckWordDiffers",
                     {0x00, 0x29, 0x37, 0xD7, 0x37, 0xFF},
                     "IMAGE U",

@@ -13,6 +13,7 @@ using demo::TBasicLine;
 using test::FileOfBytes;
 using test::TellemLog;
 using namespace basic_token;
+using namespace std::string_literals;
 
 std::vector<std::string> list(const std::vector<TBasicLine>& lines, TellemLog* log = nullptr) {
     const TTIFile file = FileOfBytes(BasicProgramImage(lines), status::kProgram);
@@ -30,7 +31,7 @@ std::vector<std::uint8_t> bytes(std::initializer_list<int> values) {
 struct LineCase {
     const char* Name;
     std::vector<std::uint8_t> Tokens;
-    const char* Listed;  // the text after "10 "
+    std::string Listed;  // the text after "10 "
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) {
@@ -40,8 +41,7 @@ void PrintTo(const LineCase& c, std::ostream* os) {
 class BasicLineTest : public testing::TestWithParam<LineCase> {};
 
 TEST_P(BasicLineTest, ListsAsTheTokensSpellIt) {
-    EXPECT_EQ(list({{10, GetParam().Tokens}}),
-              std::vector<std::string>{std::string("10 ") + GetParam().Listed});
+    EXPECT_EQ(list({{10, GetParam().Tokens}}), std::vector<std::string>{"10 " + GetParam().Listed});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,8 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"StringOfOneQuotationMark", bytes({kPrint, kQuoted, 1, '"'}), "PRINT \"\"\"\""},
         LineCase{"UnquotedNumber", bytes({'A', kEquals, kUnquoted, 1, '1'}), "A = 1"},
         LineCase{"CallName", bytes({kCall, kUnquoted, 5, 'C', 'L', 'E', 'A', 'R'}), "CALL CLEAR"},
-        LineCase{"KeywordInsideAString", bytes({kPrint, kQuoted, 3, 'A', kPrint, 'B'}),
-                 "PRINT \"A PRINT B\""},
+        // A string's bytes are characters, whatever their code.
+        LineCase{"KeywordByteInsideAString", bytes({kPrint, kQuoted, 3, 'A', kPrint, 'B'}),
+                 "PRINT \"A\x9C"
+                 "B\""},
+        LineCase{"ZeroInsideAString", bytes({kPrint, kQuoted, 3, 'A', 0, 'B', kDoubleColon, kEnd}),
+                 "PRINT \"A\0B\" ::  END"s},
+        LineCase{"ZeroAndHighBytesInsideAnUnquotedString",
+                 bytes({kData, kUnquoted, 3, 0, 0xC7, 0xC9, kComma, kUnquoted, 1, '1'}),
+                 "DATA \0\xC7\xC9,1"s},
         LineCase{"MinusHasNoBlankAfter", bytes({'A', kEquals, kMinus, kUnquoted, 1, '1'}),
                  "A =  -1"},
         LineCase{"ParenthesesAndFunction",
@@ -96,21 +103,121 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NoTokens", {}, ""}),
     [](const auto& info) { return info.param.Name; });
 
+// The text pointer of table entry `entry` (the table holds the highest line number first).
+void setPointer(std::vector<std::uint8_t>& image, std::size_t entry, int pointer) {
+    image[8 + 4 * entry + 2] = static_cast<std::uint8_t>(pointer >> 8);
+    image[8 + 4 * entry + 3] = static_cast<std::uint8_t>(pointer & 0xFF);
+}
+int pointerOf(const std::vector<std::uint8_t>& image, std::size_t entry) {
+    return image[8 + 4 * entry + 2] << 8 | image[8 + 4 * entry + 3];
+}
+
+struct ProgramCase {
+    const char* Name;
+    std::vector<TBasicLine> Lines;
+    // Changes the saved image as a real program or a damaged one has it.
+    void (*Change)(std::vector<std::uint8_t>& image);
+    std::vector<std::string> Listed;
+    std::vector<std::string> Notes;
+};
+
+void PrintTo(const ProgramCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class BasicProgramTest : public testing::TestWithParam<ProgramCase> {};
+
+TEST_P(BasicProgramTest, ListsEachEntrysTextAtItsPointer) {
+    std::vector<std::uint8_t> image = BasicProgramImage(GetParam().Lines);
+    GetParam().Change(image);
+    const TBasicListing listing = ListBasicProgram(FileOfBytes(image, status::kProgram), {});
+    EXPECT_EQ(listing.Lines, GetParam().Listed);
+    EXPECT_EQ(listing.Notes, GetParam().Notes);
+}
+
+void unchanged(std::vector<std::uint8_t>&) {}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, BasicProgramTest,
+    testing::Values(
+        // A 0 inside the first line's string ends neither that line nor shifts the next.
+        ProgramCase{"ZeroInAStringShiftsNothing",
+                    {{10, bytes({kPrint, kQuoted, 2, 0, 'X'})}, {20, bytes({kEnd})}},
+                    unchanged,
+                    {"10 PRINT \"\0X\""s, "20 END"},
+                    {}},
+        // Lines 20 and 40 share line 10's text, as a real loader's remark lines do; the text
+        // after the program is never read.
+        ProgramCase{"SharedTexts",
+                    {{10, bytes({kTailRemark, '*'})},
+                     {20, bytes({'X'})},
+                     {30, bytes({kEnd})},
+                     {40, bytes({'Y'})}},
+                    [](std::vector<std::uint8_t>& image) {
+                        const int first = pointerOf(image, 3);  // line 10
+                        setPointer(image, 0, first);            // line 40
+                        setPointer(image, 2, first);            // line 20
+                    },
+                    {"10 !*", "20 !*", "30 END", "40 !*"},
+                    {}},
+        // Texts in another order than the table's, as cassette programs keep them.
+        ProgramCase{"TextsOutOfOrder",
+                    {{10, bytes({'A'})}, {20, bytes({'B'})}, {30, bytes({'C'})}},
+                    [](std::vector<std::uint8_t>& image) {
+                        const int ten = pointerOf(image, 2);
+                        setPointer(image, 2, pointerOf(image, 0));
+                        setPointer(image, 0, ten);
+                    },
+                    {"10 C", "20 B", "30 A"},
+                    {}},
+        ProgramCase{"PointerOutsideTheFile",
+                    {{10, bytes({kEnd})}, {20, bytes({kEnd})}},
+                    [](std::vector<std::uint8_t>& image) { setPointer(image, 0, 0xFFF0); },
+                    {"10 END", "20 "},
+                    {"Line 20: its text at >FFF0 lies outside the file"}},
+        ProgramCase{"PointerBeforeTheTable",
+                    {{10, bytes({kEnd})}},
+                    [](std::vector<std::uint8_t>& image) { setPointer(image, 0, 0x0100); },
+                    {"10 "},
+                    {"Line 10: its text at >0100 lies outside the file"}},
+        // The header's words bound the table, whatever the line numbers.
+        ProgramCase{"TableBoundsFromTheHeader",
+                    {{10, bytes({kEnd})}, {20, bytes({kRem})}, {30, bytes({kReturn})}},
+                    [](std::vector<std::uint8_t>& image) {
+                        // The table's last address moved down by one entry: line 10 is gone.
+                        const int last = (image[2] << 8 | image[3]) - 4;
+                        image[2] = static_cast<std::uint8_t>(last >> 8);
+                        image[3] = static_cast<std::uint8_t>(last & 0xFF);
+                    },
+                    {"20 REM", "30 RETURN"},
+                    {}},
+        ProgramCase{"TableLastBeforeFirst",
+                    {{10, bytes({kEnd})}},
+                    [](std::vector<std::uint8_t>& image) { image[2] = image[3] = 0; },
+                    {},
+                    {}}),
+    [](const auto& info) { return info.param.Name; });
+
+// A table claiming more entries than the file holds ends with the file's data.
+TEST(BasicListerTest, ATableLargerThanTheFileEndsWithIt) {
+    std::vector<std::uint8_t> image(256, 0);
+    image[2] = 0xFF;  // the table's last byte at >FFFF, its first at >0000
+    image[3] = 0xFF;
+    for (std::size_t entry = 0; entry < 62; ++entry) {
+        image[8 + 4 * entry + 1] = static_cast<std::uint8_t>(62 - entry);
+    }
+    const TBasicListing listing = ListBasicProgram(FileOfBytes(image, status::kProgram), {});
+    ASSERT_EQ(listing.Lines.size(), 62u);
+    EXPECT_EQ(listing.Lines.front(), "1 ");
+    EXPECT_EQ(listing.Lines.back(), "62 ");
+}
+
 TEST(BasicListerTest, PairsTextsByPointerAndListsByNumber) {
     // The texts stand in memory in the order 30, 10, 20.
     TellemLog log;
     EXPECT_EQ(list({{30, bytes({kEnd})}, {10, bytes({kRem, 'A'})}, {20, bytes({kPrint})}}, &log),
               (std::vector<std::string>{"10 REM A", "20 PRINT", "30 END"}));
     EXPECT_EQ(log.Texts, std::vector<std::string>{"   Formatted 3 lines..."});
-}
-
-TEST(BasicListerTest, ATableStartingAt40000ListsNothing) {
-    std::vector<std::uint8_t> image = BasicProgramImage({{10, bytes({kEnd})}});
-    image[8] = 40000 >> 8;
-    image[9] = 40000 & 0xFF;
-    TellemLog log;
-    EXPECT_TRUE(ListBasicProgram(FileOfBytes(image, status::kProgram), log.sink()).Lines.empty());
-    EXPECT_EQ(log.Texts, std::vector<std::string>{"   Formatted 0 lines..."});
 }
 
 // A line text, a string and a line reference that cross a sector's end continue in the next.
@@ -125,35 +232,6 @@ TEST(BasicListerTest, SectorEndsNeitherSplitNorDropAByte) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "20 PRINT \"abcdefghijklmnopqrst\" GOTO  300");
     EXPECT_GT(BasicProgramImage({{10, filler}, {20, crossing}}).size(), 256u);
-}
-
-// A table that fills the data ends with it; the line texts then lie beyond the data and are
-// empty: nothing is read past the file's last sector.
-TEST(BasicListerTest, ATableFillingTheDataEndsWithIt) {
-    std::vector<std::uint8_t> image(256, 0);
-    for (int entry = 0; entry < 62; ++entry) {
-        image[8 + 4 * static_cast<std::size_t>(entry) + 1] = static_cast<std::uint8_t>(62 - entry);
-    }
-    const std::vector<std::string> lines =
-        ListBasicProgram(FileOfBytes(image, status::kProgram), {}).Lines;
-    ASSERT_EQ(lines.size(), 62u);
-    EXPECT_EQ(lines.front(), "1 ");
-    EXPECT_EQ(lines.back(), "62 ");
-}
-
-// Where damaged text pointers repeat, the texts are paired as the exchange procedure pairs
-// them, which keeps equal pointers in another order than a stable sort would.
-TEST(BasicListerTest, RepeatedPointersPairAsTheExchangesDo) {
-    std::vector<std::uint8_t> image = BasicProgramImage(
-        {{10, bytes({'W'})}, {20, bytes({'X'})}, {30, bytes({'Y'})}, {40, bytes({'Z'})}});
-    // Table order is 40, 30, 20, 10; their pointers become 5, 3, 3, 1.
-    const int pointers[] = {5, 3, 3, 1};
-    for (std::size_t entry = 0; entry < 4; ++entry) {
-        image[8 + 4 * entry + 2] = 0x30;
-        image[8 + 4 * entry + 3] = static_cast<std::uint8_t>(pointers[entry]);
-    }
-    EXPECT_EQ(ListBasicProgram(FileOfBytes(image, status::kProgram), {}).Lines,
-              (std::vector<std::string>{"10 W", "20 X", "30 Y", "40 Z"}));
 }
 
 TEST(BasicTokenTextTest, GivesTheTableOfKeywordsAndCharacters) {

@@ -494,7 +494,8 @@ void FilePageTest::aTIFilesFileGivenFromOutsideOpensAsATIFile() {
 }
 
 // A v9t9 file given from outside opens as a TI file; the page says what its header is and
-// shows the name and time stamp it keeps. A file from a diskette shows none of that.
+// shows the name and time stamp it keeps. A file from a diskette shows the extended fields
+// its exported header will carry.
 void FilePageTest::aV9t9FileOpensWithItsHeaderFields() {
     TWindowHarness h;
     const QString v9 = h.write(
@@ -514,7 +515,10 @@ void FilePageTest::aV9t9FileOpensWithItsHeaderFields() {
     QVERIFY(h.Window->CurrentFile.TIWriterFlag);
 
     openDemoAndDisplay(h, kLetter);
-    QVERIFY(fields->isHidden());
+    QVERIFY(!fields->isHidden());
+    QVERIFY2(fields->text().startsWith(QStringLiteral("Stored name: LETTER    \n"
+                                                      "Extended flags: 0xFFFF")),
+             qPrintable(fields->text()));
 }
 
 QTEST_MAIN(FilePageTest)
