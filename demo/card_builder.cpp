@@ -58,7 +58,7 @@ void PutMountTable(std::vector<std::uint8_t>& card, int dsk1, int dsk2, int dsk3
 }
 
 std::vector<std::uint8_t> DemoCardImage() {
-    std::vector<std::uint8_t> card = BlankCard(4 * cf::kSectorsPerVolume + 1);
+    std::vector<std::uint8_t> card = BlankCard(4 * cf::kSectorsPerVolume);
     PutVolume(card, 1, DemoDisketteImage());
     PutVolume(card, 2, DemoForthDisketteImage());
     const std::size_t fourth = volumeStart(4);

@@ -203,6 +203,21 @@ void TCard::settle(CardSectorNumber first, std::size_t count) {
     }
 }
 
+namespace {
+
+bool hasMountTable(const std::vector<std::uint8_t>& cardSector) {
+    return cardSector[2 * cf::kMountMark] == cf::kMountMarkFirst &&
+           cardSector[2 * (cf::kMountMark + 1)] == cf::kMountMarkSecond;
+}
+
+// Puts the mount table bytes of card sector `from` into `to`.
+void keepMountTable(const std::vector<std::uint8_t>& from, CardSectorBytes& to) {
+    std::copy(from.begin() + 2 * cf::kMountMark, from.begin() + 2 * cf::kMountTableEnd,
+              to.begin() + 2 * cf::kMountMark);
+}
+
+}  // namespace
+
 bool TCard::writeVolume(int volume, std::span<const std::uint8_t> sectors, bool showError,
                         bool flushAfter) {
     const CardSectorNumber first = CardSectorOf(volume, 0);
@@ -217,7 +232,19 @@ bool TCard::writeVolume(int volume, std::span<const std::uint8_t> sectors, bool 
     // First the volume says it is unfinished, and that is on the device before anything else
     // of it changes; then the rest, on the device before the first sector says what the
     // volume holds. Cut off anywhere, the volume reads as it was, as unfinished, or whole.
-    const CardSectorBytes unfinished = UnfinishedVolumeSector();
+    CardSectorBytes unfinished = UnfinishedVolumeSector();
+    CardSectorBytes information{};
+    std::copy_n(sectors.begin(), cf::kCardSectorSize, information.begin());
+    // Volume 1's first sector also holds the card's mount table, which the interface keeps
+    // there whatever the volume holds: a table the card has stays as it was, through every
+    // step. Without one, the bytes are the diskette's own.
+    if (volume == 1) {
+        std::vector<std::uint8_t> current;
+        if (readCardSectors(first, 1, current) && hasMountTable(current)) {
+            keepMountTable(current, unfinished);
+            keepMountTable(current, information);
+        }
+    }
     std::optional<CardSectorNumber> failed = writeRun(first, unfinished);
     if (!failed) {
         settle(first, 1);
@@ -225,7 +252,7 @@ bool TCard::writeVolume(int volume, std::span<const std::uint8_t> sectors, bool 
     }
     if (!failed) {
         settle(first + 1, count - 1);
-        if (!writeCardSectors(first, sectors.first(cf::kCardSectorSize))) {
+        if (!writeCardSectors(first, information)) {
             failed = first;
         }
     }
@@ -267,6 +294,21 @@ void TCard::ReadCFImage() {
     volume.Density = reader.byte(vib::kDensity);
 }
 
+std::string TCard::shortVolumeText(CardSectorNumber first) const {
+    const TBlockDrive* selected = drive();
+    TDriveParams params;
+    if (m_state.CurrentCFVolume.DSRMark != vib::kDiskMark || selected == nullptr ||
+        !selected->parameters(params) || params.TotalSectors <= static_cast<std::uint64_t>(first)) {
+        return {};
+    }
+    const std::uint64_t present = params.TotalSectors - static_cast<std::uint64_t>(first);
+    const int claimed = ByteReader(m_state.CFTISector).wordBE(vib::kSectorCount);
+    if (present >= static_cast<std::uint64_t>(std::min(claimed, cf::kSectorsPerVolume))) {
+        return {};
+    }
+    return std::to_string(present) + " of " + std::to_string(claimed) + " sectors present";
+}
+
 std::vector<TVolumeRow> TCard::ReadCFVolumeList() {
     std::vector<TVolumeRow> rows;
     TBlockDrive* selected = drive();
@@ -285,6 +327,7 @@ std::vector<TVolumeRow> TCard::ReadCFVolumeList() {
         }
         ReadCFImage();
         rows.push_back(VolumeRowOf(volume));
+        rows.back().Short = shortVolumeText(m_state.CurrentCFSector);
         if (rows.back().Cells[TVolumeRow::kName] == kNoFormat) {
             volume.Diskname = kNoFormat;
         }
@@ -300,13 +343,14 @@ std::vector<TVolumeRow> TCard::ReadCFVolumeList() {
                ". Reading a card needs read access to the device; on most systems, membership "
                "of the disk group gives it.");
     }
-    // The last volume whose start could be read is not offered.
     m_state.LastCFSector = m_state.CurrentCFSector - 1;
-    if (!rows.empty()) {
-        rows.pop_back();
-    }
     // Volume stepping and going to a volume reach the volumes listed, none past them.
     m_state.MaxCFVolume = static_cast<std::int32_t>(rows.size());
+    TDriveParams params;
+    m_state.WholeCFVolumes = selected != nullptr && selected->parameters(params)
+                                 ? static_cast<std::int32_t>(std::min<CardSectorNumber>(
+                                       WholeVolumeCount(params.TotalSectors), m_state.MaxCFVolume))
+                                 : 0;
     return rows;
 }
 
@@ -325,8 +369,10 @@ void TCard::ReadCFMountTable(std::vector<TVolumeRow>& rows) {
         const int volume = ti[cf::kMountedVolume[d]];
         m_state.MountedVolumes[d] = volume;
         if (volume >= 1 && volume <= static_cast<int>(rows.size())) {
-            rows[static_cast<std::size_t>(volume - 1)].Cells[TVolumeRow::kMount] =
-                "DSK" + std::to_string(d + 1);
+            std::string& mount =
+                rows[static_cast<std::size_t>(volume - 1)].Cells[TVolumeRow::kMount];
+            const std::string drive = "DSK" + std::to_string(d + 1);
+            mount = mount == kNotApplicable ? drive : mount + " " + drive;
         }
     }
 }
@@ -368,10 +414,13 @@ TVolumeRow VolumeRowOf(const TCFVolume& volume) {
     return row;
 }
 
+CardSectorNumber WholeVolumeCount(std::uint64_t cardSectors) {
+    return static_cast<CardSectorNumber>(cardSectors / cf::kSectorsPerVolume);
+}
+
 CardSectorNumber ListedVolumeCount(std::uint64_t cardSectors) {
-    // The volume starts on the card, less the last one.
-    const std::uint64_t starts = (cardSectors + cf::kSectorsPerVolume - 1) / cf::kSectorsPerVolume;
-    return static_cast<CardSectorNumber>(starts > 0 ? starts - 1 : 0);
+    return static_cast<CardSectorNumber>((cardSectors + cf::kSectorsPerVolume - 1) /
+                                         cf::kSectorsPerVolume);
 }
 
 CardSectorBytes UnfinishedVolumeSector() {

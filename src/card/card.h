@@ -34,6 +34,8 @@ struct TCardState {
     TCFVolume CurrentCFVolume;
     std::int32_t LastCFSector = 0;
     std::int32_t MaxCFVolume = 0;
+    // The listed volumes that lie wholly on the card, the ones that may be written.
+    std::int32_t WholeCFVolumes = 0;
     bool MountTableFound = false;
     std::array<int, 3> MountedVolumes{};
     // The user has selected a card; until then CurrentCFDrive names no card, only drive 0.
@@ -44,6 +46,8 @@ struct TCardState {
 struct TVolumeRow {
     enum Cell { kNumber, kName, kFormat, kMount, kCellCount };
     std::array<std::string, kCellCount> Cells;
+    // For a volume the card's end cuts short, "500 of 720 sectors present"; else empty.
+    std::string Short;
 };
 
 inline constexpr char kNoFormat[] = "NO FORMAT";
@@ -77,10 +81,12 @@ public:
     void takeCardSector(const std::uint8_t* raw);
     void CurrentCFVolumeClear();
     void ReadCFImage();
-    // Lists the volumes whose start can be read, less the last one, and sets LastCFSector
-    // and MaxCFVolume. A drive the user may not read is reported, not taken for empty.
+    // Lists every volume whose start can be read, and sets LastCFSector and MaxCFVolume. A
+    // last volume cut short by the card's end is listed with the count of its diskette's
+    // sectors the card holds. A drive the user may not read is reported, not taken for empty.
     std::vector<TVolumeRow> ReadCFVolumeList();
-    // Marks the rows the mount table in card sector 0 names.
+    // Marks the rows the mount table in card sector 0 names; a volume mounted on several
+    // drives names each ("DSK1 DSK3").
     void ReadCFMountTable(std::vector<TVolumeRow>& rows);
     // Makes drive `number` the card: lists its volumes and marks the mounted ones. `shown`
     // runs before the closing status, to show the card sector read last (sector 0).
@@ -126,6 +132,9 @@ public:
 
 private:
     bool readCurrentSector();
+    // For the volume starting at `first` whose information sector was just read: how much
+    // of its diskette the card holds, where the card's end cuts it short; else empty.
+    std::string shortVolumeText(CardSectorNumber first) const;
     void failedWrite(int volume, CardSectorNumber sector, bool showError);
     // Writes the card sectors from `first` in large transfers, each with its status text,
     // falling back to one at a time where a transfer fails; yields the first sector that
@@ -151,8 +160,11 @@ private:
 TVolumeRow VolumeRowOf(const TCFVolume& volume);
 
 // How many volumes the list shows for a card of `cardSectors` card sectors: the volume starts
-// on the card, less the last (ReadCFVolumeList), counted without reading the card.
+// on the card (ReadCFVolumeList), counted without reading the card.
 CardSectorNumber ListedVolumeCount(std::uint64_t cardSectors);
+
+// How many volumes lie wholly on a card of `cardSectors` card sectors.
+CardSectorNumber WholeVolumeCount(std::uint64_t cardSectors);
 
 // The first card sector of a volume while it is being written: an information sector named
 // "UNFINISHED" with the mark "UNF" where a diskette has "DSK", so that no loader takes the

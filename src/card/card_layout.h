@@ -24,6 +24,7 @@ inline constexpr std::size_t kMountMark = 20;
 inline constexpr std::uint8_t kMountMarkFirst = 0xAA;
 inline constexpr std::uint8_t kMountMarkSecond = 0x03;
 inline constexpr std::size_t kMountedVolume[3] = {23, 25, 27};
+inline constexpr std::size_t kMountTableEnd = 28;  // bytes 20-27 are the table
 static_assert(kCardSectorSize == 2 * kSectorSize);
 }  // namespace cf
 

@@ -33,7 +33,15 @@ std::size_t TCardVolumeSource::readAllSectors(TSectorList& sectors, std::size_t 
                                               TSectorProgress& progress) {
     sectors.assignZeroed(count);
     std::size_t whole = 0;
-    const std::size_t onVolume = std::min<std::size_t>(count, cf::kSectorsPerVolume);
+    std::size_t onVolume = std::min<std::size_t>(count, cf::kSectorsPerVolume);
+    // A last volume the card's end cuts short is read as far as the card goes.
+    TDriveParams params;
+    if (const TBlockDrive* drive = m_card.drive();
+        drive != nullptr && drive->parameters(params) &&
+        params.TotalSectors > static_cast<std::uint64_t>(m_first)) {
+        onVolume = static_cast<std::size_t>(std::min<std::uint64_t>(
+            onVolume, params.TotalSectors - static_cast<std::uint64_t>(m_first)));
+    }
     const TCardState& state = m_card.state();
     m_card.readCardSectorRun(
         m_first, onVolume, [&](std::size_t n) { progress.report(n); },

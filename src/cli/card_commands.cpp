@@ -29,7 +29,7 @@ void listVolumes(const std::string& path, std::ostream& err, std::ostream& out) 
         for (std::size_t cell = 0; cell < row.Cells.size(); ++cell) {
             out << (cell == 0 ? "" : "\t") << VisibleUtf8(row.Cells[cell]);
         }
-        out << "\n";
+        out << (row.Short.empty() ? "" : "\t" + row.Short) << "\n";
     }
     const TCardState& state = session.card().state();
     out << "mount table:";
@@ -119,7 +119,8 @@ int formatVolumes(const TCardArguments& a, std::ostream& err, std::ostream& out)
                           " of " + a.Card);
     TCardSession session(a.Card, err);
     if (all) {
-        const int count = session.listedCount();
+        // A last volume the card's end cuts short is listed, but never formatted.
+        const int count = session.wholeCount();
         if (count == 0) {
             throw CommandError(a.Card + ": the card lists no volumes; nothing was written");
         }

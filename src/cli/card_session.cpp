@@ -98,6 +98,13 @@ int TCardSession::listedCount() const {
         std::min<CardSectorNumber>(ListedVolumeCount(params.TotalSectors), INT32_MAX));
 }
 
+int TCardSession::wholeCount() const {
+    TDriveParams params;
+    GetDriveParams(m_drives, m_number, params);
+    return static_cast<int>(
+        std::min<CardSectorNumber>(WholeVolumeCount(params.TotalSectors), INT32_MAX));
+}
+
 void TCardSession::requireListed(int volume) {
     const int listed = listedCount();
     if (volume < 1 || volume > listed) {

@@ -32,6 +32,8 @@ public:
     // How many volumes the card's list shows, from its size alone: a command on one volume
     // reads nothing of the others.
     int listedCount() const;
+    // The listed volumes that lie wholly on the card.
+    int wholeCount() const;
     // Checks that `volume` is a row of the volume list.
     void requireListed(int volume);
     // Checks that `volume` is a listed, formatted volume and reads its first card sector.

@@ -120,7 +120,7 @@ TCardPage::TCardPage(TContext context, const TActions& actions, QWidget* parent)
                                     this);
     lbVolumes = columnList("lbVolumes", m_volumes, {35, 65, 45, 45},
                            {QStringLiteral("9999"), QStringLiteral("NNNNNNNNNN"),
-                            QStringLiteral("DSDD"), QStringLiteral("DSK3")});
+                            QStringLiteral("DSDD"), QStringLiteral("DSK1 DSK3")});
     SetHint(lbVolumes, QStringLiteral("Volume List|CF volume list"));
     lbVolumes->viewport()->installEventFilter(this);
     lbVolumes->viewport()->setAcceptDrops(true);

@@ -177,7 +177,8 @@ void TCardPage::actFormatAllVolsExecute() {
     if (noCardSelected()) {
         return;
     }
-    const int count = static_cast<int>(m_rows.size());
+    // Only volumes wholly on the card are formatted; a last one cut short is left as it is.
+    const int count = m_state.WholeCFVolumes;
     if (count == 0 || writeRefused(count)) {
         return;
     }

@@ -25,18 +25,20 @@ using demo::PutVolume;
 using test::CardTest;
 using test::kCardSector;
 
-// The usable volume count is the readable volume starts less one, and volume stepping goes
-// no further than the volumes listed; the last start read is where sector stepping ends.
+// Every readable volume start is listed, and volume stepping goes no further than the
+// volumes listed; the last start read is where sector stepping ends. Only the volumes
+// wholly on the card may be written.
 TEST_F(CardTest, VolumeCountFollowsTheReadableVolumeStarts) {
     struct Case {
         std::uintmax_t CardSectors;
         std::size_t Rows;
         int MaxCFVolume;
         int LastCFSector;
+        int WholeCFVolumes;
     };
     const Case cases[] = {
-        {0, 0, 0, -1},      {1599, 0, 0, 1599}, {1600, 0, 0, 1599},
-        {4800, 2, 2, 4799}, {4801, 3, 3, 6399},
+        {0, 0, 0, -1, 0},      {1599, 1, 1, 1599, 0}, {1600, 1, 1, 1599, 1},
+        {4800, 3, 3, 4799, 3}, {4801, 4, 4, 6399, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.CardSectors);
@@ -46,6 +48,7 @@ TEST_F(CardTest, VolumeCountFollowsTheReadableVolumeStarts) {
         EXPECT_EQ(rows.size(), c.Rows);
         EXPECT_EQ(m_state.MaxCFVolume, c.MaxCFVolume);
         EXPECT_EQ(m_state.LastCFSector, c.LastCFSector);
+        EXPECT_EQ(m_state.WholeCFVolumes, c.WholeCFVolumes);
         EXPECT_TRUE(told("Useable volume count: " + std::to_string(c.Rows)));
         for (std::size_t r = 0; r < rows.size(); ++r) {
             EXPECT_EQ(rows[r].Cells[TVolumeRow::kNumber], std::to_string(r + 1));
@@ -56,7 +59,7 @@ TEST_F(CardTest, VolumeCountFollowsTheReadableVolumeStarts) {
 }
 
 TEST_F(CardTest, RowsShowNameFormatAndMountOfEachVolume) {
-    std::vector<std::uint8_t> card = demo::BlankCard(3 * 1600 + 1);
+    std::vector<std::uint8_t> card = demo::BlankCard(3 * 1600);
     PutVolume(card, 1, DisketteBuilder("WORK", 720, 18, 40, 2, 1).image());
     PutVolume(card, 2, DisketteBuilder("BIG", 1440, 18, 40, 2, 2).image());
     useCard(card);
@@ -78,8 +81,9 @@ TEST_F(CardTest, MountTableMarksTheRowsItNames) {
     };
     const std::string na = "N/A";
     const Case cases[] = {
-        // DSK3 on volume 5 replaces its DSK1 mark.
-        {"later mark wins", 0x03, {5, 2, 5}, {na, "DSK2", na, na, "DSK3"}},
+        // A volume mounted on two drives names both.
+        {"two drives", 0x03, {5, 2, 5}, {na, "DSK2", na, na, "DSK1 DSK3"}},
+        {"three drives on one", 0x03, {4, 4, 4}, {na, na, na, "DSK1 DSK2 DSK3", na}},
         {"no table", 0x02, {5, 2, 5}, {na, na, na, na, na}},
         // 0 and volumes past the list mark nothing.
         {"off the list", 0x03, {0, 6, 9}, {na, na, na, na, na}},
@@ -87,7 +91,7 @@ TEST_F(CardTest, MountTableMarksTheRowsItNames) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::vector<std::uint8_t> card = demo::BlankCard(5 * 1600 + 1);
+        std::vector<std::uint8_t> card = demo::BlankCard(5 * 1600);
         PutMountTable(card, c.Mounted[0], c.Mounted[1], c.Mounted[2]);
         card[2 * 21] = c.Second;
         useCard(card);
@@ -169,14 +173,19 @@ TEST_F(CardTest, ACardVolumeLoadsAsTheSameDisketteAsItsImage) {
     EXPECT_TRUE(told("CF volume 2"));
 }
 
-// A card that ends inside a volume: the sectors it lacks load empty and one box says so.
-TEST_F(CardTest, SectorsTheCardCannotGiveLoadEmptyWithOneBox) {
+// A card that ends inside its last volume: that volume is listed as short, and loads as far
+// as the card goes, the sectors it lacks empty, with no error.
+TEST_F(CardTest, AVolumeTheCardEndsInsideIsListedShortAndReadAsFarAsItGoes) {
     std::vector<std::uint8_t> card = demo::BlankCard(0);
     std::vector<std::uint8_t> image = DisketteBuilder("SHORT", 360).image();
     std::fill(image.begin() + 100 * kSectorSize, image.end(), 0x99);
     PutVolume(card, 1, image);
     card.resize(150 * kCardSector);
     useCard(card);
+    const std::vector<TVolumeRow> rows = select();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Short, "150 of 360 sectors present");
+    EXPECT_EQ(m_state.WholeCFVolumes, 0);
     m_state.CurrentCFSector = 0;
     ASSERT_TRUE(m_card.ReadCFSector());
     TTIDisk disk;
@@ -186,7 +195,8 @@ TEST_F(CardTest, SectorsTheCardCannotGiveLoadEmptyWithOneBox) {
     EXPECT_EQ(disk.SectorList[149].Contents[0], 0x99);
     EXPECT_EQ(disk.SectorList[150].Contents, SectorBytes{});
     EXPECT_EQ(disk.SectorList[359].Contents, SectorBytes{});
-    EXPECT_EQ(m_notices, (std::vector<std::string>{"Error reading drive at sector #150"}));
+    EXPECT_EQ(disk.SectorsPresent, 150);
+    EXPECT_EQ(m_notices, std::vector<std::string>{});
 }
 
 TEST(ProposedVolumeFileNameTest, DropsBlanksControlsAndReservedCharacters) {
@@ -292,7 +302,7 @@ TEST_F(CardTest, SavingAVolumeTheCardEndsInsideSavesZerosForTheMissingSectors) {
 // sectors, the second with a status that has no type text; volume 2 unformatted; volume 3
 // freshly formatted; volume 4 double-sided double density.
 std::vector<std::uint8_t> reportCard() {
-    std::vector<std::uint8_t> card = demo::BlankCard(4 * 1600 + 1);
+    std::vector<std::uint8_t> card = demo::BlankCard(4 * 1600);
     TFileToAdd odd = ProgramFile(std::vector<std::uint8_t>(12 * 256, 1));
     odd.Header.StatusFlag = 0x10;
     PutVolume(card, 1,
@@ -368,7 +378,7 @@ TEST(CsvCellTest, QuotesAndGuardsAsSpreadsheetsNeed) {
 TEST_F(CardTest, CsvReportStopsAtAVolumeItCannotRead) {
     useCard(reportCard());
     std::vector<TVolumeRow> rows = select();
-    rows.resize(6, rows[0]);  // volume 5 is the card's last sector, volume 6 is not there
+    rows.resize(5, rows[0]);  // the card ends where volume 5 would start
     const std::string path = m_dir.file("VolReport.CSV");
     TTIDisk disk;
     TTIFile file;
@@ -376,7 +386,7 @@ TEST_F(CardTest, CsvReportStopsAtAVolumeItCannotRead) {
     EXPECT_FALSE(WriteVolumeReport(m_card, rows, path, disk, file, view));
     const std::string text = test::ReadText(path);
     EXPECT_NE(text.find("4,BIG"), std::string::npos);
-    EXPECT_EQ(m_notices, (std::vector<std::string>{"Error reading drive at sector #8000"}));
+    EXPECT_EQ(m_notices, (std::vector<std::string>{"Error reading drive at sector #6400"}));
     EXPECT_FALSE(told(" CSV generation complete!"));
 }
 

@@ -123,11 +123,17 @@ TEST_F(CardWriteTest, ATrackContainerIsWrittenAsItsSectors) {
     }
 }
 
-// The last listed volume ends one card sector before the card does.
+// The last whole volume ends one card sector before the card does; the volume that starts
+// in that sector is listed, but neither written nor formatted.
 TEST_F(CardWriteTest, TheVolumeAtTheCardsEndIsWrittenWithoutGoingPastIt) {
     const std::vector<std::uint8_t> before = patternedCard(2 * 1600 + 1);
     useCard(before);
-    ASSERT_EQ(select().size(), 2u);
+    ASSERT_EQ(select().size(), 3u);
+    EXPECT_EQ(m_state.WholeCFVolumes, 2);
+    TTIDisk refused;
+    EXPECT_FALSE(ImageFiletoCF(m_card, 3, image(demo::DemoForthDisketteImage()), refused));
+    EXPECT_FALSE(FormatCFVol(m_card, 3, true, true));
+    EXPECT_EQ(cardBytes(), before);
     TTIDisk loaded;
     ASSERT_TRUE(ImageFiletoCF(m_card, 2, image(demo::DemoForthDisketteImage()), loaded));
     expectOnlyVolumeChanged(before, 2);
@@ -261,7 +267,8 @@ TEST_F(CardWriteTest, FormattingAllStopsAtTheFirstVolumeThatFails) {
               std::string::npos)
         << m_notices[0];
     EXPECT_FALSE(told("Writing CF Sector #4800 to drive #0")) << "volume 4 is not tried";
-    EXPECT_EQ(names(select()), (std::vector<std::string>{"VOL1      ", "VOL2      "}));
+    EXPECT_EQ(names(select()),
+              (std::vector<std::string>{"VOL1      ", "VOL2      ", "UNFINISHED"}));
     const CardSectorBytes unfinished = UnfinishedVolumeSector();
     EXPECT_EQ(cardSector(3200), std::vector<std::uint8_t>(unfinished.begin(), unfinished.end()))
         << "volume 3, cut short, says so";
@@ -498,7 +505,8 @@ TEST_F(CardWriteTest, FormattingWritesOneBlankNumberedDisketteIntoTheVolume) {
 TEST_F(CardWriteTest, FormattingAllVolumesWritesTheListedOnesAndStopsWhenAsked) {
     const std::vector<std::uint8_t> before = patternedCard(3 * 1600 + 100);
     useCard(before);
-    ASSERT_EQ(select().size(), 3u);
+    ASSERT_EQ(select().size(), 4u);
+    EXPECT_EQ(m_state.WholeCFVolumes, 3);
     std::vector<int> asked;
     EXPECT_EQ(FormatAllCFVols(m_card, 3, false,
                               [&](int volume) {
@@ -522,6 +530,59 @@ TEST_F(CardWriteTest, FormattingAllVolumesWritesTheListedOnesAndStopsWhenAsked) 
     select();
     EXPECT_EQ(FormatAllCFVols(m_card, 3, true, [](int volume) { return volume < 2; }), 1);
     expectOnlyVolumeChanged(before, 1);
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+// The mount table in volume 1's first sector stays as it was through every write and format
+// of volume 1; without a table, the bytes are those the volume is given.
+TEST_F(CardWriteTest, WritesOfVolumeOneKeepTheMountTable) {
+    struct Case {
+        const char* Name;
+        std::function<bool(TCard&, const std::string& image)> Write;
+    };
+    const Case cases[] = {
+        {"write",
+         [](TCard& card, const std::string& image) {
+             TTIDisk loaded;
+             return ImageFiletoCF(card, 1, image, loaded);
+         }},
+        {"format",
+         [](TCard& card, const std::string&) { return FormatCFVol(card, 1, true, false); }},
+        {"format all",
+         [](TCard& card, const std::string&) { return FormatAllCFVols(card, 4, true) == 4; }},
+    };
+    const std::string forth = image(demo::DemoForthDisketteImage());
+    constexpr std::size_t kFirst = 2 * cf::kMountMark;
+    constexpr std::size_t kEnd = 2 * cf::kMountTableEnd;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<std::uint8_t> before = demo::DemoCardImage();
+        useCard(before);
+        select();
+        ASSERT_TRUE(c.Write(m_card, forth));
+        const std::vector<std::uint8_t> sector = cardSector(0);
+        EXPECT_TRUE(
+            std::equal(sector.begin() + kFirst, sector.begin() + kEnd, before.begin() + kFirst));
+        const std::vector<TVolumeRow> rows = select();
+        EXPECT_TRUE(m_state.MountTableFound);
+        EXPECT_EQ(rows[0].Cells[TVolumeRow::kMount], "DSK1");
+
+        // A card without a table: volume 1 holds the diskette's bytes there.
+        std::vector<std::uint8_t> bare = before;
+        std::fill(bare.begin() + kFirst, bare.begin() + kEnd, 0x5A);
+        bare[kFirst] = 0;
+        useCard(bare);
+        select();
+        ASSERT_TRUE(c.Write(m_card, forth));
+        const std::vector<std::uint8_t> written = cardSector(0);
+        EXPECT_EQ(std::vector<std::uint8_t>(written.begin() + kFirst, written.begin() + kEnd),
+                  std::vector<std::uint8_t>(kEnd - kFirst, 0));
+    }
 }
 
 }  // namespace

@@ -250,8 +250,15 @@ INSTANTIATE_TEST_SUITE_P(
             "ConvertPlainFile", {"convert", "PLAIN", "GONE"}, "not a TIFILES or v9t9 file", ""},
         FailureCase{"MissingCard", {"card", "list", "GONE"}, "gone.dsk: No such file", ""},
         FailureCase{"LockedCard", {"card", "list", "LOCKED"}, "Permission denied", ""},
-        // A diskette image is a card too short to list a volume.
-        FailureCase{"VolumeNotListed", {"card", "catalog", "IMAGE", "1"}, "it lists none", ""},
+        // A diskette image read as a card: its one volume start holds no volume.
+        FailureCase{"VolumeNotFormatted",
+                    {"card", "catalog", "IMAGE", "1"},
+                    "volume 1 is not formatted",
+                    ""},
+        FailureCase{"VolumeNotListed",
+                    {"card", "catalog", "IMAGE", "2"},
+                    "volume 2 is not listed on this card (1 to 1)",
+                    ""},
         FailureCase{"CardSectorPastTheEnd",
                     {"card", "sector", "IMAGE", "180"},
                     "cannot read card sector 180",
@@ -491,13 +498,13 @@ TEST_F(CliCardTest, WriteAndFormatChangeOnlyTheirVolumes) {
     const CliResult all = RunCliWith({"card", "format", m_card, "all", "--true-count", "--yes"});
     ASSERT_EQ(all.Status, 0) << all.Err;
     EXPECT_EQ(all.Out, "4 volumes of " + m_card + " formatted\n");
-    // The mount table lives in volume 1's information sector: formatting it clears the table.
+    // The mount table lives in volume 1's information sector: formatting it keeps the table.
     EXPECT_EQ(RunCliWith({"card", "list", m_card}).Out,
-              "1\tVOL1      \tSSSD\tN/A\n"
-              "2\tVOL2      \tSSSD\tN/A\n"
+              "1\tVOL1      \tSSSD\tDSK1\n"
+              "2\tVOL2      \tSSSD\tDSK2\n"
               "3\tVOL3      \tSSSD\tN/A\n"
               "4\tVOL4      \tSSSD\tN/A\n"
-              "mount table: none\n");
+              "mount table: DSK1=1 DSK2=2 DSK3=0\n");
     EXPECT_EQ(RunCliWith({"card", "info", m_card, "2"}).Out.substr(0, 31),
               "name: VOL2      \nsectors: 1280\n");
 }

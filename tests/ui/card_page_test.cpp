@@ -159,7 +159,7 @@ void CardPageTest::selectingACardImageListsItsVolumes() {
     openDemoCard(h);
     auto* drives = h.find<QListWidget>("listRDrives");
     QCOMPARE(drives->count(), 1);
-    QCOMPARE(drives->item(0)->text(), QStringLiteral("Removable Disk (3.13 MB) DEMO.cf"));
+    QCOMPARE(drives->item(0)->text(), QStringLiteral("Removable Disk (3.12 MB) DEMO.cf"));
     QCOMPARE(volumeList(h)->model()->rowCount(), 4);
     const QStringList expected[] = {
         {"1", "DEMODISK  ", "SSSD", "DSK1"},
@@ -227,14 +227,14 @@ void CardPageTest::keepsTheSelectedCardWhenDrivesAreListedAgain() {
     QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("DEMODISK  "));
 }
 
-// A card of 4800 card sectors lists two volumes; volume stepping and going to a volume stop at
-// the last volume listed, card sector stepping at card sector 4799.
+// A card of 3200 card sectors lists two volumes; volume stepping and going to a volume stop at
+// the last volume listed, card sector stepping at card sector 3199.
 void CardPageTest::stepsThroughVolumesAndCardSectors() {
     TWindowHarness h;
     std::vector<std::uint8_t> card = demo::BlankCard(0);
     demo::PutVolume(card, 1, demo::DemoDisketteImage());
     demo::PutVolume(card, 2, demo::DemoForthDisketteImage());
-    card.resize(4800 * 512);
+    card.resize(3200 * 512);
     openCard(h, h.write(QStringLiteral("CARD.cf"), card));
     QCOMPARE(volumeList(h)->model()->rowCount(), 2);
     QCOMPARE(h.Told.last(), QStringLiteral("Useable volume count: 2"));
@@ -276,8 +276,8 @@ void CardPageTest::stepsThroughVolumesAndCardSectors() {
     for (int step = 0; step < 3205; ++step) {
         h.Window->spinCFSectorUpClick();
     }
-    QCOMPARE(h.text("edCFSector"), QStringLiteral("4799"));
-    QCOMPARE(h.Window->cardPage()->card().state().LastCFSector, 4799);
+    QCOMPARE(h.text("edCFSector"), QStringLiteral("3199"));
+    QCOMPARE(h.Window->cardPage()->card().state().LastCFSector, 3199);
     QCOMPARE(h.Dialogs.count(QStringLiteral("information")), boxes);
 }
 
@@ -378,7 +378,7 @@ void CardPageTest::offersToWriteVolumeOneOfAnUnformattedCard() {
         "another CF card.");
     for (const bool ok : {false, true}) {
         TWindowHarness h;
-        const QString path = h.write(QStringLiteral("NEW.cf"), demo::BlankCard(3201));
+        const QString path = h.write(QStringLiteral("NEW.cf"), demo::BlankCard(3200));
         h.Dialogs.Confirmations.push_back(ok);
         openCard(h, path);
         QCOMPARE(h.Dialogs.last(QStringLiteral("okcancel"))->Text, question);
@@ -406,7 +406,7 @@ void CardPageTest::offersToWriteVolumeOneOfAnUnformattedCard() {
     }
     // A card that does not take the write says so and why, once; no reinsert advice.
     TWindowHarness h;
-    const QString path = h.write(QStringLiteral("NEW.cf"), demo::BlankCard(3201));
+    const QString path = h.write(QStringLiteral("NEW.cf"), demo::BlankCard(3200));
     const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(::flock(holder, LOCK_EX | LOCK_NB) == 0);
     h.Dialogs.Confirmations.push_back(true);

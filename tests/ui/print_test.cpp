@@ -98,7 +98,7 @@ QString largeCard(TWindowHarness& h, int volumes) {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
     const qint64 volumeBytes = 1600 * 512;
-    file.resize(volumeBytes * volumes + 512);
+    file.resize(volumeBytes * volumes);
     for (const int volume : {1, volumes}) {
         file.seek(volumeBytes * (volume - 1));
         file.write(reinterpret_cast<const char*>(one.data()), volumeBytes);
