@@ -185,7 +185,7 @@ void convertFile(const std::string& path, const std::string& outPath, std::ostre
     RefuseOutputOverInput(outPath, path);
     const TTIFile file = openPCTIFile(path);
     if (!file.SectorsRead) {
-        throw CommandError(path + ": not a TIFILES or v9t9 file");
+        throw CommandError(path + ": " + NotATIFileText(path));
     }
     storeTIFilesFile(outPath, BuildConvertedHeader(file.Header), file, out);
 }
@@ -213,7 +213,7 @@ TTIFile loadSource(const std::string& source) {
         TTIDisk disk;
         OpenTIFilesFile(source, disk, file, view, {});
         if (!file.SectorsRead) {
-            throw CommandError(source + ": not a TIFILES or v9t9 file");
+            throw CommandError(source + ": " + NotATIFileText(source));
         }
         return file;
     }

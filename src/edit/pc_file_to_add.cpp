@@ -53,7 +53,7 @@ TPCFileToAdd ReadPCFileToAdd(const std::string& path, bool asText) {
     } catch (const TEditRefusal& refusal) {
         throw TEditRefusal(path + ": " + refusal.what());
     }
-    throw TNotATIFile(path + " is not a TIFILES or v9t9 file");
+    throw TNotATIFile(path + " is " + NotATIFileText(path));
 }
 
 }  // namespace sw

@@ -129,48 +129,80 @@ bool DecodeTIFilesHeader(std::span<const std::uint8_t> probe, TTIFilesHeader& he
     return true;
 }
 
-bool LooksLikeV9t9(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+namespace {
+
+// What a v9t9 probe found: no v9t9 header, one, or one whose records per sector cannot be
+// right for its record length while every other field matches.
+enum class V9t9Probe { None, Header, ImpossibleRecordsPerSector };
+
+V9t9Probe probeV9t9(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
     const ByteReader reader(head);
     if (reader.size() < tifiles::kHeaderSize || fileSize < tifiles::kHeaderSize) {
-        return false;
+        return V9t9Probe::None;
     }
     // A TI file name: printable, no blank before its end, no period, not empty.
     const std::string name = reader.text(fdr::kName, fdr::kNameLength);
     const std::size_t end = name.find_last_not_of(' ');
     if (end == std::string::npos) {
-        return false;
+        return V9t9Probe::None;
     }
     for (std::size_t i = 0; i <= end; ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (c <= ' ' || c > '~' || c == '.') {
-            return false;
+            return V9t9Probe::None;
         }
     }
     const int flags = reader.byte(fdr::kStatus);
     const int recordsPerSector = reader.byte(fdr::kRecordsPerSector);
     const int recordLength = reader.byte(fdr::kRecordLength);
     if (MakeFileType(flags, recordLength).empty()) {
-        return false;
+        return V9t9Probe::None;
     }
+    bool recordsFit = true;
     if ((flags & status::kProgram) != 0) {
         if (recordLength != 0 || recordsPerSector != 0) {
-            return false;
+            return V9t9Probe::None;
         }
     } else {
         if (recordLength == 0) {
-            return false;
+            return V9t9Probe::None;
         }
-        const int fit =
-            (flags & status::kVariable) != 0 ? 255 / (recordLength + 1) : 256 / recordLength;
-        if (recordsPerSector != fit) {
-            return false;
-        }
+        // The TI controllers store 255 / (length + 1) variable records a sector, other
+        // tools 254 / length: any count of at least one whose records fit a sector reads.
+        const int recordBytes = recordLength + ((flags & status::kVariable) != 0 ? 1 : 0);
+        recordsFit = recordsPerSector >= 1 && recordsPerSector * recordBytes <= kSectorSize;
     }
     // The data: the sectors the record counts, the last of them perhaps cut short.
     const std::uint64_t sectors = reader.wordBE(fdr::kSectorCount);
     const std::uint64_t data = fileSize - tifiles::kHeaderSize;
-    return sectors == 0 ? data == 0
-                        : data > (sectors - 1) * kSectorSize && data <= sectors * kSectorSize;
+    const bool sized = sectors == 0 ? data == 0
+                                    : data > (sectors - 1) * kSectorSize &&
+                                          data <= sectors * kSectorSize;
+    if (!sized) {
+        return V9t9Probe::None;
+    }
+    return recordsFit ? V9t9Probe::Header : V9t9Probe::ImpossibleRecordsPerSector;
+}
+
+}  // namespace
+
+bool LooksLikeV9t9(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+    return probeV9t9(head, fileSize) == V9t9Probe::Header;
+}
+
+std::string NotATIFileText(const std::string& path) {
+    PcFileReader reader(path);
+    TExportHeader bytes{};
+    const std::size_t got = reader.readAt(0, bytes);
+    const std::span<const std::uint8_t> head = std::span(bytes).first(got);
+    if (probeV9t9(head, reader.size()) == V9t9Probe::ImpossibleRecordsPerSector) {
+        const ByteReader fields(head);
+        return "a v9t9 file whose records per sector (" +
+               std::to_string(fields.byte(fdr::kRecordsPerSector)) +
+               ") cannot hold records of " + std::to_string(fields.byte(fdr::kRecordLength)) +
+               " bytes";
+    }
+    return "not a TIFILES or v9t9 file";
 }
 
 bool DecodeV9t9Header(std::span<const std::uint8_t> head, std::uint64_t fileSize,

@@ -99,6 +99,11 @@ std::vector<THeaderField> ExtendedHeaderFields(const TTIFilesHeader& header);
 // the header and the sectors the record counts.
 bool LooksLikeV9t9(std::span<const std::uint8_t> head, std::uint64_t fileSize);
 
+// Why `path` is not read as a TI file: a v9t9 header whose one wrong field is its records
+// per sector names that field ("a v9t9 file whose records per sector (9) cannot hold
+// records of 127 bytes"); anything else is "not a TIFILES or v9t9 file".
+std::string NotATIFileText(const std::string& path);
+
 // The current TI file: its header, its data sectors and what the content tests found.
 struct TTIFile {
     std::string Name;    // catalog name of a file taken from a diskette

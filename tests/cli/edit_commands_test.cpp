@@ -12,6 +12,7 @@
 #include "support/hfe_writer.h"
 #include "support/pc99_writer.h"
 #include "support/test_support.h"
+#include "support/v9t9_writer.h"
 
 namespace sw {
 namespace {
@@ -122,6 +123,11 @@ TEST_F(CliEditTest, RefusalsLeaveTheImageAsItWas) {
         lines += std::string(80, 'X') + "\n";
     }
     test::WriteText(m_dir.file("big.txt"), lines);
+    // A v9t9 file whose records per sector (9 of 127 bytes) no sector can hold.
+    std::vector<std::uint8_t> nineLong =
+        test::V9t9File("LONG", VariableRecordsFile({std::string(127, 'L')}, 127, false));
+    nineLong[13] = 9;
+    const std::string overfull = m_dir.write("overfull.v9", nineLong);
     // An HFE image whose sector 40 has a bad data CRC.
     const std::string spoilt =
         m_dir.write("spoilt.hfe", test::MakeHFE(demo::DemoDisketteImage(), 40, 1, 9, true, 40));
@@ -133,6 +139,9 @@ TEST_F(CliEditTest, RefusalsLeaveTheImageAsItWas) {
         {{"add", m_image, tifiles("NAMES"), tifiles("HELLO")}, "a file named HELLO is already"},
         {{"add", m_image, tifiles("NAMES"), plain},
          "plain.bin is not a TIFILES or v9t9 file; add --text"},
+        {{"add", m_image, overfull},
+         "overfull.v9 is a v9t9 file whose records per sector (9) cannot hold records of 127 "
+         "bytes"},
         {{"add", m_image, tifiles("NAMES"), tifiles("LETTER"), "--name", "X"},
          "--name names one file"},
         {{"add", m_image, tifiles("NAMES"), "--name", "A.B"}, "no period"},

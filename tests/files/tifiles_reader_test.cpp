@@ -210,6 +210,11 @@ TEST(V9t9HeaderTest, OnlyAConsistentDescriptorRecordIsOne) {
     longer.resize(good.size() + 256);
     std::vector<std::uint8_t> programWithLength = program;
     programWithLength[fdr::kRecordLength] = 80;
+    // Other tools store 254 / length variable records a sector: 2 of 127 bytes, where the
+    // TI controllers store 1.
+    std::vector<std::uint8_t> twoLong =
+        test::V9t9File("LONG", VariableRecordsFile({std::string(127, 'L'), "S"}, 127, false));
+    twoLong[fdr::kRecordsPerSector] = 2;
     std::vector<std::uint8_t> tifiles = good;
     std::copy(kTIFilesMark.begin(), kTIFilesMark.end(), tifiles.begin());
     const struct {
@@ -226,7 +231,10 @@ TEST(V9t9HeaderTest, OnlyAConsistentDescriptorRecordIsOne) {
         {"period in the name", changed(2, '.'), false},
         {"control byte in the name", changed(1, 0x07), false},
         {"unknown status", changed(fdr::kStatus, 0x40), false},
-        {"records per sector off", changed(fdr::kRecordsPerSector, 2), false},
+        {"fewer records per sector than fit", changed(fdr::kRecordsPerSector, 2), true},
+        {"two 127-byte variable records a sector", twoLong, true},
+        {"more records per sector than fit", changed(fdr::kRecordsPerSector, 4), false},
+        {"no records per sector", changed(fdr::kRecordsPerSector, 0), false},
         {"program with a record length", programWithLength, false},
         {"TIFILES file", tifiles, false},
         {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 100), false},
