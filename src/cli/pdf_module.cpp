@@ -5,10 +5,12 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 #include "files/safe_file_writer.h"
@@ -41,19 +43,39 @@ bool drawPdf(const std::string& path,
     if (QCoreApplication::instance() == nullptr) {
         application.emplace(argc, argv);
     }
+    const auto drawInto = [&](const std::string& drawn) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(drawn));
+        const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        if (!draw(printer, family) || !wholePdf(drawn)) {
+            throw std::runtime_error(path +
+                                     ": the PDF file could not be written whole; nothing "
+                                     "was changed");
+        }
+    };
     try {
-        sw::ReplaceFileBy(path, [&](const std::string& drawn) {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QString::fromStdString(drawn));
-            const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-            const bool replacing = std::filesystem::is_regular_file(drawn);
-            if (!draw(printer, family) || (replacing && !wholePdf(drawn))) {
-                throw std::runtime_error(path +
-                                         ": the PDF file could not be written whole; nothing "
-                                         "was changed");
+        std::error_code ignored;
+        const auto kind = std::filesystem::status(path, ignored).type();
+        if (kind != std::filesystem::file_type::not_found &&
+            kind != std::filesystem::file_type::regular &&
+            kind != std::filesystem::file_type::directory) {
+            // A device or pipe takes the PDF only once it is whole, through a writer that
+            // reports every failed write (the printer's own writes report none).
+            QTemporaryFile drawn;
+            if (!drawn.open()) {
+                throw std::runtime_error(path + ": no temporary file to draw the PDF into");
             }
-        });
+            drawn.close();
+            drawInto(drawn.fileName().toStdString());
+            drawn.open();
+            const QByteArray bytes = drawn.readAll();
+            sw::WriteFileReplacing(
+                path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                static_cast<std::size_t>(bytes.size())));
+            return true;
+        }
+        sw::ReplaceFileBy(path, drawInto);
         return true;
     } catch (const std::exception& failure) {
         error = failure.what();

@@ -55,6 +55,43 @@ TEST(CliProgramTest, StartsWithoutTheWindowsLibrariesAndSaysItsVersion) {
     }
 }
 
+// A PDF that cannot be written whole (a full device; a file limit that cuts every write past
+// its first blocks, as a full disk does) is an error, and a file it would replace stays.
+TEST(CliProgramTest, APdfNotWrittenWholeFailsAndKeepsTheOldFile) {
+    TempDir dir;
+    const std::string image = dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
+    const std::string old = dir.file("old.pdf");
+    test::WriteText(old, "the report drawn before");
+    const std::string limited = "ulimit -f 2; trap '' XFSZ; exec \"$0\" \"$@\"";
+    struct Case {
+        std::string Name;
+        std::string Program;
+        std::vector<std::string> Arguments;
+        std::string Target;
+    };
+    const Case cases[] = {
+        {"full device",
+         SW_CLI_PATH,
+         {"report", "catalog", image, "--pdf", "/dev/full"},
+         "/dev/full"},
+        {"full disk",
+         "/bin/sh",
+         {"-c", limited, SW_CLI_PATH, "report", "catalog", image, "--pdf", old},
+         old},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ProgramResult drawn = run(dir, c.Program, c.Arguments);
+        EXPECT_EQ(drawn.Status, 1) << drawn.Out;
+        EXPECT_EQ(drawn.Out, "");
+        EXPECT_NE(drawn.Err.find(c.Target), std::string::npos) << drawn.Err;
+    }
+    EXPECT_EQ(test::ReadText(old), "the report drawn before");
+    const ProgramResult whole = cli(dir, {"report", "catalog", image, "--pdf", old});
+    EXPECT_EQ(whole.Status, 0) << whole.Err;
+    EXPECT_EQ(test::ReadText(old).rfind("%PDF", 0), 0u);
+}
+
 TEST(CliProgramTest, AShortImageSaysHowManySectorsArePresent) {
     TempDir dir;
     const std::string cut = dir.write("cut.dsk", cutTo(demo::DemoDisketteImage(), 50));
