@@ -1,8 +1,8 @@
 // The card operations on a card image of 500 full volumes (400 MB, in the temporary folder),
 // each beside dd reading the same bytes in the same run:
 //   the volume list        - the first card sector of each volume, one dd per sector;
-//   the CSV report         - every volume whole (their information sectors count 1600
-//                            sectors), against dd reading the whole card;
+//   the CSV report         - every volume's catalog (information sector, file index and
+//                            20 descriptor records), against dd reading the whole card;
 //   saving one volume      - its 1600 card sectors into a PC file, against dd copying them.
 // and the writes, on a second card image of the same size, each beside dd writing as many
 // bytes in 800 KB blocks and forcing them to the disk (conv=fsync):
@@ -38,8 +38,8 @@ const fs::path& folder() {
     return path;
 }
 
-// Every volume holds the same full diskette of 1600 sectors and 20 files; the card ends one
-// card sector into volume 501, so that all 500 are listed.
+// Every volume holds the same full diskette of 1600 sectors and 20 files; the card ends with
+// volume 500.
 const std::string& cardImage() {
     static const std::string path = [] {
         sw::demo::DisketteBuilder builder("BENCH", 1600, 20, 40, 2, 2);
@@ -54,7 +54,6 @@ const std::string& cardImage() {
         for (int v = 0; v < kVolumes; ++v) {
             std::fwrite(volume.data(), 1, volume.size(), out);
         }
-        std::fwrite(volume.data(), 1, sw::cf::kCardSectorSize, out);
         std::fclose(out);
         return file.string();
     }();
@@ -112,7 +111,6 @@ void BM_CsvReport(benchmark::State& state) {
         sw::TSectorViewState view;
         sw::WriteVolumeReport(card.Card, card.Rows, report, disk, file, view);
     }
-    state.SetBytesProcessed(state.iterations() * kVolumes * 1600LL * 512);
 }
 BENCHMARK(BM_CsvReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -150,7 +148,7 @@ const std::string& writtenCard() {
     static const std::string path = [] {
         const std::string file = (folder() / "written.cf").string();
         const std::string command = "dd if=/dev/zero of=" + file +
-                                    " bs=512 count=" + std::to_string(kVolumes * 1600 + 1) +
+                                    " bs=512 count=" + std::to_string(kVolumes * 1600) +
                                     " status=none";
         if (std::system(command.c_str()) != 0) {
             return std::string();

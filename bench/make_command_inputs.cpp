@@ -1,12 +1,13 @@
 // Writes the inputs bench/commands times: diskette images of 360, 1440 and 5760 sectors, a
-// TIFILES file of 12,800 sectors, and a sparse card image of about 20 GB whose first volumes
-// hold diskettes.
+// TIFILES file of 12,800 sectors, a sparse card image of about 20 GB whose first volumes
+// hold diskettes, and one as large whose every volume starts with a diskette's catalog.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "card/card_layout.h"
 #include "demo/card_builder.h"
 #include "demo/diskette_builder.h"
 #include "files/tifiles_export.h"
@@ -63,5 +64,29 @@ int main(int argc, char** argv) {
     const std::string cardPath = folder + "/card20g.cf";
     write(cardPath, card);
     std::filesystem::resize_file(cardPath, std::uintmax_t{20} << 30);
+
+    // Every volume of this one holds a diskette of three files: its information sector, file
+    // index and descriptor records are written, the data sectors are the file's holes.
+    std::vector<std::uint8_t> catalog;
+    {
+        sw::demo::DisketteBuilder builder("CATALOG", 360);
+        for (int f = 0; f < 3; ++f) {
+            builder.addFile("FILE" + std::to_string(f),
+                            sw::VariableRecordsFile({std::string(79, 'A')}, 80, false));
+        }
+        sw::demo::PutVolume(catalog, 1, builder.image());
+        catalog.resize(5 * sw::cf::kCardSectorSize);
+    }
+    const std::uint64_t volumeBytes =
+        std::uint64_t{sw::cf::kSectorsPerVolume} * sw::cf::kCardSectorSize;
+    const std::uint64_t volumes = (std::uint64_t{20} << 30) / volumeBytes;
+    std::ofstream full(folder + "/cardfull20g.cf", std::ios::binary);
+    for (std::uint64_t v = 0; v < volumes; ++v) {
+        full.seekp(static_cast<std::streamoff>(v * volumeBytes));
+        full.write(reinterpret_cast<const char*>(catalog.data()),
+                   static_cast<std::streamsize>(catalog.size()));
+    }
+    full.close();
+    std::filesystem::resize_file(folder + "/cardfull20g.cf", volumes * volumeBytes);
     return 0;
 }

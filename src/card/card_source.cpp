@@ -19,9 +19,47 @@ int TCardVolumeSource::readSectorZero(SectorBytes& out) {
 int TCardVolumeSource::readSectorOne(SectorBytes& out) {
     TCardState& state = m_card.state();
     ++state.CurrentCFSector;
-    m_card.ReadCFSector();
+    if (m_preloaded.size() >= 2 * cf::kCardSectorSize) {
+        m_card.takeCardSector(m_preloaded.data() + cf::kCardSectorSize);
+    } else {
+        m_card.ReadCFSector();
+    }
     out = state.CFTISector;
     return kSectorSize;
+}
+
+std::size_t TCardVolumeSource::sectorsOnCard() const {
+    std::size_t onVolume = cf::kSectorsPerVolume;
+    // A last volume the card's end cuts short is read as far as the card goes.
+    TDriveParams params;
+    if (const TBlockDrive* drive = m_card.drive();
+        drive != nullptr && drive->parameters(params) &&
+        params.TotalSectors > static_cast<std::uint64_t>(m_first)) {
+        onVolume = static_cast<std::size_t>(std::min<std::uint64_t>(
+            onVolume, params.TotalSectors - static_cast<std::uint64_t>(m_first)));
+    }
+    return onVolume;
+}
+
+bool TCardVolumeSource::readSectorRun(SectorNumber first, std::span<SectorBytes> out) {
+    if (first >= 0 && (static_cast<std::size_t>(first) + out.size()) * cf::kCardSectorSize <=
+                          m_preloaded.size()) {
+        for (std::size_t n = 0; n < out.size(); ++n) {
+            TakeTIBytes(
+                m_preloaded.data() + (static_cast<std::size_t>(first) + n) * cf::kCardSectorSize,
+                out[n]);
+        }
+        return true;
+    }
+    // Never into the next volume; past the card's end the drive itself refuses.
+    if (first < 0 || static_cast<std::size_t>(first) + out.size() > cf::kSectorsPerVolume ||
+        !m_card.readCardSectors(m_first + first, out.size(), m_run)) {
+        return false;
+    }
+    for (std::size_t n = 0; n < out.size(); ++n) {
+        TakeTIBytes(m_run.data() + n * cf::kCardSectorSize, out[n]);
+    }
+    return true;
 }
 
 std::string TCardVolumeSource::displayName() const {
@@ -33,15 +71,7 @@ std::size_t TCardVolumeSource::readAllSectors(TSectorList& sectors, std::size_t 
                                               TSectorProgress& progress) {
     sectors.assignZeroed(count);
     std::size_t whole = 0;
-    std::size_t onVolume = std::min<std::size_t>(count, cf::kSectorsPerVolume);
-    // A last volume the card's end cuts short is read as far as the card goes.
-    TDriveParams params;
-    if (const TBlockDrive* drive = m_card.drive();
-        drive != nullptr && drive->parameters(params) &&
-        params.TotalSectors > static_cast<std::uint64_t>(m_first)) {
-        onVolume = static_cast<std::size_t>(std::min<std::uint64_t>(
-            onVolume, params.TotalSectors - static_cast<std::uint64_t>(m_first)));
-    }
+    const std::size_t onVolume = std::min(count, sectorsOnCard());
     const TCardState& state = m_card.state();
     m_card.readCardSectorRun(
         m_first, onVolume, [&](std::size_t n) { progress.report(n); },
@@ -57,6 +87,12 @@ std::size_t TCardVolumeSource::readAllSectors(TSectorList& sectors, std::size_t 
     m_card.state().CurrentCFSector =
         static_cast<std::int32_t>(m_first + static_cast<CardSectorNumber>(count));
     return whole;
+}
+
+bool ReadCFVolumeCatalog(TCard& card, TTIDisk& disk, TSectorViewState& view, const Tellem& tellem,
+                         std::vector<std::uint8_t> preloaded) {
+    TCardVolumeSource source(card, std::move(preloaded));
+    return LoadDisketteCatalog(source, disk, view, tellem);
 }
 
 bool ReadCFVolume(TCard& card, TTIDisk& disk, TSectorViewState& view, const Tellem& tellem) {

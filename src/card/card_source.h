@@ -14,23 +14,39 @@ namespace sw {
 // never taken from the next volume: they stay empty.
 class TCardVolumeSource : public TSectorSource {
 public:
-    explicit TCardVolumeSource(TCard& card) : m_card(card) {}
+    // `preloaded`, when given, holds the volume's first card sectors as read already.
+    explicit TCardVolumeSource(TCard& card, std::vector<std::uint8_t> preloaded = {})
+        : m_card(card), m_preloaded(std::move(preloaded)) {}
 
     void open(TTIDisk& disk) override;
     int readSectorZero(SectorBytes& out) override;
     int readSectorOne(SectorBytes& out) override;
     std::size_t readAllSectors(TSectorList& sectors, std::size_t count,
                                TSectorProgress& progress) override;
+    bool readsSectorsAlone() const override { return true; }
+    bool readSectorRun(SectorNumber first, std::span<SectorBytes> out) override;
     void close() override {}
     std::string displayName() const override;
 
 private:
+    // The volume's card sectors the card holds: 1600, or fewer for a last volume cut short.
+    std::size_t sectorsOnCard() const;
+
     TCard& m_card;
     CardSectorNumber m_first = 0;
+    std::size_t m_onCard = 0;  // sectorsOnCard, as the volume was opened
+    std::vector<std::uint8_t> m_preloaded;
+    std::vector<std::uint8_t> m_run;  // the card sectors of the last run read
 };
 
 // Loads the volume whose first card sector is CurrentCFSector, that sector already read.
 bool ReadCFVolume(TCard& card, TTIDisk& disk, TSectorViewState& view, const Tellem& tellem);
+
+// Loads the catalog alone of the volume whose first card sector is CurrentCFSector, that sector
+// already read: its information sector, file index and descriptor records (LoadDisketteCatalog).
+// `preloaded` may hold the volume's first card sectors, read in one transfer beforehand.
+bool ReadCFVolumeCatalog(TCard& card, TTIDisk& disk, TSectorViewState& view, const Tellem& tellem,
+                         std::vector<std::uint8_t> preloaded = {});
 
 // Shows the volume whose first card sector is CurrentCFSector, that sector already read, as
 // the current diskette, and puts CurrentCFSector back on that sector.

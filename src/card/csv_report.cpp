@@ -12,6 +12,7 @@ namespace sw {
 namespace {
 
 constexpr char kLineEnd[] = "\r\n";
+constexpr std::size_t kHeadSectors = 8;
 
 void writeReport(const std::string& path, const std::string& text) {
     WriteFileReplacing(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
@@ -68,17 +69,27 @@ bool WriteVolumeReport(TCard& card, const std::vector<TVolumeRow>& rows, const s
         card.tell("Cataloging volume " + std::to_string(volume));
         Report(cataloguing, static_cast<int>(r));
         state.CurrentCFSector = static_cast<std::int32_t>(CardSectorOf(volume, 0));
-        if (!card.ReadCFSector()) {
+        // The information sector, the file index and the first descriptor records, where
+        // a volume's catalog usually lies, come in one transfer.
+        std::vector<std::uint8_t> head;
+        if (card.readCardSectors(state.CurrentCFSector, kHeadSectors, head)) {
+            card.takeCardSector(head.data());
+        } else if (head.clear(); !card.ReadCFSector()) {
+            ClearCurrentFile(file, view);
+            ClearCurrentDiskette(disk, view);
             writeReport(path, report);
             state.CurrentCFSector = remembered;
             return false;
         }
         ClearCurrentFile(file, view);
         ClearCurrentDiskette(disk, view);
-        if (ReadCFVolume(card, disk, view, card.tellem())) {
+        if (ReadCFVolumeCatalog(card, disk, view, card.tellem(), std::move(head))) {
             report += VolumeReportLines(volume, disk);
         }
     }
+    // Only the catalogs were read: no diskette stays current that lacks its data.
+    ClearCurrentFile(file, view);
+    ClearCurrentDiskette(disk, view);
     writeReport(path, report);
     state.CurrentCFSector = remembered;
     card.tell(" CSV generation complete!");

@@ -14,9 +14,10 @@ namespace sw {
 inline constexpr char kCsvHeader[] =
     "VolumeNum,Diskname,Diskformat,DiskSectors,UsedSectors,Filename,FileSize,Filetype";
 
-// Writes the CSV report of every file on every formatted volume of the list to `path`, each
-// volume loaded as the current diskette in turn (the current file and diskette are cleared
-// first). `cataloguing` hears of each volume's row before it is read. A volume whose first
+// Writes the CSV report of every file on every formatted volume of the list to `path`, the
+// catalog of each volume (its information sector, file index and descriptor records, no data)
+// loaded as the current diskette in turn; the current file and diskette are cleared first and
+// after the last. `cataloguing` hears of each volume's row before it is read. A volume whose first
 // card sector cannot be read ends the report, with the lines written so far; then false.
 bool WriteVolumeReport(TCard& card, const std::vector<TVolumeRow>& rows, const std::string& path,
                        TTIDisk& disk, TTIFile& file, TSectorViewState& view,

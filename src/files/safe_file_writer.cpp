@@ -109,9 +109,12 @@ int createTemporaryBeside(const std::string& path, const fs::path& target, mode_
     fail(path, EEXIST);
 }
 
-// Makes the rename that replaced a file in `folder` last through a power failure.
-void flushFolder(const fs::path& target) {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+fs::path folderOf(const fs::path& target) {
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+// Makes the renames that replaced files in `folder` last through a power failure.
+void flushFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -121,8 +124,16 @@ void flushFolder(const fs::path& target) {
 
 }  // namespace
 
+void TFolderFlushes::flush() {
+    for (const fs::path& folder : m_folders) {
+        flushFolder(folder);
+    }
+    m_folders.clear();
+}
+
 void ReplaceFileBy(const std::string& path,
-                   const std::function<void(const std::string& temporary)>& write) {
+                   const std::function<void(const std::string& temporary)>& write,
+                   TFolderFlushes* flushes) {
     const fs::path target = followLinks(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
@@ -171,10 +182,15 @@ void ReplaceFileBy(const std::string& path,
         discard();
         fail(path, error);
     }
-    flushFolder(target);
+    if (flushes != nullptr) {
+        flushes->add(folderOf(target));
+    } else {
+        flushFolder(folderOf(target));
+    }
 }
 
-void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes,
+                        TFolderFlushes* flushes) {
     const fs::path target = followLinks(path);
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) &&
@@ -182,21 +198,24 @@ void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
         writeInPlace(path, target, bytes);
         return;
     }
-    ReplaceFileBy(path, [&path, bytes](const std::string& temporary) {
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (fd < 0) {
-            fail(path, errno);
-        }
-        const bool written = writeAll(fd, bytes);
-        int error = errno;
-        const bool closed = ::close(fd) == 0;
-        if (written && !closed) {
-            error = errno;
-        }
-        if (!written || !closed) {
-            fail(path, error);
-        }
-    });
+    ReplaceFileBy(
+        path,
+        [&path, bytes](const std::string& temporary) {
+            const int fd = ::open(temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (fd < 0) {
+                fail(path, errno);
+            }
+            const bool written = writeAll(fd, bytes);
+            int error = errno;
+            const bool closed = ::close(fd) == 0;
+            if (written && !closed) {
+                error = errno;
+            }
+            if (!written || !closed) {
+                fail(path, error);
+            }
+        },
+        flushes);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

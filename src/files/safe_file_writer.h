@@ -1,11 +1,31 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <span>
 #include <string>
 
 namespace sw {
+
+// Gathers the folders that files were replaced in and flushes each once, at flush() or at its
+// end, rather than once a file: for many files written into one folder. Each file is flushed
+// before its name moves to it all the same, so any file is its old or its new contents; the
+// names last through a power failure once the folder is flushed.
+class TFolderFlushes {
+public:
+    TFolderFlushes() = default;
+    TFolderFlushes(const TFolderFlushes&) = delete;
+    TFolderFlushes& operator=(const TFolderFlushes&) = delete;
+    ~TFolderFlushes() { flush(); }
+
+    void add(const std::filesystem::path& folder) { m_folders.insert(folder); }
+    void flush();
+
+private:
+    std::set<std::filesystem::path> m_folders;
+};
 
 // Writes `bytes` as the whole contents of `path`. The bytes go to a new temporary file
 // beside it, flushed to the disk, which then replaces the file `path` names (the target of a
@@ -13,14 +33,17 @@ namespace sw {
 // allows, its owner; the folder is flushed after. A failure never leaves a half-written file
 // nor destroys the file the user had. A device or named pipe cannot be replaced: it is
 // written to as it is (a pipe without a reader is refused at once). Throws TIoError naming
-// `path` on failure; a folder that may not be written to is named plainly.
-void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
+// `path` on failure; a folder that may not be written to is named plainly. With `flushes`,
+// the folder is flushed by it instead.
+void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes,
+                        TFolderFlushes* flushes = nullptr);
 
 // The same for a writer that puts the new contents into a file by its name itself (a PDF
 // printer): `write` gets the temporary file's name, or the device's or pipe's own, and throws
 // to give up, leaving `path` as it was.
 void ReplaceFileBy(const std::string& path,
-                   const std::function<void(const std::string& temporary)>& write);
+                   const std::function<void(const std::string& temporary)>& write,
+                   TFolderFlushes* flushes = nullptr);
 
 // Whether the two paths name the same file (the same device and inode, links followed).
 bool SameFile(const std::string& a, const std::string& b);

@@ -32,6 +32,8 @@ void SaveFilesAsTIFiles(
         throw TIoError(folder, error ? error.message() : "not a folder");
     }
     const std::vector<std::string> paths = TIFilesPathsIn(disk, indexes, folder);
+    // One flush of the folder for all its files, also when a file fails part way.
+    TFolderFlushes flushes;
     for (std::size_t k = 0; k < indexes.size(); ++k) {
         if (beforeEach) {
             beforeEach(paths[k]);
@@ -39,7 +41,7 @@ void SaveFilesAsTIFiles(
         TTIFile file;
         TSectorViewState view;
         ExtractDisketteFile(disk, indexes[k], file, view, {});
-        WriteTIFilesFile(paths[k], BuildExportHeader(file.Header), file);
+        WriteTIFilesFile(paths[k], BuildExportHeader(file.Header), file, &flushes);
         if (afterEach) {
             afterEach(file, paths[k]);
         }

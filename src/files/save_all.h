@@ -16,8 +16,9 @@ std::vector<std::string> TIFilesPathsIn(const TTIDisk& disk, const std::vector<i
 
 // Saves the diskette's files at `indexes` into `folder` (made when missing) as TIFILES files,
 // each with the bytes extracting it alone gives, under TIFilesPathsIn. `beforeEach` may refuse
-// a path by throwing; `afterEach` hears each file saved. A folder that cannot be made raises
-// TIoError.
+// a path by throwing; `afterEach` hears each file saved. Each file is flushed before it takes
+// its name; the folder is flushed once, after the last file or the one that failed. A folder
+// that cannot be made raises TIoError.
 void SaveFilesAsTIFiles(
     const TTIDisk& disk, const std::vector<int>& indexes, const std::string& folder,
     const std::function<void(const std::string& path)>& beforeEach,

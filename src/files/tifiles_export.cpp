@@ -52,8 +52,9 @@ std::vector<std::uint8_t> TIFilesBytes(const TExportHeader& header, const TTIFil
     return bytes;
 }
 
-void WriteTIFilesFile(const std::string& path, const TExportHeader& header, const TTIFile& file) {
-    WriteFileReplacing(path, TIFilesBytes(header, file));
+void WriteTIFilesFile(const std::string& path, const TExportHeader& header, const TTIFile& file,
+                      TFolderFlushes* flushes) {
+    WriteFileReplacing(path, TIFilesBytes(header, file), flushes);
 }
 
 }  // namespace sw

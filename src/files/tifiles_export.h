@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "files/safe_file_writer.h"
 #include "model/ti_file.h"
 
 namespace sw {
@@ -21,7 +22,9 @@ std::vector<std::string> DistinctPCNames(const std::vector<std::string>& tiNames
 // Header.Sectors data sectors.
 std::vector<std::uint8_t> TIFilesBytes(const TExportHeader& header, const TTIFile& file);
 
-// Writes TIFilesBytes to `path`, replacing it only once the whole file is written.
-void WriteTIFilesFile(const std::string& path, const TExportHeader& header, const TTIFile& file);
+// Writes TIFilesBytes to `path`, replacing it only once the whole file is written (the
+// folder flushed by `flushes` where given, as WriteFileReplacing).
+void WriteTIFilesFile(const std::string& path, const TExportHeader& header, const TTIFile& file,
+                      TFolderFlushes* flushes = nullptr);
 
 }  // namespace sw

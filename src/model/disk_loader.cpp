@@ -82,10 +82,60 @@ void decodeDirectory(TTIDisk& disk, const std::vector<SectorNumber>& index, cons
     }
 }
 
-}  // namespace
+// Sector 1 and the descriptor records it names, into a list of `count` empty sectors; records
+// that lie together (as a controller writes them, from sector 2 on) are read in one transfer,
+// and a run that cannot be read whole is read again one sector at a time. Yields the count
+// read whole.
+std::size_t readCatalogSectors(TSectorSource& source, TSectorList& sectors, std::size_t count,
+                               const SectorBytes& sector0, const SectorBytes& sector1,
+                               const std::vector<SectorNumber>& index) {
+    sectors.assignZeroed(count);
+    std::size_t whole = 0;
+    const auto take = [&](SectorNumber n, const SectorBytes& bytes) {
+        const TTISector sector = sectors[static_cast<std::size_t>(n)];
+        sector.Contents = bytes;
+        sector.EndOffset = kSectorSize;
+        ++whole;
+    };
+    if (count > 0) {
+        take(0, sector0);
+    }
+    if (count > 1) {
+        take(1, sector1);
+    }
+    std::vector<SectorNumber> wanted;
+    for (const SectorNumber n : index) {
+        if (n > 1 && static_cast<std::size_t>(n) < count) {
+            wanted.push_back(n);
+        }
+    }
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::vector<SectorBytes> run;
+    for (std::size_t k = 0; k < wanted.size();) {
+        std::size_t end = k + 1;
+        while (end < wanted.size() && wanted[end] == wanted[end - 1] + 1) {
+            ++end;
+        }
+        run.assign(end - k, SectorBytes{});
+        if (source.readSectorRun(wanted[k], run)) {
+            for (std::size_t r = 0; r < run.size(); ++r) {
+                take(wanted[k] + static_cast<SectorNumber>(r), run[r]);
+            }
+        } else {
+            for (std::size_t r = k; r < end; ++r) {
+                if (source.readSectorRun(wanted[r], std::span(run).first(1))) {
+                    take(wanted[r], run[0]);
+                }
+            }
+        }
+        k = end;
+    }
+    return whole;
+}
 
-bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
-                  const Tellem& tellem) {
+bool load(TSectorSource& source, TTIDisk& disk, TSectorViewState& view, const Tellem& tellem,
+          bool catalogOnly) {
     tell(tellem, "");
     source.open(disk);
 
@@ -113,14 +163,30 @@ bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
     disk.Directory.assign(index.size(), TTIFileDescriptorRecord{});
 
     TSectorProgress progress(tellem);
-    disk.SectorsPresent = static_cast<int>(source.readAllSectors(
-        disk.SectorList, static_cast<std::size_t>(disk.Info.SectorCount), progress));
+    const auto count = static_cast<std::size_t>(disk.Info.SectorCount);
+    disk.SectorsPresent =
+        catalogOnly && source.readsSectorsAlone()
+            ? static_cast<int>(
+                  readCatalogSectors(source, disk.SectorList, count, sector0, buffer, index))
+            : static_cast<int>(source.readAllSectors(disk.SectorList, count, progress));
     disk.SectorsRead = true;
     decodeDirectory(disk, index, tellem);
     settleAllocation(sector0, disk, view);
     source.close();
     disk.PCName = source.pcName();
     return true;
+}
+
+}  // namespace
+
+bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
+                  const Tellem& tellem) {
+    return load(source, disk, view, tellem, false);
+}
+
+bool LoadDisketteCatalog(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
+                         const Tellem& tellem) {
+    return load(source, disk, view, tellem, true);
 }
 
 bool ReadImageFile(const std::string& path, TTIDisk& disk, TSectorViewState& view,

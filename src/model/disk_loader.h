@@ -17,6 +17,13 @@ namespace sw {
 bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
                   const Tellem& tellem);
 
+// Fills `disk` from `source` as LoadDiskette does, but for its catalog alone: from a source
+// that reads sectors alone, only sector 0, sector 1 and the descriptor records it names are
+// read (the other sectors stay empty and count as not present); any other source is read
+// whole. For reports that need the volume information and the files, not their data.
+bool LoadDisketteCatalog(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
+                         const Tellem& tellem);
+
 // Loads a PC image file; on success the diskette records the file's name in PCName.
 bool ReadImageFile(const std::string& path, TTIDisk& disk, TSectorViewState& view,
                    const Tellem& tellem);

@@ -45,6 +45,15 @@ public:
     // of sectors filled whole.
     virtual std::size_t readAllSectors(TSectorList& sectors, std::size_t count,
                                        TSectorProgress& progress) = 0;
+    // Whether readSectorRun reads sectors apart from the rest, so that a reading of the
+    // catalog needs only the sectors it decodes. A source that cannot gives the whole diskette
+    // instead.
+    virtual bool readsSectorsAlone() const { return false; }
+    // Reads the `out.size()` sectors from `first` on (after sectors 0 and 1) in one transfer;
+    // false when they cannot all be read. Only where readsSectorsAlone.
+    virtual bool readSectorRun(SectorNumber /*first*/, std::span<SectorBytes> /*out*/) {
+        return false;
+    }
     virtual void close() = 0;
     // The PC file the diskette comes from; empty for a source that is no PC file.
     virtual std::string pcName() const { return {}; }

@@ -175,9 +175,9 @@ V9t9Probe probeV9t9(std::span<const std::uint8_t> head, std::uint64_t fileSize) 
     // The data: the sectors the record counts, the last of them perhaps cut short.
     const std::uint64_t sectors = reader.wordBE(fdr::kSectorCount);
     const std::uint64_t data = fileSize - tifiles::kHeaderSize;
-    const bool sized = sectors == 0 ? data == 0
-                                    : data > (sectors - 1) * kSectorSize &&
-                                          data <= sectors * kSectorSize;
+    const bool sized = sectors == 0
+                           ? data == 0
+                           : data > (sectors - 1) * kSectorSize && data <= sectors * kSectorSize;
     if (!sized) {
         return V9t9Probe::None;
     }
@@ -198,9 +198,8 @@ std::string NotATIFileText(const std::string& path) {
     if (probeV9t9(head, reader.size()) == V9t9Probe::ImpossibleRecordsPerSector) {
         const ByteReader fields(head);
         return "a v9t9 file whose records per sector (" +
-               std::to_string(fields.byte(fdr::kRecordsPerSector)) +
-               ") cannot hold records of " + std::to_string(fields.byte(fdr::kRecordLength)) +
-               " bytes";
+               std::to_string(fields.byte(fdr::kRecordsPerSector)) + ") cannot hold records of " +
+               std::to_string(fields.byte(fdr::kRecordLength)) + " bytes";
     }
     return "not a TIFILES or v9t9 file";
 }

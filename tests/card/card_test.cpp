@@ -339,7 +339,8 @@ TEST_F(CardTest, CsvReportListsEveryFileOfEveryFormattedVolume) {
               "4,BIG       ,DSDD,1440,1,F         ,1,DF 80 U\r\n");
     EXPECT_EQ(catalogued, (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(m_state.CurrentCFSector, 42);
-    EXPECT_EQ(disk.Info.Diskname, "BIG       ") << "the last volume stays loaded";
+    EXPECT_FALSE(disk.SectorsRead) << "no volume read for its catalog alone stays current";
+    EXPECT_FALSE(told("Reading Sector 34")) << "no data sector read";
     EXPECT_TRUE(told("Cataloging volume 4"));
     EXPECT_EQ(m_log.Texts.back(), " CSV generation complete!");
 }

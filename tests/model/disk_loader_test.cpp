@@ -387,5 +387,60 @@ TEST(DiskLoaderFailureTest, AFileWithoutReadPermissionRaisesAnError) {
     }
 }
 
+// A memory image that reads sectors alone and remembers which it was asked for.
+class TRecordingSource : public TMemoryImageSource {
+public:
+    explicit TRecordingSource(std::span<const std::uint8_t> image)
+        : TMemoryImageSource(image), m_bytes(image) {}
+
+    bool readsSectorsAlone() const override { return true; }
+    bool readSectorRun(SectorNumber first, std::span<SectorBytes> out) override {
+        Runs.push_back({first, out.size()});
+        const auto at = static_cast<std::size_t>(first) * kSectorSize;
+        if (at + out.size() * kSectorSize > m_bytes.size()) {
+            return false;
+        }
+        for (std::size_t n = 0; n < out.size(); ++n) {
+            std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(at + n * kSectorSize),
+                        kSectorSize, out[n].begin());
+        }
+        return true;
+    }
+
+    std::vector<std::pair<SectorNumber, std::size_t>> Runs;  // first sector, count
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+};
+
+// A catalog reading takes only the descriptor records besides sectors 0 and 1, and decodes
+// the same volume information and files as a whole reading; a source that cannot read sectors
+// alone is read whole.
+TEST_F(DiskLoaderTest, ACatalogReadingReadsOnlyTheDescriptorRecords) {
+    const std::vector<std::uint8_t> image = twoFileImage();
+    TRecordingSource source(image);
+    TTIDisk catalog;
+    ASSERT_TRUE(LoadDisketteCatalog(source, catalog, m_view, m_log.sink()));
+    EXPECT_EQ(source.Runs, (std::vector<std::pair<SectorNumber, std::size_t>>{{2, 2}}))
+        << "the two records in one transfer";
+    TTIDisk whole;
+    TMemoryImageSource wholeSource(image);
+    ASSERT_TRUE(LoadDiskette(wholeSource, whole, m_view, m_log.sink()));
+    EXPECT_EQ(catalog.Info.Diskname, whole.Info.Diskname);
+    EXPECT_EQ(catalog.Info.Bitmap, whole.Info.Bitmap);
+    ASSERT_EQ(catalog.Directory.size(), whole.Directory.size());
+    for (std::size_t n = 0; n < whole.Directory.size(); ++n) {
+        EXPECT_EQ(catalog.Directory[n].Filename, whole.Directory[n].Filename);
+        EXPECT_EQ(catalog.Directory[n].SectorCount, whole.Directory[n].SectorCount);
+    }
+    EXPECT_EQ(catalog.SectorsPresent, 4);
+    EXPECT_EQ(catalog.SectorList[34].EndOffset, 0) << "no data sector read";
+
+    TTIDisk fromSequential;
+    TMemoryImageSource sequential(image);
+    ASSERT_TRUE(LoadDisketteCatalog(sequential, fromSequential, m_view, m_log.sink()));
+    EXPECT_EQ(fromSequential.SectorsPresent, 360);
+}
+
 }  // namespace
 }  // namespace sw
