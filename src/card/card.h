@@ -70,6 +70,9 @@ public:
           m_notice(std::move(notice)) {}
 
     TCardState& state() { return m_state; }
+    // The card on the same drives over `state`, telling nothing and showing no box: for a
+    // look at the card that leaves the status line and the card's own state alone.
+    TCard silentOver(TCardState& state) const { return TCard(m_drives, state, {}, {}); }
     const Tellem& tellem() const { return m_tellem; }
     // The selected drive; none before one is selected.
     TBlockDrive* drive() const { return m_drives.drive(m_state.CurrentCFDrive); }

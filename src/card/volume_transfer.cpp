@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "card/card_source.h"
 #include "files/safe_file_writer.h"
 #include "model/disk_loader.h"
 #include "model/forth_diskette.h"
@@ -12,6 +13,24 @@ namespace sw {
 std::string ProposedVolumeFileName(const std::string& nameCell, int volume) {
     const std::string name = StripFileNameChars(TrimTI(nameCell));
     return (name.empty() ? "VOL" + std::to_string(volume) : name) + ".TIDisk";
+}
+
+std::string VolumeHoldsText(TCard& card, int volume) {
+    TCardState state = card.state();
+    TCard look = card.silentOver(state);
+    state.CurrentCFSector = static_cast<std::int32_t>(CardSectorOf(volume, 0));
+    const std::string named = "Volume " + std::to_string(volume);
+    if (!look.ReadCFSector(false)) {
+        return named + " could not be read";
+    }
+    TTIDisk disk;
+    TSectorViewState view;
+    if (!ReadCFVolumeCatalog(look, disk, view, {})) {
+        return named + " holds no TI diskette";
+    }
+    const std::size_t files = disk.Directory.size();
+    return named + " holds " + TrimTI(disk.Info.Diskname) + ", " + std::to_string(files) +
+           (files == 1 ? " file" : " files");
 }
 
 std::vector<std::uint8_t> ReadVolumeImage(TCard& card, int volume, bool trueCount, int* unread) {

@@ -21,6 +21,12 @@ std::string ProposedVolumeFileName(const std::string& nameCell, int volume);
 std::vector<std::uint8_t> ReadVolumeImage(TCard& card, int volume, bool trueCount,
                                           int* unread = nullptr);
 
+// What volume `volume` (from 1) holds, for the question before it is written over: "Volume 5
+// holds CFVOLUME, 2 files" (its name as TI bytes, blanks trimmed), "Volume 5 holds no TI
+// diskette" or "Volume 5 could not be read". Only its catalog is read, and the card's state
+// and status texts stay as they were.
+std::string VolumeHoldsText(TCard& card, int volume);
+
 // Saves volume `volume` (from 1) as a diskette image: as many sectors as its information
 // sector counts (sectors per track × tracks × sides with `trueCount`, which also goes into
 // the saved sector 0), at least one and never more than the volume's 1600. A card sector

@@ -149,6 +149,7 @@ private:
     bool takeFileDrop(QEvent* event);
     // Tells the user why nothing may be written to `volume`; false when it may.
     bool writeRefused(int volume);
+    QString volumeHolds(int volume);
     // The image at `file` loaded aside to be written into `volume`, once every refusal is
     // shown (before any question) and the user has agreed to pad a short image; null when
     // nothing is to be written.

@@ -20,10 +20,16 @@ namespace sw::ui {
 namespace {
 
 const QString kAreYouSure = QStringLiteral("\r\n\r\nAre you Sure?");
+const QString kBreak = QStringLiteral("\r\n\r\n");
 const QString kDisplaySentence =
     QStringLiteral("\r\n\r\nThe image in the volume will be displayed after a successful write.");
 
 }  // namespace
+
+// "Volume 5 holds CFVOLUME, 2 files.": what a write or format would put an end to.
+QString TCardPage::volumeHolds(int volume) {
+    return TIText(VolumeHoldsText(*m_card, volume)) + QLatin1Char('.');
+}
 
 bool TCardPage::writeRefused(int volume) {
     const std::string refusal = m_card->writeRefusal(volume);
@@ -41,7 +47,7 @@ bool TCardPage::confirmVolumeEdit(int volume, const QString& what) {
                              QStringLiteral(") to volume #") + QString::number(volume) +
                              QStringLiteral(" of the CF card mounted as ") + selectedDriveText() +
                              QLatin1Char('.');
-    return m_context.Dialogs.confirm(this, kMessageTitle, question + kAreYouSure);
+    return m_context.Dialogs.confirmOverwrite(this, kMessageTitle, question + kAreYouSure);
 }
 
 bool TCardPage::noCardSelected() {
@@ -71,14 +77,14 @@ void TCardPage::actPCtoCFExecute() {
         return;
     }
     const bool display = ckDisplayAfterWrite->isChecked();
-    QString question = QStringLiteral("This procedure will write ") + file +
-                       QStringLiteral(" to volume #") + QString::number(volume) +
+    QString question = volumeHolds(volume) + kBreak + QStringLiteral("This procedure will write ") +
+                       file + QStringLiteral(" to volume #") + QString::number(volume) +
                        QStringLiteral(" of the CF card mounted as ") + selectedDriveText() +
                        QLatin1Char('.');
     if (display) {
         question += kDisplaySentence + QStringLiteral("\r\n\r\n");
     }
-    if (m_context.Dialogs.confirm(this, kMessageTitle, question + kAreYouSure)) {
+    if (m_context.Dialogs.confirmOverwrite(this, kMessageTitle, question + kAreYouSure)) {
         ImageFiletoCF(volume, *image, display);
     }
 }
@@ -95,13 +101,14 @@ void TCardPage::lbVolumesDragDrop(const QString& file, int row) {
     }
     const bool display = ckDisplayAfterWrite->isChecked();
     QString question =
-        QStringLiteral("This procedure will write ") + file + QStringLiteral(" to Volume #") +
+        volumeHolds(row + 1) + kBreak + QStringLiteral("This procedure will write ") + file +
+        QStringLiteral(" to Volume #") +
         TIText(m_rows[static_cast<std::size_t>(row)].Cells[TVolumeRow::kNumber]) +
         QStringLiteral(" of the CF card mounted as ") + selectedDriveText() + QLatin1Char('.');
     if (display) {
         question += kDisplaySentence;
     }
-    if (m_context.Dialogs.confirm(this, kMessageTitle, question + kAreYouSure)) {
+    if (m_context.Dialogs.confirmOverwrite(this, kMessageTitle, question + kAreYouSure)) {
         ImageFiletoCF(row + 1, *image, display);
     }
 }
@@ -126,7 +133,7 @@ std::unique_ptr<TTIDisk> TCardPage::imageToWrite(int volume, const QString& file
             QString::fromStdString(SectorsPresentText(*image)) +
             QStringLiteral(".\r\n\r\nWrite it with zero bytes for the %1 missing sectors?")
                 .arg(missing);
-        if (!m_context.Dialogs.confirm(this, kMessageTitle, question)) {
+        if (!m_context.Dialogs.confirmOverwrite(this, kMessageTitle, question)) {
             return nullptr;
         }
     }
@@ -155,10 +162,11 @@ void TCardPage::actFormatCFVolExecute() {
         return;
     }
     const QString question =
+        volumeHolds(volume) + QStringLiteral(" Format it?") + kBreak +
         QStringLiteral("This procedure will write a numbered SSSD image in volume #") +
         QString::number(volume) + QStringLiteral(" of the CF card mounted as ") +
         selectedDriveText() + QStringLiteral(".\r\n\r\nARE YOU SURE?");
-    if (!m_context.Dialogs.confirm(this, kMessageTitle, question)) {
+    if (!m_context.Dialogs.confirmOverwrite(this, kMessageTitle, question)) {
         return;
     }
     bool formatted = false;
@@ -190,7 +198,7 @@ void TCardPage::actFormatAllVolsExecute() {
             ".\r\n\r\nIt may take a while and it will render the  CF card useless for "
             "anything but the CF7a.\r\n\r\nThere will be no more warnings; Cancel stops "
             "after the volume being written.\r\n\r\nARE YOU SURE?");
-    if (!m_context.Dialogs.confirm(this, kMessageTitle, question)) {
+    if (!m_context.Dialogs.confirmOverwrite(this, kMessageTitle, question)) {
         return;
     }
     int done = 0;

@@ -32,6 +32,9 @@ public:
     virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
     // Yes/No question; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& title, const QString& text) = 0;
+    // Yes/No question before a change that cannot be undone (a card volume written over):
+    // No is the default button, so that Enter leaves everything as it is. True for Yes.
+    virtual bool confirmOverwrite(QWidget* parent, const QString& title, const QString& text) = 0;
     // OK/Cancel question; true for OK.
     virtual bool confirmOkCancel(QWidget* parent, const QString& title, const QString& text) = 0;
     // The chosen file, or an empty text when the user cancelled.
@@ -60,6 +63,7 @@ public:
     void information(QWidget* parent, const QString& title, const QString& text) override;
     void error(QWidget* parent, const QString& title, const QString& text) override;
     bool confirm(QWidget* parent, const QString& title, const QString& text) override;
+    bool confirmOverwrite(QWidget* parent, const QString& title, const QString& text) override;
     bool confirmOkCancel(QWidget* parent, const QString& title, const QString& text) override;
     QString openFile(QWidget* parent, const QString& title, const QString& folder,
                      const QString& filter) override;

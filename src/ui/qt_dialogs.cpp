@@ -38,6 +38,11 @@ bool TQtDialogs::confirm(QWidget* parent, const QString& title, const QString& t
            QMessageBox::Yes;
 }
 
+bool TQtDialogs::confirmOverwrite(QWidget* parent, const QString& title, const QString& text) {
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
 bool TQtDialogs::confirmOkCancel(QWidget* parent, const QString& title, const QString& text) {
     return QMessageBox::question(parent, title, text, QMessageBox::Ok | QMessageBox::Cancel) ==
            QMessageBox::Ok;

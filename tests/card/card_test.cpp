@@ -345,6 +345,34 @@ TEST_F(CardTest, CsvReportListsEveryFileOfEveryFormattedVolume) {
     EXPECT_EQ(m_log.Texts.back(), " CSV generation complete!");
 }
 
+// What a volume holds, said before it is written over, without moving the card's current
+// sector or telling anything on the status line.
+TEST_F(CardTest, VolumeHoldsTextNamesTheDisketteAndItsFiles) {
+    std::vector<std::uint8_t> bytes = reportCard();
+    PutVolume(bytes, 5,
+              DisketteBuilder("ONE", 360)
+                  .addFile("A", ProgramFile(std::vector<std::uint8_t>{1}))
+                  .image());
+    bytes.resize(4 * 1600 * kCardSector + 10 * kCardSector);  // volume 5 cut short
+    useCard(bytes);
+    select();
+    m_state.CurrentCFSector = 42;
+    ASSERT_TRUE(m_card.ReadCFSector());
+    const TCardState before = m_state;
+    m_log.Texts.clear();
+    for (const auto& [volume, holds] :
+         {std::pair{1, "Volume 1 holds WORK, 2 files"},
+          std::pair{2, "Volume 2 holds no TI diskette"},
+          std::pair{3, "Volume 3 holds VOL3, 0 files"}, std::pair{5, "Volume 5 holds ONE, 1 file"},
+          std::pair{7, "Volume 7 could not be read"}}) {
+        EXPECT_EQ(VolumeHoldsText(m_card, volume), holds);
+    }
+    EXPECT_EQ(m_state.CurrentCFSector, 42);
+    EXPECT_EQ(m_state.CFTISector, before.CFTISector);
+    EXPECT_TRUE(m_log.Texts.empty());
+    EXPECT_TRUE(m_notices.empty());
+}
+
 // Names with commas, quotation marks or line ends stay one cell of one row; a name a
 // spreadsheet would take for a formula stays text.
 TEST(CsvCellTest, QuotesAndGuardsAsSpreadsheetsNeed) {

@@ -25,7 +25,9 @@ public:
         QString Text;  // message, prompt or proposed name
         QString Folder;
         QString Filter;
-        QString Preset = {};  // the text an input box offers; a progress box's step count
+        // The text an input box offers; a progress box's step count; "No" for a question
+        // whose default answer is No.
+        QString Preset = {};
     };
 
     std::vector<Call> Calls;
@@ -52,6 +54,10 @@ public:
     }
     bool confirm(QWidget*, const QString& title, const QString& text) override {
         Calls.push_back({QStringLiteral("confirm"), title, text, {}, {}});
+        return take(Confirmations, false);
+    }
+    bool confirmOverwrite(QWidget*, const QString& title, const QString& text) override {
+        Calls.push_back({QStringLiteral("confirm"), title, text, {}, {}, QStringLiteral("No")});
         return take(Confirmations, false);
     }
     bool confirmOkCancel(QWidget*, const QString& title, const QString& text) override {

@@ -482,12 +482,15 @@ void CardPageTest::droppingAnImageOnARowWritesThatVolume() {
         h.find<QCheckBox>("ckDisplayAfterWrite")->setChecked(display);
         h.Dialogs.Confirmations.push_back(false);
         QVERIFY(dropFileOnVolumes(h, QStringLiteral("DROPPED.TIDisk"), rowCentre(h, 3)));
-        const QString question = QStringLiteral("This procedure will write ") + file +
-                                 QStringLiteral(" to Volume #4 of the CF card mounted as ") +
+        const QString question = QStringLiteral(
+                                     "Volume 4 holds VOL4, 0 files.\r\n\r\n"
+                                     "This procedure will write ") +
+                                 file + QStringLiteral(" to Volume #4 of the CF card mounted as ") +
                                  driveEntry(h) + QLatin1Char('.') +
                                  (display ? sentence : QString()) +
                                  QStringLiteral("\r\n\r\nAre you Sure?");
         QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text, question);
+        QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Preset, QStringLiteral("No"));
         QCOMPARE(readAll(card), before);
 
         h.Dialogs.Confirmations.push_back(true);
@@ -549,8 +552,8 @@ void CardPageTest::writesAnImageChosenInTheOpenDialog() {
     QCOMPARE(open->Filter,
              QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*"));
     QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text,
-             QStringLiteral("This procedure will write ") + file +
-                 QStringLiteral(" to volume #3 of the CF card mounted as ") + driveEntry(h) +
+             QStringLiteral("Volume 3 holds no TI diskette.\r\n\r\nThis procedure will write ") +
+                 file + QStringLiteral(" to volume #3 of the CF card mounted as ") + driveEntry(h) +
                  QStringLiteral(".\r\n\r\nThe image in the volume will be displayed after a "
                                 "successful write.\r\n\r\n\r\n\r\nAre you Sure?"));
     QCOMPARE(readAll(card), before);
@@ -583,16 +586,25 @@ void CardPageTest::formatsOneVolume() {
     TWindowHarness h;
     const QString card = openDemoCard(h);
     const QByteArray before = readAll(card);
-    selectVolume(h, 2);
-    const QString question =
-        QStringLiteral(
-            "This procedure will write a numbered SSSD image in volume #3 of the CF "
-            "card mounted as ") +
-        driveEntry(h) + QStringLiteral(".\r\n\r\nARE YOU SURE?");
-    h.Dialogs.Confirmations.push_back(false);
-    h.Window->actFormatCFVolExecute();
-    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text, question);
-    QCOMPARE(readAll(card), before);
+    // The question names what the volume holds, and No is its default answer.
+    for (const auto& [row, holds] :
+         {std::pair{0, QStringLiteral("Volume 1 holds DEMODISK, 6 files. Format it?")},
+          std::pair{2, QStringLiteral("Volume 3 holds no TI diskette. Format it?")}}) {
+        selectVolume(h, row);
+        const QString question =
+            holds +
+            QStringLiteral(
+                "\r\n\r\nThis procedure will write a numbered SSSD image in volume #%1 of "
+                "the CF card mounted as ")
+                .arg(row + 1) +
+            driveEntry(h) + QStringLiteral(".\r\n\r\nARE YOU SURE?");
+        h.Dialogs.Confirmations.push_back(false);
+        h.Window->actFormatCFVolExecute();
+        QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text, question);
+        QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Preset, QStringLiteral("No"));
+        QCOMPARE(readAll(card), before);
+    }
+    QCOMPARE(volumeList(h)->currentIndex().row(), 2);
 
     // The tool bar's action, enabled while the volume list has the focus.
     h.find<QCheckBox>("ckTrueCount")->setChecked(false);
