@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "model/byte_reader.h"
 #include "model/disk_loader.h"
@@ -144,6 +145,42 @@ std::string joined(const std::vector<std::string>& names, const char* separator)
     return text;
 }
 
+// The most records a file's sectors can hold: records per sector times its sectors for fixed
+// records, one a sector for variable ones (their count is of sectors); none for a program.
+// -1 where the descriptor gives no bound.
+long long mostRecords(const TTIFileDescriptorRecord& record) {
+    if ((record.StatusFlag & status::kProgram) != 0) {
+        return -1;
+    }
+    if ((record.StatusFlag & status::kVariable) != 0) {
+        return record.SectorCount;
+    }
+    if (record.RecordsPerSector <= 0) {
+        return -1;
+    }
+    return static_cast<long long>(record.SectorCount) * record.RecordsPerSector;
+}
+
+// A record count of more records than the sectors hold; with its two bytes swapped, as a
+// tool writing it high byte first leaves it, it may fit.
+std::optional<std::string> recordCountProblem(const TTIFileDescriptorRecord& record) {
+    const long long most = mostRecords(record);
+    const int count = record.NumberRecordsSectors;
+    if (most < 0 || count <= most) {
+        return std::nullopt;
+    }
+    const int swapped = (count >> 8 & 0xFF) | (count & 0xFF) << 8;
+    std::string text = "the descriptor record counts " + std::to_string(count) +
+                       " records, more than its " + std::to_string(record.SectorCount) + " " +
+                       sectorWord(static_cast<std::size_t>(record.SectorCount)) + " hold (" +
+                       std::to_string(most) + ")";
+    if (swapped <= most) {
+        text += "; with its two bytes swapped it would say " + std::to_string(swapped) +
+                " (the count is stored low byte first)";
+    }
+    return text;
+}
+
 }  // namespace
 
 const char* FindingKindName(TFindingKind kind) {
@@ -164,6 +201,10 @@ const char* FindingKindName(TFindingKind kind) {
             return "bad-index";
         case TFindingKind::DuplicateIndex:
             return "duplicate-index";
+        case TFindingKind::Short:
+            return "short";
+        case TFindingKind::RecordCount:
+            return "record-count";
         case TFindingKind::Note:
             return "note";
     }
@@ -187,6 +228,29 @@ TDisketteCheck CheckDiskette(const TTIDisk& disk) {
     };
     std::vector<TFinding>& findings = check.Findings;
 
+    if (IsShortImage(disk)) {
+        // The missing sectors, and the files that lie in any of them.
+        std::vector<SectorNumber> missing;
+        std::vector<std::string> files;
+        std::vector<bool> concerned(disk.Directory.size(), false);
+        for (SectorNumber s = std::max(disk.SectorsPresent, 0); s < found.Sectors; ++s) {
+            missing.push_back(s);
+            const TSectorOwner& owner = found.Owners[static_cast<std::size_t>(s)];
+            if (owner.File >= 0) {
+                concerned[static_cast<std::size_t>(owner.File)] = true;
+            }
+        }
+        for (std::size_t i = 0; i < concerned.size(); ++i) {
+            if (concerned[i]) {
+                files.push_back(name(static_cast<int>(i)));
+            }
+        }
+        findings.push_back(
+            {TFindingKind::Short, missing, files,
+             "the image is cut short (" + SectorsPresentText(disk) +
+                 "); the missing sectors read as zeros" +
+                 (files.empty() ? std::string() : ", and the files named lie partly in them")});
+    }
     for (const int entry : found.BadEntries) {
         const SectorNumber address = disk.Directory[static_cast<std::size_t>(entry)].Address;
         findings.push_back({TFindingKind::BadIndex,
@@ -224,6 +288,12 @@ TDisketteCheck CheckDiskette(const TTIDisk& disk) {
                                     std::to_string(record.SectorCount) + " " +
                                     sectorWord(static_cast<std::size_t>(record.SectorCount)) +
                                     ", its chain holds " + std::to_string(found.ChainCounts[i])});
+        }
+        if (const std::optional<std::string> problem = recordCountProblem(record)) {
+            findings.push_back({TFindingKind::RecordCount,
+                                {record.Address},
+                                {name(static_cast<int>(i))},
+                                *problem});
         }
         // A variable-record file's end-of-file offset is where its last sector's records end
         // (the 0xFF after them); many tools write another value without harm.
@@ -461,6 +531,12 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
         if (found.PastEnd[i] >= 0) {
             changes.push_back("left as it is: " + name(static_cast<int>(i)) +
                               " reaches past the last sector; extract it first");
+        }
+    }
+    for (std::size_t i = 0; i < disk.Directory.size(); ++i) {
+        if (found.Valid[i] && recordCountProblem(disk.Directory[i])) {
+            changes.push_back("left as it is: the record count of " + name(static_cast<int>(i)) +
+                              ", which cannot be told from the data; check the file");
         }
     }
     for (const int entry : found.BadEntries) {

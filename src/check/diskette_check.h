@@ -29,6 +29,8 @@ enum class TFindingKind {
     PastEnd,         // a chain run reaches past the diskette's last sector
     BadIndex,        // an index entry names sector 0, 1 or one past the end
     DuplicateIndex,  // two index entries name the same descriptor record
+    Short,           // the image holds fewer sectors than its volume record counts
+    RecordCount,     // a descriptor counts more records than its sectors can hold
     Note,            // something tools commonly leave so; not a problem
 };
 
@@ -40,7 +42,7 @@ struct TFinding {
 };
 
 // "not-marked", "lost", "shared", "index-order", "size", "past-end", "bad-index",
-// "duplicate-index", "note".
+// "duplicate-index", "short", "record-count", "note".
 const char* FindingKindName(TFindingKind kind);
 
 struct TDisketteCheck {
@@ -62,7 +64,8 @@ std::string FindingLine(const TFinding& finding);
 
 // A mended copy of the diskette image `image`: sectors files use marked used, sectors nothing
 // owns freed, the index sorted, wrong sector counts set from the chains. What cannot be mended
-// without losing data (shared sectors, runs past the end) is left as it is. `changes` gets one
+// without losing data (shared sectors, runs past the end, an image cut short) or without
+// guessing (a record count) is left as it is. `changes` gets one
 // line for each change and for each thing left. An image that is no TI diskette is given back
 // unchanged.
 std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,

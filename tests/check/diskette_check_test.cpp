@@ -153,6 +153,28 @@ const TDamage kDamages[] = {
          return std::vector<TExpected>{
              {TFindingKind::Note, {d.file("LETTER").Address}, {"LETTER"}}};
      }},
+    {"image cut short", [](const TDemo&, TImage& image) { image.resize(40 * kSectorSize); },
+     [](const TDemo&) {
+         std::vector<SectorNumber> missing;
+         for (SectorNumber s = 40; s < 360; ++s) {
+             missing.push_back(s);
+         }
+         return std::vector<TExpected>{
+             {TFindingKind::Short, missing, {"MEMO", "NAMES", "NOTICE", "SCORES"}}};
+     }},
+    {"record counts with their bytes swapped",
+     [](const TDemo& d, TImage& image) {
+         for (const char* name : {"NAMES", "LETTER"}) {
+             const std::size_t at =
+                 static_cast<std::size_t>(d.file(name).Address) * kSectorSize + fdr::kRecordCount;
+             std::swap(image[at], image[at + 1]);
+         }
+     },
+     [](const TDemo& d) {
+         return std::vector<TExpected>{
+             {TFindingKind::RecordCount, {d.file("LETTER").Address}, {"LETTER"}},
+             {TFindingKind::RecordCount, {d.file("NAMES").Address}, {"NAMES"}}};
+     }},
     {"bitmap bits past the end clear",
      [](const TDemo&, TImage& image) { image[vib::kBitmap + 100] = 0; },
      [](const TDemo&) {
@@ -203,10 +225,13 @@ TEST_P(CheckDamageTest, RepairMendsWhatItCanAndKeepsEveryUndamagedFile) {
         SCOPED_TRACE(FindingLine(finding));
         EXPECT_TRUE(finding.Kind == TFindingKind::Shared || finding.Kind == TFindingKind::PastEnd ||
                     finding.Kind == TFindingKind::DuplicateIndex ||
-                    finding.Kind == TFindingKind::BadIndex || finding.Kind == TFindingKind::Note);
+                    finding.Kind == TFindingKind::BadIndex || finding.Kind == TFindingKind::Short ||
+                    finding.Kind == TFindingKind::RecordCount ||
+                    finding.Kind == TFindingKind::Note);
     }
     for (const TFinding& finding : before.Findings) {
-        if (finding.Kind == TFindingKind::Shared || finding.Kind == TFindingKind::PastEnd) {
+        if (finding.Kind == TFindingKind::Shared || finding.Kind == TFindingKind::PastEnd ||
+            finding.Kind == TFindingKind::RecordCount) {
             bool said = false;
             for (const std::string& change : changes) {
                 said = said || change.rfind("left as it is: ", 0) == 0;

@@ -50,6 +50,7 @@ private slots:
     void aFileChosenInTheCatalogIsMarkedOnTheMap();
     void checkListsTheFindingsAndShowsEach();
     void repairWritesAMendedCopyAndOpensIt();
+    void aCutShortImageIsAProblem();
 };
 
 void CheckWindowTest::pointingAtACellNamesItsOwnerAndAClickOpensIt() {
@@ -124,6 +125,28 @@ void CheckWindowTest::checkListsTheFindingsAndShowsEach() {
     // The map shows both in their own colours.
     QCOMPARE(h.Window->usedSectorMap()->cellColor(39), TUsedSectorMap::kNotMarked);
     QCOMPARE(h.Window->usedSectorMap()->cellColor(100), TUsedSectorMap::kLost);
+}
+
+// An image cut short (50 of 360 sectors) is a finding, not "No problems found.".
+void CheckWindowTest::aCutShortImageIsAProblem() {
+    TWindowHarness h;
+    std::vector<std::uint8_t> image = demo::DemoDisketteImage();
+    image.resize(50 * 256);
+    h.openImage(h.write(QStringLiteral("cut.dsk"), image));
+    QString summary;
+    QStringList lines;
+    h.Dialogs.OnModal = [&](QDialog& dialog) {
+        summary = dialog.findChild<QLabel*>(QStringLiteral("lblCheckSummary"))->text();
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lbFindings"));
+        for (int row = 0; row < list->count(); ++row) {
+            lines << list->item(row)->text();
+        }
+    };
+    h.Window->action("actCheckDiskette")->trigger();
+    h.settle();
+    QVERIFY2(summary.startsWith(QStringLiteral("Problems found.")), qPrintable(summary));
+    QCOMPARE(lines, (QStringList{"short sectors 50-359: the image is cut short (50 of 360 sectors "
+                                 "present); the missing sectors read as zeros"}));
 }
 
 void CheckWindowTest::repairWritesAMendedCopyAndOpensIt() {
