@@ -45,7 +45,7 @@ std::string VolumeReportLines(int volume, const TTIDisk& disk) {
                                std::to_string(UsedDataSectors(disk)) + ",";
     std::string lines;
     for (const TTIFileDescriptorRecord& record : disk.Directory) {
-        lines += common + CsvCell(record.Filename) + "," + std::to_string(record.SectorCount) +
+        lines += common + CsvCell(ListedName(record)) + "," + std::to_string(record.SectorCount) +
                  "," + MakeFileType(record.StatusFlag, record.Recordlength) + kLineEnd;
     }
     return lines;

@@ -34,7 +34,7 @@ struct TScan {
 };
 
 std::string trimmedName(const TTIFileDescriptorRecord& record) {
-    return TrimTI(record.Filename);
+    return TrimTI(ListedName(record));
 }
 
 void claim(TScan& scan, SectorNumber sector, TOwnerKind kind, int file, int fileSector,
@@ -68,6 +68,12 @@ TScan scan(const TTIDisk& disk) {
     if (result.Sectors > 1) {
         result.Owners[1].Kind = TOwnerKind::Index;
     }
+    // A subdirectory's file index, which the volume record names.
+    for (const TSubdirectory& folder : disk.Subdirectories) {
+        if (folder.IndexSector > 1 && folder.IndexSector < result.Sectors) {
+            result.Owners[static_cast<std::size_t>(folder.IndexSector)].Kind = TOwnerKind::Index;
+        }
+    }
     const std::size_t files = disk.Directory.size();
     result.Valid.assign(files, false);
     result.ChainCounts.assign(files, 0);
@@ -88,8 +94,11 @@ TScan scan(const TTIDisk& disk) {
         if (!result.Valid[i]) {
             continue;
         }
-        if (previous >= 0 && disk.Directory[static_cast<std::size_t>(previous)].Filename >
-                                 disk.Directory[i].Filename) {
+        // Each index is sorted on its own: the diskette's and each subdirectory's.
+        const TTIFileDescriptorRecord& before =
+            disk.Directory[static_cast<std::size_t>(previous < 0 ? 0 : previous)];
+        if (previous >= 0 && before.Folder == disk.Directory[i].Folder &&
+            before.Filename > disk.Directory[i].Filename) {
             result.IndexSorted = false;
         }
         previous = static_cast<int>(i);
@@ -499,9 +508,12 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
     }
     if (!found.IndexSorted) {
         if (found.BadEntries.empty() && found.Duplicates.empty() && !sharedSector(1)) {
+            // The diskette's own index; the subdirectories' are left as they are.
             std::vector<const TTIFileDescriptorRecord*> records;
             for (const TTIFileDescriptorRecord& record : disk.Directory) {
-                records.push_back(&record);
+                if (record.Folder.empty()) {
+                    records.push_back(&record);
+                }
             }
             std::stable_sort(records.begin(), records.end(), [](const auto* a, const auto* b) {
                 return a->Filename < b->Filename;

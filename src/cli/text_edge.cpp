@@ -66,6 +66,13 @@ void PrintInfo(const TTIDisk& disk, std::ostream& out) {
         << "protected: " << TrueFalse(info.DiskProtected) << "\n"
         << "files: " << info.FileCount << "\n"
         << "used: " << UsedDataSectors(disk) << "\n";
+    if (!disk.Subdirectories.empty()) {
+        out << "subdirectories:";
+        for (const TSubdirectory& folder : disk.Subdirectories) {
+            out << " " << VisibleUtf8(folder.Name);
+        }
+        out << "\n";
+    }
     if (IsShortImage(disk)) {
         out << "short image: " << SectorsPresentText(disk) << "\n";
     }

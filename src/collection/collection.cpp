@@ -249,7 +249,7 @@ TIndexedDiskette describeDiskette(const TTIDisk& disk, int volume) {
     for (std::size_t index = 0; index < disk.Directory.size(); ++index) {
         TTIFile file;
         ExtractDisketteFile(disk, static_cast<int>(index), file, view, {});
-        described.Files.push_back(describe(disk.Directory[index].Filename, file));
+        described.Files.push_back(describe(ListedName(disk.Directory[index]), file));
     }
     if (IsForthDiskette(disk)) {
         described.Files[kForthScreensIndex].Text += forthScreensText(disk);

@@ -77,6 +77,12 @@ std::vector<int> unitClaims(const TTIDisk& disk, int unit) {
             ++claims[static_cast<std::size_t>(used)];
         }
     }
+    // A subdirectory's file index is as much in use as its files.
+    for (const TSubdirectory& folder : disk.Subdirectories) {
+        if (canHoldRecord(folder.IndexSector, disk.Info.SectorCount)) {
+            ++claims[static_cast<std::size_t>(folder.IndexSector / unit)];
+        }
+    }
     return claims;
 }
 
@@ -225,10 +231,14 @@ public:
             putWordBE(index + 2 * i, addresses[i]);
         }
     }
+    // The descriptor records the file index of sector 1 lists, in its order (the files of
+    // subdirectories come after them in the directory, and are in their own indexes).
     std::vector<SectorNumber> indexAddresses() const {
         std::vector<SectorNumber> addresses;
         for (const TTIFileDescriptorRecord& record : m_disk.Directory) {
-            addresses.push_back(record.Address);
+            if (record.Folder.empty()) {
+                addresses.push_back(record.Address);
+            }
         }
         return addresses;
     }
@@ -257,6 +267,11 @@ int requireFile(const TEdit& edit, const std::string& name, bool changesRecord =
     const int index = edit.find(name);
     if (index < 0) {
         throw TEditRefusal("no file named " + name + " on this diskette");
+    }
+    if (const std::string& folder = edit.disk().Directory[static_cast<std::size_t>(index)].Folder;
+        !folder.empty()) {
+        throw TEditRefusal(name + " lies in the subdirectory " + folder +
+                           ", and Sectorwise does not yet change files inside subdirectories");
     }
     const SectorNumber address = edit.disk().Directory[static_cast<std::size_t>(index)].Address;
     if (changesRecord && edit.holdsRecord(address) && edit.claimsOf(address) > 1) {
@@ -336,7 +351,7 @@ std::vector<std::string> TWritableDiskette::fileNames() const {
     const TEdit edit(m_image);
     std::vector<std::string> names;
     for (const TTIFileDescriptorRecord& record : edit.disk().Directory) {
-        names.push_back(trimmed(record.Filename));
+        names.push_back(trimmed(ListedName(record)));
     }
     return names;
 }
@@ -360,7 +375,7 @@ std::optional<int> TWritableDiskette::FreeSectorsOf(const TTIDisk& disk) {
 void TWritableDiskette::addFile(const std::string& name, const TFileToAdd& file) {
     TEdit edit(m_image);
     requireNewName(edit, name);
-    if (edit.disk().Directory.size() >= kMostFiles) {
+    if (edit.indexAddresses().size() >= kMostFiles) {
         throw TEditRefusal("the diskette holds 127 files, as many as its index can list");
     }
     const int count = static_cast<int>(file.Sectors.size());

@@ -44,7 +44,7 @@ namespace {
 // its Header.Sectors data sectors are zero, not yet read.
 void prepareDisketteFile(const TTIFileDescriptorRecord& record, TTIFile& file,
                          TSectorViewState& view) {
-    file.Name = record.Filename;
+    file.Name = ListedName(record);
     file.StandAlone = false;
     file.SectorsRead = false;
     MakeTIFilesHeader(record, file, view);

@@ -13,7 +13,7 @@ std::vector<std::string> TIFilesPathsIn(const TTIDisk& disk, const std::vector<i
                                         const std::string& folder) {
     std::vector<std::string> tiNames;
     for (const int index : indexes) {
-        tiNames.push_back(disk.Directory.at(static_cast<std::size_t>(index)).Filename);
+        tiNames.push_back(ListedName(disk.Directory.at(static_cast<std::size_t>(index))));
     }
     std::vector<std::string> paths;
     for (const std::string& name : DistinctPCNames(tiNames)) {

@@ -19,7 +19,7 @@ std::string ClusterCellText(const TTISegmentList& chain) {
 
 TCatalogRow MakeCatalogRow(const TTIFileDescriptorRecord& record) {
     TCatalogRow row;
-    row.Cells[TCatalogRow::kFilename] = record.Filename;
+    row.Cells[TCatalogRow::kFilename] = ListedName(record);
     row.Cells[TCatalogRow::kSize] = std::to_string(record.SectorCount);
     row.Cells[TCatalogRow::kType] = MakeFileType(record.StatusFlag, record.Recordlength);
     row.Cells[TCatalogRow::kClusters] = ClusterCellText(record.SegmentList);

@@ -82,14 +82,19 @@ void decodeDirectory(TTIDisk& disk, const std::vector<SectorNumber>& index, cons
     }
 }
 
-// Sector 1 and the descriptor records it names, into a list of `count` empty sectors; records
-// that lie together (as a controller writes them, from sector 2 on) are read in one transfer,
-// and a run that cannot be read whole is read again one sector at a time. Yields the count
-// read whole.
-std::size_t readCatalogSectors(TSectorSource& source, TSectorList& sectors, std::size_t count,
-                               const SectorBytes& sector0, const SectorBytes& sector1,
-                               const std::vector<SectorNumber>& index) {
-    sectors.assignZeroed(count);
+// Reads the sectors `wanted` names that the list of `count` sectors does not hold yet, each
+// alone; sectors that lie together (descriptor records as a controller writes them, from
+// sector 2 on) in one transfer, and a run that cannot be read whole one sector at a time.
+// Yields the count read whole.
+std::size_t readWantedSectors(TSectorSource& source, TSectorList& sectors,
+                              std::vector<SectorNumber> wanted) {
+    const std::size_t count = sectors.size();
+    std::erase_if(wanted, [&](SectorNumber n) {
+        return n < 2 || static_cast<std::size_t>(n) >= count ||
+               sectors[static_cast<std::size_t>(n)].EndOffset != 0;
+    });
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::size_t whole = 0;
     const auto take = [&](SectorNumber n, const SectorBytes& bytes) {
         const TTISector sector = sectors[static_cast<std::size_t>(n)];
@@ -97,20 +102,6 @@ std::size_t readCatalogSectors(TSectorSource& source, TSectorList& sectors, std:
         sector.EndOffset = kSectorSize;
         ++whole;
     };
-    if (count > 0) {
-        take(0, sector0);
-    }
-    if (count > 1) {
-        take(1, sector1);
-    }
-    std::vector<SectorNumber> wanted;
-    for (const SectorNumber n : index) {
-        if (n > 1 && static_cast<std::size_t>(n) < count) {
-            wanted.push_back(n);
-        }
-    }
-    std::sort(wanted.begin(), wanted.end());
-    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     std::vector<SectorBytes> run;
     for (std::size_t k = 0; k < wanted.size();) {
         std::size_t end = k + 1;
@@ -132,6 +123,48 @@ std::size_t readCatalogSectors(TSectorSource& source, TSectorList& sectors, std:
         k = end;
     }
     return whole;
+}
+
+// The catalog's sectors alone, into a list of `count` empty sectors: sectors 0 and 1 as read,
+// the descriptor records the file index names and the subdirectories' file indexes, then the
+// records those name. Yields the count read whole.
+std::size_t readCatalogSectors(TSectorSource& source, TSectorList& sectors, std::size_t count,
+                               const SectorBytes& sector0, const SectorBytes& sector1,
+                               const std::vector<SectorNumber>& index) {
+    sectors.assignZeroed(count);
+    std::size_t whole = 0;
+    for (std::size_t n = 0; n < std::min<std::size_t>(count, 2); ++n) {
+        const TTISector sector = sectors[n];
+        sector.Contents = n == 0 ? sector0 : sector1;
+        sector.EndOffset = kSectorSize;
+        ++whole;
+    }
+    std::vector<SectorNumber> wanted = index;
+    const std::vector<TSubdirectory> folders =
+        DecodeSubdirectories(sector0, static_cast<int>(count));
+    for (const TSubdirectory& folder : folders) {
+        wanted.push_back(folder.IndexSector);
+    }
+    whole += readWantedSectors(source, sectors, wanted);
+    wanted.clear();
+    for (const TSubdirectory& folder : folders) {
+        const std::vector<SectorNumber> listed =
+            ScanFileIndex(sectors[static_cast<std::size_t>(folder.IndexSector)].Contents);
+        wanted.insert(wanted.end(), listed.begin(), listed.end());
+    }
+    return whole + readWantedSectors(source, sectors, wanted);
+}
+
+// The files of each subdirectory the volume record names, after those of the file index.
+void decodeSubdirectories(TTIDisk& disk, const SectorBytes& sector0) {
+    disk.Subdirectories = DecodeSubdirectories(sector0, static_cast<int>(disk.SectorList.size()));
+    for (const TSubdirectory& folder : disk.Subdirectories) {
+        for (const SectorNumber address : ScanFileIndex(
+                 disk.SectorList[static_cast<std::size_t>(folder.IndexSector)].Contents)) {
+            disk.Directory.push_back(decodeListedFile(disk, address));
+            disk.Directory.back().Folder = folder.Name;
+        }
+    }
 }
 
 bool load(TSectorSource& source, TTIDisk& disk, TSectorViewState& view, const Tellem& tellem,
@@ -171,6 +204,8 @@ bool load(TSectorSource& source, TTIDisk& disk, TSectorViewState& view, const Te
             : static_cast<int>(source.readAllSectors(disk.SectorList, count, progress));
     disk.SectorsRead = true;
     decodeDirectory(disk, index, tellem);
+    decodeSubdirectories(disk, sector0);
+    disk.Info.FileCount = static_cast<int>(disk.Directory.size());
     settleAllocation(sector0, disk, view);
     source.close();
     disk.PCName = source.pcName();

@@ -114,6 +114,40 @@ void TTIDisk::clear() {
     SectorsPresent = 0;
     SectorsRead = false;
     Directory.clear();
+    Subdirectories.clear();
+}
+
+std::vector<TSubdirectory> DecodeSubdirectories(std::span<const std::uint8_t> sector0,
+                                                int sectorCount) {
+    std::vector<TSubdirectory> found;
+    for (int k = 0; k < subdir::kMostEntries; ++k) {
+        const std::size_t at =
+            subdir::kFirstEntry + static_cast<std::size_t>(k) * subdir::kEntrySize;
+        if (at + subdir::kEntrySize > sector0.size()) {
+            break;
+        }
+        std::string name(reinterpret_cast<const char*>(sector0.data() + at), fdr::kNameLength);
+        const std::size_t end = name.find_last_not_of(' ');
+        bool named = end != std::string::npos;
+        for (std::size_t i = 0; named && i <= end; ++i) {
+            const auto c = static_cast<unsigned char>(name[i]);
+            named = c > ' ' && c <= '~' && c != '.';
+        }
+        const SectorNumber index =
+            sector0[at + subdir::kIndexWord] << 8 | sector0[at + subdir::kIndexWord + 1];
+        if (named && index >= 2 && index < sectorCount) {
+            found.push_back({name.substr(0, end + 1), index});
+        }
+    }
+    return found;
+}
+
+std::string ListedName(const TTIFileDescriptorRecord& record) {
+    if (record.Folder.empty()) {
+        return record.Filename;
+    }
+    const std::size_t end = record.Filename.find_last_not_of(' ');
+    return record.Folder + "." + record.Filename.substr(0, end == std::string::npos ? 0 : end + 1);
 }
 
 void DecodeCluster(TTISegmentGroup& group) {
@@ -295,8 +329,10 @@ int FindFile(const TTIDisk& disk, const std::string& name) {
     if (wanted.size() < fdr::kNameLength) {
         wanted.resize(fdr::kNameLength, ' ');
     }
+    const std::string listed = name.substr(0, name.find_last_not_of(' ') + 1);
     for (std::size_t i = 0; i < disk.Directory.size(); ++i) {
-        if (disk.Directory[i].Filename == wanted) {
+        const TTIFileDescriptorRecord& record = disk.Directory[i];
+        if (record.Folder.empty() ? record.Filename == wanted : ListedName(record) == listed) {
             return static_cast<int>(i);
         }
     }

@@ -153,7 +153,37 @@ struct TTIFileDescriptorRecord {
     std::uint32_t Created = 0;
     std::uint32_t Updated = 0;
     TTISegmentList SegmentList{};
+    // The subdirectory of a diskette formatted by a hard-disk controller that lists the file
+    // (its name, trailing blanks trimmed); empty for a file of the diskette's own file index.
+    std::string Folder;
 };
+
+// A subdirectory that the volume record of a diskette formatted by a hard-disk controller
+// names (bytes 20, 32 and 44: ten name bytes, then the sector of its file index, which is
+// laid out as sector 1 is).
+struct TSubdirectory {
+    std::string Name;  // trailing blanks trimmed
+    SectorNumber IndexSector = 0;
+};
+
+// Where the volume record keeps its subdirectory entries, and how many it has room for.
+namespace subdir {
+inline constexpr std::size_t kFirstEntry = 20;
+inline constexpr std::size_t kEntrySize = 12;
+inline constexpr std::size_t kIndexWord = 10;
+inline constexpr int kMostEntries = 3;
+}  // namespace subdir
+
+// The subdirectories volume record `sector0` names on a diskette of `sectorCount` sectors:
+// entries whose name is printable (no period, blanks only after it) and whose index sector
+// lies on the diskette past sector 1. Anything else in those bytes (zeros, a card's mount
+// table) names none.
+std::vector<TSubdirectory> DecodeSubdirectories(std::span<const std::uint8_t> sector0,
+                                                int sectorCount);
+
+// The name a file is listed and found under: its ten name bytes for a file of the diskette's
+// index, "DIR.NAME" (trailing blanks trimmed) for a file of a subdirectory.
+std::string ListedName(const TTIFileDescriptorRecord& record);
 
 // The volume information of sector 0 plus the number of files.
 struct TTIDiskInformation {
@@ -167,7 +197,7 @@ struct TTIDiskInformation {
     int Sides = 0;
     int Density = 0;
     std::vector<std::uint8_t> Bitmap;  // one bit per allocation unit
-    int FileCount = 0;
+    int FileCount = 0;  // those of the file index and of every subdirectory
     // Sectors per bitmap bit, and sectors per cluster number of the data chains.
     int AllocationUnit = 1;
     int ClusterUnit = 1;
@@ -190,7 +220,10 @@ struct TTIDisk {
     // shorter than its information sector says: the rest read as zeros.
     int SectorsPresent = 0;
     bool SectorsRead = false;
+    // The files of the file index in its order, then those of each subdirectory in its
+    // index's order (Info.FileCount counts the first).
     std::vector<TTIFileDescriptorRecord> Directory;
+    std::vector<TSubdirectory> Subdirectories;
 
     TTIDisk() { clear(); }
     void clear();
@@ -245,7 +278,8 @@ std::vector<std::uint8_t> SectorDumpOf(const TTIDisk& disk);
 bool FileReachesPastImage(const TTIDisk& disk, const TTIFileDescriptorRecord& record);
 
 // Index of the file whose name equals `name` once both are padded with blanks to 10
-// characters; -1 when there is none.
+// characters, or of the file of a subdirectory listed as `name` ("DIR.NAME"); -1 when there
+// is none.
 int FindFile(const TTIDisk& disk, const std::string& name);
 
 }  // namespace sw

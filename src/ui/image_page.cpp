@@ -326,6 +326,17 @@ void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows,
                  << (figures[k].Records ? QString::number(*figures[k].Records) : QString())
                  << QString::number(figures[k].Bytes);
     }
+    // A file of a subdirectory ("BASIC.LONGPROG") may need more than the ten characters the
+    // name column is laid out for: it widens (and stays as wide, as a user may have made it).
+    const QFontMetrics metrics(lbCatalog->font());
+    int named = 0;
+    for (const QStringList& row : cells) {
+        named = std::max(named, metrics.horizontalAdvance(row.value(TCatalogRow::kFilename)));
+    }
+    named += 2 * CellTextMargin(lbCatalog) + 4;
+    if (named > lbCatalog->columnWidth(TCatalogRow::kFilename)) {
+        lbCatalog->setColumnWidth(TCatalogRow::kFilename, named);
+    }
     m_catalog->setRows(std::move(cells));
     std::vector<QString> notes;
     for (const TCatalogRow& row : rows) {

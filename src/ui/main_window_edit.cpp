@@ -296,7 +296,7 @@ std::vector<std::string> TfrmMain::selectedFileNames() {
     std::vector<std::string> names;
     for (const int row : m_imagePage->selectedRows()) {
         if (row < static_cast<int>(CurrentDisk.Directory.size())) {
-            names.push_back(TrimTI(CurrentDisk.Directory[static_cast<std::size_t>(row)].Filename));
+            names.push_back(TrimTI(ListedName(CurrentDisk.Directory[static_cast<std::size_t>(row)])));
         }
     }
     if (names.empty()) {
@@ -330,7 +330,8 @@ void TfrmMain::renameFile(int row, const QString& text) {
     if (row < 0 || row >= static_cast<int>(CurrentDisk.Directory.size())) {
         return;
     }
-    const std::string from = TrimTI(CurrentDisk.Directory[static_cast<std::size_t>(row)].Filename);
+    const std::string from =
+        TrimTI(ListedName(CurrentDisk.Directory[static_cast<std::size_t>(row)]));
     const std::string to = TIBytes(text.trimmed());
     editDiskette(
         QStringLiteral("Rename %1 to %2").arg(TIText(from), TIText(to)),

@@ -141,7 +141,7 @@ int TUsedSectorMap::cellAt(QPoint point) const {
 QString TUsedSectorMap::sectorText(SectorNumber sector) const {
     const TSectorOwner& owner = m_check.Owners[static_cast<std::size_t>(sector)];
     const auto fileName = [this](int file) {
-        return TIText(TrimTI(m_disk.Directory[static_cast<std::size_t>(file)].Filename));
+        return TIText(TrimTI(ListedName(m_disk.Directory[static_cast<std::size_t>(file)])));
     };
     QString text;
     switch (owner.Kind) {

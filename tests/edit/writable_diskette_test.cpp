@@ -494,7 +494,7 @@ TEST(WritableDisketteFixturesTest, ImagesOfOtherToolsKeepTheirOtherFiles) {
         ++tried;
         const TTIDisk edited = load(diskette.image());
         for (std::size_t i = 1; i < original.Directory.size(); ++i) {
-            const std::string& name = original.Directory[i].Filename;
+            const std::string name = ListedName(original.Directory[i]);
             const TTIFile before = extract(original, name);
             const TTIFile after = extract(edited, name);
             ASSERT_EQ(after.SectorList.size(), before.SectorList.size()) << name;

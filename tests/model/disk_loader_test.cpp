@@ -442,5 +442,30 @@ TEST_F(DiskLoaderTest, ACatalogReadingReadsOnlyTheDescriptorRecords) {
     EXPECT_EQ(fromSequential.SectorsPresent, 360);
 }
 
+// A catalog reading finds the files of subdirectories too: their indexes first, then the
+// records those name.
+TEST_F(DiskLoaderTest, ACatalogReadingFindsTheFilesOfSubdirectories) {
+    SW_SKIP_WITHOUT_FIXTURES();
+    const std::string path = (test::FixturesDir() / "harddisks" / "hfdcfl-dsdd.dsk").string();
+    if (!std::filesystem::exists(path)) {
+        GTEST_SKIP() << "no " << path;
+    }
+    const std::vector<std::uint8_t> image = test::ReadBytes(path);
+    TRecordingSource source(image);
+    TTIDisk catalog;
+    ASSERT_TRUE(LoadDisketteCatalog(source, catalog, m_view, m_log.sink()));
+    TTIDisk whole;
+    TMemoryImageSource wholeSource(image);
+    ASSERT_TRUE(LoadDiskette(wholeSource, whole, m_view, m_log.sink()));
+    ASSERT_EQ(whole.Directory.size(), 10u);
+    ASSERT_EQ(catalog.Directory.size(), whole.Directory.size());
+    for (std::size_t n = 0; n < whole.Directory.size(); ++n) {
+        EXPECT_EQ(ListedName(catalog.Directory[n]), ListedName(whole.Directory[n]));
+        EXPECT_EQ(catalog.Directory[n].SectorCount, whole.Directory[n].SectorCount);
+    }
+    EXPECT_EQ(ListedName(whole.Directory[2]), "BASIC.LONGPROG");
+    EXPECT_EQ(UsedDataSectors(catalog), UsedDataSectors(whole));
+}
+
 }  // namespace
 }  // namespace sw

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <tuple>
+
 #include "model/catalog.h"
 
 namespace sw {
@@ -257,6 +260,53 @@ TEST(SectorListTest, RunsForFillingCoverTheSectorsInOrder) {
     EXPECT_EQ(list[139].EndOffset, 0);
     EXPECT_EQ(list[59].Contents, SectorBytes{});
     EXPECT_EQ(list[140].Contents, SectorBytes{});
+}
+
+// Only printable names with an index sector on the diskette past sector 1 are subdirectories:
+// the zeros most diskettes hold there, and a card's mount table, name none.
+TEST(SubdirectoryTest, OnlyNamedEntriesWithAnIndexOnTheDisketteCount) {
+    const auto entry = [](std::string name, int index) {
+        std::vector<std::uint8_t> sector(256, 0);
+        name.resize(10, ' ');
+        std::copy(name.begin(), name.end(), sector.begin() + 20);
+        sector[30] = static_cast<std::uint8_t>(index >> 8);
+        sector[31] = static_cast<std::uint8_t>(index);
+        return sector;
+    };
+    std::vector<std::uint8_t> mountTable(256, 0);
+    for (const auto& [at, value] : {std::pair{20, 0xAA}, std::pair{21, 0x03}, std::pair{23, 1},
+                                    std::pair{25, 2}, std::pair{27, 3}}) {
+        mountTable[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(value);
+    }
+    std::vector<std::uint8_t> three = entry("A", 40);
+    for (const auto& [at, name, index] : {std::tuple{32, "BEE", 41}, std::tuple{44, "C3", 2000}}) {
+        std::copy_n(name, std::strlen(name), three.begin() + at);
+        std::fill_n(three.begin() + at + static_cast<int>(std::strlen(name)),
+                    10 - static_cast<int>(std::strlen(name)), ' ');
+        three[static_cast<std::size_t>(at) + 10] = static_cast<std::uint8_t>(index >> 8);
+        three[static_cast<std::size_t>(at) + 11] = static_cast<std::uint8_t>(index);
+    }
+    const struct {
+        const char* Name;
+        std::vector<std::uint8_t> Sector;
+        std::vector<std::string> Found;
+    } cases[] = {
+        {"zeros", std::vector<std::uint8_t>(256, 0), {}},
+        {"a card's mount table", mountTable, {}},
+        {"one entry", entry("BASIC", 43), {"BASIC"}},
+        {"index in sector 1", entry("BASIC", 1), {}},
+        {"index past the end", entry("BASIC", 1440), {}},
+        {"a period in the name", entry("BA.SIC", 43), {}},
+        {"a blank inside the name", entry("BA SIC", 43), {}},
+        {"three, the last one past the end", three, {"A", "BEE"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> found;
+        for (const TSubdirectory& folder : DecodeSubdirectories(c.Sector, 1440)) {
+            found.push_back(folder.Name);
+        }
+        EXPECT_EQ(found, c.Found) << c.Name;
+    }
 }
 
 }  // namespace

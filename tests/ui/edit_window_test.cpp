@@ -136,6 +136,7 @@ private slots:
     void aTrackDumpStaysATrackDump();
     void anImageChangedElsewhereIsNotUndone();
     void saveImageAsWritesTheContainerTheNameAsks();
+    void anEditInsideASubdirectoryIsRefused();
 };
 
 void EditWindowTest::aDropAddsFilesAndUndoPutsBackTheImage() {
@@ -514,6 +515,33 @@ void EditWindowTest::saveImageAsWritesTheContainerTheNameAsks() {
         }
     }
     QCOMPARE(h.Dialogs.last(QStringLiteral("save"))->Text, QStringLiteral("demo.dsk"));
+}
+
+// A floppy formatted by a hard-disk controller lists its subdirectories' files; deleting one
+// of them is refused with the reason, and the image keeps its bytes.
+void EditWindowTest::anEditInsideASubdirectoryIsRefused() {
+    const QString fixture = QStringLiteral(SW_FIXTURES_DIR "/harddisks/hfdcfl-dsdd.dsk");
+    if (!QFile::exists(fixture)) {
+        QSKIP("no shared fixtures");
+    }
+    TWindowHarness h;
+    QFile source(fixture);
+    source.open(QIODevice::ReadOnly);
+    const QByteArray original = source.readAll();
+    const QString image = h.Dir.filePath(QStringLiteral("hfdc.dsk"));
+    QFile copy(image);
+    copy.open(QIODevice::WriteOnly);
+    copy.write(original);
+    copy.close();
+    h.openImage(image);
+    QCOMPARE(catalogNames(h).mid(0, 3), (QStringList{"LETTER", "TBASIC1", "BASIC.LONGPROG"}));
+    selectRows(h, {2});
+    h.Dialogs.Confirmations.push_back(true);
+    trigger(h, "actDeleteFiles");
+    QVERIFY2(h.Dialogs.last(QStringLiteral("error"))
+                 ->Text.contains(QLatin1String("lies in the subdirectory BASIC")),
+             qPrintable(h.Dialogs.last(QStringLiteral("error"))->Text));
+    QCOMPARE(bytesOf(image), original);
 }
 
 QTEST_MAIN(EditWindowTest)
