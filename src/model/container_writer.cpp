@@ -12,11 +12,15 @@ namespace {
 
 constexpr int kFMTrackBytes = 3253;
 constexpr int kMFMTrackBytes = 6872;
-// One revolution at 300 rpm: 250,000 bit cells a second for a fifth of a second, each byte
-// 16 cells (MFM) or, at half the data rate, 32 HFE bits (FM).
-constexpr int kFMRevolutionBytes = 3125;
-constexpr int kMFMRevolutionBytes = 6250;
 constexpr int kInterleaveStep = 7;
+// An HFE track side as the floppy emulators' tools write it: 12,544 bytes (49 blocks of 256),
+// an FM byte taking 4 of them (its clock and data cells, each as a 0 and the cell), an MFM
+// byte 2. The FM track's bytes take 3,100 x 4 of them; a tail of cells fills the rest. The
+// track table gives the length a little over one revolution at 300 rpm that they give.
+constexpr std::size_t kHFESideBytes = 12544;
+constexpr std::size_t kHFEFMTrackBytes = 3100;
+constexpr std::size_t kHFEFMTrackLength = 0x61B0;
+constexpr std::size_t kHFEMFMTrackLength = 0x61C0;
 
 std::uint16_t crcStep(std::uint16_t value, std::uint8_t byte) {
     value ^= static_cast<std::uint16_t>(byte << 8);
@@ -34,35 +38,41 @@ int logicalSector(const TTrackShape& shape, int side, int track, int sector) {
     return logicalTrack * shape.SectorsPerTrack + sector;
 }
 
-// One track as bytes, with `mark` told where each mark byte (the A1 of MFM, the FE and FB of
-// FM) lies, so that HFE can give them their missing clock bits.
+// The clock of an FM mark: C7 for the address and data marks, D7 for the index mark.
+constexpr std::uint8_t kMarkClock = 0xC7;
+constexpr std::uint8_t kIndexClock = 0xD7;
+
+// One track as bytes, with `Clock` telling where each mark byte lies (the A1 of MFM, the
+// FE, FB and FC of FM) and, for FM, its clock, so that HFE can give them their missing clock
+// bits; 0 for any other byte.
 struct TTrackBytes {
     std::vector<std::uint8_t> Bytes;
-    std::vector<bool> Mark;
+    std::vector<std::uint8_t> Clock;
 
-    void put(std::size_t count, std::uint8_t value, bool mark = false) {
+    void put(std::size_t count, std::uint8_t value, std::uint8_t clock = 0) {
         Bytes.insert(Bytes.end(), count, value);
-        Mark.insert(Mark.end(), count, mark);
+        Clock.insert(Clock.end(), count, clock);
     }
 };
 
-// `crcs`: the CRC bytes as computed (the bit cells a drive reads); otherwise F7 F7, the byte
-// the controller is sent to make it write them, as track dumps keep it.
-TTrackBytes encodeTrack(const std::vector<std::uint8_t>& image, const TTrackShape& shape, int side,
-                        int track, bool crcs) {
+// Puts the sectors of physical track `track` on `side` into `t`, the sector of each slot as
+// `sectorAt` gives it: each with 6 zeros (FM) or 12 zeros and A1 A1 A1 (MFM), the address
+// mark and the sector's ID, 11 x FF (FM) or 22 x 4E (MFM), the same before the data mark and
+// the 256 bytes, then 45 x FF (FM) or 24 x 4E (MFM). `crcs`: the CRC bytes as computed (the bit
+// cells a drive reads); otherwise F7 F7, the byte the controller is sent to make it write
+// them, as track dumps keep it.
+template <typename TSectorAt>
+void putSectors(TTrackBytes& t, const std::vector<std::uint8_t>& image, const TTrackShape& shape,
+                int side, int track, bool crcs, const TSectorAt& sectorAt) {
     const bool fm = shape.fm();
-    TTrackBytes t;
-    t.Bytes.reserve(kMFMTrackBytes);
-    t.Mark.reserve(kMFMTrackBytes);
-    t.put(fm ? 16 : 40, fm ? 0x00 : 0x4E);
     const auto field = [&](std::uint8_t mark, const std::uint8_t* bytes, std::size_t count) {
         std::uint16_t crc = 0xFFFF;
         if (fm) {
             t.put(6, 0x00);
-            t.put(1, mark, true);
+            t.put(1, mark, kMarkClock);
         } else {
             t.put(12, 0x00);
-            t.put(3, 0xA1, true);
+            t.put(3, 0xA1, kMarkClock);
             for (int i = 0; i < 3; ++i) {
                 crc = crcStep(crc, 0xA1);
             }
@@ -70,7 +80,7 @@ TTrackBytes encodeTrack(const std::vector<std::uint8_t>& image, const TTrackShap
         }
         crc = crcStep(crc, mark);
         t.Bytes.insert(t.Bytes.end(), bytes, bytes + count);
-        t.Mark.insert(t.Mark.end(), count, false);
+        t.Clock.insert(t.Clock.end(), count, 0);
         for (std::size_t i = 0; i < count; ++i) {
             crc = crcStep(crc, bytes[i]);
         }
@@ -78,7 +88,7 @@ TTrackBytes encodeTrack(const std::vector<std::uint8_t>& image, const TTrackShap
         t.put(1, crcs ? static_cast<std::uint8_t>(crc & 0xFF) : 0xF7);
     };
     for (int slot = 0; slot < shape.SectorsPerTrack; ++slot) {
-        const int sector = slot * kInterleaveStep % shape.SectorsPerTrack;
+        const int sector = sectorAt(slot);
         const std::uint8_t id[] = {static_cast<std::uint8_t>(track),
                                    static_cast<std::uint8_t>(side),
                                    static_cast<std::uint8_t>(sector), 0x01};
@@ -94,6 +104,62 @@ TTrackBytes encodeTrack(const std::vector<std::uint8_t>& image, const TTrackShap
         field(0xFB, data, kSectorSize);
         t.put(fm ? 45 : 24, fm ? 0xFF : 0x4E);
     }
+}
+
+// A track of a PC99 track dump (or, with `crcs`, its CRCs computed): 16 zeros (FM) or 40 x
+// 4E (MFM), then the sectors, interleaved as the TI controller lays them.
+TTrackBytes encodeTrack(const std::vector<std::uint8_t>& image, const TTrackShape& shape, int side,
+                        int track, bool crcs) {
+    const bool fm = shape.fm();
+    TTrackBytes t;
+    t.Bytes.reserve(kMFMTrackBytes);
+    t.Clock.reserve(kMFMTrackBytes);
+    t.put(fm ? 16 : 40, fm ? 0x00 : 0x4E);
+    putSectors(t, image, shape, side, track, crcs,
+               [&](int slot) { return slot * kInterleaveStep % shape.SectorsPerTrack; });
+    return t;
+}
+
+// The logical sector of slot `slot` of physical track `track` on `side` in the HFE images
+// the TI controllers write and the floppy emulators' tools make: FM tracks move on by three
+// sectors from one track to the next (so the first sector of a track comes by as the head
+// steps), MFM tracks repeat one order. Side 1 counts its tracks from the last logical track
+// back; an 80-track diskette's side 1 starts its sequence at another place, as those tools
+// write it.
+int hfeSectorAt(const TTrackShape& shape, int side, int track, int slot) {
+    static constexpr int kFMOrder[27] = {0, 7, 5, 3, 1, 8, 6, 4, 2, 6, 4, 2, 0, 7,
+                                         5, 3, 1, 8, 3, 1, 8, 6, 4, 2, 0, 7, 5};
+    static constexpr int kFM80SideOneOrder[27] = {4, 2, 0, 7, 5, 3, 1, 8, 6, 1, 8, 6, 4, 2,
+                                                  0, 7, 5, 3, 7, 5, 3, 1, 8, 6, 4, 2, 0};
+    if (!shape.fm()) {
+        return slot * 11 % shape.SectorsPerTrack;
+    }
+    const int logical = side == 0 ? track : shape.Tracks - 1 - track;  // on its side
+    if (side == 1 && shape.Tracks == 80) {
+        return logical < 37 ? kFM80SideOneOrder[(logical * 9 + slot) % 27]
+                            : kFMOrder[((logical - 37) * 9 + slot) % 27];
+    }
+    return kFMOrder[(logical * 9 + slot) % 27];
+}
+
+// One track of an HFE image as those tools lay it out: FM opens with the index mark (FC,
+// clocked D7) and 16 x FF, then each sector as the track dump has it, then 77 x FF; MFM opens
+// with 32 x 4E and ends with 84 x 4E. The CRCs are computed.
+TTrackBytes encodeHFETrack(const std::vector<std::uint8_t>& image, const TTrackShape& shape,
+                           int side, int track) {
+    const bool fm = shape.fm();
+    TTrackBytes t;
+    t.Bytes.reserve(kMFMTrackBytes);
+    t.Clock.reserve(kMFMTrackBytes);
+    if (fm) {
+        t.put(1, 0xFC, kIndexClock);
+        t.put(16, 0xFF);
+    } else {
+        t.put(32, 0x4E);
+    }
+    putSectors(t, image, shape, side, track, true,
+               [&](int slot) { return hfeSectorAt(shape, side, track, slot); });
+    t.put(fm ? 77 : 84, fm ? 0xFF : 0x4E);
     return t;
 }
 
@@ -147,7 +213,7 @@ void encodeCells(const TTrackBytes& track, bool fm, std::vector<std::uint8_t>& c
     for (std::size_t b = 0; b < track.Bytes.size() && out < cells.size(); ++b) {
         const std::uint8_t byte = track.Bytes[b];
         if (fm) {
-            const std::uint8_t clock = track.Mark[b] ? 0xC7 : 0xFF;
+            const std::uint8_t clock = track.Clock[b] != 0 ? track.Clock[b] : 0xFF;
             std::uint32_t word = 0;
             for (int bit = 7; bit >= 0; --bit) {
                 word = word << 4 | static_cast<std::uint32_t>((clock >> bit & 1) << 2) |
@@ -156,7 +222,7 @@ void encodeCells(const TTrackBytes& track, bool fm, std::vector<std::uint8_t>& c
             emit(word, 32);
             continue;
         }
-        if (track.Mark[b]) {
+        if (track.Clock[b] != 0) {
             emit(0x4489, 16);
             previous = 1;
             continue;
@@ -206,14 +272,8 @@ std::vector<std::uint8_t> EncodePC99(const std::vector<std::uint8_t>& image,
 std::vector<std::uint8_t> EncodeHFE(const std::vector<std::uint8_t>& image,
                                     const TTrackShape& shape) {
     const bool fm = shape.fm();
-    const int revolution = fm ? kFMRevolutionBytes : kMFMRevolutionBytes;
-    // HFE bits a side: 32 for an FM byte (clock and data cells, each as a 0 and the cell),
-    // 16 for an MFM byte; the side's bytes rounded up to a whole 8.
-    const std::size_t sideBytes =
-        (static_cast<std::size_t>(revolution) * (fm ? 32 : 16) / 8 + 7) / 8 * 8;
-    const std::size_t trackBytes = (2 * sideBytes + 511) / 512 * 512;
     std::vector<std::uint8_t> file(1024, 0xFF);
-    file.reserve(1024 + trackBytes * static_cast<std::size_t>(shape.Tracks));
+    file.reserve(1024 + 2 * kHFESideBytes * static_cast<std::size_t>(shape.Tracks));
     std::memcpy(file.data(), "HXCPICFE", 8);
     file[8] = 0;  // format revision
     file[9] = static_cast<std::uint8_t>(shape.Tracks);
@@ -221,39 +281,42 @@ std::vector<std::uint8_t> EncodeHFE(const std::vector<std::uint8_t>& image,
     file[11] = fm ? 0x02 : 0x00;  // ISO/IBM FM or MFM
     file[12] = 250;               // kbit/s, low byte first
     file[13] = 0;
-    file[14] = 300 & 0xFF;  // rpm
-    file[15] = 300 >> 8;
+    file[14] = 0;  // the speed, which readers do not use
+    file[15] = 0;
     file[16] = 0x07;  // a generic Shugart drive interface
     file[17] = 0x01;
     file[18] = 1;  // the track table in block 1
     file[19] = 0;
-    std::vector<std::uint8_t> cells(sideBytes, 0);
+    std::vector<std::uint8_t> cells(kHFESideBytes, 0);
     for (int track = 0; track < shape.Tracks; ++track) {
-        // Whole 512-byte blocks, 256 bytes of each side in turn; the table gives the length
-        // the two sides fill.
         const std::size_t start = file.size();
-        file.resize(start + trackBytes, 0);
+        file.resize(start + 2 * kHFESideBytes, 0);
         std::uint8_t* data = file.data() + start;
         for (int side = 0; side < 2; ++side) {
             std::fill(cells.begin(), cells.end(), std::uint8_t{0});
             if (side < shape.Sides) {
-                TTrackBytes t = encodeTrack(image, shape, side, track, true);
-                t.put(static_cast<std::size_t>(
-                          std::max(0, revolution - static_cast<int>(t.Bytes.size()))),
-                      fm ? 0xFF : 0x4E);
-                encodeCells(t, fm, cells);
+                encodeCells(encodeHFETrack(image, shape, side, track), fm, cells);
+                if (fm) {
+                    // The cells those tools end an FM track with, past the 77 x FF.
+                    constexpr std::size_t kTail = kHFESideBytes - kHFEFMTrackBytes * 4;
+                    std::uint8_t* tail = cells.data() + kHFESideBytes - kTail;
+                    tail[0] = 0xAA;
+                    tail[1] = 0x50;
+                    std::fill(tail + 2, tail + kTail, std::uint8_t{0x55});
+                }
             }
             // The sides in alternate 256-byte blocks.
-            for (std::size_t at = 0; at < sideBytes; ++at) {
+            for (std::size_t at = 0; at < kHFESideBytes; ++at) {
                 data[at / 256 * 512 + static_cast<std::size_t>(side) * 256 + at % 256] = cells[at];
             }
         }
         const std::size_t block = start / 512;
+        const std::size_t length = fm ? kHFEFMTrackLength : kHFEMFMTrackLength;
         const std::size_t entry = 512 + 4 * static_cast<std::size_t>(track);
         file[entry] = static_cast<std::uint8_t>(block & 0xFF);
         file[entry + 1] = static_cast<std::uint8_t>(block >> 8);
-        file[entry + 2] = static_cast<std::uint8_t>(2 * sideBytes & 0xFF);
-        file[entry + 3] = static_cast<std::uint8_t>(2 * sideBytes >> 8);
+        file[entry + 2] = static_cast<std::uint8_t>(length & 0xFF);
+        file[entry + 3] = static_cast<std::uint8_t>(length >> 8);
     }
     return file;
 }

@@ -39,10 +39,12 @@ std::optional<TTrackShape> TrackShapeOf(const TTIDisk& disk, std::string& proble
 std::vector<std::uint8_t> EncodePC99(const std::vector<std::uint8_t>& image,
                                      const TTrackShape& shape);
 
-// An HFE image (version 1) of the sector dump `image`: the tracks as EncodePC99 lays them out,
-// with the CRCs computed (an HFE image holds the bit cells a drive reads),
-// cut to one revolution at 300 rpm (3,125 FM or 6,250 MFM bytes), as bit cells at 250 kbit/s
-// (FM cells stored two bits each), both sides of a track in alternate 256-byte blocks.
+// An HFE image (version 1) of the sector dump `image`, laid out as the TI controllers write a
+// diskette and as the floppy emulators' own tools make it: FM tracks open with the index mark
+// and 16 x FF and move their sector order on by three sectors a track; MFM tracks open with
+// 32 x 4E and take their sectors in steps of 11. The CRCs are computed (an HFE image holds the
+// bit cells a drive reads), as bit cells at 250 kbit/s (FM cells stored two bits each), each
+// side of a track 12,544 bytes, both sides in alternate 256-byte blocks.
 std::vector<std::uint8_t> EncodeHFE(const std::vector<std::uint8_t>& image,
                                     const TTrackShape& shape);
 

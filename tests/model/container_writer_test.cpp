@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "edit/writable_diskette.h"
@@ -96,10 +97,8 @@ TEST(ContainerWriterTest, TheShapeComesFromTheVolumeRecord) {
     EXPECT_EQ(ContainerForName("noextension"), TContainer::SectorDump);
 }
 
-// The containers other tools wrote: taken to a sector dump and written again, they decode to
-// the same sectors. The FM track dump comes out byte for byte as the other tool wrote it; the
-// HFE header is the other tool's but for the speed, which it leaves 0 and Sectorwise gives as
-// 300 rpm.
+// The containers other tools wrote: taken to a sector dump and written again, they come out
+// byte for byte as the other tools wrote them, and decode to the same sectors.
 TEST(ContainerFixturesTest, OtherToolsImagesComeBackTheSame) {
     SW_SKIP_WITHOUT_FIXTURES();
     const auto formats = test::FixturesDir() / "formats";
@@ -125,12 +124,10 @@ TEST(ContainerFixturesTest, OtherToolsImagesComeBackTheSame) {
         const std::optional<TDecodedDiskette> fromTheirs = DecodeHFE(theirHfe, problem);
         ASSERT_TRUE(fromOurs.has_value() && fromTheirs.has_value()) << problem;
         EXPECT_EQ(fromOurs->Image, fromTheirs->Image);
-        for (std::size_t i = 0; i < 26; ++i) {
-            if (i != 14 && i != 15) {
-                EXPECT_EQ(hfe[i], theirHfe[i]) << "header byte " << i;
-            }
-        }
-        EXPECT_EQ(hfe.size(), theirHfe.size());
+        ASSERT_EQ(hfe.size(), theirHfe.size());
+        const auto differs = std::mismatch(hfe.begin(), hfe.end(), theirHfe.begin());
+        EXPECT_TRUE(differs.first == hfe.end())
+            << "first difference at byte " << (differs.first - hfe.begin());
     }
 }
 
