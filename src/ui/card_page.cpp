@@ -326,8 +326,14 @@ void TCardPage::offerFirstUse() {
     }
 }
 
+// A last volume the card's end cuts short shows in maroon, saying how much of it is there.
 void TCardPage::showRows() {
     m_volumes->setRows(CellTexts(m_rows));
+    std::vector<QString> notes;
+    for (const TVolumeRow& row : m_rows) {
+        notes.push_back(QString::fromStdString(row.Short));
+    }
+    m_volumes->setRowNotes(std::move(notes));
 }
 
 void TCardPage::selectVolumeRow(int row) {

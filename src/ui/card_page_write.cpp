@@ -192,8 +192,11 @@ void TCardPage::actFormatAllVolsExecute() {
     }
     const QString card = QStringLiteral(" of the CF card mounted as ") + selectedDriveText();
     const QString question =
-        QStringLiteral("This procedure will create numbered SSSD images in all ") +
-        QString::number(count) + QStringLiteral(" volumes") + card +
+        (count == 1 ? QStringLiteral("This procedure will create a numbered SSSD image in the "
+                                     "one volume")
+                    : QStringLiteral("This procedure will create numbered SSSD images in all ") +
+                          QString::number(count) + QStringLiteral(" volumes")) +
+        card +
         QStringLiteral(
             ".\r\n\r\nIt may take a while and it will render the  CF card useless for "
             "anything but the CF7a.\r\n\r\nThere will be no more warnings; Cancel stops "

@@ -296,7 +296,8 @@ std::vector<std::string> TfrmMain::selectedFileNames() {
     std::vector<std::string> names;
     for (const int row : m_imagePage->selectedRows()) {
         if (row < static_cast<int>(CurrentDisk.Directory.size())) {
-            names.push_back(TrimTI(ListedName(CurrentDisk.Directory[static_cast<std::size_t>(row)])));
+            names.push_back(
+                TrimTI(ListedName(CurrentDisk.Directory[static_cast<std::size_t>(row)])));
         }
     }
     if (names.empty()) {

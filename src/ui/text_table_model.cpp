@@ -46,6 +46,7 @@ QVariant TTextTableModel::data(const QModelIndex& index, int role) const {
         case Qt::EditRole:
             return cell(index.row(), index.column());
         case Qt::AccessibleDescriptionRole:
+        case Qt::ToolTipRole:
             return note.isEmpty() ? QVariant() : QVariant(note);
         case Qt::ForegroundRole:
             return note.isEmpty() ? QVariant() : QVariant(QColor(128, 0, 0));

@@ -34,7 +34,7 @@ public:
     void setRows(std::vector<QStringList> rows);
     void clear() { setRows({}); }
     // A note for each stored row, empty for none: a row with a note shows in maroon. The note
-    // is the row's accessible description.
+    // is the row's accessible description and its tool tip.
     void setRowNotes(std::vector<QString> notes);
     QString cell(int row, int column) const;
     // The stored place of the row shown at `row`, and the other way round.

@@ -144,6 +144,7 @@ private slots:
     void stepsThroughVolumesAndCardSectors();
     void showsAllBytesOfACardSectorWhenAsked();
     void doubleClickOpensAVolumeAsTheDiskette();
+    void aLastVolumeCutShortIsListedAndOpens();
     void droppingAVolumeOnTheFileListSavesIt();
     void offersToWriteVolumeOneOfAnUnformattedCard();
     void writesTheCsvReport();
@@ -294,6 +295,39 @@ void CardPageTest::showsAllBytesOfACardSectorWhenAsked() {
     QVERIFY2(cardGridCell(h, 1, 33).isEmpty(), "no odd bytes left from before");
     QVERIFY(
         h.find<QPlainTextEdit>("memCFRaw")->toPlainText().startsWith(QStringLiteral("DEMODISK  ")));
+}
+
+// A card whose end cuts its last volume short lists that volume in maroon, saying how much of
+// its diskette is there; it opens as far as it goes, and formatting every volume leaves it.
+void CardPageTest::aLastVolumeCutShortIsListedAndOpens() {
+    TWindowHarness h;
+    std::vector<std::uint8_t> card = demo::BlankCard(1600);
+    demo::PutVolume(card, 1, demo::DemoDisketteImage());
+    demo::PutVolume(card, 2, demo::DisketteBuilder("HALF", 720, 9, 40, 2, 1).image());
+    card.resize((1600 + 500) * 512);
+    const QString path = h.write(QStringLiteral("SHORT.cf"), card);
+    openCard(h, path);
+    QCOMPARE(volumeList(h)->model()->rowCount(), 2);
+    QCOMPARE(volumeCell(h, 1, 1), QStringLiteral("HALF      "));
+    QCOMPARE(volumeList(h)->model()->index(1, 1).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("500 of 720 sectors present"));
+    QVERIFY(!volumeList(h)->model()->index(0, 1).data(Qt::ToolTipRole).isValid());
+
+    h.Dialogs.Inputs.push_back(QStringLiteral("2"));
+    h.Window->actGotoCFVolumeExecute();
+    QCOMPARE(h.text("edCFVolume"), QStringLiteral("2"));
+    selectVolume(h, 1);
+    h.Window->lbVolumesDblClick();
+    QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("HALF      "));
+    QCOMPARE(h.Window->CurrentDisk.SectorsPresent, 500);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 0);
+
+    const QByteArray before = readAll(path);
+    h.Dialogs.Confirmations.push_back(true);
+    h.Window->actFormatAllVolsExecute();
+    QVERIFY(h.Dialogs.last(QStringLiteral("confirm"))
+                ->Text.contains(QLatin1String("in the one volume of")));
+    QCOMPARE(readAll(path).mid(1600 * 512), before.mid(1600 * 512));
 }
 
 void CardPageTest::doubleClickOpensAVolumeAsTheDiskette() {
