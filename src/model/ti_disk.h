@@ -197,7 +197,7 @@ struct TTIDiskInformation {
     int Sides = 0;
     int Density = 0;
     std::vector<std::uint8_t> Bitmap;  // one bit per allocation unit
-    int FileCount = 0;  // those of the file index and of every subdirectory
+    int FileCount = 0;                 // those of the file index and of every subdirectory
     // Sectors per bitmap bit, and sectors per cluster number of the data chains.
     int AllocationUnit = 1;
     int ClusterUnit = 1;
