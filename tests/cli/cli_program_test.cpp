@@ -61,6 +61,10 @@ TEST(CliProgramTest, APdfNotWrittenWholeFailsAndKeepsTheOldFile) {
     TempDir dir;
     const std::string image = dir.write("DEMO.TIDisk", demo::DemoDisketteImage());
     const std::string old = dir.file("old.pdf");
+    const ProgramResult probe = cli(dir, {"report", "catalog", image, "--pdf", old});
+    if (probe.Status != 0 && probe.Err.find("sectorwise-pdf.so") != std::string::npos) {
+        GTEST_SKIP() << "built without the PDF writer";
+    }
     test::WriteText(old, "the report drawn before");
     const std::string limited = "ulimit -f 2; trap '' XFSZ; exec \"$0\" \"$@\"";
     struct Case {
