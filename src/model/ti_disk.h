@@ -54,9 +54,9 @@ inline constexpr std::size_t kRecordCount = 18;  // little-endian word
 inline constexpr std::size_t kCreated = 20;      // time word, date word
 inline constexpr std::size_t kUpdated = 24;
 inline constexpr std::size_t kChain = 28;
-inline constexpr int kChainEntries = 75;
+inline constexpr int kChainEntries = 76;
 inline constexpr std::size_t kChainEntrySize = 3;
-static_assert(kChain + kChainEntries * kChainEntrySize == 253);
+static_assert(kChain + kChainEntries * kChainEntrySize == 256);
 }  // namespace fdr
 
 // Status flag bits of a file descriptor record and of a TIFILES header.

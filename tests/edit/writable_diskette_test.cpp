@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <utility>
 
+#include "check/diskette_check.h"
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
+#include "edit/file_packing.h"
 #include "files/file_gathering.h"
 #include "files/tifiles_export.h"
 #include "format/dv80_formatter.h"
@@ -437,7 +440,7 @@ TEST(WritableDisketteRefusalTest, TheIndexAndTheChainHaveTheirLimits) {
         diskette.addFile("SCATTERED", programOf(free - 1, 0));
         ADD_FAILURE() << "not refused";
     } catch (const TEditRefusal& refusal) {
-        EXPECT_NE(std::string(refusal.what()).find("more than the 75 a descriptor record can list"),
+        EXPECT_NE(std::string(refusal.what()).find("more than the 76 a descriptor record can list"),
                   std::string::npos)
             << refusal.what();
     }
@@ -506,6 +509,65 @@ TEST(WritableDisketteFixturesTest, ImagesOfOtherToolsKeepTheirOtherFiles) {
         EXPECT_GE(FindFile(edited, "SWADDED"), 0);
     }
     EXPECT_GT(tried, 0);
+}
+
+// A DSSD diskette whose files EVEN and ODD lie in 76 pieces each, as full as a descriptor
+// record's chain can be: EVEN in sectors 34, 36, ... 184, ODD in 35, 37, ... 185.
+std::vector<std::uint8_t> seventySixPieces() {
+    std::vector<std::uint8_t> image =
+        TWritableDiskette::Blank(TGeometry::of(2, 40, 1), "PIECES").image();
+    const auto mark = [&image](int sector) {
+        image[vib::kBitmap + static_cast<std::size_t>(sector / 8)] |=
+            static_cast<std::uint8_t>(1 << (sector % 8));
+    };
+    for (const auto& [name, record, first] :
+         {std::tuple{"EVEN", 2, 34}, std::tuple{"ODD", 3, 35}}) {
+        const TFileToAdd file = programOf(76, static_cast<std::uint8_t>(first));
+        std::vector<TChainEntry> chain;
+        for (int k = 0; k < 76; ++k) {
+            const int sector = first + 2 * k;
+            chain.push_back(EncodeCluster(sector, k));
+            std::copy(file.Sectors[static_cast<std::size_t>(k)].begin(),
+                      file.Sectors[static_cast<std::size_t>(k)].end(),
+                      image.begin() + static_cast<std::ptrdiff_t>(sector) * 256);
+            mark(sector);
+        }
+        WriteDescriptorRecord(image.data() + static_cast<std::size_t>(record) * 256, name, file,
+                              chain);
+        mark(record);
+        image[256 + 2 * static_cast<std::size_t>(record - 2) + 1] =
+            static_cast<std::uint8_t>(record);
+    }
+    return image;
+}
+
+// All 76 chain entries of a descriptor record are read, checked, kept by repair and written:
+// a file in 76 pieces reads whole, checks clean, and an add that needs 76 pieces makes them.
+TEST(WritableDisketteTest, AFileInSeventySixPiecesIsReadAndWrittenWhole) {
+    const std::vector<std::uint8_t> image = seventySixPieces();
+    const TTIDisk disk = load(image);
+    const TTIFile even = extract(disk, "EVEN");
+    const TFileToAdd expected = programOf(76, 34);
+    ASSERT_EQ(even.SectorList.size(), 76u);
+    EXPECT_EQ(even.SectorList[75].Contents, expected.Sectors[75]) << "the 76th piece";
+    EXPECT_FALSE(CheckDiskette(disk).hasProblems());
+    std::vector<std::string> changes;
+    EXPECT_EQ(RepairDiskette(image, changes), image);
+
+    TWritableDiskette diskette(image);
+    diskette.deleteFile("EVEN");
+    diskette.addFile("NEW", programOf(76, 100));
+    expectControllerLayout(diskette.image());
+    const TTIDisk written = load(diskette.image());
+    const TTIFile added = extract(written, "NEW");
+    const int index = FindFile(written, "NEW");
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(written.Directory[static_cast<std::size_t>(index)].SegmentList[75].StartSeg, 184);
+    ASSERT_EQ(added.SectorList.size(), 76u);
+    for (std::size_t n = 0; n < 76; ++n) {
+        EXPECT_EQ(added.SectorList[n].Contents, programOf(76, 100).Sectors[n]) << n;
+    }
+    EXPECT_FALSE(CheckDiskette(written).hasProblems());
 }
 
 }  // namespace

@@ -104,9 +104,9 @@ TEST(DecodeFileDescriptorTest, DecodesEachFieldInItsByteOrder) {
     sector[19] = 0x12;
     sector[28] = 0x22;
     sector[29] = 0x30;
-    sector[28 + 3 * 74] = 0x07;  // the last of the 75 chain entries
-    sector[29 + 3 * 74] = 0x10;
-    sector[30 + 3 * 74] = 0x02;
+    sector[28 + 3 * 75] = 0x07;  // the last of the 76 chain entries, in bytes 253-255
+    sector[29 + 3 * 75] = 0x10;
+    sector[30 + 3 * 75] = 0x02;
 
     const TTIFileDescriptorRecord record = DecodeFileDescriptor(7, sector);
     EXPECT_EQ(record.Address, 7);
@@ -119,9 +119,9 @@ TEST(DecodeFileDescriptorTest, DecodesEachFieldInItsByteOrder) {
     EXPECT_EQ(record.NumberRecordsSectors, 0x1234);
     EXPECT_EQ(record.SegmentList[0].StartSeg, 34);
     EXPECT_EQ(record.SegmentList[0].EndOffset, 3);
-    EXPECT_EQ(record.SegmentList[74].Cluster, (std::array<std::uint8_t, 3>{0x07, 0x10, 0x02}));
-    EXPECT_EQ(record.SegmentList[74].StartSeg, 7);
-    EXPECT_EQ(record.SegmentList[74].EndOffset, 33);
+    EXPECT_EQ(record.SegmentList[75].Cluster, (std::array<std::uint8_t, 3>{0x07, 0x10, 0x02}));
+    EXPECT_EQ(record.SegmentList[75].StartSeg, 7);
+    EXPECT_EQ(record.SegmentList[75].EndOffset, 33);
 }
 
 TEST(DecodeFileDescriptorTest, ANameKeepsEveryByteRaw) {
@@ -152,10 +152,10 @@ TEST(ClusterCellTextTest, ListsRunsWhileTheNextEndOffsetIsNotZero) {
         run.EndOffset = 1;
     }
     std::string all;
-    for (int j = 0; j < 75; ++j) {
+    for (int j = 0; j < 76; ++j) {
         all += "1,1 ";
     }
-    EXPECT_EQ(ClusterCellText(chain), all) << "the list ends after entry 74";
+    EXPECT_EQ(ClusterCellText(chain), all) << "the list ends after entry 75, the last";
 }
 
 TEST(CatalogRowTest, HoldsTheFiveCellsOfAFile) {
