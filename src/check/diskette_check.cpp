@@ -460,6 +460,23 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
     const auto sharedSector = [&found](SectorNumber sector) {
         return found.Owners[static_cast<std::size_t>(sector)].Shared;
     };
+    // Sectors marked used that no file owns; a file whose chain is damaged (it runs past the
+    // end, or holds fewer sectors than its record counts while such sectors exist) may own
+    // some of them through the pieces its chain no longer names. While there is one, those
+    // sectors stay marked used and its count stays, so that no later add overwrites its data.
+    bool unowned = false;
+    for (int unit = 0; unit < found.units() && unit < kBitmapBits; ++unit) {
+        unowned = unowned || (disk.Info.unitUsed(unit) && !unitOwned(found, unit));
+    }
+    std::vector<std::string> damaged;
+    std::vector<bool> countKept(disk.Directory.size(), false);
+    for (std::size_t i = 0; i < disk.Directory.size(); ++i) {
+        const bool fewer = found.ChainCounts[i] < disk.Directory[i].SectorCount;
+        if (found.Valid[i] && (found.PastEnd[i] >= 0 || (fewer && unowned))) {
+            damaged.push_back(name(static_cast<int>(i)));
+            countKept[i] = fewer;
+        }
+    }
     // Sector counts from the chains.
     for (std::size_t i = 0; i < disk.Directory.size(); ++i) {
         const TTIFileDescriptorRecord& record = disk.Directory[i];
@@ -467,6 +484,13 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
             sharedSector(record.Address)) {
             changes.push_back("left as it is: the sector count of " + name(static_cast<int>(i)) +
                               ", whose descriptor record shares its sector with another file");
+            continue;
+        }
+        if (countKept[i]) {
+            changes.push_back("left as it is: the sector count of " + name(static_cast<int>(i)) +
+                              " (" + std::to_string(record.SectorCount) + "; its chain holds " +
+                              std::to_string(found.ChainCounts[i]) +
+                              "), as sectors no chain names may hold the rest of it");
             continue;
         }
         if (found.Valid[i] && record.SectorCount != found.ChainCounts[i]) {
@@ -482,15 +506,19 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
     // The bitmap from the owners.
     std::vector<SectorNumber> marked;
     std::vector<SectorNumber> freed;
+    std::vector<SectorNumber> kept;
     const bool bitmapShared = found.Sectors > 0 && sharedSector(0);
     for (int unit = 0; unit < found.units() && unit < kBitmapBits && !bitmapShared; ++unit) {
         const bool used = disk.Info.unitUsed(unit);
         const bool owned = unitOwned(found, unit);
         if (owned != used) {
-            setBit(unit, owned);
+            const bool keep = !owned && !damaged.empty();
+            if (!keep) {
+                setBit(unit, owned);
+            }
             for (int s = unit * found.Unit; s < std::min(found.Sectors, (unit + 1) * found.Unit);
                  ++s) {
-                (owned ? marked : freed).push_back(s);
+                (keep ? kept : owned ? marked : freed).push_back(s);
             }
         }
     }
@@ -501,6 +529,12 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
     if (!freed.empty()) {
         changes.push_back("freed: " + sectorWord(freed.size()) + " " + SectorRangesText(freed) +
                           (freed.size() == 1 ? " (no file owns it)" : " (no file owns them)"));
+    }
+    if (!kept.empty()) {
+        changes.push_back(
+            "left marked used: " + sectorWord(kept.size()) + " " + SectorRangesText(kept) +
+            " (no file's chain names them, but the damaged chain of " + joined(damaged, ", ") +
+            " may: they may hold its data; extract it before freeing them)");
     }
     // The index in name order, when every entry names a record of its own.
     if (bitmapShared) {

@@ -221,9 +221,14 @@ TEST_P(CheckDamageTest, RepairMendsWhatItCanAndKeepsEveryUndamagedFile) {
     const TImage mended = RepairDiskette(image, changes);
     const TTIDisk repaired = load(mended);
     const TDisketteCheck after = CheckDiskette(repaired);
+    // Sectors no chain names stay marked used while a damaged chain may own them.
+    const bool keptLost = std::any_of(changes.begin(), changes.end(), [](const std::string& c) {
+        return c.rfind("left marked used: ", 0) == 0;
+    });
     for (const TFinding& finding : after.Findings) {
         SCOPED_TRACE(FindingLine(finding));
-        EXPECT_TRUE(finding.Kind == TFindingKind::Shared || finding.Kind == TFindingKind::PastEnd ||
+        EXPECT_TRUE((keptLost && finding.Kind == TFindingKind::Lost) ||
+                    finding.Kind == TFindingKind::Shared || finding.Kind == TFindingKind::PastEnd ||
                     finding.Kind == TFindingKind::DuplicateIndex ||
                     finding.Kind == TFindingKind::BadIndex || finding.Kind == TFindingKind::Short ||
                     finding.Kind == TFindingKind::RecordCount ||
@@ -278,18 +283,58 @@ TEST(RepairTest, SaysWhatItChangedAndMendsTheBytesAsAControllerWould) {
     setBit(image, 200, true);
     putWord(image,
             static_cast<std::size_t>(demo.file("HELLO").Address) * kSectorSize + fdr::kSectorCount,
-            5);
+            0);
     const std::size_t index = fdi::kSector * kSectorSize;
     std::swap(image[index + 1], image[index + 5]);
     std::vector<std::string> changes;
     const TImage mended = RepairDiskette(image, changes);
     EXPECT_EQ(changes,
               (std::vector<std::string>{
-                  "set the sector count of HELLO to 1 (it said 5)",
+                  "set the sector count of HELLO to 1 (it said 0)",
                   "marked used: sector " + std::to_string(demo.dataOf("LETTER")[0]),
                   "freed: sector 200 (no file owns it)", "sorted the file index by name"}));
     // Every byte is what the undamaged diskette holds.
     EXPECT_EQ(mended, demo.Image);
+}
+
+// One damaged chain byte sends SCORES past the end of the diskette: repair keeps its real data
+// sector marked used (and says why) rather than freeing it for the next add, and with the byte
+// mended SCORES reads as before, however full the diskette was made since.
+TEST(RepairTest, SectorsADamagedChainMayOwnAreNotFreed) {
+    const TDemo demo;
+    TImage image = demo.Image;
+    const SectorNumber data = demo.dataOf("SCORES")[0];
+    const std::size_t chainByte =
+        static_cast<std::size_t>(demo.file("SCORES").Address) * kSectorSize + fdr::kChain;
+    setFirstRun(image, demo.file("SCORES"), 400, 0);
+    const std::array<std::uint8_t, 3> damaged = {image[chainByte], image[chainByte + 1],
+                                                 image[chainByte + 2]};
+    std::vector<std::string> changes;
+    const TImage mended = RepairDiskette(image, changes);
+    EXPECT_TRUE(load(mended).Info.unitUsed(data));
+    EXPECT_NE(std::find(changes.begin(), changes.end(),
+                        "left marked used: sector " + std::to_string(data) +
+                            " (no file's chain names them, but the damaged chain of SCORES may: "
+                            "they may hold its data; extract it before freeing them)"),
+              changes.end())
+        << ::testing::PrintToString(changes);
+
+    TWritableDiskette diskette(mended);
+    diskette.addFile("FILLER",
+                     ProgramFile(std::vector<std::uint8_t>(
+                         static_cast<std::size_t>(diskette.freeSectors() - 1) * 256, 0xEE)));
+    TImage filled = diskette.image();
+    EXPECT_TRUE(std::equal(damaged.begin(), damaged.end(),
+                           filled.begin() + static_cast<std::ptrdiff_t>(chainByte)));
+    std::copy_n(demo.Image.begin() + static_cast<std::ptrdiff_t>(chainByte), 3,
+                filled.begin() + static_cast<std::ptrdiff_t>(chainByte));
+    const TTIDisk restored = load(filled);
+    TTIFile was;
+    TTIFile is;
+    TSectorViewState view;
+    ExtractDisketteFile(demo.Disk, FindFile(demo.Disk, "SCORES"), was, view, {});
+    ExtractDisketteFile(restored, FindFile(restored, "SCORES"), is, view, {});
+    EXPECT_EQ(is.SectorList[0].Contents, was.SectorList[0].Contents);
 }
 
 TEST(RepairTest, ACleanDiskIsLeftByteForByte) {
