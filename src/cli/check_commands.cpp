@@ -66,6 +66,13 @@ int repair(const TCheckArguments& a, std::ostream& out, std::ostream& err) {
         throw CommandError(a.Image + " is cut short (" + SectorsPresentText(disk) +
                            "); nothing was written");
     }
+    // A volume record that counts no room for files leaves nothing a repair could go by.
+    if (disk.Info.SectorCount <= fdi::kSector + 1) {
+        throw CommandError(a.Image + ": its volume record counts " +
+                           std::to_string(disk.Info.SectorCount) +
+                           " sectors, too few for a diskette; repair does not guess how many "
+                           "it has. Nothing was written");
+    }
     const std::vector<std::uint8_t> mended = RepairDiskette(image, changes);
     if (a.InPlace) {
         if (mended != image) {

@@ -209,6 +209,9 @@ TEST_P(CliFailureTest, ExitsWithOneClearLine) {
     const std::string plain = m_dir.write("plain.txt", std::vector<std::uint8_t>(600, 'x'));
     const std::string pipe = m_dir.file("pipe");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::vector<std::uint8_t> counted = demo::DemoDisketteImage();
+    counted[10] = counted[11] = 0;  // a volume record that counts no sectors
+    const std::string noSectors = m_dir.write("nosectors.dsk", counted);
     std::vector<std::string> arguments;
     for (const std::string& argument : GetParam().Arguments) {
         arguments.push_back(argument == "IMAGE"        ? m_image
@@ -217,6 +220,7 @@ TEST_P(CliFailureTest, ExitsWithOneClearLine) {
                             : argument == "GONE"       ? m_dir.file("gone.dsk")
                             : argument == "LOCKED"     ? test::UnreadableFile(m_dir)
                             : argument == "FIFO"       ? pipe
+                            : argument == "NOSECTORS"  ? noSectors
                             : argument == "IMAGE:NOPE" ? m_image + ":NOPE"
                                                        : argument);
     }
@@ -258,6 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"VolumeNotListed",
                     {"card", "catalog", "IMAGE", "2"},
                     "volume 2 is not listed on this card (1 to 1)",
+                    ""},
+        FailureCase{"RepairNoSectors",
+                    {"repair", "NOSECTORS", "--in-place"},
+                    "counts 0 sectors, too few for a diskette",
                     ""},
         FailureCase{"CardSectorPastTheEnd",
                     {"card", "sector", "IMAGE", "180"},
