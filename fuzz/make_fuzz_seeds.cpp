@@ -1,9 +1,13 @@
 // Writes the seeds the fuzzers of the containers and TI files start from, whether or not the
 // shared fixtures are at hand: the demo diskette as PC99 track dumps and HFE images, FM and
-// MFM, and a v9t9 file. The same writers build the tests' inputs.
+// MFM, a v9t9 file, and diskettes of 2,880 and 5,760 sectors (counted in allocation units),
+// each also with its bitmap cleared, for the writer and the check. The same writers build the
+// tests' inputs.
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
@@ -19,7 +23,7 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     const fs::path dir = argv[1];
-    for (const char* folder : {"trackdumps", "hfe", "tifiles"}) {
+    for (const char* folder : {"trackdumps", "hfe", "tifiles", "images"}) {
         fs::create_directories(dir / folder);
     }
     // The demo diskette: 40 tracks of 9 sectors on one side.
@@ -30,6 +34,22 @@ int main(int argc, char** argv) {
                                sw::test::MakePC99(demo, 40, 1, 9, fm));
         sw::WriteFileReplacing((dir / "hfe" / ("DEMO-" + kind + ".hfe")).string(),
                                sw::test::MakeHFE(demo, 40, 1, 9, fm));
+    }
+    for (const auto& [sectors, perTrack, tracks] :
+         {std::tuple{2880, 18, 80}, std::tuple{5760, 36, 80}}) {
+        sw::demo::DisketteBuilder builder("LARGE", sectors, perTrack, tracks, 2,
+                                          perTrack == 18 ? 2 : 3);
+        for (int f = 0; f < 4; ++f) {
+            builder.addFile("FILE" + std::to_string(f),
+                            sw::ProgramFile(std::vector<std::uint8_t>(
+                                static_cast<std::size_t>(20 + 30 * f) * 256,
+                                static_cast<std::uint8_t>(f + 1))));
+        }
+        std::vector<std::uint8_t> image = builder.image();
+        const std::string name = "LARGE" + std::to_string(sectors);
+        sw::WriteFileReplacing((dir / "images" / (name + ".dsk")).string(), image);
+        std::fill(image.begin() + 56, image.begin() + 256, std::uint8_t{0});
+        sw::WriteFileReplacing((dir / "images" / (name + "-nobitmap.dsk")).string(), image);
     }
     sw::WriteFileReplacing(
         (dir / "tifiles" / "LETTER.v9").string(),

@@ -11,6 +11,9 @@ namespace sw {
 
 namespace {
 
+// The most sectors a bitmap counts one a bit.
+constexpr int kBitmapSectorLimit = static_cast<int>(vib::kBitmapBytes) * 8;
+
 constexpr SectorNumber kFirstDescriptorSector = 2;
 constexpr SectorNumber kFirstDataSector = 34;
 constexpr std::size_t kMostFiles = 127;
@@ -107,6 +110,22 @@ int freeSectorsIn(const std::uint8_t* vib, const std::vector<int>& claims, int u
     return free;
 }
 
+// Whether a diskette counted in allocation units (more than 1,600 sectors) has a bitmap that
+// calls a unit free which a file's record or data lies in: its reading is then a guess.
+bool readingInDoubt(const std::uint8_t* vib, const std::vector<int>& claims, int sectors) {
+    if (sectors <= kBitmapSectorLimit) {
+        return false;
+    }
+    for (int unit = 0; unit < static_cast<int>(claims.size()); ++unit) {
+        const std::size_t byte = vib::kBitmap + static_cast<std::size_t>(unit / 8);
+        if (claims[static_cast<std::size_t>(unit)] > 0 && byte < kSectorSize &&
+            (vib[byte] >> (unit % 8) & 1) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // One edit on a copy of the image: what the loader reads of it, and the bitmap and index to
 // change. The copy becomes the diskette only when the edit is whole.
 class TEdit {
@@ -127,6 +146,32 @@ public:
         m_unit = m_disk.Info.AllocationUnit;
         m_clusterUnit = anyDataRun(m_disk) ? m_disk.Info.ClusterUnit : NewClusterUnit(m_unit);
         m_claims = unitClaims(m_disk, m_unit);
+        // A diskette counted in allocation units is read the way its bitmap and chains agree
+        // on; a bitmap that leaves a file's sectors free makes that reading a guess, which an
+        // edit's new bits could turn.
+        if (readingInDoubt(m_image.data(), m_claims, m_disk.Info.SectorCount)) {
+            throw TEditRefusal(
+                "the allocation bitmap calls sectors free that files use, and on a diskette "
+                "of more than 1,600 sectors that leaves it unclear how its files are read; "
+                "repair it first");
+        }
+    }
+
+    // The edited image, once it reads its files as the diskette did: an edit never changes
+    // how the allocation units and clusters are counted.
+    std::vector<std::uint8_t> finished() {
+        TMemoryImageSource source(m_image);
+        TTIDisk edited;
+        TSectorViewState view;
+        if (!LoadDiskette(source, edited, view, {}) ||
+            edited.Info.AllocationUnit != m_disk.Info.AllocationUnit ||
+            (anyDataRun(m_disk) && anyDataRun(edited) &&
+             edited.Info.ClusterUnit != m_disk.Info.ClusterUnit)) {
+            throw TEditRefusal(
+                "the change would alter how the diskette's allocation units are read, and "
+                "with it where its files lie; repair it first");
+        }
+        return std::move(m_image);
     }
 
     // Calls `use` once for each unit the file's descriptor record and data lie in.
@@ -244,6 +289,7 @@ public:
     }
 
     int unitSize() const { return m_unit; }
+
     int clusterUnit() const { return m_clusterUnit; }
 
 private:
@@ -368,8 +414,11 @@ std::optional<int> TWritableDiskette::FreeSectorsOf(const TTIDisk& disk) {
         return std::nullopt;
     }
     const int unit = disk.Info.AllocationUnit;
-    return freeSectorsIn(disk.SectorList[0].Contents.data(), unitClaims(disk, unit), unit,
-                         disk.Info.SectorCount);
+    const std::vector<int> claims = unitClaims(disk, unit);
+    if (readingInDoubt(disk.SectorList[0].Contents.data(), claims, disk.Info.SectorCount)) {
+        return std::nullopt;
+    }
+    return freeSectorsIn(disk.SectorList[0].Contents.data(), claims, unit, disk.Info.SectorCount);
 }
 
 void TWritableDiskette::addFile(const std::string& name, const TFileToAdd& file) {
@@ -422,7 +471,7 @@ void TWritableDiskette::addFile(const std::string& name, const TFileToAdd& file)
     std::vector<SectorNumber> addresses = edit.indexAddresses();
     addresses.push_back(*address);
     edit.writeIndex(addresses);
-    m_image = std::move(edit.image());
+    m_image = edit.finished();
 }
 
 void TWritableDiskette::deleteFile(const std::string& name) {
@@ -438,7 +487,7 @@ void TWritableDiskette::deleteFile(const std::string& name) {
     std::vector<SectorNumber> addresses = edit.indexAddresses();
     addresses.erase(addresses.begin() + index);
     edit.writeIndex(addresses);
-    m_image = std::move(edit.image());
+    m_image = edit.finished();
 }
 
 void TWritableDiskette::renameFile(const std::string& from, const std::string& to) {
@@ -451,7 +500,7 @@ void TWritableDiskette::renameFile(const std::string& from, const std::string& t
     const std::string stored = padded(to);
     std::copy(stored.begin(), stored.end(), edit.sector(address) + fdr::kName);
     edit.writeIndex(edit.indexAddresses());
-    m_image = std::move(edit.image());
+    m_image = edit.finished();
 }
 
 void TWritableDiskette::setProtected(const std::string& name, bool protect) {
@@ -460,7 +509,7 @@ void TWritableDiskette::setProtected(const std::string& name, bool protect) {
     std::uint8_t& status =
         edit.sector(edit.disk().Directory[static_cast<std::size_t>(index)].Address)[fdr::kStatus];
     status = protect ? status | status::kProtected : status & ~status::kProtected;
-    m_image = std::move(edit.image());
+    m_image = edit.finished();
 }
 
 void TWritableDiskette::setLabel(const std::string& name) {
@@ -471,7 +520,7 @@ void TWritableDiskette::setLabel(const std::string& name) {
     TEdit edit(m_image);
     const std::string stored = padded(name);
     std::copy(stored.begin(), stored.end(), edit.sector(0) + vib::kName);
-    m_image = std::move(edit.image());
+    m_image = edit.finished();
 }
 
 TFileToAdd DisVar80FromText(const std::string& text) {

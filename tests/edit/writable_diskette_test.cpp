@@ -404,10 +404,19 @@ TEST(WritableDisketteTest, FreeSectorsOfALoadedDisketteAreThoseAnEditCounts) {
         std::vector<std::uint8_t> lostBits = withFiles;
         std::fill(lostBits.begin() + vib::kBitmap + 1, lostBits.begin() + kSectorSize,
                   std::uint8_t{0});
-        for (const auto* image : {&blank, &withFiles, &std::as_const(lostBits)}) {
+        for (const auto* image : {&blank, &withFiles}) {
             EXPECT_EQ(TWritableDiskette::FreeSectorsOf(load(*image)),
                       TWritableDiskette(*image).freeSectors());
         }
+        if (g.Sectors > 1600) {
+            // Counted in allocation units, a bitmap that lost the files' bits makes the
+            // diskette's reading a guess: no edit, and no free count to offer one.
+            EXPECT_EQ(TWritableDiskette::FreeSectorsOf(load(lostBits)), std::nullopt);
+            EXPECT_THROW(TWritableDiskette{lostBits}, TEditRefusal);
+            continue;
+        }
+        EXPECT_EQ(TWritableDiskette::FreeSectorsOf(load(lostBits)),
+                  TWritableDiskette(lostBits).freeSectors());
         EXPECT_LT(TWritableDiskette(lostBits).freeSectors(),
                   TWritableDiskette(blank).freeSectors() - 14);
     }
@@ -568,6 +577,40 @@ TEST(WritableDisketteTest, AFileInSeventySixPiecesIsReadAndWrittenWhole) {
         EXPECT_EQ(added.SectorList[n].Contents, programOf(76, 100).Sectors[n]) << n;
     }
     EXPECT_FALSE(CheckDiskette(written).hasProblems());
+}
+
+// A 5,760-sector diskette whose bitmap was cleared: adding to it would take the allocation
+// unit from the new bitmap and read every file from other sectors. The add is refused with
+// the image as it was; once repaired, adds work and the files read as before.
+TEST(WritableDisketteRefusalTest, AnEditIsRefusedWhileTheBitmapContradictsTheFiles) {
+    TWritableDiskette diskette = TWritableDiskette::Blank(TGeometry::of(2, 80, 3), "LARGE");
+    diskette.addFile("ONE", programOf(40, 0x10));
+    diskette.addFile("TWO", programOf(90, 0x40));
+    std::vector<std::uint8_t> cleared = diskette.image();
+    std::fill(cleared.begin() + vib::kBitmap, cleared.begin() + kSectorSize, std::uint8_t{0});
+    try {
+        TWritableDiskette edited(cleared);
+        edited.addFile("THREE", programOf(5, 0x90));
+        ADD_FAILURE() << "not refused";
+    } catch (const TEditRefusal& refusal) {
+        EXPECT_NE(std::string(refusal.what()).find("repair it first"), std::string::npos)
+            << refusal.what();
+    }
+    std::vector<std::string> changes;
+    TWritableDiskette repaired(RepairDiskette(cleared, changes));
+    repaired.addFile("THREE", programOf(5, 0x90));
+    const TTIDisk after = load(repaired.image());
+    for (const auto& [name, sectors, seed] :
+         {std::tuple{"ONE", 40, 0x10}, std::tuple{"TWO", 90, 0x40}, std::tuple{"THREE", 5, 0x90}}) {
+        SCOPED_TRACE(name);
+        const TTIFile file = extract(after, name);
+        const TFileToAdd expected = programOf(sectors, static_cast<std::uint8_t>(seed));
+        ASSERT_EQ(file.SectorList.size(), expected.Sectors.size());
+        for (std::size_t n = 0; n < expected.Sectors.size(); ++n) {
+            EXPECT_EQ(file.SectorList[n].Contents, expected.Sectors[n]) << n;
+        }
+    }
+    EXPECT_FALSE(CheckDiskette(after).hasProblems());
 }
 
 }  // namespace
