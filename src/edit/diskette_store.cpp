@@ -1,6 +1,18 @@
 #include "edit/diskette_store.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "files/safe_file_writer.h"
 #include "model/container_writer.h"
@@ -21,7 +33,74 @@ TContainer containerNamed(const std::string& container) {
     return container.rfind("HFE", 0) == 0 ? TContainer::HFE : TContainer::PC99;
 }
 
+// The program that holds a lock on the file of device `device` and inode `inode`, as the
+// system lists its locks: "sectorwise-cli (process 1234)"; "another program" when it says none.
+std::string lockHolder(dev_t device, ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    std::ostringstream wanted;
+    wanted << std::hex;
+    wanted.width(2);
+    wanted.fill('0');
+    wanted << major(device) << ':';
+    wanted.width(2);
+    wanted << minor(device) << ':' << std::dec << inode;
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, file;
+        fields >> number >> kind;
+        if (kind == "->") {
+            continue;  // a waiter
+        }
+        fields >> mode >> access >> pid >> file;
+        if (file != wanted.str()) {
+            continue;
+        }
+        std::ifstream comm("/proc/" + pid + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        return (name.empty() ? std::string("a program") : name) + " (process " + pid + ")";
+    }
+    return "another program";
+}
+
 }  // namespace
+
+std::shared_ptr<void> TImageFileStore::hold() {
+    using namespace std::chrono_literals;
+    // What another edit may take to finish before this one gives up.
+    constexpr auto kPatience = 3s;
+    const auto until = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+        const int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return nullptr;  // the read that follows names the failure
+        }
+        struct stat held {};
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (locked) {
+            // Another edit may have renamed its new file over the one opened: hold that one.
+            struct stat now {};
+            if (::fstat(fd, &held) == 0 && ::stat(m_path.c_str(), &now) == 0 &&
+                held.st_dev == now.st_dev && held.st_ino == now.st_ino) {
+                return std::shared_ptr<void>(nullptr, [fd](void*) { ::close(fd); });
+            }
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        ::fstat(fd, &held);
+        ::close(fd);
+        if (error != EWOULDBLOCK) {
+            return nullptr;  // a file system without locks: edits go on as before
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            throw TEditRefusal(m_path + " is being changed by " +
+                               lockHolder(held.st_dev, held.st_ino) +
+                               "; nothing was written. Try again once it is done");
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
 
 std::vector<std::uint8_t> TImageFileStore::read() {
     // Opening the source says what kind of file it is; a sector dump is then read as it is,
@@ -80,6 +159,7 @@ TEditOutcome EditDiskette(TDisketteStore& store,
                           const std::function<void(TWritableDiskette&)>& change,
                           const std::function<bool()>& approve) {
     TEditOutcome outcome;
+    const std::shared_ptr<void> held = store.hold();
     outcome.Before = store.read();
     TWritableDiskette diskette(outcome.Before);
     change(diskette);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,10 @@ public:
     virtual std::vector<std::uint8_t> read() = 0;
     // Puts back `image` whole, or leaves the store as it was and throws.
     virtual void write(const std::vector<std::uint8_t>& image) = 0;
+    // Holds the store against other programs' edits from the read to the write: what it
+    // gives back lets go when destroyed. A store another program holds waits for it briefly,
+    // then is refused with TEditRefusal naming that program. None by default.
+    virtual std::shared_ptr<void> hold() { return nullptr; }
 
     // Heard after each write that succeeded, with the PC file written and the card volume (0
     // for an image file): the collection's index follows saved diskettes through it.
@@ -54,6 +59,9 @@ public:
     std::vector<std::uint8_t> read() override;
     // Replaces the file through a temporary file beside it (WriteFileReplacing).
     void write(const std::vector<std::uint8_t>& image) override;
+    // An exclusive advisory lock (flock) on the image file, as other programs that edit it
+    // take one, taken again on the file that replaced it when another edit renamed one over it.
+    std::shared_ptr<void> hold() override;
 
 private:
     std::string m_path;
