@@ -16,6 +16,7 @@
 #include "card/card_image_reader.h"
 #include "files/file_gathering.h"
 #include "files/pc_file_kind.h"
+#include "files/safe_file_writer.h"
 #include "files/tifiles_reader.h"
 #include "format/format_choice.h"
 #include "format/forth_screen.h"
@@ -696,6 +697,9 @@ std::vector<TCandidate> walk(const std::vector<std::string>& folders, TIndexCoun
                 continue;  // a folder, or a link to one (which is not followed)
             }
             error.clear();
+            if (IsReplacingTemporaryName(at->path().filename().string())) {
+                continue;  // a writer's file that is not yet, or never became, an image
+            }
             TCandidate file;
             if (!lookAt(at->path().string(), file) || file.Size == 0) {
                 ++counts.Skipped;  // FIFOs and devices are never opened

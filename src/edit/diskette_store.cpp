@@ -134,6 +134,7 @@ void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
     if (!m_container) {
         read();
     }
+    RemoveStaleTemporaries(m_path);
     if (*m_container == TContainer::SectorDump) {
         WriteFileReplacing(m_path, image);
         tellWritten(m_path, 0);

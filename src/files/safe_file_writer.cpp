@@ -1,9 +1,11 @@
 #include "files/safe_file_writer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -159,7 +161,13 @@ void ReplaceFileBy(const std::string& path,
             ::fchmod(fd, mode & 0777);
         }
     }
-    ::close(fd);
+    // Held locked until it is renamed or removed, so that one left by a killed writer can be
+    // told from one being written (RemoveStaleTemporaries).
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    struct TClose {
+        int Fd;
+        ~TClose() { ::close(Fd); }
+    } const held{fd};
     try {
         write(temporary.string());
     } catch (...) {
@@ -216,6 +224,43 @@ void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
             }
         },
         flushes);
+}
+
+bool IsReplacingTemporaryName(const std::string& name) {
+    const std::size_t mark = name.rfind(".sw-");
+    if (mark == std::string::npos || mark == 0 || !name.ends_with(".tmp")) {
+        return false;
+    }
+    const std::size_t digits = mark + 4;
+    const std::size_t end = name.size() - 4;
+    return end > digits && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(digits),
+                                       name.begin() + static_cast<std::ptrdiff_t>(end),
+                                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void RemoveStaleTemporaries(const std::string& path) {
+    std::error_code error;
+    const fs::path target = followLinks(path);
+    const std::string prefix = target.filename().string() + ".sw-";
+    for (fs::directory_iterator at(folderOf(target), error);
+         !error && at != fs::directory_iterator(); at.increment(error)) {
+        const std::string name = at->path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || !IsReplacingTemporaryName(name) ||
+            name.find('.', prefix.size()) != name.size() - 4) {
+            continue;
+        }
+        const int fd = ::open(at->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            fs::remove(at->path(), ignored);
+        }
+        ::close(fd);
+    }
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -45,6 +45,15 @@ void ReplaceFileBy(const std::string& path,
                    const std::function<void(const std::string& temporary)>& write,
                    TFolderFlushes* flushes = nullptr);
 
+// Whether `name` (a file name, no folder) is one of the temporary files WriteFileReplacing
+// writes beside the file it replaces: "NAME.sw-123456789.tmp".
+bool IsReplacingTemporaryName(const std::string& name);
+
+// Removes the temporary files a writer of `path` left when it was killed before it renamed
+// them: those beside it named for it that no writer holds (each writer holds its own locked
+// until it is renamed or removed). Never throws; a file that cannot be removed stays.
+void RemoveStaleTemporaries(const std::string& path);
+
 // Whether the two paths name the same file (the same device and inode, links followed).
 bool SameFile(const std::string& a, const std::string& b);
 

@@ -194,7 +194,10 @@ TEST(CliProgramTest, AnImageAnotherProgramIsEditingIsNotWritten) {
     EXPECT_NE(refused.Err.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos)
         << refused.Err;
     EXPECT_TRUE(test::ReadBytes(image) == before);
+    // The next edit clears away what a killed edit left beside the image.
+    const std::string left = dir.write("HELD.dsk.sw-99.tmp", before);
     EXPECT_EQ(cli(dir, {"delete", image, "MEMO"}).Status, 0);
+    EXPECT_FALSE(std::filesystem::exists(left));
 }
 
 TEST(CliProgramTest, BasicListsQuotationMarksDoubled) {

@@ -145,6 +145,19 @@ TEST_F(CollectionTest, FindsEveryTISourceByContentAndAnswersByNameAndText) {
     EXPECT_EQ(collection.folders(), std::vector<std::string>{m_root.string()});
 }
 
+// A temporary file a killed writer left beside an image holds the image's bytes, but is no
+// image of the owner's: it is never indexed.
+TEST_F(CollectionTest, AWritersTemporaryFileIsNotIndexed) {
+    const std::vector<std::uint8_t> image = demo::DemoDisketteImage();
+    test::WriteBytes((m_root / "left.dsk.sw-123456.tmp").string(), image);
+    TCollection collection(m_db);
+    const TIndexCounts counts = index(collection);
+    EXPECT_EQ(counts.Images, 2);
+    for (const TFoundFile& found : collection.find("*", "")) {
+        EXPECT_EQ(found.Path.find(".sw-"), std::string::npos) << found.Path;
+    }
+}
+
 TEST_F(CollectionTest, AReindexReadsOnlyWhatChangedAndDropsWhatIsGone) {
     TCollection collection(m_db);
     index(collection);

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -146,6 +147,34 @@ TEST(ReplaceFileByTest, AWriterThatFailsChangesNothing) {
 
 // An output that is the file being read, by its name, a link or a second hard link, is
 // refused; another file is not.
+// What counts as a writer's temporary file, and which of them a killed writer left: those
+// of the file's own name that no writer holds are removed, nothing else.
+TEST(StaleTemporaryTest, OnlyUnheldTemporariesOfTheFileAreRemoved) {
+    for (const auto& [name, temporary] :
+         {std::pair{"DEMO.dsk.sw-123456789.tmp", true}, std::pair{"a.sw-1.tmp", true},
+          std::pair{"DEMO.dsk.sw-.tmp", false}, std::pair{"DEMO.dsk.sw-12a.tmp", false},
+          std::pair{".sw-1.tmp", false}, std::pair{"DEMO.dsk.tmp", false},
+          std::pair{"DEMO.dsk", false}}) {
+        EXPECT_EQ(IsReplacingTemporaryName(name), temporary) << name;
+    }
+    TempDir dir;
+    const std::string image = dir.write("DEMO.dsk", std::vector<std::uint8_t>(10, 1));
+    const std::string stale = dir.write("DEMO.dsk.sw-111.tmp", std::vector<std::uint8_t>(5, 2));
+    const std::string held = dir.write("DEMO.dsk.sw-222.tmp", std::vector<std::uint8_t>(5, 3));
+    const std::string other = dir.write("OTHER.dsk.sw-333.tmp", std::vector<std::uint8_t>(5, 4));
+    const std::string longer =
+        dir.write("DEMO.dsk.sw-444.tmp.sw-5.tmp", std::vector<std::uint8_t>(5));
+    const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    RemoveStaleTemporaries(image);
+    ::close(holder);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(held)) << "a writer still writes it";
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(longer));
+    EXPECT_TRUE(std::filesystem::exists(image));
+}
+
 TEST(RefuseOutputOverInputTest, KnowsTheSameFileUnderEveryName) {
     TempDir dir;
     const std::string input = dir.write("disk.dsk", std::vector<std::uint8_t>{1});
