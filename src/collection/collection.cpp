@@ -995,6 +995,11 @@ void RefreshCollectionEntry(const std::string& path, int volume,
     try {
         TCollection collection(database);
         collection.refresh(path, volume);
+        // Written through a symbolic link, the file the link leads to changed too.
+        const fs::path real = fs::canonical(path, error);
+        if (!error && real != fs::absolute(path, error).lexically_normal()) {
+            collection.refresh(real.string(), volume);
+        }
     } catch (const std::exception& failure) {
         if (warn) {
             warn(std::string("the collection's index was not updated: ") + failure.what());

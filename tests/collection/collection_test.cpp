@@ -14,6 +14,7 @@
 #include "demo/demo_diskette.h"
 #include "edit/writable_diskette.h"
 #include "files/file_gathering.h"
+#include "files/safe_file_writer.h"
 #include "files/tifiles_export.h"
 #include "model/disk_loader.h"
 #include "model/image_sources.h"
@@ -342,6 +343,25 @@ TEST_F(CollectionTest, ARefreshReadsOneImageOrOneVolumeAgain) {
     RefreshCollectionEntry(image.string(), 0, {}, m_db);
     EXPECT_EQ(find(collection, "REMINDER"),
               std::vector<std::string>{"cards/DEMO:1\tREMINDER\tIV254 U\t2"});
+}
+
+// An image saved through a symbolic link refreshes the entries of the link and of the file it
+// leads to.
+TEST_F(CollectionTest, ASaveThroughALinkRefreshesTheFileItLeadsTo) {
+    const fs::path real = m_root / "real.dsk";
+    const fs::path link = m_root / "link.dsk";
+    test::WriteBytes(real.string(), demo::DemoDisketteImage());
+    fs::create_symlink(real, link);
+    TCollection collection(m_db);
+    index(collection);
+    TWritableDiskette changed(demo::DemoDisketteImage());
+    changed.renameFile("MEMO", "THROUGH");
+    WriteFileReplacing(link.string(), changed.image());
+    ASSERT_TRUE(fs::is_symlink(link));
+    RefreshCollectionEntry(link.string(), 0, {}, m_db);
+    EXPECT_EQ(find(collection, "THROUGH"),
+              (std::vector<std::string>{"link.dsk\tTHROUGH\tIV254 U\t2",
+                                        "real.dsk\tTHROUGH\tIV254 U\t2"}));
 }
 
 TEST_F(CollectionTest, RemovingAFolderDropsWhatOnlyItHeld) {
