@@ -154,14 +154,16 @@ bool TCard::holdForWriting(std::optional<TDriveUse>& use) {
     return false;
 }
 
-void TCard::failedWrite(int volume, CardSectorNumber sector, bool showError) {
+void TCard::failedWrite(int volume, CardSectorNumber sector, bool showError, bool whole) {
     if (showError) {
         const TBlockDrive* selected = drive();
         const int error = selected != nullptr ? selected->lastError() : 0;
         notice("Error writing drive\r\n\r\nCard sector #" + std::to_string(sector) +
                " of volume #" + std::to_string(volume) + " could not be written" +
                (error != 0 ? " (" + std::string(std::strerror(error)) + ")" : std::string()) +
-               "; the volume is left unfinished.");
+               (whole ? "; the volume is left unfinished."
+                      : "; what was written before it is on the card, the rest of the change "
+                        "is not."));
     }
     tell("Write error; check CF card");
 }
@@ -261,6 +263,34 @@ bool TCard::writeVolume(int volume, std::span<const std::uint8_t> sectors, bool 
         return false;
     }
     return !flushAfter || flush(volume, showError);
+}
+
+bool TCard::writeVolumeSectors(int volume, const std::vector<TSectorGroup>& groups,
+                               bool showError) {
+    std::optional<TDriveUse> use;
+    if (TBlockDrive* selected = drive()) {
+        use.emplace(*selected);
+    }
+    for (const TSectorGroup& group : groups) {
+        for (const auto& [sector, bytes] : group) {
+            const CardSectorNumber at = CardSectorOf(volume, sector);
+            CardSectorBytes card = CardSectorBytesOf(bytes.data());
+            if (volume == 1 && sector == 0) {
+                std::vector<std::uint8_t> current;
+                if (readCardSectors(at, 1, current) && hasMountTable(current)) {
+                    keepMountTable(current, card);
+                }
+            }
+            if (const std::optional<CardSectorNumber> failed = writeRun(at, card)) {
+                failedWrite(volume, *failed, showError, false);
+                return false;
+            }
+        }
+        if (!group.empty() && !flush(volume, showError)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TCard::flush(int volume, bool showError) {

@@ -128,6 +128,16 @@ public:
     // and holds the drive for writing.
     bool writeVolume(int volume, std::span<const std::uint8_t> sectors, bool showError,
                      bool flush = true);
+    // Writes changed TI sectors of volume `volume` (the sector's number and its 256 bytes),
+    // each into its card sector, a group at a time: each group on the device before the next
+    // is written. Given as a controller writes an edit (the data, then the descriptor records,
+    // then the file index, then the volume record), the volume reads at every point as before
+    // the edit, as after it, or with data no record names yet; no "unfinished" mark is
+    // written. Volume 1 keeps the mount table its first card sector holds. A write that fails
+    // stops there and is told as writeVolume tells it. The caller has checked writeRefusal
+    // and holds the drive for writing.
+    using TSectorGroup = std::vector<std::pair<SectorNumber, SectorBytes>>;
+    bool writeVolumeSectors(int volume, const std::vector<TSectorGroup>& groups, bool showError);
     // Pushes what was written to the device; a failure is handled as a failed write.
     bool flush(int volume, bool showError);
     void notice(const std::string& text) const;
@@ -138,7 +148,8 @@ private:
     // For the volume starting at `first` whose information sector was just read: how much
     // of its diskette the card holds, where the card's end cuts it short; else empty.
     std::string shortVolumeText(CardSectorNumber first) const;
-    void failedWrite(int volume, CardSectorNumber sector, bool showError);
+    // `whole`: a whole volume's write, which leaves it unfinished; else a write of sectors.
+    void failedWrite(int volume, CardSectorNumber sector, bool showError, bool whole = true);
     // Writes the card sectors from `first` in large transfers, each with its status text,
     // falling back to one at a time where a transfer fails; yields the first sector that
     // could not be written, or none.

@@ -17,12 +17,19 @@ public:
 
     std::string displayName() const override;
     std::vector<std::uint8_t> read() override;
+    // Writes only the sectors that differ from those read, data first, then the descriptor
+    // records, the file index and the volume record (TCard::writeVolumeSectors); a store not
+    // read first writes the whole volume.
     void write(const std::vector<std::uint8_t>& image) override;
+    // The card held for writing (TCard::holdForWriting) from the read to the write; a card
+    // another program holds is told and refused with TStoreWriteFailed.
+    std::shared_ptr<void> hold() override;
 
 private:
     TCard& m_card;
     int m_volume;
     std::string m_name;
+    std::vector<std::uint8_t> m_read;  // the sectors as read, what a write is compared with
 };
 
 }  // namespace sw

@@ -76,6 +76,7 @@ void TDisketteEditor::step(bool back) {
 bool TDisketteEditor::writeBack(const std::vector<std::uint8_t>& expected,
                                 const std::vector<std::uint8_t>& bytes, const QString& what) {
     const std::unique_ptr<TDisketteStore> store = m_maker();
+    const std::shared_ptr<void> held = store->hold();
     if (store->read() != expected) {
         m_stack->clear();
         throw TEditRefusal(store->displayName() +

@@ -17,10 +17,14 @@
 #include "card/card_source.h"
 #include "card/device_use.h"
 #include "card/volume_format.h"
+#include "card/volume_store.h"
 #include "card/volume_transfer.h"
 #include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
+#include "edit/diskette_store.h"
+#include "model/disk_loader.h"
+#include "model/image_sources.h"
 #include "support/hfe_writer.h"
 #include "support/numbered_dump.h"
 #include "support/pc99_writer.h"
@@ -336,6 +340,109 @@ TEST_F(CardWriteTest, AWriteKilledAnywhereLeavesTheVolumeOldUnfinishedOrNew) {
     }
     EXPECT_EQ(seen, (std::set<std::string>{"DEMOFORTH ", kUnfinished, "FRESH     "}))
         << "the kills fell before, during and after the write";
+}
+
+// An edit of a card volume writes only the sectors it changes, data first and the volume
+// record last, with no "unfinished" mark: killed at any of its writes, or before them, the
+// volume reads as before the edit or as after it, and volume 1 keeps the card's mount table.
+TEST_F(CardWriteTest, AVolumeEditKilledAnywhereLeavesTheVolumeReadable) {
+    const std::vector<std::uint8_t> card = demo::DemoCardImage();
+    useCard(card);
+    const auto edit = [&](TCard& writer) {
+        TCardVolumeStore store(writer, 1, m_path);
+        EditDiskette(store, [](TWritableDiskette& diskette) {
+            diskette.addFile("ADDED", ProgramFile(std::vector<std::uint8_t>(3 * 256, 0x5A)));
+        });
+    };
+    // A whole edit once, counting its status texts: those before its first write, and all.
+    int texts = 0;
+    int beforeWrites = -1;
+    {
+        TDriveTable drives;
+        TCardState state;
+        TCard writer(
+            drives, state,
+            [&](const std::string& text) {
+                ++texts;
+                if (beforeWrites < 0 && text.find(" to drive #") != std::string::npos) {
+                    beforeWrites = texts - 1;
+                }
+            },
+            [](const std::string&) {});
+        state.CurrentCFDrive = static_cast<std::uint8_t>(drives.addPath(m_path));
+        writer.SelectCFDrive(state.CurrentCFDrive);
+        texts = 0;
+        edit(writer);
+    }
+    const std::vector<std::uint8_t> edited = cardBytes();
+    ASSERT_GT(beforeWrites, 0);
+    // Only the sectors the edit changed differ, and the volume record is no "unfinished" one.
+    int changed = 0;
+    for (std::size_t n = 0; n < 1600; ++n) {
+        changed += std::equal(card.begin() + static_cast<std::ptrdiff_t>(n * kCardSector),
+                              card.begin() + static_cast<std::ptrdiff_t>((n + 1) * kCardSector),
+                              edited.begin() + static_cast<std::ptrdiff_t>(n * kCardSector))
+                       ? 0
+                       : 1;
+    }
+    EXPECT_EQ(changed, 6) << "3 data sectors, the descriptor record, the index, the volume record";
+    EXPECT_EQ(texts - beforeWrites, changed);
+
+    const auto catalogOf = [&](const std::vector<std::uint8_t>& bytes) {
+        std::vector<std::uint8_t> ti(1600 * kSectorSize);
+        for (std::size_t j = 0; j < ti.size(); ++j) {
+            ti[j] = bytes[2 * j];
+        }
+        TMemoryImageSource volume(ti);
+        TTIDisk disk;
+        TSectorViewState view;
+        EXPECT_TRUE(LoadDiskette(volume, disk, view, {}));
+        std::vector<std::string> names;
+        for (const TTIFileDescriptorRecord& record : disk.Directory) {
+            names.push_back(record.Filename);
+        }
+        return names;
+    };
+    const std::vector<std::string> before = catalogOf(card);
+    const std::vector<std::string> after = catalogOf(edited);
+    std::set<std::string> seen;
+    std::vector<int> kills = {1, beforeWrites / 2, beforeWrites};
+    for (int k = beforeWrites + 1; k <= texts; ++k) {
+        kills.push_back(k);
+    }
+    for (const int killAt : kills) {
+        SCOPED_TRACE(killAt);
+        test::WriteBytes(m_path, card);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TDriveTable drives;
+            TCardState state;
+            int told = 0;
+            TCard writer(
+                drives, state,
+                [&](const std::string&) {
+                    if (++told == killAt + 1) {
+                        ::raise(SIGKILL);
+                    }
+                },
+                [](const std::string&) {});
+            state.CurrentCFDrive = static_cast<std::uint8_t>(drives.addPath(m_path));
+            writer.SelectCFDrive(state.CurrentCFDrive);
+            told = 0;
+            edit(writer);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const std::vector<std::uint8_t> now = cardBytes();
+        const std::vector<std::string> names = catalogOf(now);
+        EXPECT_TRUE(names == before || names == after) << ::testing::PrintToString(names);
+        seen.insert(names == before ? "before" : "after");
+        EXPECT_TRUE(std::equal(card.begin() + 2 * 20, card.begin() + 2 * 28, now.begin() + 2 * 20))
+            << "the mount table";
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"before", "after"}));
 }
 
 // On Linux drive 0 is mostly the system disk: a fixed disk is never written, whatever asks.

@@ -146,38 +146,47 @@ TEST(CliProgramTest, ACardAnotherProgramHoldsIsNotWritten) {
     EXPECT_EQ(cli(dir, {"card", "format", card, "4", "--yes"}).Status, 0);
 }
 
-// Two edits of one image at once: each either lands or is refused, and one that says it
-// landed did, for many pairs of processes started together.
+// Two edits of one image, or of one card volume, at once: each either lands or is refused
+// (the card's as in use, never as a volume to format), and one that says it landed did, for
+// many pairs of processes started together.
 TEST(CliProgramTest, TwoEditsAtOnceNeverLoseOne) {
     TempDir dir;
-    const std::string image = dir.write("BUSY.dsk", demo::DemoDisketteImage());
+    const std::string card = dir.write("BUSY.cf", demo::DemoCardImage());
     const std::string script =
-        "\"$0\" add \"$1\" \"$2\" --text & a=$!; \"$0\" add \"$1\" \"$3\" --text & b=$!; "
+        "\"$0\" add \"$1\" \"$2\" --text --yes & a=$!; "
+        "\"$0\" add \"$1\" \"$3\" --text --yes & b=$!; "
         "wait $a; echo $? > \"$4\"; wait $b; echo $? >> \"$4\"";
-    int landed = 0;
-    for (int pair = 0; pair < 12; ++pair) {
-        std::vector<std::string> names;
-        for (const char side : {'A', 'B'}) {
-            names.push_back(std::string(1, side) + std::to_string(pair));
-            test::WriteText(dir.file(names.back()), "LINE OF " + names.back() + "\n");
+    const std::string disk = dir.write("BUSY.dsk", demo::DemoDisketteImage());
+    for (const auto& [image, listing] :
+         {std::pair{disk, std::vector<std::string>{"catalog", disk}},
+          std::pair{card + ":1", std::vector<std::string>{"card", "catalog", card, "1"}}}) {
+        SCOPED_TRACE(image);
+        int landed = 0;
+        for (int pair = 0; pair < 10; ++pair) {
+            std::vector<std::string> names;
+            for (const char side : {'A', 'B'}) {
+                names.push_back(std::string(1, side) + std::to_string(pair));
+                test::WriteText(dir.file(names.back()), "LINE OF " + names.back() + "\n");
+            }
+            const std::string statuses = dir.file("statuses");
+            const ProgramResult both = run(dir, "/bin/sh",
+                                           {"-c", script, SW_CLI_PATH, image, dir.file(names[0]),
+                                            dir.file(names[1]), statuses});
+            ASSERT_EQ(both.Status, 0) << both.Err;
+            const std::string codes = test::ReadText(statuses);
+            const std::string catalog = cli(dir, listing).Out;
+            for (std::size_t k = 0; k < 2; ++k) {
+                const bool succeeded = codes.substr(2 * k, 1) == "0";
+                landed += succeeded ? 1 : 0;
+                EXPECT_EQ(catalog.find(names[k] + " ") != std::string::npos, succeeded)
+                    << names[k] << " exit " << codes.substr(2 * k, 1) << "\n"
+                    << catalog << both.Err;
+            }
+            EXPECT_EQ(both.Err.find("format"), std::string::npos) << both.Err;
+            EXPECT_EQ(cli(dir, {"check", image}).Status, 0);
         }
-        const std::string statuses = dir.file("statuses");
-        const ProgramResult both = run(
-            dir, "/bin/sh",
-            {"-c", script, SW_CLI_PATH, image, dir.file(names[0]), dir.file(names[1]), statuses});
-        ASSERT_EQ(both.Status, 0) << both.Err;
-        const std::string codes = test::ReadText(statuses);
-        const std::string catalog = cli(dir, {"catalog", image}).Out;
-        for (std::size_t k = 0; k < 2; ++k) {
-            const bool succeeded = codes.substr(2 * k, 1) == "0";
-            landed += succeeded ? 1 : 0;
-            EXPECT_EQ(catalog.find(names[k] + " ") != std::string::npos, succeeded)
-                << names[k] << " exit " << codes.substr(2 * k, 1) << "\n"
-                << catalog << both.Err;
-        }
-        EXPECT_EQ(cli(dir, {"check", image}).Status, 0);
+        EXPECT_GE(landed, 10);
     }
-    EXPECT_GE(landed, 12);
 }
 
 // An image another program holds locked is not edited; the refusal names who holds it.
