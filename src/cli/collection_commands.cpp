@@ -5,11 +5,17 @@
 #include <chrono>
 #include <iostream>
 
+#include <filesystem>
+
+#include "cli/text_edge.h"
 #include "collection/collection.h"
+#include "model/io_error.h"
 
 namespace sw::cli {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string databaseOf(const TCollectionArguments& a) {
     return a.Database.empty() ? DefaultCollectionPath() : a.Database;
@@ -82,15 +88,25 @@ int indexFolders(const TCollectionArguments& a, std::ostream& out, std::ostream&
 int findFiles(const TCollectionArguments& a, std::ostream& out, std::ostream& err) {
     std::vector<TFoundFile> found;
     try {
+        // A database named that does not exist is a mistake, not an empty collection; the
+        // user's own is made on first use.
+        std::error_code missing;
+        if (!a.Database.empty() && !fs::exists(a.Database, missing)) {
+            throw TIoError(a.Database, "no such collection (index a folder into it first)");
+        }
+        const std::string words = a.Query ? a.Words : WordsAsQuery(a.Words);
+        if (!a.Words.empty() && words.empty()) {
+            throw TCollectionError("\"" + a.Words + "\" holds no word to look for");
+        }
         TCollection collection(databaseOf(a));
-        found = collection.find(a.Pattern, a.Words, 0, false);
+        found = collection.find(a.Pattern, words, 0, false);
     } catch (const std::exception& error) {
         err << "sectorwise-cli: " << error.what() << "\n";
         return 2;
     }
     for (const TFoundFile& file : found) {
-        out << file.Source << "\t" << file.Name << "\t" << file.Type << "\t" << file.Sectors
-            << "\n";
+        out << ControlsPictured(file.Source) << "\t" << ControlsPictured(file.Name) << "\t"
+            << file.Type << "\t" << file.Sectors << "\n";
     }
     return found.empty() ? 1 : 0;
 }
@@ -115,7 +131,10 @@ void AddCollectionCommands(CLI::App& app, TCollectionArguments& a, std::function
         "find", "Find TI files in the index by name and by words of their text; exit 1 if none");
     find->add_option("PATTERN", a.Pattern, "TI name pattern, ignoring case (LETTER, prog0*, *)");
     find->add_option("--text", a.Words,
-                     "Words that must occur in the file's rendered text (\"a phrase\", a OR b)");
+                     "Words that must all occur in the file's rendered text, each as written "
+                     "(TI-WRITER, DSK1.LOAD, \"a phrase\")");
+    find->add_flag("--query", a.Query,
+                   "Take --text as the full-text query language instead (a OR b, NOT c, pre*)");
     find->add_option("--db", a.Database, "Index file (default: " + DefaultCollectionPath() + ")");
     find->callback([&] { command = [&] { return findFiles(a, out, err); }; });
 }

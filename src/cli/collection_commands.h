@@ -12,6 +12,7 @@ struct TCollectionArguments {
     std::vector<std::string> Folders;
     std::string Pattern;
     std::string Words;
+    bool Query = false;  // Words are the full-text query language, not plain words
     std::string Database;
 };
 

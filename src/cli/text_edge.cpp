@@ -98,4 +98,21 @@ void PrintCatalog(const TTIDisk& disk, std::ostream& out) {
     }
 }
 
+std::string ControlsPictured(const std::string& utf8) {
+    std::string shown;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            // U+2400 + the byte (U+2421 for DEL), three bytes of UTF-8.
+            const char32_t picture = byte == 0x7F ? 0x2421 : 0x2400 + byte;
+            shown += static_cast<char>(0xE0 | (picture >> 12));
+            shown += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+            shown += static_cast<char>(0x80 | (picture & 0x3F));
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
 }  // namespace sw::cli

@@ -30,4 +30,8 @@ void PrintInfo(const TTIDisk& disk, std::ostream& out);
 // of a short image has a sixth cell saying so.
 void PrintCatalog(const TTIDisk& disk, std::ostream& out);
 
+// UTF-8 text (a PC path, a name the index keeps) with its control characters as their
+// pictures, so that a name holding a line end stays on its line of the output.
+std::string ControlsPictured(const std::string& utf8);
+
 }  // namespace sw::cli

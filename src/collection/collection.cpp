@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -1005,6 +1006,52 @@ void RefreshCollectionEntry(const std::string& path, int volume,
             warn(std::string("the collection's index was not updated: ") + failure.what());
         }
     }
+}
+
+std::string WordsAsQuery(const std::string& words) {
+    std::vector<std::string> terms;
+    for (std::size_t at = 0; at < words.size();) {
+        if (std::isspace(static_cast<unsigned char>(words[at])) != 0) {
+            ++at;
+            continue;
+        }
+        std::size_t end = 0;
+        std::string term;
+        if (words[at] == '"') {
+            end = words.find('"', at + 1);
+            term =
+                words.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+            end = end == std::string::npos ? words.size() : end + 1;
+        } else {
+            end = at;
+            while (end < words.size() &&
+                   std::isspace(static_cast<unsigned char>(words[end])) == 0) {
+                ++end;
+            }
+            term = words.substr(at, end - at);
+        }
+        at = end;
+        if (std::none_of(term.begin(), term.end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+                       static_cast<unsigned char>(c) >= 0x80;
+            })) {
+            continue;
+        }
+        std::string quoted = "\"";
+        for (const char c : term) {
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        }
+        terms.push_back(quoted + "\"");
+    }
+    if (terms.size() > kMostQueryWords) {
+        throw TCollectionError("too many words to look for (" + std::to_string(terms.size()) +
+                               "; at most " + std::to_string(kMostQueryWords) + ")");
+    }
+    std::string query;
+    for (const std::string& term : terms) {
+        query += (query.empty() ? "" : " ") + term;
+    }
+    return query;
 }
 
 }  // namespace sw

@@ -125,4 +125,12 @@ void RefreshCollectionEntry(const std::string& path, int volume,
                             const std::function<void(const std::string&)>& warn,
                             const std::string& database = DefaultCollectionPath());
 
+// The full-text query that finds the words a person typed, each taken as it is written
+// ("TI-WRITER", "DSK1.LOAD", "3.14", "don't"): every word, and every "phrase in quotation
+// marks", a quoted term that must occur. Words with no letter or digit (a lone "*") are left
+// out; what is left of an unclosed quotation mark is one phrase. At most kMostQueryWords
+// words, else TCollectionError.
+inline constexpr std::size_t kMostQueryWords = 64;
+std::string WordsAsQuery(const std::string& words);
+
 }  // namespace sw
