@@ -57,8 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    // Where no file shares a sector with another or with the diskette's own records, the
-    // bitmap, the sector counts and the index come out true.
+    // Where no file shares a sector with another or with the diskette's own records, and no
+    // damaged chain may own sectors no chain names (repair then keeps them and the counts),
+    // the bitmap, the sector counts and the index come out true.
+    for (const std::string& change : changes) {
+        if (change.rfind("left marked used: ", 0) == 0 ||
+            change.rfind("left as it is: the sector count of ", 0) == 0) {
+            return 0;
+        }
+    }
     for (const sw::TFinding& finding : before.Findings) {
         if (finding.Kind == sw::TFindingKind::Shared ||
             finding.Kind == sw::TFindingKind::BadIndex ||

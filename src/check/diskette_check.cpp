@@ -533,8 +533,13 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
     if (!kept.empty()) {
         changes.push_back(
             "left marked used: " + sectorWord(kept.size()) + " " + SectorRangesText(kept) +
-            " (no file's chain names them, but the damaged chain of " + joined(damaged, ", ") +
-            " may: they may hold its data; extract it before freeing them)");
+            (damaged.size() == 1
+                 ? " (no file's chain names them, but the damaged chain of " + damaged.front() +
+                       " may: they may hold its data; extract it before freeing them)"
+                 : " (no file's chain names them, but the damaged chains of " +
+                       joined(damaged, ", ") +
+                       " may: they may hold their data; extract those files before freeing "
+                       "them)"));
     }
     // The index in name order, when every entry names a record of its own.
     if (bitmapShared) {
