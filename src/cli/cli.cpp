@@ -429,7 +429,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         err << "sectorwise-cli: " << error.what() << "\n";
         status = 1;
     }
-    return outputWritten(out, err) ? status : 1;
+    // Where status 1 is an answer (find: none found; check: problems found), output that
+    // could not be written is the commands' error, 2.
+    const bool answers = app.got_subcommand("find") || app.got_subcommand("check");
+    return outputWritten(out, err) ? status : answers ? 2 : 1;
 }
 
 }  // namespace sw::cli

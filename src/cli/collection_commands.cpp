@@ -98,7 +98,10 @@ int findFiles(const TCollectionArguments& a, std::ostream& out, std::ostream& er
         if (!a.Words.empty() && words.empty()) {
             throw TCollectionError("\"" + a.Words + "\" holds no word to look for");
         }
-        TCollection collection(databaseOf(a));
+        if (!fs::exists(databaseOf(a), missing)) {
+            return 1;  // nothing indexed yet
+        }
+        TCollection collection(databaseOf(a), TCollection::TOpening::ReadOnly);
         found = collection.find(a.Pattern, words, 0, false);
     } catch (const std::exception& error) {
         err << "sectorwise-cli: " << error.what() << "\n";

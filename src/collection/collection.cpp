@@ -1,5 +1,9 @@
 #include "collection/collection.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -533,7 +537,7 @@ public:
     void counted() {
         if (++m_inBatch == kSourcesABatch) {
             runSql(m_db, "COMMIT", "the collection's database");
-            runSql(m_db, "BEGIN", "the collection's database");
+            runSql(m_db, "BEGIN IMMEDIATE", "the collection's database");
             m_inBatch = 0;
         }
     }
@@ -584,13 +588,15 @@ std::string DefaultCollectionPath() {
         .string();
 }
 
-TCollection::TCollection(const std::string& path) : m_path(path) {
+TCollection::TCollection(const std::string& path, TOpening opening) : m_path(path) {
     std::error_code ignored;
-    if (const fs::path folder = fs::path(path).parent_path(); !folder.empty()) {
+    const bool reading = opening == TOpening::ReadOnly;
+    if (const fs::path folder = fs::path(path).parent_path(); !folder.empty() && !reading) {
         fs::create_directories(folder, ignored);
     }
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &m_db,
+                        reading ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
         const std::string reason = m_db != nullptr ? sqlite3_errmsg(m_db) : "cannot be opened";
         sqlite3_close(m_db);
         throw TIoError(path, reason);
@@ -599,18 +605,44 @@ TCollection::TCollection(const std::string& path) : m_path(path) {
         // Another program (or the window's indexing) may be writing: wait for it a while, and
         // let readers read while it writes.
         sqlite3_busy_timeout(m_db, 10000);
-        execute("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
         long long version = 0;
         {
             TStatement asked(m_db, "PRAGMA user_version");
             asked.step();
             version = asked.integer(0);
         }
+        if (reading) {
+            if (version != kSchemaVersion) {
+                throw TCollectionError(path +
+                                       " was made by another version of Sectorwise; "
+                                       "index its folders again to use it");
+            }
+            return;
+        }
+        execute("PRAGMA foreign_keys = ON; PRAGMA synchronous = NORMAL;");
         if (version != kSchemaVersion) {
-            // The log mode stays with the database file once set.
-            execute("PRAGMA journal_mode = WAL;");
-            execute(std::string("BEGIN;") + kOldTables + kSchema +
-                    "PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;");
+            // Another program may be making it at the same time: the tables are made in a
+            // transaction that waits for the other's, and only when it has not made them.
+            execute("BEGIN IMMEDIATE");
+            try {
+                long long made = 0;
+                {
+                    TStatement again(m_db, "PRAGMA user_version");
+                    again.step();
+                    made = again.integer(0);
+                }
+                if (made != kSchemaVersion) {
+                    execute(kOldTables + std::string(kSchema) +
+                            "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";");
+                }
+                execute("COMMIT");
+            } catch (...) {
+                rollback();
+                throw;
+            }
+            // The log mode stays with the database file once set; while another program has
+            // it open it cannot change, and that program's opening sets it.
+            sqlite3_exec(m_db, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr);
         }
     } catch (...) {
         sqlite3_close(m_db);
@@ -625,6 +657,14 @@ TCollection::~TCollection() {
 
 void TCollection::execute(const std::string& sql) {
     runSql(m_db, sql, m_path);
+}
+
+void TCollection::rollback() {
+    // A failed write (a full disk) may have ended the transaction already: the failure that
+    // did is what the caller is told, not that there was nothing to roll back.
+    if (sqlite3_get_autocommit(m_db) == 0) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
 }
 
 std::vector<std::string> TCollection::folders() {
@@ -642,7 +682,7 @@ void TCollection::addFolder(const std::string& folder) {
 
 void TCollection::removeFolder(const std::string& folder) {
     const std::string gone = normal(folder);
-    execute("BEGIN");
+    execute("BEGIN IMMEDIATE");
     try {
         TStatement(m_db, "DELETE FROM folders WHERE path = ?").bind(1, gone).run();
         const std::vector<std::string> kept = folders();
@@ -663,7 +703,7 @@ void TCollection::removeFolder(const std::string& folder) {
         }
         execute("COMMIT");
     } catch (...) {
-        execute("ROLLBACK");
+        rollback();
         throw;
     }
 }
@@ -783,9 +823,24 @@ TIndexCounts TCollection::index(const std::vector<std::string>& folders, const T
     }
     bool complete = true;
     const std::vector<TCandidate> candidates = walk(walked, counts, watch, complete);
+    // One index run at a time: two would each take a file for new and add it twice.
+    const int lock = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock);
+        throw TCollectionError("another index of " + m_path +
+                               " is running; try again when it is done");
+    }
+    const struct TUnlock {
+        int Fd;
+        ~TUnlock() {
+            if (Fd >= 0) {
+                ::close(Fd);
+            }
+        }
+    } unlock{lock};
     const auto cancelled = [&watch] { return watch.Cancel != nullptr && watch.Cancel->load(); };
     TIndexWriter writer(m_db);
-    execute("BEGIN");
+    execute("BEGIN IMMEDIATE");
     try {
         for (const std::string& folder : walked) {
             addFolder(folder);
@@ -863,7 +918,7 @@ TIndexCounts TCollection::index(const std::vector<std::string>& folders, const T
         }
         execute("COMMIT");
     } catch (...) {
-        execute("ROLLBACK");
+        rollback();
         throw;
     }
     return counts;
@@ -875,7 +930,7 @@ bool TCollection::refresh(const std::string& path, int volume) {
         return false;
     }
     TIndexWriter writer(m_db);
-    execute("BEGIN");
+    execute("BEGIN IMMEDIATE");
     try {
         TCandidate file;
         const bool there = lookAt(kept, file);
@@ -902,7 +957,7 @@ bool TCollection::refresh(const std::string& path, int volume) {
         }
         execute("COMMIT");
     } catch (...) {
-        execute("ROLLBACK");
+        rollback();
         throw;
     }
     return true;

@@ -76,8 +76,12 @@ std::string DefaultCollectionPath();
 // screens of a FORTH diskette, with its screens file), in a full-text table.
 class TCollection {
 public:
-    // Opens or makes the database at `path` (its folder made when missing).
-    explicit TCollection(const std::string& path);
+    // How a collection is opened: to index and refresh (made when missing), or only to find
+    // in (it must exist, and may be one the user may not write to).
+    enum class TOpening { ReadWrite, ReadOnly };
+    // Opens or makes the database at `path` (its folder made when missing); read-only, opens
+    // it as it is.
+    explicit TCollection(const std::string& path, TOpening opening = TOpening::ReadWrite);
     ~TCollection();
     TCollection(const TCollection&) = delete;
     TCollection& operator=(const TCollection&) = delete;
@@ -87,7 +91,9 @@ public:
     // read again, gone ones dropped. Symbolic links to folders are not followed (no loops);
     // FIFOs and devices are never opened. Each batch of sources is written in one
     // transaction: a run cut off keeps what it wrote whole and the rest as it was. A
-    // cancelled run keeps what it finished and drops nothing.
+    // cancelled run keeps what it finished and drops nothing. Another index run of the same
+    // collection at the time is refused with TCollectionError ("another index ... is
+    // running"); a failed write (a full disk) is told as the database tells it.
     TIndexCounts index(const std::vector<std::string>& folders, const TIndexWatch& watch = {});
     // The folders of the collection, in name order.
     std::vector<std::string> folders();
@@ -111,6 +117,8 @@ public:
 private:
     struct TQueries;
     void execute(const std::string& sql);
+    // Rolls back the transaction still open, if a failure left one.
+    void rollback();
     bool covered(const std::string& path);
     sqlite3* m_db = nullptr;
     std::string m_path;

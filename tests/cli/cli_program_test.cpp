@@ -209,6 +209,41 @@ TEST(CliProgramTest, AnImageAnotherProgramIsEditingIsNotWritten) {
     EXPECT_FALSE(std::filesystem::exists(left));
 }
 
+// Two index runs of one collection at once: the second is told that another runs, never a
+// constraint of the database; what finds cannot write is an error, not "none found".
+TEST(CliProgramTest, TwoIndexRunsAtOnceAndAFindThatCannotWrite) {
+    TempDir dir;
+    const std::string folder = dir.file("disks");
+    std::filesystem::create_directories(folder);
+    for (int n = 0; n < 20; ++n) {
+        dir.write("disks/d" + std::to_string(n) + ".dsk", demo::DemoDisketteImage());
+    }
+    const std::string db = dir.file("index.sqlite");
+    const std::string script =
+        "\"$0\" index \"$1\" --db \"$2\" 2>\"$3.a\" & a=$!; "
+        "\"$0\" index \"$1\" --db \"$2\" 2>\"$3.b\" & b=$!; "
+        "wait $a; echo $? > \"$3\"; wait $b; echo $? >> \"$3\"";
+    for (int round = 0; round < 5; ++round) {
+        std::filesystem::remove(db);
+        const std::string statuses = dir.file("statuses");
+        ASSERT_EQ(run(dir, "/bin/sh", {"-c", script, SW_CLI_PATH, folder, db, statuses}).Status, 0);
+        const std::string codes = test::ReadText(statuses);
+        for (const char* side : {".a", ".b"}) {
+            const std::string err = test::ReadText(statuses + side);
+            EXPECT_EQ(err.find("UNIQUE"), std::string::npos) << err;
+            EXPECT_TRUE(err.empty() || err.find("another index of") != std::string::npos) << err;
+        }
+        EXPECT_NE(codes.find('0'), std::string::npos) << codes;
+        const ProgramResult found = cli(dir, {"find", "HELLO", "--db", db});
+        EXPECT_EQ(std::count(found.Out.begin(), found.Out.end(), '\n'), 20) << found.Out;
+    }
+    const ProgramResult full =
+        run(dir, SW_CLI_PATH, {"find", "HELLO", "--db", db}, true, "/dev/full");
+    EXPECT_EQ(full.Status, 2);
+    EXPECT_NE(full.Err.find("standard output could not be written"), std::string::npos) << full.Err;
+    EXPECT_EQ(cli(dir, {"find", "NOSUCH", "--db", db}).Status, 1);
+}
+
 TEST(CliProgramTest, BasicListsQuotationMarksDoubled) {
     TempDir dir;
     using namespace basic_token;
