@@ -717,45 +717,64 @@ bool TCollection::covered(const std::string& path) {
 namespace {
 
 // The PC files under the folders (kept as the index keeps paths, so that the paths the walk
-// yields, the folder's with names added, are in that form too), and what it passed over.
-// `complete` turns false when an error ended the walk of a folder early: the walk cannot go
-// on past it, and the files it did not reach are not known to be gone.
+// yields, the folder's with names added, are in that form too), and what it passed over. A
+// folder below them that cannot be read (no permission, too many open files) is named in a
+// warning and goes into `unreached`: the files under it are not looked at, and none of them
+// is taken for gone.
 std::vector<TCandidate> walk(const std::vector<std::string>& folders, TIndexCounts& counts,
-                             const TIndexWatch& watch, bool& complete) {
+                             const TIndexWatch& watch, std::vector<std::string>& unreached) {
     std::vector<TCandidate> found;
-    for (const std::string& folder : folders) {
-        std::error_code error;
-        fs::recursive_directory_iterator at(folder, fs::directory_options::skip_permission_denied,
-                                            error);
-        if (error) {
-            throw TIoError(folder, error.message());
+    const auto missed = [&](const fs::path& folder, const std::error_code& error) {
+        unreached.push_back(folder.string());
+        if (watch.Warn) {
+            watch.Warn(folder.string() + ": " + error.message() +
+                       "; the files under it were not looked at, and none is taken for gone");
         }
-        for (; at != fs::recursive_directory_iterator(); at.increment(error)) {
-            if (watch.Cancel != nullptr && watch.Cancel->load()) {
-                return found;
+    };
+    for (const std::string& folder : folders) {
+        std::vector<fs::path> pending = {fs::path(folder)};
+        while (!pending.empty()) {
+            const fs::path at = pending.back();
+            pending.pop_back();
+            std::error_code error;
+            fs::directory_iterator entries(at, error);
+            if (error && at == fs::path(folder)) {
+                throw TIoError(folder, error.message());
             }
-            if (at->is_directory(error) && !error) {
-                continue;  // a folder, or a link to one (which is not followed)
-            }
-            error.clear();
-            if (IsReplacingTemporaryName(at->path().filename().string())) {
-                continue;  // a writer's file that is not yet, or never became, an image
-            }
-            TCandidate file;
-            if (!lookAt(at->path().string(), file) || file.Size == 0) {
-                ++counts.Skipped;  // FIFOs and devices are never opened
+            if (error) {
+                missed(at, error);
                 continue;
             }
-            found.push_back(std::move(file));
-        }
-        // A failed step leaves the iterator at its end.
-        if (error) {
-            complete = false;
-            if (watch.Warn) {
-                watch.Warn(folder + ": " + error.message() +
-                           "; the files past that point were not looked at, and none is taken "
-                           "for gone");
+            std::vector<fs::path> below;
+            for (; entries != fs::directory_iterator(); entries.increment(error)) {
+                if (watch.Cancel != nullptr && watch.Cancel->load()) {
+                    return found;
+                }
+                std::error_code kind;
+                if (entries->is_directory(kind) && !kind) {
+                    // A folder is walked; a link to one is not followed (no loops).
+                    if (!entries->is_symlink(kind)) {
+                        below.push_back(entries->path());
+                    }
+                    continue;
+                }
+                if (IsReplacingTemporaryName(entries->path().filename().string())) {
+                    continue;  // a writer's file that is not yet, or never became, an image
+                }
+                TCandidate file;
+                if (!lookAt(entries->path().string(), file) || file.Size == 0) {
+                    ++counts.Skipped;  // FIFOs and devices are never opened
+                    continue;
+                }
+                found.push_back(std::move(file));
             }
+            // A failed step leaves the iterator at its end: the rest of the folder is unknown.
+            if (error) {
+                missed(at, error);
+            }
+            // Subfolders in name order, the first walked first.
+            std::sort(below.rbegin(), below.rend());
+            pending.insert(pending.end(), below.begin(), below.end());
         }
     }
     return found;
@@ -821,8 +840,8 @@ TIndexCounts TCollection::index(const std::vector<std::string>& folders, const T
         }
         walked.push_back(normal(folder));
     }
-    bool complete = true;
-    const std::vector<TCandidate> candidates = walk(walked, counts, watch, complete);
+    std::vector<std::string> unreached;
+    const std::vector<TCandidate> candidates = walk(walked, counts, watch, unreached);
     // One index run at a time: two would each take a file for new and add it twice.
     const int lock = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
@@ -905,12 +924,15 @@ TIndexCounts TCollection::index(const std::vector<std::string>& folders, const T
         if (!counts.Cancelled && watch.Progress) {
             watch.Progress(candidates.size(), candidates.size(), {});
         }
-        // PC files under these folders that a whole walk, not cancelled, did not find are gone.
-        if (!counts.Cancelled && complete) {
+        // PC files under these folders that a walk, not cancelled, did not find are gone; not
+        // those under a folder it could not read.
+        if (!counts.Cancelled) {
             for (const auto& [path, was] : known) {
-                if (std::any_of(walked.begin(), walked.end(), [&path = path](const std::string& f) {
-                        return isUnder(path, f);
-                    })) {
+                const auto under = [&path = path](const std::string& f) {
+                    return isUnder(path, f);
+                };
+                if (std::any_of(walked.begin(), walked.end(), under) &&
+                    std::none_of(unreached.begin(), unreached.end(), under)) {
                     writer.drop(was.Id);
                     ++counts.Removed;
                 }

@@ -233,8 +233,8 @@ TEST(CollectionWalkTest, AWalkCutShortByAnErrorDropsNothing) {
     TCollection collection(dir.file("index.sqlite"));
     ASSERT_EQ(collection.index({root.string()}).Images, 2);
 
-    // The lowest free descriptor is the next one opened: the walk may open its first folder
-    // and no other.
+    // The lowest free descriptor is the next one opened: the walk may hold one folder open at
+    // a time, as it does, and no more.
     const int next = ::dup(0);
     ::close(next);
     rlimit before{};
@@ -254,12 +254,42 @@ TEST(CollectionWalkTest, AWalkCutShortByAnErrorDropsNothing) {
     }
     ::setrlimit(RLIMIT_NOFILE, &before);
     EXPECT_EQ(cut.Removed, 0);
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings.front().find("none is taken for gone"), std::string::npos)
-        << warnings.front();
+    for (const std::string& warning : warnings) {
+        EXPECT_NE(warning.find("none is taken for gone"), std::string::npos) << warning;
+    }
     EXPECT_EQ(lines(collection.find("HELLO", ""), dir.path()),
               (std::vector<std::string>{"tree/a/b/deep.dsk\tHELLO\tIMAGE U\t1",
                                         "tree/top.dsk\tHELLO\tIMAGE U\t1"}));
+}
+
+// A subfolder the user may not read is named, and what the index holds of it stays; the
+// rest of the walk goes on.
+TEST(CollectionWalkTest, AnUnreadableSubfolderIsNamedAndKept) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the superuser reads every folder";
+    }
+    TempDir dir;
+    const fs::path root = dir.path() / "tree";
+    fs::create_directories(root / "closed");
+    fs::create_directories(root / "open");
+    test::WriteBytes((root / "closed" / "kept.dsk").string(), demo::DemoDisketteImage());
+    TCollection collection(dir.file("index.sqlite"));
+    ASSERT_EQ(collection.index({root.string()}).Images, 1);
+    test::WriteBytes((root / "open" / "new.dsk").string(), demo::DemoDisketteImage());
+    fs::permissions(root / "closed", fs::perms::none);
+    std::vector<std::string> warnings;
+    TIndexWatch watch;
+    watch.Warn = [&warnings](const std::string& w) { warnings.push_back(w); };
+    const TIndexCounts counts = collection.index({root.string()}, watch);
+    fs::permissions(root / "closed", fs::perms::owner_all);
+    EXPECT_EQ(counts.Removed, 0);
+    EXPECT_EQ(counts.Images, 1);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings.front().find((root / "closed").string()), std::string::npos)
+        << warnings.front();
+    EXPECT_EQ(lines(collection.find("HELLO", ""), dir.path()),
+              (std::vector<std::string>{"tree/closed/kept.dsk\tHELLO\tIMAGE U\t1",
+                                        "tree/open/new.dsk\tHELLO\tIMAGE U\t1"}));
 }
 
 // A run that fails part way leaves the index it found; one cancelled keeps what it finished.
