@@ -103,6 +103,7 @@ std::shared_ptr<void> TImageFileStore::hold() {
 }
 
 std::vector<std::uint8_t> TImageFileStore::read() {
+    CompleteInterruptedWrite(m_path);
     // Opening the source says what kind of file it is; a sector dump is then read as it is,
     // and only a container is loaded through its decoded sectors.
     const std::unique_ptr<TSectorSource> source = OpenImageSource(m_path);

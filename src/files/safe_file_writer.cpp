@@ -84,12 +84,12 @@ void writeInPlace(const std::string& path, const fs::path& target,
 
 // A new, uniquely named file beside `target`, created by us alone, with `mode`.
 int createTemporaryBeside(const std::string& path, const fs::path& target, mode_t mode,
-                          fs::path& temporary) {
+                          fs::path& temporary, const char* suffix = ".tmp") {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = target;
-        temporary += ".sw-" + std::to_string(random() % 1000000000) + ".tmp";
+        temporary += ".sw-" + std::to_string(random() % 1000000000) + suffix;
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             return fd;
@@ -125,6 +125,91 @@ void flushFolder(const fs::path& folder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Copies `bytes` over the file open as `fd` in place, and on to the disk.
+bool overwrite(int fd, std::span<const std::uint8_t> bytes) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes) &&
+           ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+}
+
+// A file with other hard links is written in place, so that every name keeps seeing it: the
+// new bytes go first to a journal beside it ("NAME.sw-NNNN.journal", held locked and on the
+// disk), then over the file, then the journal goes. Cut off between, the journal holds the
+// whole new file, and the next edit puts it in place (CompleteInterruptedWrite).
+void writeThroughLinks(const std::string& path, const fs::path& target,
+                       std::span<const std::uint8_t> bytes) {
+    fs::path journal;
+    const int log = createTemporaryBeside(path, target, 0600, journal, ".journal");
+    ::flock(log, LOCK_EX | LOCK_NB);
+    const bool logged = writeAll(log, bytes) && ::fsync(log) == 0;
+    const int logError = errno;
+    if (!logged) {
+        ::close(log);
+        std::error_code ignored;
+        fs::remove(journal, ignored);
+        fail(path, logError);
+    }
+    flushFolder(folderOf(target));
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool written = fd >= 0 && overwrite(fd, bytes);
+    const int error = errno;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!written) {
+        ::close(log);  // the journal stays: the next edit completes the write from it
+        fail(path, error);
+    }
+    std::error_code ignored;
+    fs::remove(journal, ignored);
+    ::close(log);
+    flushFolder(folderOf(target));
+}
+
+}  // namespace
+
+void CompleteInterruptedWrite(const std::string& path) {
+    std::error_code error;
+    const fs::path target = followLinks(path);
+    const std::string prefix = target.filename().string() + ".sw-";
+    for (fs::directory_iterator at(folderOf(target), error);
+         !error && at != fs::directory_iterator(); at.increment(error)) {
+        const std::string name = at->path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || !name.ends_with(".journal")) {
+            continue;
+        }
+        const int log = ::open(at->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (log < 0) {
+            continue;
+        }
+        // Only a file last written when its journal was, by the write cut off: one changed
+        // later (by another program) keeps that change, and the journal stays for the user.
+        struct stat logged {};
+        struct stat now {};
+        const bool same = ::fstat(log, &logged) == 0 && ::stat(target.c_str(), &now) == 0 &&
+                          now.st_mtim.tv_sec <= logged.st_mtim.tv_sec + 2;
+        if (same && ::flock(log, LOCK_EX | LOCK_NB) == 0) {
+            std::vector<std::uint8_t> bytes;
+            std::uint8_t block[65536];
+            ssize_t got = 0;
+            while ((got = ::read(log, block, sizeof block)) > 0) {
+                bytes.insert(bytes.end(), block, block + got);
+            }
+            const int fd = got == 0 ? ::open(target.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+            if (fd >= 0 && overwrite(fd, bytes)) {
+                std::error_code ignored;
+                fs::remove(at->path(), ignored);
+                flushFolder(folderOf(target));
+            }
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        ::close(log);
+    }
+}
 
 void TFolderFlushes::flush() {
     for (const fs::path& folder : m_folders) {
@@ -206,6 +291,10 @@ void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
         writeInPlace(path, target, bytes);
         return;
     }
+    if (S_ISREG(existing.st_mode) && existing.st_nlink > 1) {
+        writeThroughLinks(path, target, bytes);
+        return;
+    }
     ReplaceFileBy(
         path,
         [&path, bytes](const std::string& temporary) {
@@ -228,11 +317,12 @@ void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
 
 bool IsReplacingTemporaryName(const std::string& name) {
     const std::size_t mark = name.rfind(".sw-");
-    if (mark == std::string::npos || mark == 0 || !name.ends_with(".tmp")) {
+    const std::size_t suffix = name.ends_with(".tmp") ? 4 : name.ends_with(".journal") ? 8 : 0;
+    if (mark == std::string::npos || mark == 0 || suffix == 0) {
         return false;
     }
     const std::size_t digits = mark + 4;
-    const std::size_t end = name.size() - 4;
+    const std::size_t end = name.size() - suffix;
     return end > digits && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(digits),
                                        name.begin() + static_cast<std::ptrdiff_t>(end),
                                        [](char c) { return c >= '0' && c <= '9'; });
@@ -246,7 +336,7 @@ void RemoveStaleTemporaries(const std::string& path) {
          !error && at != fs::directory_iterator(); at.increment(error)) {
         const std::string name = at->path().filename().string();
         if (name.rfind(prefix, 0) != 0 || !IsReplacingTemporaryName(name) ||
-            name.find('.', prefix.size()) != name.size() - 4) {
+            !name.ends_with(".tmp") || name.find('.', prefix.size()) != name.size() - 4) {
             continue;
         }
         const int fd = ::open(at->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

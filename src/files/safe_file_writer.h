@@ -32,7 +32,9 @@ private:
 // symbolic link, the link itself kept) with that file's permissions and, where the system
 // allows, its owner; the folder is flushed after. A failure never leaves a half-written file
 // nor destroys the file the user had. A device or named pipe cannot be replaced: it is
-// written to as it is (a pipe without a reader is refused at once). Throws TIoError naming
+// written to as it is (a pipe without a reader is refused at once). A file with other hard
+// links is written in place through a journal, so that every name keeps seeing it
+// (CompleteInterruptedWrite finishes one cut off). Throws TIoError naming
 // `path` on failure; a folder that may not be written to is named plainly. With `flushes`,
 // the folder is flushed by it instead.
 void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes,
@@ -45,9 +47,16 @@ void ReplaceFileBy(const std::string& path,
                    const std::function<void(const std::string& temporary)>& write,
                    TFolderFlushes* flushes = nullptr);
 
-// Whether `name` (a file name, no folder) is one of the temporary files WriteFileReplacing
-// writes beside the file it replaces: "NAME.sw-123456789.tmp".
+// Whether `name` (a file name, no folder) is one of the files WriteFileReplacing writes beside
+// the file it replaces: "NAME.sw-123456789.tmp", or a journal "NAME.sw-123456789.journal".
 bool IsReplacingTemporaryName(const std::string& name);
+
+// Puts in place the write of `path` a writer was cut off in: a file with other hard links is
+// written in place through a journal beside it, and a journal no writer holds is the whole
+// new file, copied over `path` and then removed, unless `path` was written since (by another
+// program: that change stays, and so does the journal). Never throws; called before an edit
+// reads.
+void CompleteInterruptedWrite(const std::string& path);
 
 // Removes the temporary files a writer of `path` left when it was killed before it renamed
 // them: those beside it named for it that no writer holds (each writer holds its own locked

@@ -152,9 +152,9 @@ TEST(ReplaceFileByTest, AWriterThatFailsChangesNothing) {
 TEST(StaleTemporaryTest, OnlyUnheldTemporariesOfTheFileAreRemoved) {
     for (const auto& [name, temporary] :
          {std::pair{"DEMO.dsk.sw-123456789.tmp", true}, std::pair{"a.sw-1.tmp", true},
-          std::pair{"DEMO.dsk.sw-.tmp", false}, std::pair{"DEMO.dsk.sw-12a.tmp", false},
-          std::pair{".sw-1.tmp", false}, std::pair{"DEMO.dsk.tmp", false},
-          std::pair{"DEMO.dsk", false}}) {
+          std::pair{"DEMO.dsk.sw-42.journal", true}, std::pair{"DEMO.dsk.sw-.tmp", false},
+          std::pair{"DEMO.dsk.sw-12a.tmp", false}, std::pair{".sw-1.tmp", false},
+          std::pair{"DEMO.dsk.tmp", false}, std::pair{"DEMO.dsk", false}}) {
         EXPECT_EQ(IsReplacingTemporaryName(name), temporary) << name;
     }
     TempDir dir;
@@ -173,6 +173,47 @@ TEST(StaleTemporaryTest, OnlyUnheldTemporariesOfTheFileAreRemoved) {
     EXPECT_TRUE(std::filesystem::exists(other));
     EXPECT_TRUE(std::filesystem::exists(longer));
     EXPECT_TRUE(std::filesystem::exists(image));
+}
+
+// A file with another hard link is written in place: both names see the new bytes. A write
+// cut off after its journal was made is completed from the journal, which then goes; a
+// journal another writer holds is left to it.
+TEST(WriteFileReplacingTest, AHardLinkedFileIsWrittenThroughItsLinks) {
+    TempDir dir;
+    const std::string file = dir.write("DEMO.dsk", std::vector<std::uint8_t>(600, 1));
+    const std::string other = dir.file("OTHER.dsk");
+    ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+    const std::vector<std::uint8_t> fresh(700, 2);
+    WriteFileReplacing(file, fresh);
+    EXPECT_EQ(test::ReadBytes(other), fresh);
+    EXPECT_TRUE(SameFile(file, other));
+
+    const std::vector<std::uint8_t> whole(500, 3);
+    const std::string journal = dir.write("DEMO.dsk.sw-77.journal", whole);
+    test::WriteBytes(file, std::vector<std::uint8_t>(100, 9));  // the write cut off part way
+    ASSERT_EQ(::link(file.c_str(), dir.file("THIRD.dsk").c_str()), 0);
+    const std::string held = dir.write("OTHER.dsk.sw-78.journal", whole);
+    const int holder = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    CompleteInterruptedWrite(file);
+    CompleteInterruptedWrite(other);
+    ::close(holder);
+    EXPECT_EQ(test::ReadBytes(dir.file("THIRD.dsk")), whole);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_TRUE(std::filesystem::exists(held)) << "its writer still writes";
+    RemoveStaleTemporaries(file);
+    EXPECT_TRUE(std::filesystem::exists(held)) << "a journal is never thrown away";
+
+    // A journal older than the file's last change (another program wrote it since) is not
+    // put in place: that change stays.
+    const std::string old = dir.write("DEMO.dsk.sw-79.journal", whole);
+    const timespec past[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, old.c_str(), past, 0), 0);
+    const std::vector<std::uint8_t> later(300, 5);
+    test::WriteBytes(file, later);
+    CompleteInterruptedWrite(file);
+    EXPECT_EQ(test::ReadBytes(file), later);
+    EXPECT_TRUE(std::filesystem::exists(old));
 }
 
 TEST(RefuseOutputOverInputTest, KnowsTheSameFileUnderEveryName) {
