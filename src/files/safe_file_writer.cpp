@@ -170,19 +170,33 @@ void writeThroughLinks(const std::string& path, const fs::path& target,
 
 }  // namespace
 
-void CompleteInterruptedWrite(const std::string& path) {
+namespace {
+
+// Calls `visit` with each file beside the target of `path` named after it by a writer,
+// "TARGET.sw-..." ending in `suffix`.
+template <typename TVisit>
+void forEachWritersFile(const std::string& path, const char* suffix, const TVisit& visit) {
     std::error_code error;
     const fs::path target = followLinks(path);
     const std::string prefix = target.filename().string() + ".sw-";
     for (fs::directory_iterator at(folderOf(target), error);
          !error && at != fs::directory_iterator(); at.increment(error)) {
         const std::string name = at->path().filename().string();
-        if (name.rfind(prefix, 0) != 0 || !name.ends_with(".journal")) {
-            continue;
+        if (name.rfind(prefix, 0) == 0 && name.ends_with(suffix) &&
+            IsReplacingTemporaryName(name) &&
+            name.find('.', prefix.size()) == name.size() - std::strlen(suffix)) {
+            visit(target, at->path());
         }
-        const int log = ::open(at->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
+}
+
+}  // namespace
+
+void CompleteInterruptedWrite(const std::string& path) {
+    forEachWritersFile(path, ".journal", [](const fs::path& target, const fs::path& journal) {
+        const int log = ::open(journal.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (log < 0) {
-            continue;
+            return;
         }
         // Only a file last written when its journal was, by the write cut off: one changed
         // later (by another program) keeps that change, and the journal stays for the user.
@@ -200,7 +214,7 @@ void CompleteInterruptedWrite(const std::string& path) {
             const int fd = got == 0 ? ::open(target.c_str(), O_WRONLY | O_CLOEXEC) : -1;
             if (fd >= 0 && overwrite(fd, bytes)) {
                 std::error_code ignored;
-                fs::remove(at->path(), ignored);
+                fs::remove(journal, ignored);
                 flushFolder(folderOf(target));
             }
             if (fd >= 0) {
@@ -208,7 +222,7 @@ void CompleteInterruptedWrite(const std::string& path) {
             }
         }
         ::close(log);
-    }
+    });
 }
 
 void TFolderFlushes::flush() {
@@ -329,28 +343,19 @@ bool IsReplacingTemporaryName(const std::string& name) {
 }
 
 void RemoveStaleTemporaries(const std::string& path) {
-    std::error_code error;
-    const fs::path target = followLinks(path);
-    const std::string prefix = target.filename().string() + ".sw-";
-    for (fs::directory_iterator at(folderOf(target), error);
-         !error && at != fs::directory_iterator(); at.increment(error)) {
-        const std::string name = at->path().filename().string();
-        if (name.rfind(prefix, 0) != 0 || !IsReplacingTemporaryName(name) ||
-            !name.ends_with(".tmp") || name.find('.', prefix.size()) != name.size() - 4) {
-            continue;
-        }
-        const int fd = ::open(at->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    forEachWritersFile(path, ".tmp", [](const fs::path&, const fs::path& temporary) {
+        const int fd = ::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
-            continue;
+            return;
         }
         struct stat status {};
         if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
             ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             std::error_code ignored;
-            fs::remove(at->path(), ignored);
+            fs::remove(temporary, ignored);
         }
         ::close(fd);
-    }
+    });
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -278,6 +278,33 @@ TEST_F(CardWriteTest, FormattingAllStopsAtTheFirstVolumeThatFails) {
         << "volume 3, cut short, says so";
 }
 
+// Runs `work` on the card image `path` in a child process that is killed when the card tells
+// its `killAt`th status text after selecting the card (never, past the last), and waits.
+void RunKilledAt(const std::string& path, int killAt, const std::function<void(TCard&)>& work) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TDriveTable drives;
+        TCardState state;
+        int told = -1;  // counting starts once the card is selected
+        TCard writer(
+            drives, state,
+            [&](const std::string&) {
+                if (told >= 0 && ++told == killAt) {
+                    ::raise(SIGKILL);
+                }
+            },
+            [](const std::string&) {});
+        state.CurrentCFDrive = static_cast<std::uint8_t>(drives.addPath(path));
+        writer.SelectCFDrive(state.CurrentCFDrive);
+        told = 0;
+        work(writer);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
 // A write killed anywhere leaves the volume as it was, unfinished (and listed so), or whole:
 // never a volume that reads as a diskette with part of the new one over the old one. The
 // write runs in a child process, killed when it reports its Nth status text.
@@ -303,27 +330,10 @@ TEST_F(CardWriteTest, AWriteKilledAnywhereLeavesTheVolumeOldUnfinishedOrNew) {
     for (const int killAt : {1, 2, 3, 5, 200, 800, 1500, 1602, 1700, 1800, 100000}) {
         SCOPED_TRACE(killAt);
         test::WriteBytes(m_path, card);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            TDriveTable drives;
-            TCardState state;
-            int texts = 0;
-            TCard writer(
-                drives, state,
-                [&](const std::string&) {
-                    if (++texts == killAt) {
-                        ::raise(SIGKILL);
-                    }
-                },
-                [](const std::string&) {});
-            state.CurrentCFDrive = static_cast<std::uint8_t>(drives.addPath(m_path));
-            writer.SelectCFDrive(state.CurrentCFDrive);
+        RunKilledAt(m_path, killAt, [&image](TCard& writer) {
             TTIDisk loaded;
-            ::_exit(ImageFiletoCF(writer, 2, image, loaded) ? 0 : 1);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+            ImageFiletoCF(writer, 2, image, loaded);
+        });
         const std::string name = volumeTwoName();
         seen.insert(name);
         EXPECT_TRUE(name == "DEMOFORTH " || name == kUnfinished || name == "FRESH     ") << name;
@@ -413,28 +423,7 @@ TEST_F(CardWriteTest, AVolumeEditKilledAnywhereLeavesTheVolumeReadable) {
     for (const int killAt : kills) {
         SCOPED_TRACE(killAt);
         test::WriteBytes(m_path, card);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            TDriveTable drives;
-            TCardState state;
-            int told = 0;
-            TCard writer(
-                drives, state,
-                [&](const std::string&) {
-                    if (++told == killAt + 1) {
-                        ::raise(SIGKILL);
-                    }
-                },
-                [](const std::string&) {});
-            state.CurrentCFDrive = static_cast<std::uint8_t>(drives.addPath(m_path));
-            writer.SelectCFDrive(state.CurrentCFDrive);
-            told = 0;
-            edit(writer);
-            ::_exit(0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        RunKilledAt(m_path, killAt + 1, edit);
         const std::vector<std::uint8_t> now = cardBytes();
         const std::vector<std::string> names = catalogOf(now);
         EXPECT_TRUE(names == before || names == after) << ::testing::PrintToString(names);
