@@ -25,14 +25,6 @@ namespace sw {
 
 namespace {
 
-// The container a decoded diskette came from, by the name the decoder gave it.
-TContainer containerNamed(const std::string& container) {
-    if (container.empty()) {
-        return TContainer::SectorDump;
-    }
-    return container.rfind("HFE", 0) == 0 ? TContainer::HFE : TContainer::PC99;
-}
-
 // The program that holds a lock on the file of device `device` and inode `inode`, as the
 // system lists its locks: "sectorwise-cli (process 1234)"; "another program" when it says none.
 std::string lockHolder(dev_t device, ino_t inode) {
@@ -109,7 +101,7 @@ std::vector<std::uint8_t> TImageFileStore::read() {
     const std::unique_ptr<TSectorSource> source = OpenImageSource(m_path);
     TTIDisk disk;
     source->open(disk);
-    m_container = containerNamed(disk.Container);
+    m_container = disk.ContainerKind;
     if (m_container == TContainer::SectorDump) {
         source->close();
         const std::string bytes = ReadWholeFile(m_path);

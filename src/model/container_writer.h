@@ -9,9 +9,6 @@
 
 namespace sw {
 
-// The containers a diskette can be written in.
-enum class TContainer { SectorDump, PC99, HFE };
-
 // The track layout a container needs: sides, tracks a side, sectors a track (9: FM single
 // density; 18: MFM double density).
 struct TTrackShape {

@@ -517,6 +517,7 @@ std::optional<TDecodedDiskette> DecodeHFE(std::span<const std::uint8_t> file,
         return std::nullopt;
     }
     decoded->Container = fm ? "HFE image (FM)" : "HFE image (MFM)";
+    decoded->Kind = TContainer::HFE;
     return decoded;
 }
 

@@ -25,6 +25,7 @@ public:
     void open(TTIDisk& disk) override {
         TMemoryImageSource::open(disk);
         disk.Container = Decoded.Container;
+        disk.ContainerKind = Decoded.Kind;
         disk.ContainerNotes = DescribeDecodingProblems(Decoded);
     }
     std::string pcName() const override { return m_path; }

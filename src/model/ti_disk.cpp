@@ -108,6 +108,7 @@ void TTIDisk::clear() {
     PCName.clear();
     Container.clear();
     ContainerNotes.clear();
+    ContainerKind = TContainer::SectorDump;
     Info = TTIDiskInformation{};
     Info.Diskname = kNoDiskName;
     SectorList.clear();

@@ -185,6 +185,9 @@ std::vector<TSubdirectory> DecodeSubdirectories(std::span<const std::uint8_t> se
 // index, "DIR.NAME" (trailing blanks trimmed) for a file of a subdirectory.
 std::string ListedName(const TTIFileDescriptorRecord& record);
 
+// The containers a diskette is read from and written in.
+enum class TContainer { SectorDump, PC99, HFE };
+
 // The volume information of sector 0 plus the number of files.
 struct TTIDiskInformation {
     std::string Diskname;  // 10 raw bytes, trailing blanks kept
@@ -214,6 +217,8 @@ struct TTIDisk {
     // with a bad CRC.
     std::string Container;
     std::string ContainerNotes;
+    // The container itself, which an edit writes back in.
+    TContainer ContainerKind = TContainer::SectorDump;
     TTIDiskInformation Info;
     TSectorList SectorList;
     // The sectors the source held whole. Fewer than SectorList holds when the image file is

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "model/ti_disk.h"
+
 namespace sw {
 
 // A diskette taken out of a container that stores whole tracks, as a plain sector dump.
 struct TDecodedDiskette {
-    std::string Container;            // how the user is told where it came from
+    std::string Container;  // how the user is told where it came from
+    TContainer Kind = TContainer::PC99;
     std::vector<std::uint8_t> Image;  // 256 bytes a sector, in the TI's sector order
     int Sides = 0;
     int TracksPerSide = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "edit/writable_diskette.h"
 #include "model/disk_loader.h"
@@ -65,6 +66,17 @@ TEST_P(ContainerRoundTripTest, TrackDumpAndHfeGiveBackTheSameSectors) {
     EXPECT_EQ(DescribeDecodingProblems(*fromHFE), "");  // every CRC right
     EXPECT_EQ(fromHFE->Sides, shape.Sides);
     EXPECT_EQ(fromHFE->TracksPerSide, shape.Tracks);
+
+    // Loaded from files, each diskette knows its container as a value, whatever it is called.
+    test::TempDir dir;
+    for (const auto& [name, bytes, kind] : {std::tuple{"d.dsk", image, TContainer::SectorDump},
+                                            std::tuple{"d.pc99", pc99, TContainer::PC99},
+                                            std::tuple{"d.hfe", hfe, TContainer::HFE}}) {
+        TTIDisk disk;
+        TSectorViewState view;
+        ASSERT_TRUE(ReadImageFile(dir.write(name, bytes), disk, view, {})) << name;
+        EXPECT_EQ(disk.ContainerKind, kind) << name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ContainerRoundTripTest, ::testing::ValuesIn(kShapes),
