@@ -4,14 +4,15 @@
 #include <array>
 #include <cstring>
 
+#include "model/track_crc.h"
 #include "model/track_dump.h"
 
 namespace sw {
 
 namespace {
 
-constexpr int kFMTrackBytes = 3253;
-constexpr int kMFMTrackBytes = 6872;
+constexpr int kFMTrackBytes = static_cast<int>(kPC99FMTrackBytes);
+constexpr int kMFMTrackBytes = static_cast<int>(kPC99MFMTrackBytes);
 constexpr int kInterleaveStep = 7;
 // An HFE track side as the floppy emulators' tools write it: 12,544 bytes (49 blocks of 256),
 // an FM byte taking 4 of them (its clock and data cells, each as a 0 and the cell), an MFM
@@ -23,12 +24,7 @@ constexpr std::size_t kHFEFMTrackLength = 0x61B0;
 constexpr std::size_t kHFEMFMTrackLength = 0x61C0;
 
 std::uint16_t crcStep(std::uint16_t value, std::uint8_t byte) {
-    value ^= static_cast<std::uint16_t>(byte << 8);
-    for (int bit = 0; bit < 8; ++bit) {
-        value =
-            static_cast<std::uint16_t>((value & 0x8000) != 0 ? value << 1 ^ 0x1021 : value << 1);
-    }
-    return value;
+    return TrackCrc(std::span(&byte, 1), value);
 }
 
 // The logical sector a side's physical track and sector hold: side 1 counts its tracks from
@@ -81,9 +77,7 @@ void putSectors(TTrackBytes& t, const std::vector<std::uint8_t>& image, const TT
         crc = crcStep(crc, mark);
         t.Bytes.insert(t.Bytes.end(), bytes, bytes + count);
         t.Clock.insert(t.Clock.end(), count, 0);
-        for (std::size_t i = 0; i < count; ++i) {
-            crc = crcStep(crc, bytes[i]);
-        }
+        crc = TrackCrc(std::span(bytes, count), crc);
         t.put(1, crcs ? static_cast<std::uint8_t>(crc >> 8) : 0xF7);
         t.put(1, crcs ? static_cast<std::uint8_t>(crc & 0xFF) : 0xF7);
     };
