@@ -1,8 +1,8 @@
-// Writes the seeds the fuzzers of the containers and TI files start from, whether or not the
-// shared fixtures are at hand: the demo diskette as PC99 track dumps and HFE images, FM and
-// MFM, a v9t9 file, and diskettes of 2,880 and 5,760 sectors (counted in allocation units),
-// each also with its bitmap cleared, for the writer and the check. The same writers build the
-// tests' inputs.
+// Writes the seeds the fuzzers start from (and the test suite replays), whether or not the
+// shared fixtures are at hand: the demo diskettes and the demo's files as TIFILES files, the
+// demo diskette as PC99 track dumps and HFE images, FM and MFM, a v9t9 file, and diskettes of 2,880
+// and 5,760 sectors (counted in allocation units), each also with its bitmap cleared, for the
+// writer and the check. The same writers build the tests' inputs.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -11,7 +11,11 @@
 
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
+#include "files/file_gathering.h"
 #include "files/safe_file_writer.h"
+#include "files/tifiles_export.h"
+#include "model/disk_loader.h"
+#include "model/sector_source.h"
 #include "support/hfe_writer.h"
 #include "support/pc99_writer.h"
 #include "support/v9t9_writer.h"
@@ -26,8 +30,25 @@ int main(int argc, char** argv) {
     for (const char* folder : {"trackdumps", "hfe", "tifiles", "images"}) {
         fs::create_directories(dir / folder);
     }
-    // The demo diskette: 40 tracks of 9 sectors on one side.
+    // The demo diskette: 40 tracks of 9 sectors on one side; it and the FORTH demo seed the
+    // image readers, and each of the demo's files as a TIFILES file the file readers.
     const std::vector<std::uint8_t> demo = sw::demo::DemoDisketteImage();
+    sw::WriteFileReplacing((dir / "images" / "DEMO.dsk").string(), demo);
+    sw::WriteFileReplacing((dir / "images" / "DEMOFORTH.dsk").string(),
+                           sw::demo::DemoForthDisketteImage());
+    {
+        sw::TMemoryImageSource source(demo);
+        sw::TTIDisk disk;
+        sw::TSectorViewState view;
+        sw::LoadDiskette(source, disk, view, {});
+        for (std::size_t n = 0; n < disk.Directory.size(); ++n) {
+            sw::TTIFile file;
+            sw::ExtractDisketteFile(disk, static_cast<int>(n), file, view, {});
+            sw::WriteFileReplacing(
+                (dir / "tifiles" / sw::ProposedPCName(disk.Directory[n].Filename)).string(),
+                sw::TIFilesBytes(sw::BuildExportHeader(file.Header), file));
+        }
+    }
     for (const bool fm : {true, false}) {
         const std::string kind = fm ? "fm" : "mfm";
         sw::WriteFileReplacing((dir / "trackdumps" / ("DEMO-" + kind + ".pc99")).string(),
