@@ -7,6 +7,7 @@
 #include "model/byte_reader.h"
 #include "model/disk_loader.h"
 #include "model/forth_diskette.h"
+#include "model/records.h"
 #include "model/sector_source.h"
 
 namespace sw {
@@ -314,9 +315,7 @@ TDisketteCheck CheckDiskette(const TTIDisk& disk) {
             if (last >= 0 && last < found.Sectors) {
                 const SectorBytes& bytes = disk.SectorList[static_cast<std::size_t>(last)].Contents;
                 std::size_t end = 0;
-                while (end < bytes.size() && bytes[end] != 0xFF) {
-                    end += 1 + std::size_t{bytes[end]};
-                }
+                VariableRecordSpans(bytes, &end);
                 if (end < bytes.size() && static_cast<int>(end) != record.LastByteInLastSector) {
                     findings.push_back({TFindingKind::Note,
                                         {record.Address},

@@ -1,5 +1,7 @@
 #include "format/dv80_formatter.h"
 
+#include "model/records.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -10,7 +12,6 @@ namespace sw {
 
 namespace {
 
-constexpr std::uint8_t kEndOfRecords = 0xFF;
 // A TI-Writer line is at most 80 characters and a record 254: centring never needs more
 // blanks than this, nor does any line spacing make sense beyond it. Larger values from a
 // damaged file are taken as this, so no command can make the view grow without bound.
@@ -53,11 +54,6 @@ std::optional<int> commandArgument(const std::string& line) {
     return value;
 }
 
-bool allZeroFrom(const SectorBytes& sector, std::size_t at) {
-    return std::all_of(sector.begin() + static_cast<std::ptrdiff_t>(at), sector.end(),
-                       [](std::uint8_t b) { return b == 0; });
-}
-
 std::string text(const SectorBytes& sector, std::size_t at, std::size_t length) {
     return {reinterpret_cast<const char*>(sector.data()) + at, length};
 }
@@ -78,14 +74,8 @@ bool HasFixedRecords(const TTIFile& file) {
 
 std::vector<std::string> VariableSectorRecords(const SectorBytes& sector) {
     std::vector<std::string> records;
-    for (std::size_t at = 0; at < sector.size();) {
-        const std::uint8_t length = sector[at];
-        if (length == kEndOfRecords || (length == 0 && allZeroFrom(sector, at))) {
-            break;
-        }
-        const std::size_t available = std::min<std::size_t>(length, sector.size() - at - 1);
-        records.push_back(text(sector, at + 1, available));
-        at += 1 + length;
+    for (const TRecordSpan& record : VariableRecordSpans(sector)) {
+        records.push_back(text(sector, record.Offset, record.Length));
     }
     return records;
 }

@@ -1,5 +1,7 @@
 #include "model/catalog.h"
 
+#include "model/records.h"
+
 #include <algorithm>
 
 #include "model/tellem.h"
@@ -59,10 +61,9 @@ TFileFigures FileFigures(const TTIDisk& disk, const TTIFileDescriptorRecord& rec
                 break;
             }
             const SectorBytes& bytes = disk.SectorList[sector].Contents;
-            for (std::size_t at = 0; at < bytes.size() && bytes[at] != 0xFF;
-                 at += 1 + std::size_t{bytes[at]}) {
+            for (const TRecordSpan& record : VariableRecordSpans(bytes)) {
                 ++records;
-                figures.Bytes += std::min<std::size_t>(bytes[at], bytes.size() - at - 1);
+                figures.Bytes += static_cast<long long>(record.Length);
             }
         }
     }
