@@ -120,10 +120,9 @@ int ConvertImage(const std::string& location, const std::string& outPath, const 
         err << "sectorwise-cli: warning: " << location << ": " << problem
             << "; those sectors are written as zeros\n";
     }
-    const TContainer container = format.empty()     ? ContainerForName(outPath)
-                                 : format == "pc99" ? TContainer::PC99
-                                 : format == "hfe"  ? TContainer::HFE
-                                                    : TContainer::SectorDump;
+    const TContainer container = format.empty()
+                                     ? ContainerForName(outPath)
+                                     : ContainerNamed(format).value_or(TContainer::SectorDump);
     std::string problem;
     const std::optional<std::vector<std::uint8_t>> bytes = EncodeDiskette(disk, container, problem);
     if (!bytes) {

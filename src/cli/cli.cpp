@@ -190,6 +190,15 @@ void convertFile(const std::string& path, const std::string& outPath, std::ostre
     storeTIFilesFile(outPath, BuildConvertedHeader(file.Header), file, out);
 }
 
+// What --format takes: the command line's name of every container.
+std::vector<std::string> containerNames() {
+    std::vector<std::string> names;
+    for (const TContainerFormat& format : ContainerFormats()) {
+        names.emplace_back(format.Name);
+    }
+    return names;
+}
+
 // The PC file a render reads: SOURCE itself, or the IMAGE of IMAGE:NAME, which ends at the
 // first colon whose left side is a file (a name may hold colons).
 std::string sourceFile(const std::string& source) {
@@ -354,7 +363,7 @@ void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command
                      ".pc99 or .tdf track dump, .hfe HFE image")
         ->required();
     convert->add_option("--format", a.Format, "Container for a diskette, whatever OUT's name")
-        ->check(CLI::IsMember({"dsk", "pc99", "hfe"}));
+        ->check(CLI::IsMember(containerNames()));
     convert->add_flag("--force", a.Force,
                       "Write a diskette whose container had unreadable sectors, with zeros");
     convert->callback([&] {

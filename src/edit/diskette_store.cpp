@@ -144,8 +144,7 @@ void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
     if (!shape) {
         throw TEditRefusal(m_path + ": " + (problem.empty() ? "not a TI diskette" : problem));
     }
-    WriteFileReplacing(m_path, *m_container == TContainer::HFE ? EncodeHFE(image, *shape)
-                                                               : EncodePC99(image, *shape));
+    WriteFileReplacing(m_path, ContainerFormatOf(*m_container).Encode(image, *shape));
     tellWritten(m_path, 0);
 }
 

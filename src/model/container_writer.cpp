@@ -315,29 +315,76 @@ std::vector<std::uint8_t> EncodeHFE(const std::vector<std::uint8_t>& image,
     return file;
 }
 
+const std::vector<TContainerFormat>& ContainerFormats() {
+    static const std::vector<TContainerFormat> formats = {
+        {TContainer::SectorDump,
+         "dsk",
+         {"dsk", "tidisk", "v9"},
+         "sector dump",
+         "sector dump",
+         "Sector dump|*.dsk",
+         nullptr},
+        {TContainer::PC99,
+         "pc99",
+         {"pc99", "tdf"},
+         "PC99 FM track dump",
+         "PC99 MFM track dump",
+         "PC99 track dump|*.pc99",
+         EncodePC99},
+        {TContainer::HFE,
+         "hfe",
+         {"hfe"},
+         "HFE image (FM)",
+         "HFE image (MFM)",
+         "HFE image|*.hfe",
+         EncodeHFE},
+    };
+    return formats;
+}
+
+const TContainerFormat& ContainerFormatOf(TContainer container) {
+    for (const TContainerFormat& format : ContainerFormats()) {
+        if (format.Kind == container) {
+            return format;
+        }
+    }
+    return ContainerFormats().front();
+}
+
+std::optional<TContainer> ContainerNamed(const std::string& name) {
+    for (const TContainerFormat& format : ContainerFormats()) {
+        if (name == format.Name) {
+            return format.Kind;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string ContainerFilter() {
+    std::string filter;
+    for (const TContainerFormat& format : ContainerFormats()) {
+        filter += std::string(format.Filter) + "|";
+    }
+    return filter + "All Files|*.*";
+}
+
 std::optional<std::vector<std::uint8_t>> EncodeDiskette(const TTIDisk& disk, TContainer container,
                                                         std::string& problem) {
     std::vector<std::uint8_t> image = SectorDumpOf(disk);
-    if (container == TContainer::SectorDump) {
+    const TContainerFormat& format = ContainerFormatOf(container);
+    if (format.Encode == nullptr) {
         return image;
     }
     const std::optional<TTrackShape> shape = TrackShapeOf(disk, problem);
     if (!shape) {
         return std::nullopt;
     }
-    return container == TContainer::PC99 ? EncodePC99(image, *shape) : EncodeHFE(image, *shape);
+    return format.Encode(image, *shape);
 }
 
 std::string ContainerDescription(TContainer container, bool fm) {
-    switch (container) {
-        case TContainer::PC99:
-            return fm ? "PC99 FM track dump" : "PC99 MFM track dump";
-        case TContainer::HFE:
-            return fm ? "HFE image (FM)" : "HFE image (MFM)";
-        case TContainer::SectorDump:
-            break;
-    }
-    return "sector dump";
+    const TContainerFormat& format = ContainerFormatOf(container);
+    return fm ? format.FmDescription : format.MfmDescription;
 }
 
 TContainer ContainerForName(const std::string& path) {
@@ -345,11 +392,12 @@ TContainer ContainerForName(const std::string& path) {
     std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == "pc99" || extension == "tdf") {
-        return TContainer::PC99;
-    }
-    if (extension == "hfe") {
-        return TContainer::HFE;
+    for (const TContainerFormat& format : ContainerFormats()) {
+        for (const char* asked : format.Extensions) {
+            if (extension == asked) {
+                return format.Kind;
+            }
+        }
     }
     return TContainer::SectorDump;
 }

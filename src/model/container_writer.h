@@ -50,11 +50,34 @@ std::vector<std::uint8_t> EncodeHFE(const std::vector<std::uint8_t>& image,
 std::optional<std::vector<std::uint8_t>> EncodeDiskette(const TTIDisk& disk, TContainer container,
                                                         std::string& problem);
 
+// One container a diskette is written in: what the command line calls it (--format), the
+// file name extensions that ask for it (lower case, the first one proposed), how the user is
+// told it, the file filter of a save dialog, and its writer (none for a sector dump, which
+// is the sectors themselves). Adding a container is adding its row to ContainerFormats.
+struct TContainerFormat {
+    TContainer Kind;
+    const char* Name;
+    std::vector<const char*> Extensions;
+    const char* FmDescription;
+    const char* MfmDescription;
+    const char* Filter;  // "Description|*.ext"
+    std::vector<std::uint8_t> (*Encode)(const std::vector<std::uint8_t>& image,
+                                        const TTrackShape& shape);
+};
+
+// Every container, the sector dump first.
+const std::vector<TContainerFormat>& ContainerFormats();
+const TContainerFormat& ContainerFormatOf(TContainer container);
+// The container the command line names ("dsk", "pc99", "hfe"); none for another word.
+std::optional<TContainer> ContainerNamed(const std::string& name);
+// The save dialog's filter of every container, then all files.
+std::string ContainerFilter();
+
 // How the user is told the container: "sector dump", "PC99 FM track dump", "HFE image (MFM)".
 std::string ContainerDescription(TContainer container, bool fm);
 
-// The container an output file name asks for: ".pc99" or ".tdf" a track dump, ".hfe" an HFE
-// image, anything else a sector dump.
+// The container an output file name asks for by its extension (".pc99" or ".tdf" a track
+// dump, ".hfe" an HFE image); anything else a sector dump.
 TContainer ContainerForName(const std::string& path);
 
 }  // namespace sw

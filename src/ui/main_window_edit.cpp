@@ -237,7 +237,7 @@ void TfrmMain::actSaveImageAsExecute() {
                              : QFileInfo(m_editImage).completeBaseName();
     const QString path = m_options.Dialogs->saveFile(
         this, QStringLiteral("Save Image As"), browserDirectory(), base + QStringLiteral(".dsk"),
-        QStringLiteral("Sector dump|*.dsk|PC99 track dump|*.pc99|HFE image|*.hfe|All Files|*.*"));
+        QString::fromStdString(ContainerFilter()));
     if (path.isEmpty()) {
         return;
     }

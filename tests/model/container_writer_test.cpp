@@ -109,6 +109,24 @@ TEST(ContainerWriterTest, TheShapeComesFromTheVolumeRecord) {
     EXPECT_EQ(ContainerForName("noextension"), TContainer::SectorDump);
 }
 
+// Every container's row answers for it alike: its name on the command line, each extension,
+// its description and the save dialog's filter.
+TEST(ContainerWriterTest, EveryContainerIsOneRowOfTheTable) {
+    for (const TContainerFormat& format : ContainerFormats()) {
+        SCOPED_TRACE(format.Name);
+        EXPECT_EQ(ContainerNamed(format.Name), format.Kind);
+        EXPECT_EQ(&ContainerFormatOf(format.Kind), &format);
+        for (const char* extension : format.Extensions) {
+            EXPECT_EQ(ContainerForName(std::string("a/b.") + extension), format.Kind) << extension;
+        }
+        EXPECT_EQ(ContainerDescription(format.Kind, true), format.FmDescription);
+        EXPECT_EQ(format.Encode == nullptr, format.Kind == TContainer::SectorDump);
+    }
+    EXPECT_EQ(ContainerNamed("zip"), std::nullopt);
+    EXPECT_EQ(ContainerFilter(),
+              "Sector dump|*.dsk|PC99 track dump|*.pc99|HFE image|*.hfe|All Files|*.*");
+}
+
 // The containers other tools wrote: taken to a sector dump and written again, they come out
 // byte for byte as the other tools wrote them, and decode to the same sectors.
 TEST(ContainerFixturesTest, OtherToolsImagesComeBackTheSame) {
