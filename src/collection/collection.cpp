@@ -606,10 +606,34 @@ TCollection::TCollection(const std::string& path, TOpening opening) : m_path(pat
         // let readers read while it writes.
         sqlite3_busy_timeout(m_db, 10000);
         long long version = 0;
-        {
+        const auto askVersion = [&] {
             TStatement asked(m_db, "PRAGMA user_version");
             asked.step();
             version = asked.integer(0);
+        };
+        try {
+            askVersion();
+        } catch (const TCollectionError&) {
+            if (!reading) {
+                throw;
+            }
+            // A collection in a folder the user may not write to cannot keep its log beside
+            // it: it is read as a file nobody changes meanwhile.
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            std::string uri = "file:";
+            for (const char c : path) {
+                uri += c == '%'   ? std::string("%25")
+                       : c == '?' ? std::string("%3f")
+                       : c == '#' ? std::string("%23")
+                                  : std::string(1, c);
+            }
+            uri += "?immutable=1";
+            if (sqlite3_open_v2(uri.c_str(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                nullptr) != SQLITE_OK) {
+                throw TIoError(path, m_db != nullptr ? sqlite3_errmsg(m_db) : "cannot be opened");
+            }
+            askVersion();
         }
         if (reading) {
             if (version != kSchemaVersion) {

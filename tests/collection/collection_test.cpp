@@ -262,6 +262,32 @@ TEST(CollectionWalkTest, AWalkCutShortByAnErrorDropsNothing) {
                                         "tree/top.dsk\tHELLO\tIMAGE U\t1"}));
 }
 
+// A collection in a folder the user may not write to is still found in, read-only.
+TEST(CollectionWalkTest, AReadOnlyCollectionIsFoundIn) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "the superuser writes every folder";
+    }
+    TempDir dir;
+    const fs::path root = dir.path() / "tree";
+    fs::create_directories(root);
+    test::WriteBytes((root / "demo.dsk").string(), demo::DemoDisketteImage());
+    const fs::path shelf = dir.path() / "shelf";
+    fs::create_directories(shelf);
+    const std::string db = (shelf / "index.sqlite").string();
+    { TCollection(db).index({root.string()}); }
+    fs::permissions(shelf, fs::perms::owner_read | fs::perms::owner_exec);
+    std::size_t found = 0;
+    try {
+        TCollection collection(db, TCollection::TOpening::ReadOnly);
+        found = collection.find("HELLO", "").size();
+    } catch (...) {
+        fs::permissions(shelf, fs::perms::owner_all);
+        throw;
+    }
+    fs::permissions(shelf, fs::perms::owner_all);
+    EXPECT_EQ(found, 1u);
+}
+
 // A subfolder the user may not read is named, and what the index holds of it stays; the
 // rest of the walk goes on.
 TEST(CollectionWalkTest, AnUnreadableSubfolderIsNamedAndKept) {
