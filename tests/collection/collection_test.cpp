@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <map>
@@ -260,6 +262,32 @@ TEST(CollectionWalkTest, AWalkCutShortByAnErrorDropsNothing) {
     EXPECT_EQ(lines(collection.find("HELLO", ""), dir.path()),
               (std::vector<std::string>{"tree/a/b/deep.dsk\tHELLO\tIMAGE U\t1",
                                         "tree/top.dsk\tHELLO\tIMAGE U\t1"}));
+}
+
+// A refresh (an edit saved) while another program writes the index waits for it, rather than
+// failing at once because the other wrote meanwhile.
+TEST_F(CollectionTest, ARefreshWaitsForAnotherWriter) {
+    TCollection collection(m_db);
+    index(collection);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(m_db.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO folders(path) VALUES('/elsewhere')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread writer([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const fs::path image = m_root / "a" / "b" / "demo";
+    TWritableDiskette changed(demo::DemoDisketteImage());
+    changed.renameFile("MEMO", "WAITED");
+    test::WriteBytes(image.string(), changed.image());
+    bool refreshed = false;
+    EXPECT_NO_THROW(refreshed = collection.refresh(image.string()));
+    writer.join();
+    sqlite3_close(other);
+    EXPECT_TRUE(refreshed);
+    EXPECT_EQ(find(collection, "WAITED").size(), 1u);
 }
 
 // A collection in a folder the user may not write to is still found in, read-only.
