@@ -244,6 +244,27 @@ TEST(CliProgramTest, TwoIndexRunsAtOnceAndAFindThatCannotWrite) {
     EXPECT_EQ(cli(dir, {"find", "NOSUCH", "--db", db}).Status, 1);
 }
 
+// An index that fills its disk says so, not that it had no transaction to roll back. The disk
+// is a small memory file system, where the machine lets the test mount one.
+TEST(CliProgramTest, AnIndexThatFillsTheDiskSaysSo) {
+    TempDir dir;
+    const std::string small = dir.file("small");
+    std::filesystem::create_directories(small);
+    if (run(dir, "/bin/mount", {"-t", "tmpfs", "-o", "size=160k", "tmpfs", small}).Status != 0) {
+        GTEST_SKIP() << "no small file system to fill here";
+    }
+    const std::string folder = dir.file("disks");
+    std::filesystem::create_directories(folder);
+    for (int n = 0; n < 30; ++n) {
+        dir.write("disks/d" + std::to_string(n) + ".dsk", demo::DemoDisketteImage());
+    }
+    const ProgramResult indexed = cli(dir, {"index", folder, "--db", small + "/index.sqlite"});
+    run(dir, "/bin/umount", {small});
+    EXPECT_EQ(indexed.Status, 1);
+    EXPECT_NE(indexed.Err.find("disk is full"), std::string::npos) << indexed.Err;
+    EXPECT_EQ(indexed.Err.find("rollback"), std::string::npos) << indexed.Err;
+}
+
 TEST(CliProgramTest, BasicListsQuotationMarksDoubled) {
     TempDir dir;
     using namespace basic_token;
