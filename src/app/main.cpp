@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         return files.isEmpty() ? 2 : check(window, files.first());
     }
     if (!files.isEmpty()) {
-        const QString path = files.first();
+        const QString& path = files.first();
         QTimer::singleShot(0, &window, [&window, path] { window.OpenImageFile(path); });
     }
     return QApplication::exec();

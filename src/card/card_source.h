@@ -34,7 +34,6 @@ private:
 
     TCard& m_card;
     CardSectorNumber m_first = 0;
-    std::size_t m_onCard = 0;  // sectorsOnCard, as the volume was opened
     std::vector<std::uint8_t> m_preloaded;
     std::vector<std::uint8_t> m_run;  // the card sectors of the last run read
 };

@@ -12,6 +12,7 @@ namespace sw {
 std::vector<std::string> TIFilesPathsIn(const TTIDisk& disk, const std::vector<int>& indexes,
                                         const std::string& folder) {
     std::vector<std::string> tiNames;
+    tiNames.reserve(indexes.size());
     for (const int index : indexes) {
         tiNames.push_back(ListedName(disk.Directory.at(static_cast<std::size_t>(index))));
     }

@@ -1,5 +1,7 @@
 #include "format/rtf_writer.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace sw {
@@ -54,7 +56,7 @@ std::vector<std::string> fontTable(const std::vector<TRtfParagraph>& paragraphs)
 std::string runText(const TRtfRun& run, const std::vector<std::string>& fonts) {
     const auto font = std::find(fonts.begin(), fonts.end(), run.Font) - fonts.begin();
     return "{\\f" + std::to_string(font) + "\\fs" +
-           std::to_string(static_cast<int>(run.PointSize * 2 + 0.5)) + (run.Bold ? "\\b" : "") +
+           std::to_string(std::lround(run.PointSize * 2)) + (run.Bold ? "\\b" : "") +
            (run.Italic ? "\\i" : "") + " " + escaped(run.Text) + "}";
 }
 

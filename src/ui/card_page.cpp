@@ -171,7 +171,7 @@ TCardPage::TCardPage(TContext context, const TActions& actions, QWidget* parent)
     connect(ckShowFixedDisks, &QCheckBox::toggled, this, guarded(&TCardPage::discoverDrives));
     connect(listRDrives, &QListWidget::itemActivated, this, guarded(&TCardPage::listRDrivesClick));
     connect(lbVolumes, &QTableView::doubleClicked, this, guarded(&TCardPage::lbVolumesDblClick));
-    connect(lbVolumes, &QTableView::activated, this, [this, guarded] {
+    connect(lbVolumes, &QTableView::activated, this, [guarded] {
         // Enter opens the volume as a double click does; a double click activates too.
         if (QApplication::mouseButtons() == Qt::NoButton) {
             guarded (&TCardPage::lbVolumesDblClick)();
@@ -516,7 +516,9 @@ void TCardPage::openVolume(const QString& file, int volume) {
 }
 
 void TCardPage::openCardImage(const QString& file) {
-    PcFileReader(CorePath(file));  // a file that cannot be read is reported here
+    {
+        const PcFileReader readable(CorePath(file));  // a file that cannot be read is reported here
+    }
     const std::filesystem::path path = CorePath(file);
     int number = -1;
     for (int n = 0; n < m_drives.count(); ++n) {

@@ -1,5 +1,7 @@
 #include "ui/help_window.h"
 
+#include <utility>
+
 #include <QKeyEvent>
 #include <QStyle>
 #include <QTextBrowser>
@@ -25,13 +27,14 @@ THelpWindow::THelpWindow(const QString& manual, std::function<bool(const QUrl&)>
     m_browser = named(new QTextBrowser, "helpBrowser");
     m_browser->setOpenLinks(false);
     m_browser->setSource(QUrl::fromLocalFile(manual));
-    connect(m_browser, &QTextBrowser::anchorClicked, this, [this, openExternal](const QUrl& url) {
-        if (url.isLocalFile() || url.isRelative()) {
-            m_browser->setSource(url);
-        } else if (openExternal) {
-            openExternal(url);
-        }
-    });
+    connect(m_browser, &QTextBrowser::anchorClicked, this,
+            [this, openExternal = std::move(openExternal)](const QUrl& url) {
+                if (url.isLocalFile() || url.isRelative()) {
+                    m_browser->setSource(url);
+                } else if (openExternal) {
+                    openExternal(url);
+                }
+            });
 
     auto* bar = named(new QToolBar, "tbHelpWindow");
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

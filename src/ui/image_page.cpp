@@ -339,6 +339,7 @@ void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows,
     }
     m_catalog->setRows(std::move(cells));
     std::vector<QString> notes;
+    notes.reserve(rows.size());
     for (const TCatalogRow& row : rows) {
         notes.push_back(row.PastEnd ? QStringLiteral("past the end of the image") : QString());
     }

@@ -9,7 +9,7 @@ namespace sw::ui {
 // A fresh about box each time, so a new quip is drawn each time.
 void TfrmMain::actAboutExecute() {
     std::uniform_int_distribution<std::size_t> pick(0, app::kAboutQuips.size() - 1);
-    const QString quip = app::kAboutQuips[pick(m_random)];
+    const QString& quip = app::kAboutQuips[pick(m_random)];
     TQuilAboutBox about(this);
     about.Title = BuildString;
     about.ProdName = app::kProductName;

@@ -429,6 +429,7 @@ void TfrmMain::addPCFiles(const QStringList& paths) {
         return;
     }
     std::vector<std::string> names;
+    names.reserve(files.size());
     for (const TPCFileToAdd& file : files) {
         names.push_back(file.ProposedName);
     }
