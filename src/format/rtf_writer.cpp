@@ -55,9 +55,8 @@ std::vector<std::string> fontTable(const std::vector<TRtfParagraph>& paragraphs)
 
 std::string runText(const TRtfRun& run, const std::vector<std::string>& fonts) {
     const auto font = std::find(fonts.begin(), fonts.end(), run.Font) - fonts.begin();
-    return "{\\f" + std::to_string(font) + "\\fs" +
-           std::to_string(std::lround(run.PointSize * 2)) + (run.Bold ? "\\b" : "") +
-           (run.Italic ? "\\i" : "") + " " + escaped(run.Text) + "}";
+    return "{\\f" + std::to_string(font) + "\\fs" + std::to_string(std::lround(run.PointSize * 2)) +
+           (run.Bold ? "\\b" : "") + (run.Italic ? "\\i" : "") + " " + escaped(run.Text) + "}";
 }
 
 }  // namespace
