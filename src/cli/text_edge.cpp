@@ -100,17 +100,11 @@ void PrintCatalog(const TTIDisk& disk, std::ostream& out) {
 
 std::string ControlsPictured(const std::string& utf8) {
     std::string shown;
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            // U+2400 + the byte (U+2421 for DEL), three bytes of UTF-8.
-            const char32_t picture = byte == 0x7F ? 0x2421 : 0x2400 + byte;
-            shown += static_cast<char>(0xE0 | (picture >> 12));
-            shown += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
-            shown += static_cast<char>(0x80 | (picture & 0x3F));
-        } else {
-            shown += c;
-        }
+    for (std::size_t at = 0; at < utf8.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        // A control byte is never part of a UTF-8 sequence: it alone takes its picture.
+        shown += byte < 0x20 || byte == 0x7F ? VisibleUtf8(std::string_view(utf8).substr(at, 1))
+                                             : std::string(1, utf8[at]);
     }
     return shown;
 }
