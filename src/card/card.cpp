@@ -324,14 +324,22 @@ void TCard::ReadCFImage() {
     volume.Density = reader.byte(vib::kDensity);
 }
 
-std::string TCard::shortVolumeText(CardSectorNumber first) const {
+std::optional<std::uint64_t> TCard::cardSectorsFrom(CardSectorNumber first) const {
     const TBlockDrive* selected = drive();
     TDriveParams params;
-    if (m_state.CurrentCFVolume.DSRMark != vib::kDiskMark || selected == nullptr ||
-        !selected->parameters(params) || params.TotalSectors <= static_cast<std::uint64_t>(first)) {
+    if (selected == nullptr || first < 0 || !selected->parameters(params)) {
+        return std::nullopt;
+    }
+    const auto from = static_cast<std::uint64_t>(first);
+    return params.TotalSectors > from ? params.TotalSectors - from : 0;
+}
+
+std::string TCard::shortVolumeText(CardSectorNumber first) const {
+    const std::optional<std::uint64_t> onCard = cardSectorsFrom(first);
+    if (m_state.CurrentCFVolume.DSRMark != vib::kDiskMark || !onCard || *onCard == 0) {
         return {};
     }
-    const std::uint64_t present = params.TotalSectors - static_cast<std::uint64_t>(first);
+    const std::uint64_t present = *onCard;
     const int claimed = ByteReader(m_state.CFTISector).wordBE(vib::kSectorCount);
     if (present >= static_cast<std::uint64_t>(std::min(claimed, cf::kSectorsPerVolume))) {
         return {};

@@ -110,6 +110,9 @@ public:
     // Writes whole card sectors from `first`; false when any cannot be written.
     bool writeCardSectors(CardSectorNumber first, std::span<const std::uint8_t> bytes);
 
+    // How many card sectors the card holds from `first` on (0 past its end); none when no
+    // card is selected or its drive cannot say.
+    std::optional<std::uint64_t> cardSectorsFrom(CardSectorNumber first) const;
     // Why volume `volume` may not be written, or nothing when it may: only a selected card
     // on a removable drive or a card image, and only a volume that lies wholly on it.
     std::string writeRefusal(int volume) const;

@@ -29,16 +29,11 @@ int TCardVolumeSource::readSectorOne(SectorBytes& out) {
 }
 
 std::size_t TCardVolumeSource::sectorsOnCard() const {
-    std::size_t onVolume = cf::kSectorsPerVolume;
     // A last volume the card's end cuts short is read as far as the card goes.
-    TDriveParams params;
-    if (const TBlockDrive* drive = m_card.drive();
-        drive != nullptr && drive->parameters(params) &&
-        params.TotalSectors > static_cast<std::uint64_t>(m_first)) {
-        onVolume = static_cast<std::size_t>(std::min<std::uint64_t>(
-            onVolume, params.TotalSectors - static_cast<std::uint64_t>(m_first)));
-    }
-    return onVolume;
+    const std::optional<std::uint64_t> onCard = m_card.cardSectorsFrom(m_first);
+    return !onCard || *onCard == 0
+               ? cf::kSectorsPerVolume
+               : static_cast<std::size_t>(std::min<std::uint64_t>(cf::kSectorsPerVolume, *onCard));
 }
 
 bool TCardVolumeSource::readSectorRun(SectorNumber first, std::span<SectorBytes> out) {
