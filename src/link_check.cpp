@@ -1,0 +1,5 @@
+// Linked with one core library whole and the libraries beneath it: it builds only while the
+// library calls nothing above itself.
+int main() {
+    return 0;
+}
