@@ -38,8 +38,7 @@ void BM_LoadDiskette(benchmark::State& state) {
     for (auto _ : state) {
         sw::TMemoryImageSource source(Image());
         sw::TTIDisk disk;
-        sw::TSectorViewState view;
-        benchmark::DoNotOptimize(sw::LoadDiskette(source, disk, view, {}));
+        benchmark::DoNotOptimize(sw::LoadDiskette(source, disk, {}));
     }
 }
 BENCHMARK(BM_LoadDiskette)->Unit(benchmark::kMicrosecond);
@@ -49,8 +48,7 @@ void BM_LoadAndCheck(benchmark::State& state) {
     for (auto _ : state) {
         sw::TMemoryImageSource source(Image());
         sw::TTIDisk disk;
-        sw::TSectorViewState view;
-        sw::LoadDiskette(source, disk, view, {});
+        sw::LoadDiskette(source, disk, {});
         benchmark::DoNotOptimize(sw::CheckDiskette(disk));
     }
 }

@@ -88,8 +88,7 @@ void BM_LoadAndCatalog(benchmark::State& state) {
         std::size_t rows = 0;
         for (const std::string& path : images()) {
             sw::TTIDisk disk;
-            sw::TSectorViewState view;
-            sw::ReadImageFile(path, disk, view, {});
+            sw::ReadImageFile(path, disk, {});
             rows += sw::MakeCatalogRows(disk).size();
         }
         benchmark::DoNotOptimize(rows);

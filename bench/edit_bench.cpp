@@ -48,7 +48,7 @@ const TEditInputs& Inputs() {
         sw::TMemoryImageSource source(carrier.image());
         sw::TTIDisk disk;
         sw::TSectorViewState view;
-        sw::LoadDiskette(source, disk, view, {});
+        sw::LoadDiskette(source, disk, {});
         sw::TTIFile file;
         sw::ExtractDisketteFile(disk, sw::FindFile(disk, "ADDED"), file, view, {});
         made.TIFile = (folder / "ADDED").string();

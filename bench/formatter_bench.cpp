@@ -39,7 +39,7 @@ const TFixtureProgram& LargestFixtureProgram() {
             }
             sw::TTIDisk disk;
             sw::TSectorViewState view;
-            if (!sw::ReadImageFile(entry.path().string(), disk, view, {})) {
+            if (!sw::ReadImageFile(entry.path().string(), disk, {})) {
                 continue;
             }
             for (int i = 0; i < static_cast<int>(disk.Directory.size()); ++i) {
@@ -59,7 +59,7 @@ sw::TTIFile ExtractFixtureProgram() {
     const TFixtureProgram& program = LargestFixtureProgram();
     sw::TTIDisk disk;
     sw::TSectorViewState view;
-    sw::ReadImageFile(program.Image, disk, view, {});
+    sw::ReadImageFile(program.Image, disk, {});
     sw::TTIFile file;
     sw::ExtractDisketteFile(disk, program.Index, file, view, {});
     return file;

@@ -30,7 +30,7 @@ inline const std::string& LargeImage() {
 inline bool LoadLargeImage(TTIDisk& disk, TSectorViewState& view) {
     static const Tellem discard = [](const std::string&) {};
     ClearCurrentDiskette(disk, view);
-    return ReadImageFile(LargeImage(), disk, view, discard);
+    return ReadImageFile(LargeImage(), disk, discard);
 }
 
 }  // namespace sw::bench

@@ -72,7 +72,7 @@ void loadPair(benchmark::State& state, const TContainerPair& pair) {
     sw::TSectorViewState view;
     for (auto _ : state) {
         sw::ClearCurrentDiskette(disk, view);
-        if (!sw::ReadImageFile(path, disk, view, {}) || disk.SectorList.size() != pair.Sectors) {
+        if (!sw::ReadImageFile(path, disk, {}) || disk.SectorList.size() != pair.Sectors) {
             state.SkipWithError("the diskette did not load");
         }
     }

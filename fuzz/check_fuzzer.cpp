@@ -13,8 +13,7 @@ namespace {
 
 bool load(const std::vector<std::uint8_t>& image, sw::TTIDisk& disk) {
     sw::TMemoryImageSource source(image);
-    sw::TSectorViewState view;
-    return sw::LoadDiskette(source, disk, view, {});
+    return sw::LoadDiskette(source, disk, {});
 }
 
 bool mendable(sw::TFindingKind kind) {

@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             sw::DecodeHFE(std::span<const std::uint8_t>(data, size), problem)) {
         sw::TMemoryImageSource source(decoded->Image);
         sw::TTIDisk disk;
-        sw::TSectorViewState view;
-        sw::LoadDiskette(source, disk, view, {});
+        sw::LoadDiskette(source, disk, {});
     }
     return 0;
 }

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         sw::TMemoryImageSource source(demo);
         sw::TTIDisk disk;
         sw::TSectorViewState view;
-        sw::LoadDiskette(source, disk, view, {});
+        sw::LoadDiskette(source, disk, {});
         for (std::size_t n = 0; n < disk.Directory.size(); ++n) {
             sw::TTIFile file;
             sw::ExtractDisketteFile(disk, static_cast<int>(n), file, view, {});

@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const std::optional<sw::TDecodedDiskette> decoded = sw::DecodePC99(bytes)) {
         sw::TMemoryImageSource source(decoded->Image);
         sw::TTIDisk disk;
-        sw::TSectorViewState view;
-        sw::LoadDiskette(source, disk, view, {});
+        sw::LoadDiskette(source, disk, {});
     }
     return 0;
 }

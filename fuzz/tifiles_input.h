@@ -20,8 +20,7 @@ inline TTIFile FileFromInput(const std::uint8_t* data, std::size_t size) {
     std::copy_n(data, std::min(size, probe.size()), probe.begin());
     std::copy(kTIFilesMark.begin(), kTIFilesMark.end(), probe.begin());
     TTIFile file;
-    TSectorViewState view;
-    DecodeTIFilesHeader(probe, file.Header, view);
+    DecodeTIFilesHeader(probe, file.Header);
     const std::size_t present = size > tifiles::kHeaderSize
                                     ? (size - tifiles::kHeaderSize + kSectorSize - 1) / kSectorSize
                                     : 0;

@@ -24,7 +24,7 @@ std::map<std::string, std::vector<sw::SectorBytes>> filesOf(
     sw::TTIDisk disk;
     sw::TSectorViewState view;
     std::map<std::string, std::vector<sw::SectorBytes>> files;
-    if (!sw::LoadDiskette(source, disk, view, {})) {
+    if (!sw::LoadDiskette(source, disk, {})) {
         return files;
     }
     std::map<std::string, int> listed;
@@ -98,8 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         sw::TMemoryImageSource source(image);
         sw::TTIDisk disk;
-        sw::TSectorViewState view;
-        sw::LoadDiskette(source, disk, view, {});
+        sw::LoadDiskette(source, disk, {});
         check(sw::TWritableDiskette::FreeSectorsOf(disk) == counted);
     }
     const std::vector<std::string> names = diskette->fileNames();

@@ -57,8 +57,7 @@ public:
         if (m_state.CurrentCFVolume.DSRMark != vib::kDiskMark) {
             return false;
         }
-        TSectorViewState view;
-        return ReadCFVolume(m_card, disk, view, {});
+        return ReadCFVolume(m_card, disk, {});
     }
 
 private:

@@ -84,15 +84,15 @@ std::size_t TCardVolumeSource::readAllSectors(TSectorList& sectors, std::size_t 
     return whole;
 }
 
-bool ReadCFVolumeCatalog(TCard& card, TTIDisk& disk, TSectorViewState& view, const Tellem& tellem,
+bool ReadCFVolumeCatalog(TCard& card, TTIDisk& disk, const Tellem& tellem,
                          std::vector<std::uint8_t> preloaded) {
     TCardVolumeSource source(card, std::move(preloaded));
-    return LoadDisketteCatalog(source, disk, view, tellem);
+    return LoadDisketteCatalog(source, disk, tellem);
 }
 
-bool ReadCFVolume(TCard& card, TTIDisk& disk, TSectorViewState& view, const Tellem& tellem) {
+bool ReadCFVolume(TCard& card, TTIDisk& disk, const Tellem& tellem) {
     TCardVolumeSource source(card);
-    return LoadDiskette(source, disk, view, tellem);
+    return LoadDiskette(source, disk, tellem);
 }
 
 bool DisplayCFVolume(TCard& card, TTIDisk& disk, TSectorViewState& view, const Tellem& tellem,

@@ -39,12 +39,12 @@ private:
 };
 
 // Loads the volume whose first card sector is CurrentCFSector, that sector already read.
-bool ReadCFVolume(TCard& card, TTIDisk& disk, TSectorViewState& view, const Tellem& tellem);
+bool ReadCFVolume(TCard& card, TTIDisk& disk, const Tellem& tellem);
 
 // Loads the catalog alone of the volume whose first card sector is CurrentCFSector, that sector
 // already read: its information sector, file index and descriptor records (LoadDisketteCatalog).
 // `preloaded` may hold the volume's first card sectors, read in one transfer beforehand.
-bool ReadCFVolumeCatalog(TCard& card, TTIDisk& disk, TSectorViewState& view, const Tellem& tellem,
+bool ReadCFVolumeCatalog(TCard& card, TTIDisk& disk, const Tellem& tellem,
                          std::vector<std::uint8_t> preloaded = {});
 
 // Shows the volume whose first card sector is CurrentCFSector, that sector already read, as

@@ -83,7 +83,7 @@ bool WriteVolumeReport(TCard& card, const std::vector<TVolumeRow>& rows, const s
         }
         ClearCurrentFile(file, view);
         ClearCurrentDiskette(disk, view);
-        if (ReadCFVolumeCatalog(card, disk, view, card.tellem(), std::move(head))) {
+        if (ReadCFVolumeCatalog(card, disk, card.tellem(), std::move(head))) {
             report += VolumeReportLines(volume, disk);
         }
     }

@@ -83,8 +83,7 @@ void TCardVolumeStore::write(const std::vector<std::uint8_t>& image) {
     } else {
         TMemoryImageSource source(image);
         TTIDisk disk;
-        TSectorViewState view;
-        LoadDiskette(source, disk, view, {});
+        LoadDiskette(source, disk, {});
         if (!WriteDisketteToVolume(m_card, m_volume, disk)) {
             throw TStoreWriteFailed(displayName() + " was not written");
         }

@@ -24,8 +24,7 @@ std::string VolumeHoldsText(TCard& card, int volume) {
         return named + " could not be read";
     }
     TTIDisk disk;
-    TSectorViewState view;
-    if (!ReadCFVolumeCatalog(look, disk, view, {})) {
+    if (!ReadCFVolumeCatalog(look, disk, {})) {
         return named + " holds no TI diskette";
     }
     const std::size_t files = disk.Directory.size();
@@ -78,7 +77,7 @@ std::string ImageWriteRefusal(TCard& card, int volume, const std::string& path, 
     }
     TSectorViewState view;
     ClearCurrentDiskette(disk, view);
-    if (!ReadImageFile(path, disk, view, card.tellem()) || disk.SectorList.empty()) {
+    if (!ReadImageFile(path, disk, card.tellem()) || disk.SectorList.empty()) {
         return path + " is not a TI diskette image. Nothing was written to the card.";
     }
     if (disk.SectorList.size() > static_cast<std::size_t>(cf::kSectorsPerVolume)) {

@@ -434,8 +434,7 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
                                          std::vector<std::string>& changes) {
     TMemoryImageSource source(image);
     TTIDisk disk;
-    TSectorViewState view;
-    if (!LoadDiskette(source, disk, view, {})) {
+    if (!LoadDiskette(source, disk, {})) {
         changes.push_back("not a TI diskette: nothing changed");
         return image;
     }

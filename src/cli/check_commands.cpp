@@ -91,8 +91,7 @@ int repair(const TCheckArguments& a, std::ostream& out, std::ostream& err) {
     }
     TMemoryImageSource source(mended);
     TTIDisk again;
-    TSectorViewState view;
-    LoadDiskette(source, again, view, {});
+    LoadDiskette(source, again, {});
     const TDisketteCheck after = CheckDiskette(again);
     const std::string written = a.InPlace ? a.Image : a.Out;
     if (after.hasProblems()) {

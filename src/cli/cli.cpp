@@ -294,8 +294,7 @@ bool isDisketteSource(const std::string& location) {
             return false;
         }
         TTIDisk disk;
-        TSectorViewState view;
-        return ReadImageFile(location, disk, view, {});
+        return ReadImageFile(location, disk, {});
     } catch (const std::exception&) {
         return false;  // convertFile says what is wrong with it
     }

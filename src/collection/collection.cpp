@@ -318,8 +318,7 @@ TRead readSource(const std::string& path) {
     }
     file.close();
     TTIDisk disk;
-    TSectorViewState view;
-    if (ReadImageFile(path, disk, view, {})) {
+    if (ReadImageFile(path, disk, {})) {
         read.Kind = TSourceKind::Image;
         read.Diskette = describeDiskette(disk, 0);
     }

@@ -107,8 +107,7 @@ std::vector<std::uint8_t> TImageFileStore::read() {
         const std::string bytes = ReadWholeFile(m_path);
         return {bytes.begin(), bytes.end()};
     }
-    TSectorViewState view;
-    if (!LoadDiskette(*source, disk, view, {})) {
+    if (!LoadDiskette(*source, disk, {})) {
         throw TEditRefusal(m_path + ": not a TI diskette image");
     }
     // A track dump or HFE image is edited as its sectors and written back in its own kind.
@@ -135,10 +134,9 @@ void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
     }
     TMemoryImageSource source(image);
     TTIDisk disk;
-    TSectorViewState view;
     std::string problem;
     std::optional<TTrackShape> shape;
-    if (LoadDiskette(source, disk, view, {})) {
+    if (LoadDiskette(source, disk, {})) {
         shape = TrackShapeOf(disk, problem);
     }
     if (!shape) {

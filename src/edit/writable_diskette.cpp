@@ -132,8 +132,7 @@ class TEdit {
 public:
     explicit TEdit(std::vector<std::uint8_t> image) : m_image(std::move(image)) {
         TMemoryImageSource source(m_image);
-        TSectorViewState view;
-        if (!LoadDiskette(source, m_disk, view, {})) {
+        if (!LoadDiskette(source, m_disk, {})) {
             throw TEditRefusal("not a TI diskette: sector 0 lacks the \"DSK\" mark");
         }
         if (IsShortImage(m_disk)) {
@@ -162,8 +161,7 @@ public:
     std::vector<std::uint8_t> finished() {
         TMemoryImageSource source(m_image);
         TTIDisk edited;
-        TSectorViewState view;
-        if (!LoadDiskette(source, edited, view, {}) ||
+        if (!LoadDiskette(source, edited, {}) ||
             edited.Info.AllocationUnit != m_disk.Info.AllocationUnit ||
             (anyDataRun(m_disk) && anyDataRun(edited) &&
              edited.Info.ClusterUnit != m_disk.Info.ClusterUnit)) {

@@ -47,7 +47,8 @@ void prepareDisketteFile(const TTIFileDescriptorRecord& record, TTIFile& file,
     file.Name = ListedName(record);
     file.StandAlone = false;
     file.SectorsRead = false;
-    MakeTIFilesHeader(record, file, view);
+    MakeTIFilesHeader(record, file);
+    view.LastSector = file.Header.Sectors - 1;
     file.SectorList.assignZeroed(static_cast<std::size_t>(file.Header.Sectors));
     file.PCName.clear();
 }

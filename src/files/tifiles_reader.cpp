@@ -78,7 +78,11 @@ bool OpenTIFilesFile(const std::string& path, TTIDisk& disk, TTIFile& file, TSec
     ClearCurrentDiskette(disk, view);
     Report(stages.Cleared);
     THeaderProbe probe{};
-    const bool hasMark = ReadTIFilesHeader(path, file.Header, view, &probe);
+    const bool hasMark = ReadTIFilesHeader(path, file.Header, &probe);
+    if (hasMark) {
+        view.FileSectorsShown = true;
+        view.LastSector = file.Header.Sectors - 1;
+    }
     prepareTIFilesFile(path, file);
     Report(stages.HeaderDecoded,
            hasMark ? std::span<const std::uint8_t>(probe) : std::span<const std::uint8_t>());

@@ -10,22 +10,10 @@ namespace sw {
 
 namespace {
 
-void resizeUsedSectorMap(int sectorCount, TSectorViewState& view) {
-    view.BitmapResizing = true;
-    view.Map = TUsedSectorMapSize::forSectors(sectorCount);
-    if (view.MapResized) {
-        view.MapResized();
-    }
-    view.BitmapResizing = false;
-}
-
-// Takes the bitmap of sector 0 as counting `unit` sectors a bit, and sizes the used-sector
-// map to draw a cell per bit.
-void applyBitmapUnit(const SectorBytes& sector0, int unit, TTIDiskInformation& info,
-                     TSectorViewState& view) {
+// Takes the bitmap of sector 0 as counting `unit` sectors a bit.
+void applyBitmapUnit(const SectorBytes& sector0, int unit, TTIDiskInformation& info) {
     info.AllocationUnit = unit;
     const int units = UnitCount(info.SectorCount, unit);
-    resizeUsedSectorMap(units, view);
     // One bitmap byte per 8 units plus one; entries past the 200 bytes that sector 0
     // holds (a diskette of 1600 units or more) stay 0.
     info.Bitmap.assign(static_cast<std::size_t>(units / 8 + 1), 0);
@@ -33,14 +21,13 @@ void applyBitmapUnit(const SectorBytes& sector0, int unit, TTIDiskInformation& i
     std::copy_n(sector0.begin() + vib::kBitmap, copied, info.Bitmap.begin());
 }
 
-// Decodes sector 0 into the volume information, resizing the used-sector map on the way.
-void decodeVolumeInformation(const SectorBytes& sector0, TTIDiskInformation& info,
-                             TSectorViewState& view) {
+// Decodes sector 0 into the volume information.
+void decodeVolumeInformation(const SectorBytes& sector0, TTIDiskInformation& info) {
     const ByteReader reader(sector0);
     info.Diskname = reader.text(vib::kName, vib::kNameLength);
     info.SectorCount = reader.wordBE(vib::kSectorCount);
     info.SectorsPerTrack = reader.byte(vib::kSectorsPerTrack);
-    applyBitmapUnit(sector0, AllocationUnitFor(info.SectorCount), info, view);
+    applyBitmapUnit(sector0, AllocationUnitFor(info.SectorCount), info);
     info.DSRMark = reader.text(vib::kMark, vib::kMarkLength);
     info.DiskProtected = reader.byte(vib::kProtection) == vib::kProtectedByte;
     info.TracksPerSide = reader.byte(vib::kTracksPerSide);
@@ -49,10 +36,10 @@ void decodeVolumeInformation(const SectorBytes& sector0, TTIDiskInformation& inf
 }
 
 // A diskette over 1600 sectors shows in its records how its bitmap and chains count.
-void settleAllocation(const SectorBytes& sector0, TTIDisk& disk, TSectorViewState& view) {
+void settleAllocation(const SectorBytes& sector0, TTIDisk& disk) {
     const TAllocation allocation = ChooseAllocation(disk);
     if (allocation.BitmapUnit != disk.Info.AllocationUnit) {
-        applyBitmapUnit(sector0, allocation.BitmapUnit, disk.Info, view);
+        applyBitmapUnit(sector0, allocation.BitmapUnit, disk.Info);
     }
     disk.Info.ClusterUnit = allocation.ClusterUnit;
 }
@@ -167,27 +154,18 @@ void decodeSubdirectories(TTIDisk& disk, const SectorBytes& sector0) {
     }
 }
 
-bool load(TSectorSource& source, TTIDisk& disk, TSectorViewState& view, const Tellem& tellem,
-          bool catalogOnly) {
+bool load(TSectorSource& source, TTIDisk& disk, const Tellem& tellem, bool catalogOnly) {
     tell(tellem, "");
     source.open(disk);
 
     SectorBytes buffer{};
     source.readSectorZero(buffer);
     const SectorBytes sector0 = buffer;
-    decodeVolumeInformation(sector0, disk.Info, view);
+    decodeVolumeInformation(sector0, disk.Info);
     if (disk.Info.DSRMark != vib::kDiskMark) {
-        // Nothing is left to page through: not this source, nor a file shown before.
-        view.DiskSectorsShown = false;
-        view.FileSectorsShown = false;
-        view.CurrentSector = 0;
-        view.LastSector = -1;
         source.close();
         return false;
     }
-    view.DiskSectorsShown = true;
-    view.FileSectorsShown = false;
-    view.LastSector = disk.Info.SectorCount - 1;
 
     buffer.fill(0);
     source.readSectorOne(buffer);
@@ -206,7 +184,7 @@ bool load(TSectorSource& source, TTIDisk& disk, TSectorViewState& view, const Te
     decodeDirectory(disk, index, tellem);
     decodeSubdirectories(disk, sector0);
     disk.Info.FileCount = static_cast<int>(disk.Directory.size());
-    settleAllocation(sector0, disk, view);
+    settleAllocation(sector0, disk);
     source.close();
     disk.PCName = source.pcName();
     return true;
@@ -214,20 +192,17 @@ bool load(TSectorSource& source, TTIDisk& disk, TSectorViewState& view, const Te
 
 }  // namespace
 
-bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
-                  const Tellem& tellem) {
-    return load(source, disk, view, tellem, false);
+bool LoadDiskette(TSectorSource& source, TTIDisk& disk, const Tellem& tellem) {
+    return load(source, disk, tellem, false);
 }
 
-bool LoadDisketteCatalog(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
-                         const Tellem& tellem) {
-    return load(source, disk, view, tellem, true);
+bool LoadDisketteCatalog(TSectorSource& source, TTIDisk& disk, const Tellem& tellem) {
+    return load(source, disk, tellem, true);
 }
 
-bool ReadImageFile(const std::string& path, TTIDisk& disk, TSectorViewState& view,
-                   const Tellem& tellem) {
+bool ReadImageFile(const std::string& path, TTIDisk& disk, const Tellem& tellem) {
     const std::unique_ptr<TSectorSource> source = OpenImageSource(path);
-    return LoadDiskette(*source, disk, view, tellem);
+    return LoadDiskette(*source, disk, tellem);
 }
 
 }  // namespace sw

@@ -3,29 +3,25 @@
 #include <string>
 
 #include "model/sector_source.h"
-#include "model/sector_view_state.h"
 #include "model/tellem.h"
 #include "model/ti_disk.h"
 
 namespace sw {
 
 // Fills `disk` from `source`: volume information, every sector, one record per file.
-// Yields false, with only the volume information decoded and nothing left for the sector
-// view to page through, when sector 0 lacks the "DSK" mark. The caller clears the diskette first.
+// Yields false, with only the volume information decoded, when sector 0 lacks the "DSK" mark.
+// The caller clears the diskette first.
 // On success PCName names the source's PC file (empty for a source that is none). Source failures
 // (TIoError) pass through.
-bool LoadDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
-                  const Tellem& tellem);
+bool LoadDiskette(TSectorSource& source, TTIDisk& disk, const Tellem& tellem);
 
 // Fills `disk` from `source` as LoadDiskette does, but for its catalog alone: from a source
 // that reads sectors alone, only sector 0, sector 1 and the descriptor records it names are
 // read (the other sectors stay empty and count as not present); any other source is read
 // whole. For reports that need the volume information and the files, not their data.
-bool LoadDisketteCatalog(TSectorSource& source, TTIDisk& disk, TSectorViewState& view,
-                         const Tellem& tellem);
+bool LoadDisketteCatalog(TSectorSource& source, TTIDisk& disk, const Tellem& tellem);
 
 // Loads a PC image file; on success the diskette records the file's name in PCName.
-bool ReadImageFile(const std::string& path, TTIDisk& disk, TSectorViewState& view,
-                   const Tellem& tellem);
+bool ReadImageFile(const std::string& path, TTIDisk& disk, const Tellem& tellem);
 
 }  // namespace sw

@@ -17,7 +17,9 @@ bool DisplayDiskette(TSectorSource& source, TTIDisk& disk, TSectorViewState& vie
     ClearCurrentDiskette(disk, view);
     Report(stages.DiskCleared);
     tell(tellem, "Opening Image.......");
-    if (!LoadDiskette(source, disk, view, tellem)) {
+    const bool loaded = LoadDiskette(source, disk, tellem);
+    ShowDisketteSectors(view, loaded, disk.Info.SectorCount);
+    if (!loaded) {
         return false;
     }
     Report(stages.Loaded);

@@ -101,16 +101,13 @@ std::vector<THeaderField> ExtendedHeaderFields(const TTIFilesHeader& header) {
     return fields;
 }
 
-bool DecodeTIFilesHeader(std::span<const std::uint8_t> probe, TTIFilesHeader& header,
-                         TSectorViewState& view) {
+bool DecodeTIFilesHeader(std::span<const std::uint8_t> probe, TTIFilesHeader& header) {
     const ByteReader reader(probe.first(std::min(probe.size(), tifiles::kHeaderSize)));
     header.HeaderString = reader.text(0, tifiles::kMarkLength);
     if (reader.size() < tifiles::kMarkLength || !header.hasMark()) {
         return false;
     }
-    view.FileSectorsShown = true;
     header.Sectors = reader.wordBE(tifiles::kSectors);
-    view.LastSector = header.Sectors - 1;
     header.StatusFlag = reader.byte(tifiles::kStatus);
     header.RecordsPerSec = reader.byte(tifiles::kRecordsPerSector);
     header.EOFOffset = reader.byte(tifiles::kEofOffset);
@@ -205,7 +202,7 @@ std::string NotATIFileText(const std::string& path) {
 }
 
 bool DecodeV9t9Header(std::span<const std::uint8_t> head, std::uint64_t fileSize,
-                      TTIFilesHeader& header, TSectorViewState& view) {
+                      TTIFilesHeader& header) {
     if (!LooksLikeV9t9(head, fileSize)) {
         return false;
     }
@@ -214,7 +211,7 @@ bool DecodeV9t9Header(std::span<const std::uint8_t> head, std::uint64_t fileSize
     std::copy_n(head.begin(), tifiles::kHeaderSize, sector.begin());
     const TTIFileDescriptorRecord record = DecodeFileDescriptor(0, sector);
     TTIFile file;
-    MakeTIFilesHeader(record, file, view);
+    MakeTIFilesHeader(record, file);
     header = file.Header;
     header.HeaderString = reader.text(0, tifiles::kMarkLength);
     header.V9t9 = true;
@@ -223,12 +220,10 @@ bool DecodeV9t9Header(std::span<const std::uint8_t> head, std::uint64_t fileSize
     header.Created = timeStampAt(reader, v9t9::kCreated);
     header.Updated = timeStampAt(reader, v9t9::kUpdated);
     keepRaw(head, header);
-    view.FileSectorsShown = true;
     return true;
 }
 
-bool ReadTIFilesHeader(const std::string& path, TTIFilesHeader& header, TSectorViewState& view,
-                       THeaderProbe* probe) {
+bool ReadTIFilesHeader(const std::string& path, TTIFilesHeader& header, THeaderProbe* probe) {
     PcFileReader reader(path);
     TExportHeader bytes{};
     const std::size_t got = reader.readAt(0, bytes);
@@ -236,12 +231,10 @@ bool ReadTIFilesHeader(const std::string& path, TTIFilesHeader& header, TSectorV
         std::copy_n(bytes.begin(), probe->size(), probe->begin());
     }
     const std::span<const std::uint8_t> head = std::span(bytes).first(got);
-    return DecodeTIFilesHeader(head, header, view) ||
-           DecodeV9t9Header(head, reader.size(), header, view);
+    return DecodeTIFilesHeader(head, header) || DecodeV9t9Header(head, reader.size(), header);
 }
 
-void MakeTIFilesHeader(const TTIFileDescriptorRecord& record, TTIFile& file,
-                       TSectorViewState& view) {
+void MakeTIFilesHeader(const TTIFileDescriptorRecord& record, TTIFile& file) {
     TTIFilesHeader& header = file.Header;
     header.HeaderString = kTIFilesMark;
     header.Sectors = record.SectorCount;
@@ -255,7 +248,6 @@ void MakeTIFilesHeader(const TTIFileDescriptorRecord& record, TTIFile& file,
     header.ExtendedFlags = tifiles::kExtendedMark;
     header.Created = record.Created;
     header.Updated = record.Updated;
-    view.LastSector = header.Sectors - 1;
 }
 
 TExportHeader BuildConvertedHeader(const TTIFilesHeader& header) {

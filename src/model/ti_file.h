@@ -126,27 +126,25 @@ struct TTIFile {
 void DecodeHeaderFlags(TTIFilesHeader& header);
 
 // Tests the first bytes of a PC file for the TIFILES mark. HeaderString always takes bytes
-// 0-7; on a match the other fields are decoded, bytes the probe lacks counting as 0, and
-// the sector view's bounds are set to the file's sectors. The extended fields are decoded
+// 0-7; on a match the other fields are decoded, bytes the probe lacks counting as 0. The
+// extended fields are decoded
 // where the bytes reach them and hold anything. Yields whether the mark matched.
-bool DecodeTIFilesHeader(std::span<const std::uint8_t> probe, TTIFilesHeader& header,
-                         TSectorViewState& view);
+bool DecodeTIFilesHeader(std::span<const std::uint8_t> probe, TTIFilesHeader& header);
 
 // Decodes a v9t9 header (see LooksLikeV9t9) into the same fields; yields whether it is one.
 bool DecodeV9t9Header(std::span<const std::uint8_t> head, std::uint64_t fileSize,
-                      TTIFilesHeader& header, TSectorViewState& view);
+                      TTIFilesHeader& header);
 
 // Reads the header of `path` and decodes it as a TIFILES header, else as a v9t9 header.
 // `probe`, when given, receives the first 16 bytes read (0 for those the file lacks). Yields
 // whether it is either. Throws TIoError when the file cannot be read.
-bool ReadTIFilesHeader(const std::string& path, TTIFilesHeader& header, TSectorViewState& view,
+bool ReadTIFilesHeader(const std::string& path, TTIFilesHeader& header,
                        THeaderProbe* probe = nullptr);
 
 // Fills the header of `file` from a diskette's descriptor record: the first 16 bytes' fields,
 // and the extended fields (the file's name, the flag word 0xFFFF and the time stamps) that
 // keep its TI name and dates in an exported file.
-void MakeTIFilesHeader(const TTIFileDescriptorRecord& record, TTIFile& file,
-                       TSectorViewState& view);
+void MakeTIFilesHeader(const TTIFileDescriptorRecord& record, TTIFile& file);
 
 // The 128 bytes written in front of an exported file: the first 16 bytes' fields and, for a
 // header that has a stored name, the extended fields (the name padded with blanks, the flag

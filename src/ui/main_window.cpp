@@ -124,11 +124,6 @@ void TfrmMain::connectControls() {
     connect(m_formattedPage, &TFormattedPage::selectionChanged, this, &TfrmMain::scheduleUpdate);
     connect(cbFonts, &QFontComboBox::currentFontChanged, this, &TfrmMain::NewFonts);
     connect(spinFontSize, &QSpinBox::valueChanged, this, &TfrmMain::NewFonts);
-    View.MapResized = [this] {
-        if (!m_showingDiskette) {
-            m_imagePage->updateMap();
-        }
-    };
 }
 
 // The creation steps: build line, hint handler, help file, status labels, fonts, browser.

@@ -200,13 +200,11 @@ QString TUsedSectorMap::cellText(int cell) const {
 void TUsedSectorMap::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.fillRect(rect(), kBackground);
-    if (!m_view.BitmapResizing) {
-        for (int cell = 0; cell < m_cells; ++cell) {
-            const QRect box = cellRect(cell);
-            painter.fillRect(box, cellColor(cell));
-            if (highlighted(cell)) {
-                painter.fillRect(box.adjusted(1, 1, -1, -1), kHighlight);
-            }
+    for (int cell = 0; cell < m_cells; ++cell) {
+        const QRect box = cellRect(cell);
+        painter.fillRect(box, cellColor(cell));
+        if (highlighted(cell)) {
+            painter.fillRect(box.adjusted(1, 1, -1, -1), kHighlight);
         }
     }
     painter.end();

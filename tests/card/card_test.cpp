@@ -145,7 +145,7 @@ TEST_F(CardTest, ACardVolumeLoadsAsTheSameDisketteAsItsImage) {
     TTIDisk fromImage;
     TSectorViewState view;
     TMemoryImageSource memory(image, "WORK.dsk");
-    ASSERT_TRUE(LoadDiskette(memory, fromImage, view, {}));
+    ASSERT_TRUE(LoadDiskette(memory, fromImage, {}));
 
     m_state.CurrentCFSector = 1600;
     ASSERT_TRUE(m_card.ReadCFSector());

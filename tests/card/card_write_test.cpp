@@ -405,8 +405,7 @@ TEST_F(CardWriteTest, AVolumeEditKilledAnywhereLeavesTheVolumeReadable) {
         }
         TMemoryImageSource volume(ti);
         TTIDisk disk;
-        TSectorViewState view;
-        EXPECT_TRUE(LoadDiskette(volume, disk, view, {}));
+        EXPECT_TRUE(LoadDiskette(volume, disk, {}));
         std::vector<std::string> names;
         for (const TTIFileDescriptorRecord& record : disk.Directory) {
             names.push_back(record.Filename);

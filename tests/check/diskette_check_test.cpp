@@ -22,8 +22,7 @@ using TImage = std::vector<std::uint8_t>;
 TTIDisk load(const TImage& image) {
     TMemoryImageSource source(image);
     TTIDisk disk;
-    TSectorViewState view;
-    EXPECT_TRUE(LoadDiskette(source, disk, view, {}));
+    EXPECT_TRUE(LoadDiskette(source, disk, {}));
     return disk;
 }
 
@@ -387,8 +386,7 @@ TEST(CheckFixturesTest, ImagesOfOtherToolsCheckClean) {
         }
         SCOPED_TRACE(entry.path().string());
         TTIDisk disk;
-        TSectorViewState view;
-        ASSERT_TRUE(ReadImageFile(entry.path().string(), disk, view, {}));
+        ASSERT_TRUE(ReadImageFile(entry.path().string(), disk, {}));
         const TDisketteCheck check = CheckDiskette(disk);
         for (const TFinding& finding : check.Findings) {
             EXPECT_EQ(finding.Kind, TFindingKind::Note) << FindingLine(finding);

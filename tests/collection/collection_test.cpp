@@ -45,7 +45,7 @@ std::vector<std::uint8_t> letterFile() {
     TMemoryImageSource source(image);
     TTIDisk disk;
     TSectorViewState view;
-    LoadDiskette(source, disk, view, {});
+    LoadDiskette(source, disk, {});
     TTIFile file;
     ExtractDisketteFile(disk, FindFile(disk, "LETTER"), file, view, {});
     return TIFilesBytes(BuildExportHeader(file.Header), file);
@@ -499,7 +499,6 @@ TEST(CollectionFixturesTest, EveryFileOfEveryImageAndCardIsFound) {
         const std::string path = fs::absolute(entry.path()).lexically_normal().string();
         const std::string extension = entry.path().extension().string();
         TTIDisk disk;
-        TSectorViewState view;
         if (extension == ".cf") {
             ForEachCardDiskette(path,
                                 [&](int volume, const TTIDisk& volumeDisk) {
@@ -511,7 +510,7 @@ TEST(CollectionFixturesTest, EveryFileOfEveryImageAndCardIsFound) {
         } else if (entry.is_regular_file() &&
                    (extension == ".dsk" || extension == ".DSK" || extension == ".TIDisk" ||
                     extension == ".pc99" || extension == ".hfe") &&
-                   ReadImageFile(path, disk, view, {})) {
+                   ReadImageFile(path, disk, {})) {
             expected[path] = disk.Directory.size();
         }
     }

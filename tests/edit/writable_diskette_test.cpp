@@ -42,8 +42,7 @@ const Geometry kGeometries[] = {
 TTIDisk load(const std::vector<std::uint8_t>& image) {
     TMemoryImageSource source(image);
     TTIDisk disk;
-    TSectorViewState view;
-    EXPECT_TRUE(LoadDiskette(source, disk, view, {}));
+    EXPECT_TRUE(LoadDiskette(source, disk, {}));
     return disk;
 }
 
@@ -489,8 +488,7 @@ TEST(WritableDisketteFixturesTest, ImagesOfOtherToolsKeepTheirOtherFiles) {
         const std::vector<std::uint8_t> bytes = test::ReadBytes(entry.path().string());
         TMemoryImageSource source(bytes);
         TTIDisk original;
-        TSectorViewState view;
-        if (!LoadDiskette(source, original, view, {}) || IsShortImage(original) ||
+        if (!LoadDiskette(source, original, {}) || IsShortImage(original) ||
             original.Directory.size() < 2) {
             continue;
         }

@@ -146,7 +146,7 @@ TEST(ExtractDisketteFileTest, MakesTheFileCurrentAndThenPagesThroughIt) {
     TMemoryImageSource source(image);
     TTIDisk disk;
     TSectorViewState view;
-    ASSERT_TRUE(LoadDiskette(source, disk, view, {}));
+    ASSERT_TRUE(LoadDiskette(source, disk, {}));
 
     TTIFile file;
     file.PCName = "left over";
@@ -188,7 +188,7 @@ TEST(ExtractDisketteFileTest, ATinyImageMayClaimEverySector) {
     TMemoryImageSource source(image);
     TTIDisk disk;
     TSectorViewState view;
-    ASSERT_TRUE(LoadDiskette(source, disk, view, {}));
+    ASSERT_TRUE(LoadDiskette(source, disk, {}));
     ASSERT_EQ(disk.SectorList.size(), 65535u);
     EXPECT_EQ(disk.SectorList[65534].Contents, SectorBytes{});
 
@@ -211,7 +211,7 @@ TEST(ExtractDisketteFileTest, ReportsEachStageBetweenItsTexts) {
     TMemoryImageSource source(image);
     TTIDisk disk;
     TSectorViewState view;
-    ASSERT_TRUE(LoadDiskette(source, disk, view, {}));
+    ASSERT_TRUE(LoadDiskette(source, disk, {}));
 
     TTIFile file;
     std::vector<std::string> events;

@@ -38,13 +38,12 @@ demo::DisketteBuilder filledDiskette(int sectors, int tracks, int sectorsPerTrac
 
 struct LoadedDiskette {
     TTIDisk Disk;
-    TSectorViewState View;
 };
 
 std::unique_ptr<LoadedDiskette> load(const std::vector<std::uint8_t>& image) {
     auto loaded = std::make_unique<LoadedDiskette>();
     TMemoryImageSource source(image);
-    EXPECT_TRUE(LoadDiskette(source, loaded->Disk, loaded->View, {}));
+    EXPECT_TRUE(LoadDiskette(source, loaded->Disk, {}));
     return loaded;
 }
 
@@ -57,8 +56,9 @@ void expectFilesAsBuilt(LoadedDiskette& loaded, int sectors, int tracks, int sec
     for (int f = 0; f < 3; ++f) {
         TTIFile expected;
         TTIFile got;
-        ExtractDisketteFile(small->Disk, f, expected, small->View, {});
-        ExtractDisketteFile(loaded.Disk, f, got, loaded.View, {});
+        TSectorViewState view;
+        ExtractDisketteFile(small->Disk, f, expected, view, {});
+        ExtractDisketteFile(loaded.Disk, f, got, view, {});
         ASSERT_EQ(got.SectorList.size(), expected.SectorList.size());
         for (std::size_t n = 0; n < got.SectorList.size(); ++n) {
             ASSERT_EQ(got.SectorList[n].Contents, expected.SectorList[n].Contents)
@@ -102,9 +102,8 @@ TEST(AllocationUnitTest, LargeDiskettesReadTheirChainsAsTheyWereWritten) {
         EXPECT_EQ(info.ClusterUnit, c.Read.ClusterUnit);
         EXPECT_EQ(AllocationUnitText(info), c.Text);
         expectFilesAsBuilt(*loaded, c.Sectors, c.Tracks, c.SectorsPerTrack);
-        // The map has a cell per bit; the last data sector's bit is marked used, and the
+        // The bitmap has a bit per unit; the last data sector's bit is marked used, and the
         // last bit of the diskette is free.
-        EXPECT_EQ(loaded->View.Map.Columns, c.Sectors / unit / 45);
         EXPECT_EQ(info.Bitmap.size(), static_cast<std::size_t>(c.Sectors / unit / 8 + 1));
         const TTIFileDescriptorRecord& last = loaded->Disk.Directory[2];
         const int lastStart = last.SegmentList[3].StartSeg * info.ClusterUnit;

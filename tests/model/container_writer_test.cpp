@@ -73,8 +73,7 @@ TEST_P(ContainerRoundTripTest, TrackDumpAndHfeGiveBackTheSameSectors) {
                                             std::tuple{"d.pc99", pc99, TContainer::PC99},
                                             std::tuple{"d.hfe", hfe, TContainer::HFE}}) {
         TTIDisk disk;
-        TSectorViewState view;
-        ASSERT_TRUE(ReadImageFile(dir.write(name, bytes), disk, view, {})) << name;
+        ASSERT_TRUE(ReadImageFile(dir.write(name, bytes), disk, {})) << name;
         EXPECT_EQ(disk.ContainerKind, kind) << name;
     }
 }
@@ -93,8 +92,7 @@ TEST(ContainerWriterTest, TheShapeComesFromTheVolumeRecord) {
         const std::vector<std::uint8_t> image = TWritableDiskette::Blank(c.Geometry, "X").image();
         TMemoryImageSource source(image);
         TTIDisk disk;
-        TSectorViewState view;
-        ASSERT_TRUE(LoadDiskette(source, disk, view, {}));
+        ASSERT_TRUE(LoadDiskette(source, disk, {}));
         std::string problem;
         const std::optional<TTrackShape> shape = TrackShapeOf(disk, problem);
         EXPECT_EQ(shape.has_value(), c.Fits) << problem;

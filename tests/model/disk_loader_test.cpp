@@ -31,11 +31,10 @@ protected:
         return m_dir.write(name, image);
     }
 
-    bool load(const std::string& path) { return ReadImageFile(path, m_disk, m_view, m_log.sink()); }
+    bool load(const std::string& path) { return ReadImageFile(path, m_disk, m_log.sink()); }
 
     TempDir m_dir;
     TTIDisk m_disk;
-    TSectorViewState m_view;
     TellemLog m_log;
 };
 
@@ -81,28 +80,6 @@ TEST_F(DiskLoaderTest, ReportsProgressInOrder) {
     expected.push_back("FDR array entry 0 (1 files)");
     expected.push_back("FDR array entry 1 (2 files)");
     EXPECT_EQ(m_log.Texts, expected);
-}
-
-TEST_F(DiskLoaderTest, SetsTheSectorViewAndResizesTheMapBeforeTheMarkTest) {
-    bool resizingSeen = false;
-    m_view.MapResized = [&] { resizingSeen = m_view.BitmapResizing; };
-    m_view.FileSectorsShown = true;
-    ASSERT_TRUE(load(write(twoFileImage())));
-    EXPECT_TRUE(resizingSeen);
-    EXPECT_FALSE(m_view.BitmapResizing);
-    EXPECT_EQ(m_view.Map.Columns, 8);
-    EXPECT_EQ(m_view.Map.Width, 20);
-    EXPECT_EQ(m_view.Map.Height, 94);
-    EXPECT_TRUE(m_view.DiskSectorsShown);
-    EXPECT_FALSE(m_view.FileSectorsShown);
-    EXPECT_EQ(m_view.LastSector, 359);
-
-    std::vector<std::uint8_t> noMark = twoFileImage();
-    noMark[13] = 'X';
-    TTIDisk other;
-    TSectorViewState fresh;
-    ASSERT_FALSE(ReadImageFile(write(noMark, "nomark.dsk"), other, fresh, {}));
-    EXPECT_EQ(fresh.Map.Columns, 8) << "the map is resized even when the mark is missing";
 }
 
 TEST_F(DiskLoaderTest, AShortFileLoadsWithZeroFilledSectors) {
@@ -162,7 +139,7 @@ TEST_F(DiskLoaderTest, BytesAFileLacksNeverComeFromAnEarlierLoad) {
     shortImage[0] = 'S';
     TSectorViewState view;
     ClearCurrentDiskette(m_disk, view);
-    ASSERT_TRUE(ReadImageFile(write(shortImage, "short.dsk"), m_disk, view, {}));
+    ASSERT_TRUE(ReadImageFile(write(shortImage, "short.dsk"), m_disk, {}));
     EXPECT_EQ(m_disk.Info.Diskname, "SORK      ");
     EXPECT_EQ(m_disk.Info.FileCount, 2) << "the words after the 10th byte read as 0";
     EXPECT_EQ(m_disk.SectorList[1].EndOffset, 10);
@@ -195,7 +172,7 @@ TEST_P(RejectedImageTest, KeepsOnlyTheVolumeInformation) {
     TTIDisk disk;
     TSectorViewState view;
     TellemLog log;
-    EXPECT_FALSE(ReadImageFile(path, disk, view, log.sink()));
+    EXPECT_FALSE(ReadImageFile(path, disk, log.sink()));
     EXPECT_EQ(log.Texts, std::vector<std::string>{""});
     EXPECT_TRUE(disk.SectorList.empty());
     EXPECT_TRUE(disk.Directory.empty());
@@ -249,7 +226,7 @@ TEST_F(DiskLoaderTest, ALargeVolumeKeepsBitmapEntriesPastSectorZeroAtZero) {
     ASSERT_EQ(m_disk.Info.Bitmap.size(), 201u);
     EXPECT_EQ(m_disk.Info.Bitmap[199], 0xFF);
     EXPECT_EQ(m_disk.Info.Bitmap[200], 0) << "only 200 bytes come from sector 0";
-    EXPECT_EQ(m_view.Map.Columns, 35);
+    EXPECT_EQ(m_disk.Info.AllocationUnit, 1);
 }
 
 TEST_F(DiskLoaderTest, AZeroSectorCountLoadsNothingButTheIndex) {
@@ -257,7 +234,6 @@ TEST_F(DiskLoaderTest, AZeroSectorCountLoadsNothingButTheIndex) {
     image[10] = image[11] = 0;
     ASSERT_TRUE(load(write(image)));
     EXPECT_TRUE(m_disk.SectorList.empty());
-    EXPECT_EQ(m_view.LastSector, -1);
     ASSERT_EQ(m_disk.Directory.size(), 2u) << "the index entries stay, decoded as empty records";
     EXPECT_EQ(m_disk.Directory[0].Filename, std::string(10, '\0'));
 }
@@ -275,8 +251,7 @@ TEST_F(DiskLoaderTest, AMemoryImageLoadsLikeTheSameFile) {
     const std::vector<std::uint8_t> image = twoFileImage();
     TMemoryImageSource source(image);
     TTIDisk fromMemory;
-    TSectorViewState view;
-    ASSERT_TRUE(LoadDiskette(source, fromMemory, view, {}));
+    ASSERT_TRUE(LoadDiskette(source, fromMemory, {}));
     ASSERT_TRUE(load(write(image)));
     ASSERT_EQ(fromMemory.SectorList.size(), m_disk.SectorList.size());
     for (std::size_t n = 0; n < m_disk.SectorList.size(); ++n) {
@@ -313,7 +288,7 @@ TEST_P(ShortImageTest, CountsThePresentSectorsAndMarksTheFilesPastTheEnd) {
     for (TSectorSource* source : std::initializer_list<TSectorSource*>{&memory, &file}) {
         TTIDisk disk;
         TSectorViewState view;
-        ASSERT_TRUE(LoadDiskette(*source, disk, view, {}));
+        ASSERT_TRUE(LoadDiskette(*source, disk, {}));
         ASSERT_EQ(disk.SectorList.size(), 360u) << "the information sector's count is kept";
         EXPECT_EQ(disk.SectorsPresent, c.Present);
         EXPECT_EQ(IsShortImage(disk), c.Present < 360);
@@ -346,9 +321,8 @@ TEST(DiskLoaderFailureTest, AnUnreadableFileRaisesAnErrorNamingIt) {
     const std::string directory = dir.path().string();
     for (const std::string& path : {missing, directory}) {
         TTIDisk disk;
-        TSectorViewState view;
         try {
-            ReadImageFile(path, disk, view, {});
+            ReadImageFile(path, disk, {});
             ADD_FAILURE() << "no error for " << path;
         } catch (const TIoError& error) {
             EXPECT_EQ(error.fileName(), path);
@@ -363,9 +337,8 @@ TEST(DiskLoaderFailureTest, ANamedPipeIsRefusedAtOnce) {
     const std::string pipe = dir.file("pipe");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     TTIDisk disk;
-    TSectorViewState view;
     try {
-        ReadImageFile(pipe, disk, view, {});
+        ReadImageFile(pipe, disk, {});
         FAIL() << "no error for a named pipe";
     } catch (const TIoError& error) {
         EXPECT_EQ(error.fileName(), pipe);
@@ -377,9 +350,8 @@ TEST(DiskLoaderFailureTest, AFileWithoutReadPermissionRaisesAnError) {
     TempDir dir;
     const std::string path = test::UnreadableFile(dir);
     TTIDisk disk;
-    TSectorViewState view;
     try {
-        ReadImageFile(path, disk, view, {});
+        ReadImageFile(path, disk, {});
         FAIL() << "no error for " << path;
     } catch (const TIoError& error) {
         EXPECT_EQ(error.fileName(), path);
@@ -420,12 +392,12 @@ TEST_F(DiskLoaderTest, ACatalogReadingReadsOnlyTheDescriptorRecords) {
     const std::vector<std::uint8_t> image = twoFileImage();
     TRecordingSource source(image);
     TTIDisk catalog;
-    ASSERT_TRUE(LoadDisketteCatalog(source, catalog, m_view, m_log.sink()));
+    ASSERT_TRUE(LoadDisketteCatalog(source, catalog, m_log.sink()));
     EXPECT_EQ(source.Runs, (std::vector<std::pair<SectorNumber, std::size_t>>{{2, 2}}))
         << "the two records in one transfer";
     TTIDisk whole;
     TMemoryImageSource wholeSource(image);
-    ASSERT_TRUE(LoadDiskette(wholeSource, whole, m_view, m_log.sink()));
+    ASSERT_TRUE(LoadDiskette(wholeSource, whole, m_log.sink()));
     EXPECT_EQ(catalog.Info.Diskname, whole.Info.Diskname);
     EXPECT_EQ(catalog.Info.Bitmap, whole.Info.Bitmap);
     ASSERT_EQ(catalog.Directory.size(), whole.Directory.size());
@@ -438,7 +410,7 @@ TEST_F(DiskLoaderTest, ACatalogReadingReadsOnlyTheDescriptorRecords) {
 
     TTIDisk fromSequential;
     TMemoryImageSource sequential(image);
-    ASSERT_TRUE(LoadDisketteCatalog(sequential, fromSequential, m_view, m_log.sink()));
+    ASSERT_TRUE(LoadDisketteCatalog(sequential, fromSequential, m_log.sink()));
     EXPECT_EQ(fromSequential.SectorsPresent, 360);
 }
 
@@ -453,10 +425,10 @@ TEST_F(DiskLoaderTest, ACatalogReadingFindsTheFilesOfSubdirectories) {
     const std::vector<std::uint8_t> image = test::ReadBytes(path);
     TRecordingSource source(image);
     TTIDisk catalog;
-    ASSERT_TRUE(LoadDisketteCatalog(source, catalog, m_view, m_log.sink()));
+    ASSERT_TRUE(LoadDisketteCatalog(source, catalog, m_log.sink()));
     TTIDisk whole;
     TMemoryImageSource wholeSource(image);
-    ASSERT_TRUE(LoadDiskette(wholeSource, whole, m_view, m_log.sink()));
+    ASSERT_TRUE(LoadDiskette(wholeSource, whole, m_log.sink()));
     ASSERT_EQ(whole.Directory.size(), 10u);
     ASSERT_EQ(catalog.Directory.size(), whole.Directory.size());
     for (std::size_t n = 0; n < whole.Directory.size(); ++n) {

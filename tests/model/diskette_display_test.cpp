@@ -73,6 +73,42 @@ TEST(DisplayDisketteTest, ASourceWithoutTheMarkStopsAfterTheResets) {
     EXPECT_FALSE(disk.SectorsRead);
 }
 
+// What the sector view may page through after showing a source, whatever it showed before
+// (a file's sectors, the middle of another diskette).
+TEST(DisplayDisketteTest, LeavesTheSectorViewOnTheDisketteShownOrOnNothing) {
+    struct Case {
+        const char* Name;
+        std::vector<std::uint8_t> Image;
+        bool Shown;
+        int LastSector;
+        int CurrentSector;
+    };
+    const std::vector<Case> cases = {
+        {"a diskette", DisketteBuilder("WORK", 360).image(), true, 359, 7},
+        {"no DSK mark", std::vector<std::uint8_t>(5000, 'x'), false, -1, 0},
+        {"zero sectors claimed",
+         [] {
+             std::vector<std::uint8_t> image = DisketteBuilder("NONE", 360).image();
+             image[10] = image[11] = 0;
+             return image;
+         }(),
+         true, -1, 7},
+    };
+    for (const Case& c : cases) {
+        TMemoryImageSource source(c.Image);
+        TTIDisk disk;
+        TSectorViewState view;
+        view.FileSectorsShown = true;
+        view.CurrentSector = 7;
+        view.LastSector = 20;
+        EXPECT_EQ(DisplayDiskette(source, disk, view, {}), c.Shown) << c.Name;
+        EXPECT_EQ(view.DiskSectorsShown, c.Shown) << c.Name;
+        EXPECT_FALSE(view.FileSectorsShown) << c.Name;
+        EXPECT_EQ(view.LastSector, c.LastSector) << c.Name;
+        EXPECT_EQ(view.CurrentSector, c.CurrentSector) << c.Name;
+    }
+}
+
 struct ForthCase {
     const char* Name;
     std::vector<std::string> Files;

@@ -20,8 +20,7 @@ TEST(HfeImageTest, ASectorWithABadDataCRCIsReadAndNamed) {
     test::TempDir dir;
     const std::string path = dir.write("BAD.hfe", test::MakeHFE(dump, 40, 1, 9, true, 23));
     TTIDisk disk;
-    TSectorViewState view;
-    ASSERT_TRUE(ReadImageFile(path, disk, view, {}));
+    ASSERT_TRUE(ReadImageFile(path, disk, {}));
     EXPECT_EQ(disk.Container, "HFE image (FM)");
     EXPECT_EQ(disk.ContainerNotes, "sectors with a bad data CRC: 23");
     EXPECT_EQ(disk.SectorList[23].Contents[0], static_cast<std::uint8_t>(dump[23 * 256] ^ 0xFF));
@@ -74,9 +73,8 @@ TEST(HfeImageTest, ImagesItCannotReadAreRefusedWithAMessage) {
         SCOPED_TRACE(c.Name);
         const std::string path = dir.write("image.hfe", c.Bytes);
         TTIDisk disk;
-        TSectorViewState view;
         try {
-            ReadImageFile(path, disk, view, {});
+            ReadImageFile(path, disk, {});
             ADD_FAILURE() << "loaded";
         } catch (const TIoError& error) {
             EXPECT_EQ(error.fileName(), path);

@@ -16,7 +16,7 @@ const std::vector<std::uint8_t> kDV80Header = {0x07, 0x54, 0x49, 0x46, 0x49, 0x4
 TEST(TIFilesHeaderTest, DecodesTheSixteenHeaderBytes) {
     TTIFilesHeader header;
     TSectorViewState view;
-    ASSERT_TRUE(DecodeTIFilesHeader(kDV80Header, header, view));
+    ASSERT_TRUE(DecodeTIFilesHeader(kDV80Header, header));
     EXPECT_EQ(header.HeaderString, kTIFilesMark);
     EXPECT_EQ(header.Sectors, 2);
     EXPECT_EQ(header.StatusFlag, 0x80);
@@ -29,8 +29,6 @@ TEST(TIFilesHeaderTest, DecodesTheSixteenHeaderBytes) {
     EXPECT_EQ(header.DataType, "DIS");
     EXPECT_FALSE(header.ProgType);
     EXPECT_FALSE(header.ProtectBit);
-    EXPECT_TRUE(view.FileSectorsShown);
-    EXPECT_EQ(view.LastSector, 1);
 }
 
 struct FlagsCase {
@@ -82,7 +80,7 @@ TEST(TIFilesHeaderTest, OnlyTheExactMarkMatches) {
         TTIFilesHeader header;
         header.Sectors = 9;
         TSectorViewState view;
-        EXPECT_FALSE(DecodeTIFilesHeader(probe, header, view));
+        EXPECT_FALSE(DecodeTIFilesHeader(probe, header));
         EXPECT_EQ(header.Sectors, 9) << "no other field changes without the mark";
         EXPECT_FALSE(view.FileSectorsShown);
     }
@@ -91,12 +89,11 @@ TEST(TIFilesHeaderTest, OnlyTheExactMarkMatches) {
 TEST(TIFilesHeaderTest, AShortHeaderDecodesMissingBytesAsZero) {
     TempDir dir;
     TTIFilesHeader header;
-    TSectorViewState view;
-    ASSERT_TRUE(ReadTIFilesHeader(dir.write("full", kDV80Header), header, view));
+    ASSERT_TRUE(ReadTIFilesHeader(dir.write("full", kDV80Header), header));
 
     const std::vector<std::uint8_t> tenBytes(kDV80Header.begin(), kDV80Header.begin() + 10);
     THeaderProbe probe;
-    ASSERT_TRUE(ReadTIFilesHeader(dir.write("short", tenBytes), header, view, &probe));
+    ASSERT_TRUE(ReadTIFilesHeader(dir.write("short", tenBytes), header, &probe));
     EXPECT_EQ(header.Sectors, 2);
     EXPECT_EQ(header.StatusFlag, 0) << "bytes the file lacks are not left from the earlier probe";
     EXPECT_EQ(header.RecordsPerSec, 0);
@@ -111,9 +108,8 @@ TEST(TIFilesHeaderTest, AShortHeaderDecodesMissingBytesAsZero) {
 TEST(TIFilesHeaderTest, AnUnreadableFileRaisesAnErrorNamingIt) {
     TempDir dir;
     TTIFilesHeader header;
-    TSectorViewState view;
-    EXPECT_THROW(ReadTIFilesHeader(dir.file("missing"), header, view), TIoError);
-    EXPECT_THROW(ReadTIFilesHeader(dir.path().string(), header, view), TIoError);
+    EXPECT_THROW(ReadTIFilesHeader(dir.file("missing"), header), TIoError);
+    EXPECT_THROW(ReadTIFilesHeader(dir.path().string(), header), TIoError);
 }
 
 TEST(ExportHeaderTest, WritesTheFieldsInTheirByteOrder) {
@@ -132,8 +128,7 @@ TEST(ExportHeaderTest, WritesTheFieldsInTheirByteOrder) {
         std::all_of(bytes.begin() + 16, bytes.end(), [](std::uint8_t b) { return b == 0; }));
 
     TTIFilesHeader readBack;
-    TSectorViewState view;
-    ASSERT_TRUE(DecodeTIFilesHeader(bytes, readBack, view));
+    ASSERT_TRUE(DecodeTIFilesHeader(bytes, readBack));
     EXPECT_EQ(readBack.Sectors, header.Sectors);
     EXPECT_EQ(readBack.StatusFlag, header.StatusFlag);
     EXPECT_EQ(readBack.RecordsPerSec, header.RecordsPerSec);
@@ -152,7 +147,7 @@ TEST(MakeTIFilesHeaderTest, TakesTheFieldsOfTheDescriptorRecord) {
     record.NumberRecordsSectors = 4;
     TTIFile file;
     TSectorViewState view;
-    MakeTIFilesHeader(record, file, view);
+    MakeTIFilesHeader(record, file);
     EXPECT_TRUE(file.Header.hasMark());
     EXPECT_EQ(file.Header.Sectors, 4);
     EXPECT_EQ(file.Header.FileType, "DV163 P");
@@ -161,7 +156,6 @@ TEST(MakeTIFilesHeaderTest, TakesTheFieldsOfTheDescriptorRecord) {
     EXPECT_EQ(file.Header.RecordsPerSec, 1);
     EXPECT_EQ(file.Header.EOFOffset, 200);
     EXPECT_EQ(file.Header.RecCount, 4);
-    EXPECT_EQ(view.LastSector, 3);
 }
 
 TEST(ClearCurrentFileTest, LeavesTheResetFile) {
@@ -225,8 +219,7 @@ TEST(TIFilesHeaderTest, DecodesTheHeadersOtherToolsWrite) {
     };
     for (const auto& c : cases) {
         TTIFilesHeader header;
-        TSectorViewState view;
-        ASSERT_TRUE(DecodeTIFilesHeader(c.Bytes, header, view)) << c.Name;
+        ASSERT_TRUE(DecodeTIFilesHeader(c.Bytes, header)) << c.Name;
         EXPECT_TRUE(header.hasMark()) << c.Name;
         EXPECT_EQ(header.FileType, "DV 80 U") << c.Name;
         EXPECT_EQ(header.Sectors, 2) << c.Name;

@@ -123,9 +123,8 @@ TEST(PC99Test, LoadsAsTheSameDisketteAsItsSectorDump) {
     const std::string file = dir.write("DEMO.pc99", test::MakePC99(dump, 40, 1, 9, true));
     TTIDisk fromDump;
     TTIDisk fromTracks;
-    TSectorViewState view;
-    ASSERT_TRUE(ReadImageFile(dir.write("DEMO.dsk", dump), fromDump, view, {}));
-    ASSERT_TRUE(ReadImageFile(file, fromTracks, view, {}));
+    ASSERT_TRUE(ReadImageFile(dir.write("DEMO.dsk", dump), fromDump, {}));
+    ASSERT_TRUE(ReadImageFile(file, fromTracks, {}));
     ASSERT_EQ(fromTracks.SectorList.size(), fromDump.SectorList.size());
     for (std::size_t n = 0; n < fromDump.SectorList.size(); ++n) {
         ASSERT_EQ(fromTracks.SectorList[n].Contents, fromDump.SectorList[n].Contents) << n;

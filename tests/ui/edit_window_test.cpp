@@ -52,8 +52,7 @@ sw::TTIDisk loadImage(const QString& path) {
     const std::vector<std::uint8_t> image(bytes.begin(), bytes.end());
     sw::TMemoryImageSource source(image);  // reads `image` in place
     sw::TTIDisk disk;
-    sw::TSectorViewState view;
-    sw::LoadDiskette(source, disk, view, {});
+    sw::LoadDiskette(source, disk, {});
     return disk;
 }
 
@@ -506,8 +505,7 @@ void EditWindowTest::saveImageAsWritesTheContainerTheNameAsks() {
         QCOMPARE(h.text("lblMessageRed"), QString::fromLatin1(c.Told));
         // Whatever the container, the diskette's sectors are the same.
         sw::TTIDisk disk;
-        sw::TSectorViewState view;
-        QVERIFY(sw::ReadImageFile(sw::ui::CorePath(path), disk, view, {}));
+        QVERIFY(sw::ReadImageFile(sw::ui::CorePath(path), disk, {}));
         QCOMPARE(disk.SectorList.size(), std::size_t{360});
         for (std::size_t n = 0; n < 360; ++n) {
             QVERIFY(std::equal(disk.SectorList[n].Contents.begin(),

@@ -764,7 +764,7 @@ void MainWindowTest::saysWhichContainerADisketteCameFrom() {
                         demo::DisketteBuilder("LARGE", 2880, 18, 80, 2, 2).image()));
     QCOMPARE(label->text(), QStringLiteral("Allocation unit: 2 sectors"));
     QVERIFY(!label->isHidden());
-    QCOMPARE(h.Window->View.Map.Columns, 1440 / 45);
+    QCOMPARE(h.Window->usedSectorMap()->cells(), 1440);
 }
 
 void MainWindowTest::opensAFileDroppedOnTheWindow() {
@@ -849,8 +849,8 @@ void MainWindowTest::aFileThatIsNoDisketteNeverWidensTheWindow() {
     const int leastWidth = h.Window->minimumSizeHint().width();
     const int leastPageWidth = page->minimumSizeHint().width();
     h.openImage(h.write(QStringLiteral("letters.txt"), std::vector<std::uint8_t>(5000, 'x')));
-    // 0x7878 sectors claimed: 964 allocation units of 32 sectors, a cell each.
-    QCOMPARE(h.Window->View.Map.Columns, 964 / 45);
+    // 0x7878 sectors claimed, but without the "DSK" mark the map draws no cell at all.
+    QCOMPARE(h.Window->usedSectorMap()->cells(), 0);
     QVERIFY(page->minimumSizeHint().width() <= leastPageWidth + 40);
     QVERIFY(h.Window->minimumSizeHint().width() <= leastWidth + 40);
     QCOMPARE(h.Window->width(), width);
