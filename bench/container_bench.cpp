@@ -9,7 +9,8 @@
 
 #include "edit/writable_diskette.h"
 #include "files/safe_file_writer.h"
-#include "model/container_writer.h"
+#include "model/containers.h"
+#include "model/hfe_image.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "model/container_writer.h"
+#include "model/containers.h"
 #include "model/hfe_image.h"
 #include "model/track_dump.h"
 

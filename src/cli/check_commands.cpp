@@ -7,7 +7,7 @@
 #include "cli/edit_commands.h"
 #include "cli/text_edge.h"
 #include "files/safe_file_writer.h"
-#include "model/container_writer.h"
+#include "model/containers.h"
 #include "model/disk_loader.h"
 #include "model/io_error.h"
 #include "model/sector_source.h"

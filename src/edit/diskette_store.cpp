@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "files/safe_file_writer.h"
-#include "model/container_writer.h"
+#include "model/containers.h"
 #include "model/disk_loader.h"
 #include "model/image_sources.h"
 #include "model/pc_file.h"

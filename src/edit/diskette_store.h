@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "edit/writable_diskette.h"
-#include "model/container_writer.h"
+#include "model/containers.h"
 
 namespace sw {
 

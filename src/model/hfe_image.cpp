@@ -1,5 +1,7 @@
 #include "model/hfe_image.h"
 
+#include "model/containers.h"
+
 #include "model/track_crc.h"
 
 #include <algorithm>
@@ -13,7 +15,37 @@ namespace sw {
 
 namespace {
 
+// The header's fields, words low byte first, as reader and writer use them.
+namespace header {
+constexpr std::size_t kSignature = 0;  // "HXCPICFE" (version 1) or "HXCHFEV3"
+constexpr std::size_t kSignatureBytes = 8;
+constexpr std::size_t kRevision = 8;
+constexpr std::size_t kTracks = 9;
+constexpr std::size_t kSides = 10;
+constexpr std::size_t kEncoding = 11;
+constexpr std::size_t kBitRate = 12;    // word, kbit/s
+constexpr std::size_t kRpm = 14;        // word, which readers do not use
+constexpr std::size_t kInterface = 16;  // drive interface and its mode
+constexpr std::size_t kTrackList = 18;  // word: the block of the track table
+// A track table entry: the block its track starts in and its length, both words.
+constexpr std::size_t kEntryBytes = 4;
+constexpr std::size_t kEntryLength = 2;
+}  // namespace header
+
 constexpr std::size_t kHeaderBytes = 512;
+constexpr char kVersion1Signature[] = "HXCPICFE";
+constexpr char kVersion3Signature[] = "HXCHFEV3";
+constexpr std::uint8_t kEncodingMFM = 0;
+// An HFE track side as the floppy emulators' tools write it: 12,544 bytes (49 blocks of 256),
+// an FM byte taking 4 of them (its clock and data cells, each as a 0 and the cell), an MFM
+// byte 2. The FM track's bytes take 3,100 x 4 of them; a tail of cells fills the rest. The
+// track table gives the length a little over one revolution at 300 rpm that they give.
+constexpr std::size_t kHFESideBytes = 12544;
+constexpr std::size_t kHFEFMTrackBytes = 3100;
+constexpr std::size_t kHFEFMTrackLength = 0x61B0;
+constexpr std::size_t kHFEMFMTrackLength = 0x61C0;
+// An HFE image of 80 double-density tracks of two sides takes about 4 MB.
+constexpr std::uint64_t kLargestHfe = 16 << 20;
 constexpr std::size_t kBlockBytes = 512;
 constexpr std::size_t kSideChunk = 256;  // a block holds 256 bytes of each side in turn
 constexpr std::uint8_t kEncodingFM = 2;
@@ -438,13 +470,112 @@ void scanSide(const TBitStream& stream, bool fm, TSectorStore& store,
     }
 }
 
+// The logical sector of slot `slot` of physical track `track` on `side` in the HFE images
+// the TI controllers write and the floppy emulators' tools make: FM tracks move on by three
+// sectors from one track to the next (so the first sector of a track comes by as the head
+// steps), MFM tracks repeat one order. Side 1 counts its tracks from the last logical track
+// back; an 80-track diskette's side 1 starts its sequence at another place, as those tools
+// write it.
+int hfeSectorAt(const TTrackShape& shape, int side, int track, int slot) {
+    static constexpr int kFMOrder[27] = {0, 7, 5, 3, 1, 8, 6, 4, 2, 6, 4, 2, 0, 7,
+                                         5, 3, 1, 8, 3, 1, 8, 6, 4, 2, 0, 7, 5};
+    static constexpr int kFM80SideOneOrder[27] = {4, 2, 0, 7, 5, 3, 1, 8, 6, 1, 8, 6, 4, 2,
+                                                  0, 7, 5, 3, 7, 5, 3, 1, 8, 6, 4, 2, 0};
+    if (!shape.fm()) {
+        return slot * 11 % shape.SectorsPerTrack;
+    }
+    const int logical = side == 0 ? track : shape.Tracks - 1 - track;  // on its side
+    if (side == 1 && shape.Tracks == 80) {
+        return logical < 37 ? kFM80SideOneOrder[(logical * 9 + slot) % 27]
+                            : kFMOrder[((logical - 37) * 9 + slot) % 27];
+    }
+    return kFMOrder[(logical * 9 + slot) % 27];
+}
+
+// One track of an HFE image as those tools lay it out: FM opens with the index mark (FC,
+// clocked D7) and 16 x FF, then each sector as the track dump has it, then 77 x FF; MFM opens
+// with 32 x 4E and ends with 84 x 4E. The CRCs are computed.
+TTrackBytes encodeHFETrack(const std::vector<std::uint8_t>& image, const TTrackShape& shape,
+                           int side, int track) {
+    const bool fm = shape.fm();
+    TTrackBytes t;
+    t.Bytes.reserve(kHFESideBytes / 2);
+    t.Clock.reserve(kHFESideBytes / 2);
+    if (fm) {
+        t.put(1, kIndexAddressMark, kIndexClock);
+        t.put(16, 0xFF);
+    } else {
+        t.put(32, 0x4E);
+    }
+    PutTrackSectors(t, image, shape, side, track, true, hfeSectorAt);
+    t.put(fm ? 77 : 84, fm ? 0xFF : 0x4E);
+    return t;
+}
+
+// Packs the track's bytes into `cells`, until either ends: an MFM byte as 16 cells (a clock
+// cell 1 only between two 0 data bits; the A1 of a mark with its missing clock, 0x4489), an
+// FM byte as 32 bits (each clock and data cell as a 0 and the cell; marks clocked C7).
+void encodeCells(const TTrackBytes& track, bool fm, std::vector<std::uint8_t>& cells) {
+    // The 16 MFM cells of each byte after a last data bit of 0 or 1.
+    static const auto kMFM = [] {
+        std::array<std::array<std::uint16_t, 256>, 2> table{};
+        for (int last = 0; last < 2; ++last) {
+            for (int b = 0; b < 256; ++b) {
+                int previous = last;
+                std::uint32_t word = 0;
+                for (int bit = 7; bit >= 0; --bit) {
+                    const int d = b >> bit & 1;
+                    word =
+                        word << 2 | static_cast<std::uint32_t>((previous == 0 && d == 0) << 1 | d);
+                    previous = d;
+                }
+                table[static_cast<std::size_t>(last)][static_cast<std::size_t>(b)] =
+                    static_cast<std::uint16_t>(word);
+            }
+        }
+        return table;
+    }();
+    std::size_t out = 0;
+    const auto emit = [&](std::uint32_t word, int count) {
+        for (int shift = count - 8; shift >= 0 && out < cells.size(); shift -= 8) {
+            cells[out++] = kReversed[word >> shift & 0xFF];
+        }
+    };
+    int previous = 0;
+    for (std::size_t b = 0; b < track.Bytes.size() && out < cells.size(); ++b) {
+        const std::uint8_t byte = track.Bytes[b];
+        if (fm) {
+            const std::uint8_t clock = track.Clock[b] != 0 ? track.Clock[b] : 0xFF;
+            std::uint32_t word = 0;
+            for (int bit = 7; bit >= 0; --bit) {
+                word = word << 4 | static_cast<std::uint32_t>((clock >> bit & 1) << 2) |
+                       static_cast<std::uint32_t>(byte >> bit & 1);
+            }
+            emit(word, 32);
+            continue;
+        }
+        if (track.Clock[b] != 0) {
+            emit(0x4489, 16);
+            previous = 1;
+            continue;
+        }
+        emit(kMFM[static_cast<std::size_t>(previous)][byte], 16);
+        previous = byte & 1;
+    }
+}
+
 }  // namespace
 
 THfeKind HfeKindOf(std::span<const std::uint8_t> head) {
-    if (head.size() >= 8 && std::memcmp(head.data(), "HXCPICFE", 8) == 0) {
+    const auto signed_ = [head](const char* signature) {
+        return head.size() >= header::kSignatureBytes &&
+               std::memcmp(head.data() + header::kSignature, signature, header::kSignatureBytes) ==
+                   0;
+    };
+    if (signed_(kVersion1Signature)) {
         return THfeKind::Version1;
     }
-    if (head.size() >= 8 && std::memcmp(head.data(), "HXCHFEV3", 8) == 0) {
+    if (signed_(kVersion3Signature)) {
         return THfeKind::Version3;
     }
     return THfeKind::NotHfe;
@@ -456,12 +587,13 @@ std::optional<TDecodedDiskette> DecodeHFE(std::span<const std::uint8_t> file,
         problem = "not an HFE image";
         return std::nullopt;
     }
-    const int tracks = file[9];
-    const int sides = file[10];
-    const bool fm = file[11] == kEncodingFM || file[11] == kEncodingEmuFM;
-    const std::size_t list = static_cast<std::size_t>(word(file, 18)) * kBlockBytes;
+    const int tracks = file[header::kTracks];
+    const int sides = file[header::kSides];
+    const bool fm =
+        file[header::kEncoding] == kEncodingFM || file[header::kEncoding] == kEncodingEmuFM;
+    const std::size_t list = static_cast<std::size_t>(word(file, header::kTrackList)) * kBlockBytes;
     if (tracks == 0 || sides == 0 || sides > 2 ||
-        list + 4 * static_cast<std::size_t>(tracks) > file.size()) {
+        list + header::kEntryBytes * static_cast<std::size_t>(tracks) > file.size()) {
         problem = "the HFE header points outside the file";
         return std::nullopt;
     }
@@ -469,9 +601,9 @@ std::optional<TDecodedDiskette> DecodeHFE(std::span<const std::uint8_t> file,
     TSectorStore store;
     int shortTracks = 0;
     for (int track = 0; track < tracks; ++track) {
-        const std::size_t entry = list + 4 * static_cast<std::size_t>(track);
+        const std::size_t entry = list + header::kEntryBytes * static_cast<std::size_t>(track);
         const std::size_t start = static_cast<std::size_t>(word(file, entry)) * kBlockBytes;
-        std::size_t length = word(file, entry + 2);
+        std::size_t length = word(file, entry + header::kEntryLength);
         if (start >= file.size()) {
             ++shortTracks;
             continue;
@@ -487,9 +619,84 @@ std::optional<TDecodedDiskette> DecodeHFE(std::span<const std::uint8_t> file,
                                   : "no sector was found in the HFE image";
         return std::nullopt;
     }
-    decoded->Container = fm ? "HFE image (FM)" : "HFE image (MFM)";
+    decoded->Container = fm ? HfeContainer().FmDescription : HfeContainer().MfmDescription;
     decoded->Kind = TContainer::HFE;
     return decoded;
+}
+
+std::vector<std::uint8_t> EncodeHFE(const std::vector<std::uint8_t>& image,
+                                    const TTrackShape& shape) {
+    const bool fm = shape.fm();
+    // The header in block 0, the track table in block 1, the tracks from block 2.
+    std::vector<std::uint8_t> file(2 * kBlockBytes, 0xFF);
+    file.reserve(2 * kBlockBytes + 2 * kHFESideBytes * static_cast<std::size_t>(shape.Tracks));
+    const auto putWord = [&file](std::size_t at, std::size_t value) {
+        file[at] = static_cast<std::uint8_t>(value & 0xFF);
+        file[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    };
+    std::memcpy(file.data() + header::kSignature, kVersion1Signature, header::kSignatureBytes);
+    file[header::kRevision] = 0;
+    file[header::kTracks] = static_cast<std::uint8_t>(shape.Tracks);
+    file[header::kSides] = static_cast<std::uint8_t>(shape.Sides);
+    file[header::kEncoding] = fm ? kEncodingFM : kEncodingMFM;  // ISO/IBM FM or MFM
+    putWord(header::kBitRate, 250);
+    putWord(header::kRpm, 0);
+    file[header::kInterface] = 0x07;  // a generic Shugart drive interface
+    file[header::kInterface + 1] = 0x01;
+    putWord(header::kTrackList, 1);
+    std::vector<std::uint8_t> cells(kHFESideBytes, 0);
+    for (int track = 0; track < shape.Tracks; ++track) {
+        const std::size_t start = file.size();
+        file.resize(start + 2 * kHFESideBytes, 0);
+        std::uint8_t* data = file.data() + start;
+        for (int side = 0; side < 2; ++side) {
+            std::fill(cells.begin(), cells.end(), std::uint8_t{0});
+            if (side < shape.Sides) {
+                encodeCells(encodeHFETrack(image, shape, side, track), fm, cells);
+                if (fm) {
+                    // The cells those tools end an FM track with, past the 77 x FF.
+                    constexpr std::size_t kTail = kHFESideBytes - kHFEFMTrackBytes * 4;
+                    std::uint8_t* tail = cells.data() + kHFESideBytes - kTail;
+                    tail[0] = 0xAA;
+                    tail[1] = 0x50;
+                    std::fill(tail + 2, tail + kTail, std::uint8_t{0x55});
+                }
+            }
+            // The sides in alternate 256-byte blocks.
+            for (std::size_t at = 0; at < kHFESideBytes; ++at) {
+                data[at / kSideChunk * kBlockBytes + static_cast<std::size_t>(side) * kSideChunk +
+                     at % kSideChunk] = cells[at];
+            }
+        }
+        const std::size_t entry =
+            kBlockBytes + header::kEntryBytes * static_cast<std::size_t>(track);
+        putWord(entry, start / kBlockBytes);
+        putWord(entry + header::kEntryLength, fm ? kHFEFMTrackLength : kHFEMFMTrackLength);
+    }
+    return file;
+}
+
+const TContainerFormat& HfeContainer() {
+    static const TContainerFormat format{
+        TContainer::HFE,
+        "hfe",
+        {"hfe"},
+        "HFE image (FM)",
+        "HFE image (MFM)",
+        "HFE image|*.hfe",
+        [](std::span<const std::uint8_t> head, std::uint64_t /*fileSize*/) {
+            return HfeKindOf(head) != THfeKind::NotHfe;
+        },
+        kLargestHfe,
+        [](std::span<const std::uint8_t> file, std::string& problem) {
+            if (HfeKindOf(file) == THfeKind::Version3) {
+                problem = "an HFE version 3 image (HXCHFEV3), which Sectorwise cannot read";
+                return std::optional<TDecodedDiskette>();
+            }
+            return DecodeHFE(file, problem);
+        },
+        EncodeHFE};
+    return format;
 }
 
 }  // namespace sw

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "model/sector_source.h"
-#include "model/track_dump.h"
+#include "model/track_layout.h"
 
 namespace sw {
 

@@ -1,5 +1,7 @@
 #include "model/track_dump.h"
 
+#include "model/containers.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -10,10 +12,12 @@ namespace sw {
 
 namespace {
 
-constexpr std::uint8_t kIdMark = 0xFE;
-constexpr std::uint8_t kDataMark = 0xFB;
-constexpr std::uint8_t kDeletedDataMark = 0xF8;
-constexpr std::size_t kSectorBytes = 256;
+constexpr std::size_t kSectorBytes = kSectorSize;
+// The sectors of a track in the order the TI controller lays them: every seventh.
+constexpr int kInterleaveStep = 7;
+// Track dumps of real diskettes are at most 80 tracks of two sides; a larger file is no
+// track dump whatever its first track looks like.
+constexpr std::uint64_t kLargestTrackDump = 2 * 80 * kPC99MFMTrackBytes;
 // The data mark follows the ID field within this many bytes (FM: 17, MFM: 43 with the gap).
 constexpr std::size_t kDataMarkWindow = 64;
 
@@ -24,7 +28,24 @@ struct TEncoding {
 };
 
 constexpr TEncoding kFM{kPC99FMTrackBytes, 0x00, "PC99 FM track dump"};
-constexpr TEncoding kMFM{kPC99MFMTrackBytes, 0xA1, "PC99 MFM track dump"};
+constexpr TEncoding kMFM{kPC99MFMTrackBytes, kMFMSync, "PC99 MFM track dump"};
+
+int interleavedSector(const TTrackShape& shape, int /*side*/, int /*track*/, int slot) {
+    return slot * kInterleaveStep % shape.SectorsPerTrack;
+}
+
+// A track of a PC99 track dump (or, with `crcs`, its CRCs computed): 16 zeros (FM) or 40 x
+// 4E (MFM), then the sectors, interleaved as the TI controller lays them.
+TTrackBytes encodeTrack(const std::vector<std::uint8_t>& image, const TTrackShape& shape, int side,
+                        int track, bool crcs) {
+    const bool fm = shape.fm();
+    TTrackBytes t;
+    t.Bytes.reserve(kPC99MFMTrackBytes);
+    t.Clock.reserve(kPC99MFMTrackBytes);
+    t.put(fm ? 16 : 40, fm ? 0x00 : 0x4E);
+    PutTrackSectors(t, image, shape, side, track, crcs, interleavedSector);
+    return t;
+}
 
 // Adds the sectors of one track to `found`, in the order their ID marks appear.
 void scanTrack(std::span<const std::uint8_t> file, std::size_t start, std::size_t length,
@@ -33,7 +54,7 @@ void scanTrack(std::span<const std::uint8_t> file, std::size_t start, std::size_
     std::size_t at = start + 1;
     while (at + 7 <= end) {
         // Gaps and data are most of a track: jump to the next byte that may start an ID.
-        const void* next = std::memchr(file.data() + at, kIdMark, end - 7 - at + 1);
+        const void* next = std::memchr(file.data() + at, kIdAddressMark, end - 7 - at + 1);
         if (next == nullptr) {
             break;
         }
@@ -53,8 +74,9 @@ void scanTrack(std::span<const std::uint8_t> file, std::size_t start, std::size_
         }
         std::size_t mark = at + 7;
         const std::size_t window = std::min(end, at + 7 + kDataMarkWindow);
-        while (mark < window && !((file[mark] == kDataMark || file[mark] == kDeletedDataMark) &&
-                                  file[mark - 1] == sync)) {
+        while (mark < window &&
+               !((file[mark] == kDataAddressMark || file[mark] == kDeletedDataMark) &&
+                 file[mark - 1] == sync)) {
             ++mark;
         }
         if (mark >= window || mark + 1 + kSectorBytes > end) {
@@ -93,78 +115,6 @@ bool LooksLikePC99(std::span<const std::uint8_t> head, std::uint64_t fileSize) {
     return encodingOf(head, fileSize).has_value();
 }
 
-std::string DescribeDecodingProblems(const TDecodedDiskette& disk) {
-    static constexpr std::size_t kMostNumbers = 20;
-    std::string text;
-    const auto add = [&text](const char* what, const std::vector<int>& sectors) {
-        if (sectors.empty()) {
-            return;
-        }
-        text += (text.empty() ? "sectors " : "; ") + std::string(what) + ": ";
-        for (std::size_t i = 0; i < std::min(sectors.size(), kMostNumbers); ++i) {
-            text += (i == 0 ? "" : ", ") + std::to_string(sectors[i]);
-        }
-        if (sectors.size() > kMostNumbers) {
-            text += " and " + std::to_string(sectors.size() - kMostNumbers) + " more";
-        }
-    };
-    add("missing", disk.MissingSectors);
-    add("found twice", disk.DuplicateSectors);
-    add("with a bad data CRC", disk.BadCrcSectors);
-    return text;
-}
-
-std::optional<TDecodedDiskette> PlaceTrackSectors(const std::vector<TTrackSector>& all) {
-    if (all.empty()) {
-        return std::nullopt;
-    }
-    TDecodedDiskette disk;
-    for (const TTrackSector& s : all) {
-        disk.TracksPerSide = std::max(disk.TracksPerSide, s.Track + 1);
-        disk.SectorsPerTrack = std::max(disk.SectorsPerTrack, s.Sector + 1);
-        disk.Sides = std::max(disk.Sides, s.Head + 1);
-    }
-    const int perSide = disk.TracksPerSide * disk.SectorsPerTrack;
-    const int total = perSide * disk.Sides;
-    disk.Image.assign(static_cast<std::size_t>(total) * kSectorBytes, 0);
-    std::vector<bool> filled(static_cast<std::size_t>(total), false);
-    for (const TTrackSector& s : all) {
-        // Side 1 counts its tracks from the last one inward.
-        const int number =
-            s.Head == 0
-                ? s.Track * disk.SectorsPerTrack + s.Sector
-                : perSide + (disk.TracksPerSide - 1 - s.Track) * disk.SectorsPerTrack + s.Sector;
-        if (filled[static_cast<std::size_t>(number)]) {
-            disk.DuplicateSectors.push_back(number);
-            continue;
-        }
-        filled[static_cast<std::size_t>(number)] = true;
-        if (s.BadCrc) {
-            disk.BadCrcSectors.push_back(number);
-        }
-        std::copy_n(s.Data, kSectorBytes,
-                    disk.Image.begin() + static_cast<std::ptrdiff_t>(number) * kSectorBytes);
-    }
-    for (int n = 0; n < total; ++n) {
-        if (!filled[static_cast<std::size_t>(n)]) {
-            disk.MissingSectors.push_back(n);
-        }
-    }
-    // Tracks lost at the end leave no ID to count them by; the diskette's own sector count,
-    // when sector 0 was found, names the sectors it lacks past the last track found.
-    if (filled[0] && std::memcmp(disk.Image.data() + 13, "DSK", 3) == 0) {
-        const int counted = disk.Image[10] << 8 | disk.Image[11];
-        for (int n = total; n < counted; ++n) {
-            disk.MissingSectors.push_back(n);
-        }
-    }
-    for (std::vector<int>* list : {&disk.DuplicateSectors, &disk.BadCrcSectors}) {
-        std::sort(list->begin(), list->end());
-        list->erase(std::unique(list->begin(), list->end()), list->end());
-    }
-    return disk;
-}
-
 std::optional<TDecodedDiskette> DecodePC99(std::span<const std::uint8_t> file) {
     const std::optional<TEncoding> encoding = encodingOf(file, file.size());
     if (!encoding) {
@@ -179,6 +129,42 @@ std::optional<TDecodedDiskette> DecodePC99(std::span<const std::uint8_t> file) {
         disk->Container = encoding->Name;
     }
     return disk;
+}
+
+std::vector<std::uint8_t> EncodePC99(const std::vector<std::uint8_t>& image,
+                                     const TTrackShape& shape) {
+    const bool fm = shape.fm();
+    const std::size_t trackBytes = fm ? kPC99FMTrackBytes : kPC99MFMTrackBytes;
+    std::vector<std::uint8_t> file;
+    file.reserve(trackBytes * static_cast<std::size_t>(shape.Sides * shape.Tracks));
+    for (int side = 0; side < shape.Sides; ++side) {
+        for (int track = 0; track < shape.Tracks; ++track) {
+            TTrackBytes t = encodeTrack(image, shape, side, track, false);
+            t.Bytes.resize(trackBytes, fm ? 0xFF : 0x4E);
+            file.insert(file.end(), t.Bytes.begin(), t.Bytes.end());
+        }
+    }
+    return file;
+}
+
+const TContainerFormat& PC99Container() {
+    static const TContainerFormat format{
+        TContainer::PC99,
+        "pc99",
+        {"pc99", "tdf"},
+        kFM.Name,
+        kMFM.Name,
+        "PC99 track dump|*.pc99",
+        [](std::span<const std::uint8_t> head, std::uint64_t fileSize) {
+            return fileSize <= kLargestTrackDump && LooksLikePC99(head, fileSize);
+        },
+        kLargestTrackDump,
+        // A file whose tracks hold no sector is read as the sector dump it may be.
+        [](std::span<const std::uint8_t> file, std::string& /*problem*/) {
+            return DecodePC99(file);
+        },
+        EncodePC99};
+    return format;
 }
 
 }  // namespace sw

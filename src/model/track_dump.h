@@ -7,42 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "model/ti_disk.h"
+#include "model/track_layout.h"
 
 namespace sw {
 
-// A diskette taken out of a container that stores whole tracks, as a plain sector dump.
-struct TDecodedDiskette {
-    std::string Container;  // how the user is told where it came from
-    TContainer Kind = TContainer::PC99;
-    std::vector<std::uint8_t> Image;  // 256 bytes a sector, in the TI's sector order
-    int Sides = 0;
-    int TracksPerSide = 0;
-    int SectorsPerTrack = 0;
-    std::vector<int> MissingSectors;    // no ID address mark found: left empty
-    std::vector<int> DuplicateSectors;  // found again on a track: the first one kept
-    std::vector<int> BadCrcSectors;     // read although their data CRC is wrong
-};
-
-// "sectors missing: 16, 18; found twice: 14; bad data CRC: 3" for what went wrong, at most
-// twenty numbers a list; empty when nothing did.
-std::string DescribeDecodingProblems(const TDecodedDiskette& disk);
-
-// A sector found on a track by its ID address mark; its 256 data bytes stay where the decoder
-// keeps them.
-struct TTrackSector {
-    int Track = 0;
-    int Head = 0;
-    int Sector = 0;
-    const std::uint8_t* Data = nullptr;
-    bool BadCrc = false;
-};
-
-// Places the sectors found on the tracks in the TI's order (side 0 tracks ascending, then side
-// 1 tracks descending), the geometry taken from the highest track, head and sector numbers;
-// names the sectors missing, found twice (the first kept) or read with a bad CRC. Nothing
-// when no sector was found.
-std::optional<TDecodedDiskette> PlaceTrackSectors(const std::vector<TTrackSector>& found);
+struct TContainerFormat;
 
 inline constexpr std::size_t kPC99FMTrackBytes = 3253;
 inline constexpr std::size_t kPC99MFMTrackBytes = 6872;
@@ -57,5 +26,19 @@ bool LooksLikePC99(std::span<const std::uint8_t> head, std::uint64_t fileSize);
 // checked. The TI order is side 0 tracks ascending, then side 1 tracks descending. Nothing
 // when no sector is found.
 std::optional<TDecodedDiskette> DecodePC99(std::span<const std::uint8_t> file);
+
+// A PC99 track dump of the sector dump `image`: FM tracks of 3,253 bytes or MFM tracks of
+// 6,872, all tracks of side 0 then those of side 1 from track 0 up, sectors interleaved as the
+// TI controller lays them, each mark's CRC kept as F7 F7 (the byte the controller is sent to
+// write it), as track dumps hold it and their readers expect it. The gaps and fill bytes are
+// those of the FM tracks other tools write: 16 zero bytes, then a sector each of 6 zeros, the
+// address mark, 11 x FF, 6 zeros, the data mark and 256 bytes, 45 x FF; FF to the end. MFM: 40 x
+// 4E, a sector each of 12 zeros, A1 A1 A1 and the mark, 22 x 4E, the same before the data, 24 x 4E;
+// 4E to the end.
+std::vector<std::uint8_t> EncodePC99(const std::vector<std::uint8_t>& image,
+                                     const TTrackShape& shape);
+
+// The PC99 track dump's row of the container table.
+const TContainerFormat& PC99Container();
 
 }  // namespace sw

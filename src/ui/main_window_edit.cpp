@@ -17,7 +17,7 @@
 #include "files/pc_file_kind.h"
 #include "files/safe_file_writer.h"
 #include "files/save_all.h"
-#include "model/container_writer.h"
+#include "model/containers.h"
 #include "model/forth_diskette.h"
 #include "model/image_sources.h"
 #include "model/io_error.h"

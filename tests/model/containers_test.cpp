@@ -1,4 +1,4 @@
-#include "model/container_writer.h"
+#include "model/containers.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +119,22 @@ TEST(ContainerWriterTest, EveryContainerIsOneRowOfTheTable) {
         }
         EXPECT_EQ(ContainerDescription(format.Kind, true), format.FmDescription);
         EXPECT_EQ(format.Encode == nullptr, format.Kind == TContainer::SectorDump);
+    }
+    // Each container knows its own files by their first bytes and no other container's; a
+    // sector dump is what none of them claims.
+    const TTrackShape shape{2, 40, 9};
+    const std::vector<std::uint8_t> image = filledImage(shape);
+    for (const TContainerFormat& written : ContainerFormats()) {
+        const std::vector<std::uint8_t> file =
+            written.Encode == nullptr ? image : written.Encode(image, shape);
+        const std::span<const std::uint8_t> head =
+            std::span(file).first(std::min(file.size(), kIdentifyBytes));
+        for (const TContainerFormat& reader : ContainerFormats()) {
+            if (reader.Identify != nullptr) {
+                EXPECT_EQ(reader.Identify(head, file.size()), &reader == &written)
+                    << reader.Name << " reading " << written.Name;
+            }
+        }
     }
     EXPECT_EQ(ContainerNamed("zip"), std::nullopt);
     EXPECT_EQ(ContainerFilter(),
