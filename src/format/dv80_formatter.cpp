@@ -82,12 +82,8 @@ std::vector<std::string> VariableSectorRecords(const SectorBytes& sector) {
 
 std::vector<std::string> FixedSectorRecords(const SectorBytes& sector, int recordLength) {
     std::vector<std::string> records;
-    if (recordLength <= 0) {
-        return records;
-    }
-    const auto length = static_cast<std::size_t>(recordLength);
-    for (std::size_t at = 0; at + length <= sector.size(); at += length) {
-        records.push_back(text(sector, at, length));
+    for (const TRecordSpan& record : FixedRecordSpans(sector, recordLength)) {
+        records.push_back(text(sector, record.Offset, record.Length));
     }
     return records;
 }

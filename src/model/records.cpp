@@ -33,4 +33,16 @@ std::vector<TRecordSpan> VariableRecordSpans(std::span<const std::uint8_t> secto
     return records;
 }
 
+std::vector<TRecordSpan> FixedRecordSpans(std::span<const std::uint8_t> sector, int recordLength) {
+    std::vector<TRecordSpan> records;
+    if (recordLength <= 0) {
+        return records;
+    }
+    const auto length = static_cast<std::size_t>(recordLength);
+    for (std::size_t at = 0; at + length <= sector.size(); at += length) {
+        records.push_back({at, length});
+    }
+    return records;
+}
+
 }  // namespace sw

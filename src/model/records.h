@@ -22,4 +22,9 @@ struct TRecordSpan {
 std::vector<TRecordSpan> VariableRecordSpans(std::span<const std::uint8_t> sector,
                                              std::size_t* end = nullptr);
 
+// The fixed-length records of one data sector: as many whole records of `recordLength` bytes
+// as the sector holds, from its start (a controller puts 256 / length of them in a sector);
+// none for a length of 0 or less.
+std::vector<TRecordSpan> FixedRecordSpans(std::span<const std::uint8_t> sector, int recordLength);
+
 }  // namespace sw

@@ -49,5 +49,23 @@ TEST(VariableRecordsTest, RecordsEndAtTheMarkOrWhereOnlyZerosAreLeft) {
     }
 }
 
+TEST(FixedRecordSpansTest, WholeRecordsFromTheSectorStart) {
+    const std::vector<std::uint8_t> sector(256, 0);
+    const struct {
+        int Length;
+        std::size_t Count;
+        std::size_t LastOffset;
+    } cases[] = {{80, 3, 160}, {128, 2, 128}, {255, 1, 0}, {256, 1, 0}, {1, 256, 255}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        const std::vector<TRecordSpan> records = FixedRecordSpans(sector, c.Length);
+        ASSERT_EQ(records.size(), c.Count) << c.Length;
+        if (!records.empty()) {
+            EXPECT_EQ(records.back().Offset, c.LastOffset) << c.Length;
+            EXPECT_EQ(records.back().Length, static_cast<std::size_t>(c.Length)) << c.Length;
+        }
+    }
+    EXPECT_TRUE(FixedRecordSpans(sector, -3).empty());
+}
+
 }  // namespace
 }  // namespace sw
