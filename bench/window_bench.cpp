@@ -19,8 +19,8 @@
 #include "large_image.h"
 #include "model/disk_loader.h"
 #include "support/scripted_dialogs.h"
-#include "ui/card_page.h"
-#include "ui/main_window.h"
+#include "ui/pages/card_page.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "app/app_info.h"
-#include "ui/dialogs.h"
-#include "ui/main_window.h"
+#include "ui/edge/dialogs.h"
+#include "ui/shell/main_window.h"
 
 namespace {
 

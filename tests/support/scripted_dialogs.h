@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/dialogs.h"
+#include "ui/edge/dialogs.h"
 
 namespace sw::test {
 

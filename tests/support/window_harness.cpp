@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QTableView>
 
-#include "ui/message_label.h"
-#include "ui/text_table_model.h"
+#include "ui/widgets/message_label.h"
+#include "ui/widgets/text_table_model.h"
 
 namespace sw::test {
 

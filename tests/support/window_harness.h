@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/scripted_dialogs.h"
-#include "ui/main_window.h"
+#include "ui/shell/main_window.h"
 
 namespace sw::test {
 

@@ -19,9 +19,9 @@
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
 #include "support/window_harness.h"
-#include "ui/card_page.h"
-#include "ui/sector_grid_model.h"
-#include "ui/text_table_model.h"
+#include "ui/pages/card_page.h"
+#include "ui/widgets/sector_grid_model.h"
+#include "ui/widgets/text_table_model.h"
 
 using sw::test::TWindowHarness;
 namespace demo = sw::demo;

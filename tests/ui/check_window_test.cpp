@@ -14,9 +14,9 @@
 
 #include "demo/demo_diskette.h"
 #include "support/window_harness.h"
-#include "ui/main_window.h"
-#include "ui/text_table_model.h"
-#include "ui/used_sector_map.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/text_table_model.h"
+#include "ui/widgets/used_sector_map.h"
 
 using sw::test::TWindowHarness;
 using sw::ui::TUsedSectorMap;

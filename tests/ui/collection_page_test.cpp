@@ -17,10 +17,10 @@
 #include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
 #include "support/window_harness.h"
-#include "ui/collection_page.h"
-#include "ui/image_page.h"
-#include "ui/main_window.h"
-#include "ui/text_table_model.h"
+#include "ui/pages/collection_page.h"
+#include "ui/pages/image_page.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/text_table_model.h"
 
 using sw::test::TWindowHarness;
 using sw::ui::TCollectionPage;

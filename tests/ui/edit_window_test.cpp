@@ -25,9 +25,9 @@
 #include "model/sector_source.h"
 #include "support/pc99_writer.h"
 #include "support/window_harness.h"
-#include "ui/main_window.h"
-#include "ui/qt_edge.h"
-#include "ui/text_table_model.h"
+#include "ui/edge/qt_edge.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/text_table_model.h"
 
 using sw::test::TWindowHarness;
 namespace demo = sw::demo;

@@ -16,9 +16,9 @@
 #include "model/ti_file.h"
 #include "support/v9t9_writer.h"
 #include "support/window_harness.h"
-#include "ui/radio_group.h"
-#include "ui/sector_grid_model.h"
-#include "ui/text_table_model.h"
+#include "ui/widgets/radio_group.h"
+#include "ui/widgets/sector_grid_model.h"
+#include "ui/widgets/text_table_model.h"
 
 using sw::test::TWindowHarness;
 namespace demo = sw::demo;

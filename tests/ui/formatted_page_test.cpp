@@ -14,7 +14,7 @@
 
 #include "demo/demo_diskette.h"
 #include "support/window_harness.h"
-#include "ui/text_table_model.h"
+#include "ui/widgets/text_table_model.h"
 
 using sw::test::TWindowHarness;
 namespace demo = sw::demo;

@@ -30,14 +30,14 @@
 #include "edit/writable_diskette.h"
 #include "support/pc99_writer.h"
 #include "support/window_harness.h"
-#include "ui/browser_pane.h"
-#include "ui/dialogs.h"
-#include "ui/fonts.h"
-#include "ui/main_window.h"
-#include "ui/sector_grid_model.h"
-#include "ui/text_table_model.h"
-#include "ui/used_sector_map.h"
-#include "ui/widgets.h"
+#include "ui/edge/dialogs.h"
+#include "ui/pages/browser_pane.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/sector_grid_model.h"
+#include "ui/widgets/text_table_model.h"
+#include "ui/widgets/used_sector_map.h"
+#include "ui/widgets/widgets.h"
 
 using sw::test::TWindowHarness;
 namespace demo = sw::demo;

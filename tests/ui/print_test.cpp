@@ -15,8 +15,8 @@
 #include "demo/diskette_builder.h"
 #include "report/report_page.h"
 #include "support/window_harness.h"
-#include "ui/card_page.h"
-#include "ui/text_table_model.h"
+#include "ui/pages/card_page.h"
+#include "ui/widgets/text_table_model.h"
 
 #include <algorithm>
 #include <numeric>

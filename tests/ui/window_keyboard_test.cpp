@@ -26,9 +26,9 @@
 #include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
 #include "support/window_harness.h"
-#include "ui/card_page.h"
-#include "ui/fonts.h"
-#include "ui/text_table_model.h"
+#include "ui/pages/card_page.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/text_table_model.h"
 
 using sw::test::TWindowHarness;
 namespace demo = sw::demo;

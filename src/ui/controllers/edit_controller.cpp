@@ -1,0 +1,440 @@
+// Editing the diskette shown: New Image..., adding files dropped on the catalog, Delete,
+// Rename, Protect, Extract All..., dragging files out as TIFILES files, undo and redo. Each
+// change is made by the core on the diskette's store (the image file or the card volume) and
+// the diskette is shown again from it.
+#include "ui/controllers/edit_controller.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QUrl>
+#include <filesystem>
+
+#include "card/card_source.h"
+#include "card/volume_store.h"
+#include "edit/pc_file_to_add.h"
+#include "files/pc_file_kind.h"
+#include "files/safe_file_writer.h"
+#include "files/save_all.h"
+#include "model/containers.h"
+#include "model/forth_diskette.h"
+#include "model/image_sources.h"
+#include "model/io_error.h"
+#include "ui/controllers/diskette_editor.h"
+#include "ui/controllers/open_controller.h"
+#include "ui/edge/qt_edge.h"
+#include "ui/pages/card_page.h"
+#include "ui/pages/collection_page.h"
+#include "ui/pages/image_page.h"
+#include "ui/widgets/new_image_dialog.h"
+#include "ui/widgets/text_table_model.h"
+
+namespace sw::ui {
+
+namespace {
+
+const QString kNewImageFilter = QStringLiteral("Diskette images|*.dsk|All Files|*.*");
+
+// "HELLO, MEMO" for the files' names as the catalog shows them.
+QString NameList(const std::vector<std::string>& names) {
+    QStringList shown;
+    for (const std::string& name : names) {
+        shown << TIText(name);
+    }
+    return shown.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+TEditController::TEditController(const TShellParts& shell, TOpenController& open)
+    : TController(shell), m_open(open), m_editor(new TDisketteEditor(this)) {
+    onTriggered(TActionId::NewImage, &TEditController::actNewImageExecute);
+    onTriggered(TActionId::DeleteFiles, &TEditController::actDeleteFilesExecute);
+    onTriggered(TActionId::ProtectFile, &TEditController::actProtectFileExecute);
+    onTriggered(TActionId::ExtractAll, &TEditController::actExtractAllExecute);
+    onTriggered(TActionId::SaveImageAs, &TEditController::actSaveImageAsExecute);
+    connect(action(TActionId::RenameFile), &QAction::triggered, m_imagePage,
+            &TImagePage::renameInPlace);
+    connect(action(TActionId::Undo), &QAction::triggered, this,
+            [this] { runGuarded([this] { m_editor->undo(); }); });
+    connect(action(TActionId::Redo), &QAction::triggered, this,
+            [this] { runGuarded([this] { m_editor->redo(); }); });
+    QUndoStack* stack = m_editor->stack();
+    connect(stack, &QUndoStack::canUndoChanged, action(TActionId::Undo), &QAction::setEnabled);
+    connect(stack, &QUndoStack::canRedoChanged, action(TActionId::Redo), &QAction::setEnabled);
+    // The actions are reached directly: the stack says its last texts while the window is
+    // taken down.
+    QAction* undo = action(TActionId::Undo);
+    QAction* redo = action(TActionId::Redo);
+    connect(stack, &QUndoStack::undoTextChanged, undo, [undo](const QString& text) {
+        undo->setText(text.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo ") + text);
+    });
+    connect(stack, &QUndoStack::redoTextChanged, redo, [redo](const QString& text) {
+        redo->setText(text.isEmpty() ? QStringLiteral("&Redo") : QStringLiteral("&Redo ") + text);
+    });
+    action(TActionId::Undo)->setEnabled(false);
+    action(TActionId::Redo)->setEnabled(false);
+    connect(m_editor, &TDisketteEditor::changed, this, [this] {
+        if (m_reshow) {
+            m_reshow();
+        }
+    });
+    // A name edited in place is renamed once the editor has closed.
+    connect(m_imagePage->catalog(), &TTextTableModel::cellEdited, this,
+            [this](int row, int, const QString& text) {
+                QMetaObject::invokeMethod(
+                    this, [this, row, text] { runGuarded([=, this] { renameFile(row, text); }); },
+                    Qt::QueuedConnection);
+            });
+    connect(m_imagePage, &TImagePage::filesDropped, this,
+            [this](const QStringList& paths) { runGuarded([=, this] { addPCFiles(paths); }); });
+    m_imagePage->catalog()->setDragSource(
+        [this](const std::vector<int>& rows) { return catalogDragData(rows); });
+    m_imagePage->addCatalogActions({action(TActionId::DeleteFiles), action(TActionId::RenameFile),
+                                    action(TActionId::ProtectFile), action(TActionId::ExtractAll)});
+}
+
+// The editor goes first: its stack tells the actions of its end while they still stand.
+TEditController::~TEditController() {
+    delete m_editor;
+    m_editor = nullptr;
+}
+
+void TEditController::updateActions() {
+    const std::vector<int> selected = m_imagePage->selectedRows();
+    const bool editable =
+        CurrentDisk.SectorsRead && !m_session.OpenFile.isEmpty() && static_cast<bool>(m_reshow);
+    for (const TActionId id :
+         {TActionId::DeleteFiles, TActionId::RenameFile, TActionId::ProtectFile}) {
+        action(id)->setEnabled(editable && !selected.empty());
+    }
+    action(TActionId::ExtractAll)
+        ->setEnabled(CurrentDisk.SectorsRead && !CurrentDisk.Directory.empty());
+    action(TActionId::SaveImageAs)->setEnabled(CurrentDisk.SectorsRead);
+    const int current = m_imagePage->selectedRow();
+    action(TActionId::ProtectFile)
+        ->setChecked(current >= 0 && current < static_cast<int>(CurrentDisk.Directory.size()) &&
+                     (CurrentDisk.Directory[static_cast<std::size_t>(current)].StatusFlag &
+                      status::kProtected) != 0);
+}
+
+void TEditController::editImageFile(const QString& path) {
+    m_editImage = path;
+    m_editor->setStore([this, path] {
+        return followedByCollection(std::make_unique<TImageFileStore>(CorePath(path)));
+    });
+    m_reshow = [this, path] {
+        const std::unique_ptr<TSectorSource> source = OpenImageSource(CorePath(path));
+        m_open.showDiskette(
+            [&](const TDisketteStages& stages) {
+                return DisplayDiskette(*source, CurrentDisk, View, CoreTellem(), stages);
+            },
+            QFileInfo(path).fileName());
+    };
+}
+
+void TEditController::editCardVolume() {
+    TCard& card = m_cardPage->card();
+    const int firstSector = card.state().CurrentCFSector;
+    const int volume = firstSector / cf::kSectorsPerVolume + 1;
+    const QString name = m_cardPage->selectedDriveText();
+    m_editImage.clear();
+    m_editor->setStore(
+        [this, &card, volume, name] {
+            return followedByCollection(
+                std::make_unique<TCardVolumeStore>(card, volume, CorePath(name)));
+        },
+        [this, volume](const QString& what) {
+            return m_cardPage->confirmVolumeEdit(volume, what);
+        });
+    m_reshow = [this, &card, firstSector, volume] {
+        // The volume is read again from its first card sector, as opening it reads it.
+        card.state().CurrentCFSector = firstSector;
+        if (!m_cardPage->ReadCFSector()) {
+            return;
+        }
+        m_open.showDiskette(
+            [&](const TDisketteStages& stages) {
+                return DisplayCFVolume(card, CurrentDisk, View, CoreTellem(), stages);
+            },
+            QStringLiteral("CF volume %1").arg(volume));
+    };
+}
+
+std::unique_ptr<TDisketteStore> TEditController::followedByCollection(
+    std::unique_ptr<TDisketteStore> store) {
+    store->Written = [this](const std::string& path, int volume) {
+        m_collectionPage->refreshEntry(path, volume);
+    };
+    return store;
+}
+
+void TEditController::stopEditing() {
+    m_editImage.clear();
+    m_reshow = nullptr;
+    m_editor->setStore({});
+}
+
+bool TEditController::editDiskette(const QString& text,
+                                   const std::function<void(TWritableDiskette&)>& change,
+                                   const std::string& select) {
+    if (!CurrentDisk.SectorsRead || !m_editor->editable()) {
+        dialogs().information(window(), kMessageTitle,
+                              QStringLiteral("Open a diskette image to change it."));
+        return false;
+    }
+    if (!m_editor->edit(text, change)) {
+        return false;
+    }
+    if (const int row = FindFile(CurrentDisk, select); row >= 0) {
+        m_imagePage->selectStoredRow(row);
+    }
+    Tellem(text);
+    return true;
+}
+
+// The container is the one the chosen name's extension names: .pc99 or .tdf a track dump, .hfe
+// an HFE image, anything else a sector dump.
+void TEditController::actSaveImageAsExecute() {
+    if (!CurrentDisk.SectorsRead) {
+        dialogs().information(window(), kMessageTitle,
+                              QStringLiteral("Open a diskette image to save it."));
+        return;
+    }
+    const QString base =
+        m_editImage.isEmpty()
+            ? QString(m_session.OpenFile).replace(QLatin1Char(' '), QLatin1Char('-'))
+            : QFileInfo(m_editImage).completeBaseName();
+    const QString path = dialogs().saveFile(window(), QStringLiteral("Save Image As"),
+                                            browserDirectory(), base + QStringLiteral(".dsk"),
+                                            QString::fromStdString(ContainerFilter()));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (IsShortImage(CurrentDisk) || !CurrentDisk.ContainerNotes.empty()) {
+        const QString lacking = IsShortImage(CurrentDisk)
+                                    ? QString::fromStdString(SectorsPresentText(CurrentDisk))
+                                    : QString::fromStdString(CurrentDisk.ContainerNotes);
+        if (!dialogs().confirm(
+                window(), kMessageTitle,
+                QStringLiteral("%1: %2.\r\n\r\nSave it with zeros for the sectors that could "
+                               "not be read?")
+                    .arg(m_session.OpenFile, lacking))) {
+            return;
+        }
+    }
+    const TContainer container = ContainerForName(CorePath(path));
+    std::string problem;
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        EncodeDiskette(CurrentDisk, container, problem);
+    if (!bytes) {
+        dialogs().error(window(), kMessageTitle,
+                        QStringLiteral("%1 cannot be saved as a track image: %2. Save it "
+                                       "as a sector dump (.dsk).")
+                            .arg(m_session.OpenFile, QString::fromStdString(problem)));
+        return;
+    }
+    RefuseOutputOverInput(CorePath(path), CurrentDisk.PCName);
+    WriteFileReplacing(CorePath(path), *bytes);
+    m_collectionPage->refreshEntry(CorePath(path), 0);
+    Tellem(QStringLiteral("%1 saved as a %2")
+               .arg(QFileInfo(path).fileName(),
+                    QString::fromStdString(
+                        ContainerDescription(container, CurrentDisk.Info.SectorsPerTrack == 9))));
+}
+
+void TEditController::actNewImageExecute() {
+    TNewImageDialog dialog(window());
+    dialogs().runModal(dialog);
+    if (dialog.result() != QDialog::Accepted) {
+        return;
+    }
+    const QString name = dialog.volumeName();
+    const QString path = dialogs().saveFile(
+        window(), QStringLiteral("New Image"), browserDirectory(),
+        (name.isEmpty() ? QStringLiteral("NEW") : name) + QStringLiteral(".dsk"), kNewImageFilter);
+    if (path.isEmpty()) {
+        return;
+    }
+    // The save dialog has asked before an existing file is replaced.
+    WriteBlankImage(CorePath(path), dialog.geometry(), TIBytes(name), true);
+    m_collectionPage->refreshEntry(CorePath(path), 0);
+    m_open.DisplayTIDisketteImageFile(path);
+}
+
+std::vector<std::string> TEditController::selectedFileNames() {
+    std::vector<std::string> names;
+    for (const int row : m_imagePage->selectedRows()) {
+        if (row < static_cast<int>(CurrentDisk.Directory.size())) {
+            names.push_back(
+                TrimTI(ListedName(CurrentDisk.Directory[static_cast<std::size_t>(row)])));
+        }
+    }
+    if (names.empty()) {
+        dialogs().information(window(), kMessageTitle, QStringLiteral("Please Select a File."));
+    }
+    return names;
+}
+
+void TEditController::actDeleteFilesExecute() {
+    const std::vector<std::string> names = selectedFileNames();
+    if (names.empty()) {
+        return;
+    }
+    const QString files = NameList(names);
+    const QString question =
+        names.size() == 1 ? QStringLiteral("Delete %1 from %2?").arg(files, m_session.OpenFile)
+                          : QStringLiteral("Delete these %1 files from %2: %3?")
+                                .arg(QString::number(names.size()), m_session.OpenFile, files);
+    if (!dialogs().confirm(window(), kMessageTitle, question)) {
+        return;
+    }
+    editDiskette(QStringLiteral("Delete ") + files, [&names](TWritableDiskette& diskette) {
+        for (const std::string& name : names) {
+            diskette.deleteFile(name);
+        }
+    });
+}
+
+void TEditController::renameFile(int row, const QString& text) {
+    if (row < 0 || row >= static_cast<int>(CurrentDisk.Directory.size())) {
+        return;
+    }
+    const std::string from =
+        TrimTI(ListedName(CurrentDisk.Directory[static_cast<std::size_t>(row)]));
+    const std::string to = TIBytes(text.trimmed());
+    editDiskette(
+        QStringLiteral("Rename %1 to %2").arg(TIText(from), TIText(to)),
+        [&](TWritableDiskette& diskette) { diskette.renameFile(from, to); }, to);
+}
+
+void TEditController::actProtectFileExecute() {
+    const std::vector<std::string> names = selectedFileNames();
+    const bool protect = action(TActionId::ProtectFile)->isChecked();
+    if (!names.empty()) {
+        editDiskette(
+            (protect ? QStringLiteral("Protect ") : QStringLiteral("Unprotect ")) + NameList(names),
+            [&](TWritableDiskette& diskette) {
+                for (const std::string& name : names) {
+                    diskette.setProtected(name, protect);
+                }
+            },
+            names.front());
+    }
+    scheduleUpdate();
+}
+
+void TEditController::actExtractAllExecute() {
+    if (!CurrentDisk.SectorsRead || CurrentDisk.Directory.empty()) {
+        dialogs().information(window(), kMessageTitle,
+                              QStringLiteral("The diskette holds no files."));
+        return;
+    }
+    const QString folder = dialogs().chooseFolder(
+        window(), QStringLiteral("Extract All Files of %1").arg(m_session.OpenFile),
+        browserDirectory());
+    if (folder.isEmpty()) {
+        return;
+    }
+    const std::vector<int> files = EveryFile(CurrentDisk);
+    QStringList existing;
+    for (const std::string& path : TIFilesPathsIn(CurrentDisk, files, CorePath(folder))) {
+        if (QFileInfo::exists(PCPath(path))) {
+            existing << QFileInfo(PCPath(path)).fileName();
+        }
+    }
+    if (!existing.isEmpty() &&
+        !dialogs().confirm(
+            window(), kMessageTitle,
+            QStringLiteral("%1 already holds %2. Replace %3?")
+                .arg(folder, existing.join(QStringLiteral(", ")),
+                     existing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")))) {
+        return;
+    }
+    int shortFiles = 0;
+    SaveFilesAsTIFiles(
+        CurrentDisk, files, CorePath(folder),
+        [&](const std::string& path) { RefuseOutputOverInput(path, CurrentDisk.PCName); },
+        [&](const TTIFile& file, const std::string&) {
+            shortFiles += file.SectorsHeld < file.Header.Sectors ? 1 : 0;
+        });
+    Tellem(QStringLiteral("%1 files stored in %2").arg(files.size()).arg(folder));
+    if (shortFiles > 0) {
+        dialogs().information(
+            window(), kMessageTitle,
+            QStringLiteral("%1 of the files reach past the end of the image; their missing "
+                           "sectors were saved as zeros.")
+                .arg(shortFiles));
+    }
+}
+
+void TEditController::addPCFiles(const QStringList& paths) {
+    if (!CurrentDisk.SectorsRead || !m_editor->editable()) {
+        if (!paths.isEmpty()) {
+            m_open.OpenImageFile(paths.front());
+        }
+        return;
+    }
+    std::vector<TPCFileToAdd> files;
+    for (const QString& path : paths) {
+        try {
+            files.push_back(ReadPCFileToAdd(CorePath(path), false));
+        } catch (const TNotATIFile&) {
+            if (ClassifyPCFile(CorePath(path)) == TPCFileKind::Diskette &&
+                HasDiskMark(CorePath(path))) {
+                // A diskette image dropped on the catalog is opened, as anywhere else.
+                m_open.DisplayTIDisketteImageFile(path);
+                return;
+            }
+            if (!dialogs().confirm(
+                    window(), kMessageTitle,
+                    QFileInfo(path).fileName() +
+                        QStringLiteral(" is no TI file.\r\n\r\nAdd as DIS/VAR 80 text?"))) {
+                continue;
+            }
+            files.push_back(ReadPCFileToAdd(CorePath(path), true));
+        }
+    }
+    if (files.empty()) {
+        return;
+    }
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const TPCFileToAdd& file : files) {
+        names.push_back(file.ProposedName);
+    }
+    editDiskette(
+        QStringLiteral("Add ") + NameList(names),
+        [&files](TWritableDiskette& diskette) {
+            for (const TPCFileToAdd& file : files) {
+                diskette.addFile(file.ProposedName, file.File);
+            }
+        },
+        names.front());
+}
+
+QMimeData* TEditController::catalogDragData(const std::vector<int>& rows) {
+    QMimeData* data = nullptr;
+    runGuarded([&] {
+        // The files live until the next drag or until the window closes: the file manager
+        // copies them when the drop lands.
+        m_dragFolder = std::make_unique<QTemporaryDir>();
+        if (!m_dragFolder->isValid()) {
+            throw TIoError(CorePath(m_dragFolder->path()),
+                           "the folder for dragged files could not be made");
+        }
+        QList<QUrl> urls;
+        SaveFilesAsTIFiles(CurrentDisk, rows, CorePath(m_dragFolder->path()), {},
+                           [&urls](const TTIFile&, const std::string& path) {
+                               urls << QUrl::fromLocalFile(PCPath(path));
+                           });
+        data = new QMimeData;
+        data->setUrls(urls);
+    });
+    return data;
+}
+
+}  // namespace sw::ui

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edit/diskette_store.h"
+#include "edit/writable_diskette.h"
+#include "ui/controllers/controller.h"
+
+class QMimeData;
+class QTemporaryDir;
+
+namespace sw::ui {
+
+class TDisketteEditor;
+class TOpenController;
+
+// Editing the diskette shown: New Image..., adding files dropped on the catalog, Delete,
+// Rename, Protect, Extract All..., Save Image As..., dragging files out as TIFILES files, undo
+// and redo. Each change is made by the core on the diskette's store (the image file or the
+// card volume) and the diskette is shown again from it.
+class TEditController : public TController {
+public:
+    TEditController(const TShellParts& shell, TOpenController& open);
+    ~TEditController() override;
+
+    void updateActions() override;
+
+    // Where the diskette shown is edited: the image file `path`, the card volume shown, or
+    // nowhere.
+    void editImageFile(const QString& path);
+    void editCardVolume();
+    void stopEditing();
+    // The image file edited; empty for a card volume or nothing.
+    const QString& editImage() const { return m_editImage; }
+
+    void actNewImageExecute();
+    void actDeleteFilesExecute();
+    void actProtectFileExecute();
+    void actExtractAllExecute();
+    void actSaveImageAsExecute();
+    // Renames the file at index row `row` to `text`, as typed in place.
+    void renameFile(int row, const QString& text);
+    // Adds PC files (TIFILES or v9t9 files; other files as DIS/VAR 80 text when the user
+    // agrees) to the diskette shown, all or none; with no diskette shown, opens the first.
+    void addPCFiles(const QStringList& paths);
+
+private:
+    // The store, its saves followed by the collection's index.
+    std::unique_ptr<TDisketteStore> followedByCollection(std::unique_ptr<TDisketteStore> store);
+    // Makes `change` on the diskette shown and shows it again with the file `select`
+    // selected; false when nothing was written.
+    bool editDiskette(const QString& text, const std::function<void(TWritableDiskette&)>& change,
+                      const std::string& select = {});
+    // The names of the selected files, blanks trimmed; none (after saying so) when no file is
+    // selected.
+    std::vector<std::string> selectedFileNames();
+    // The selected files saved as TIFILES files in a folder of their own, as dragged data.
+    QMimeData* catalogDragData(const std::vector<int>& rows);
+
+    TOpenController& m_open;
+    // The undo stack and where the diskette shown lives; the image file edited (empty for a
+    // card volume); how the diskette is shown again after a change; the folder of the files
+    // last dragged out of the catalog.
+    TDisketteEditor* m_editor = nullptr;
+    QString m_editImage;
+    std::function<void()> m_reshow;
+    std::unique_ptr<QTemporaryDir> m_dragFolder;
+};
+
+}  // namespace sw::ui

@@ -1,0 +1,398 @@
+// Opening diskettes and TI files, displaying and extracting a diskette's file: each runs one
+// core operation and hands its stages to the pages that show them.
+#include "ui/controllers/open_controller.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "card/card_source.h"
+#include "files/content_rules.h"
+#include "files/file_gathering.h"
+#include "files/pc_file_kind.h"
+#include "files/safe_file_writer.h"
+#include "files/tifiles_export.h"
+#include "files/tifiles_reader.h"
+#include "model/forth_diskette.h"
+#include "model/image_sources.h"
+#include "ui/controllers/edit_controller.h"
+#include "ui/edge/qt_edge.h"
+#include "ui/pages/browser_pane.h"
+#include "ui/pages/card_page.h"
+#include "ui/pages/file_page.h"
+#include "ui/pages/formatted_page.h"
+#include "ui/pages/image_page.h"
+#include "ui/pages/sector_page.h"
+#include "ui/widgets/widgets.h"
+
+namespace sw::ui {
+
+namespace {
+
+// Windows writes "every file" as "*.*"; the open dialog matches it to names with a dot only
+// where it must, so a diskette image is also offered under today's ".dsk".
+const QString kImageFilter =
+    QStringLiteral("WIN994A images|*.TIDisk;*.dsk;*.DSK|V9T9 images|*.V9|All Files|*.*");
+const QString kAllFilesFilter = QStringLiteral("All Files|*.*");
+const QString kTIFilesFilter = QStringLiteral("Files|*.*");
+const QString kSelectAFile = QStringLiteral("Please Select a File.");
+
+constexpr int kMostRecentFiles = 10;
+const QString kRecentFilesKey = QStringLiteral("frmMain.RecentFiles");
+const QString kLastCardImageKey = QStringLiteral("frmMain.LastCardImage");
+
+// A recent file is kept as its kind, a bar and its path.
+QString recentEntry(TRecentKind kind, const QString& path) {
+    return QString::number(static_cast<int>(kind)) + QLatin1Char('|') + path;
+}
+
+}  // namespace
+
+TOpenController::TOpenController(const TShellParts& shell) : TController(shell) {
+    onTriggered(TActionId::TIImageOpen, &TOpenController::actTIImageOpenExecute);
+    onTriggered(TActionId::TIFileOpen, &TOpenController::actTIFileOpenExecute);
+    onTriggered(TActionId::DisplayFile, &TOpenController::actDisplayFileExecute);
+    onTriggered(TActionId::ExtractFile, &TOpenController::actExtractFileExecute);
+    connect(m_imagePage, &TImagePage::displayFileRequested, this,
+            [this] { runGuarded([this] { actDisplayFileExecute(); }); });
+}
+
+void TOpenController::updateActions() {
+    action(TActionId::DisplayFile)->setEnabled(CurrentDisk.SectorsRead);
+    action(TActionId::ExtractFile)->setEnabled(!CurrentFile.StandAlone && CurrentFile.SectorsRead);
+}
+
+void TOpenController::OpenImageFile(const QString& path) {
+    runGuarded([this, path] {
+        if (ClassifyPCFile(CorePath(path)) == TPCFileKind::TIFiles) {
+            actTIFileOpenAccept(path);
+        } else {
+            DisplayTIDisketteImageFile(path);
+        }
+    });
+}
+
+void TOpenController::actTIImageOpenExecute() {
+    const QString file =
+        dialogs().openFile(window(), QStringLiteral("Open"), browserDirectory(), kImageFilter);
+    if (!file.isEmpty()) {
+        DisplayTIDisketteImageFile(file);
+    }
+}
+
+void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
+    const std::unique_ptr<TSectorSource> source = OpenImageSource(CorePath(aFilename));
+    showDiskette(
+        [&](const TDisketteStages& stages) {
+            return DisplayDiskette(*source, CurrentDisk, View, CoreTellem(), stages);
+        },
+        QFileInfo(aFilename).fileName());
+    if (!m_session.OpenFile.isEmpty()) {
+        rememberFile(TRecentKind::Diskette, aFilename);
+        m_edit->editImageFile(aFilename);
+    } else {
+        m_edit->stopEditing();
+    }
+}
+
+void TOpenController::forgetCurrentDiskette() {
+    m_session.FileRow = -1;
+    ClearCurrentDiskette(CurrentDisk, View);
+    ClearCurrentFile(CurrentFile, View);
+    View.CurrentSector = 0;
+    View.LastSector = -1;
+    m_session.OpenFile.clear();
+    m_edit->stopEditing();
+    m_sectorPage->clearSector();
+    m_imagePage->updateMap();
+    scheduleUpdate();
+}
+
+void TOpenController::DisplayCFDisketteImage() {
+    TCard& card = m_cardPage->card();
+    const QString name = QStringLiteral("CF volume %1")
+                             .arg(card.state().CurrentCFSector / cf::kSectorsPerVolume + 1);
+    showDiskette(
+        [&](const TDisketteStages& stages) {
+            return DisplayCFVolume(card, CurrentDisk, View, CoreTellem(), stages);
+        },
+        name);
+    if (!m_session.OpenFile.isEmpty()) {
+        m_edit->editCardVolume();
+    } else {
+        m_edit->stopEditing();
+    }
+}
+
+void TOpenController::showDiskette(const std::function<bool(const TDisketteStages&)>& load,
+                                   const QString& openName) {
+    TBusyCursor busy;
+    m_formattedPage->clearForth();
+    m_formattedPage->clearFormatted();
+    TDisketteStages stages;
+    stages.FileInfoCleared = [this] { ClearTIFILESFileInfo(); };
+    stages.DiskInfoCleared = [this] { ClearDisketteInfo(); };
+    stages.DiskCleared = [this] { m_imagePage->forthDisketteBox()->setChecked(false); };
+    stages.Loaded = [this] { m_imagePage->showVolumeInformation(CurrentDisk); };
+    stages.CatalogBuilt = [this](const std::vector<TCatalogRow>& rows) {
+        std::vector<TFileFigures> figures;
+        for (const TTIFileDescriptorRecord& record : CurrentDisk.Directory) {
+            figures.push_back(FileFigures(CurrentDisk, record));
+        }
+        m_imagePage->showCatalog(rows, figures);
+    };
+    stages.Shown = [this](bool forthDiskette) {
+        m_imagePage->forthDisketteBox()->setChecked(forthDiskette);
+        pagesTI->setCurrentWidget(m_imagePage);
+        if (!CurrentDisk.SectorList.empty()) {
+            DisplayTISector(0, CurrentDisk.SectorList.front().Contents);
+        }
+    };
+    m_session.OpenFile.clear();
+    m_session.FileRow = -1;
+    // The first paint of the progress comes a frame after the work starts: a diskette loaded
+    // within a frame is painted once, when it is shown, not also half cleared.
+    m_shell.RestartPaintClock();
+    bool loaded = false;
+    try {
+        loaded = load(stages);
+    } catch (...) {
+        // A read that failed ends the display; the map is laid out again for what was read,
+        // so that it never describes (and names the files of) the diskette shown before.
+        m_imagePage->updateMap();
+        throw;
+    }
+    if (loaded) {
+        m_session.OpenFile = openName;
+    } else {
+        m_sectorPage->clearSector();
+        Tellem(openName + QStringLiteral(" is not a TI diskette image"));
+    }
+    m_imagePage->updateMap();
+    m_imagePage->focusCatalog();
+}
+
+void TOpenController::actDisplayFileExecute() {
+    const int row = m_imagePage->selectedRow();
+    if (row < 0 || row >= static_cast<int>(CurrentDisk.Directory.size())) {
+        dialogs().information(window(), kMessageTitle, kSelectAFile);
+        return;
+    }
+    TFileStages stages = fileStages();
+    stages.Cleared = [this] {
+        ClearTIFILESFileInfo();
+        ClearMemos();
+    };
+    const auto showSectors = stages.SectorsRead;
+    stages.SectorsRead = [this, showSectors] {
+        m_session.ExportHeader = BuildExportHeader(CurrentFile.Header);
+        m_filePage->showHeaderBytes(m_session.ExportHeader);
+        showSectors();
+    };
+    ExtractDisketteFile(CurrentDisk, row, CurrentFile, View, CoreTellem(), stages);
+    m_session.FileRow = row;
+    m_session.FileSource =
+        QStringLiteral("%1 (%2)").arg(TIText(TrimTI(CurrentDisk.Info.Diskname)),
+                                      QFileInfo(PCPath(CurrentDisk.PCName)).fileName());
+}
+
+// The stages both ways of making a TI file current show alike.
+TFileStages TOpenController::fileStages() {
+    TFileStages stages;
+    stages.HeaderDecoded = [this](std::span<const std::uint8_t> probe) {
+        m_filePage->showHeader(probe);
+    };
+    stages.ContentTested = [this] { m_filePage->showContentFlags(); };
+    stages.SectorsRead = [this] {
+        m_filePage->enableContentBoxes(EnabledContentBoxes(CurrentFile.Header));
+        m_filePage->showSectorsHeld();
+        showFileSectorZero();
+    };
+    return stages;
+}
+
+// A file without data sectors has no sector 0: the view shows an empty sector 0.
+void TOpenController::showFileSectorZero() {
+    if (CurrentFile.SectorList.empty()) {
+        m_sectorPage->showEmptySector();
+    } else {
+        DisplayTISector(0, CurrentFile.SectorList.front().Contents);
+    }
+    m_imagePage->updateMap();
+    pagesTI->setCurrentWidget(m_filePage);
+}
+
+// Extract saves the file selected in the catalog. The current file is kept when another
+// diskette is loaded; when it is not the selected file of the diskette shown, the selected
+// file is displayed first, so that what is saved is what the user chose.
+void TOpenController::actExtractFileExecute() {
+    const int row = m_imagePage->selectedRow();
+    if (row < 0) {
+        dialogs().information(window(), kMessageTitle, kSelectAFile);
+        return;
+    }
+    if (row != m_session.FileRow) {
+        actDisplayFileExecute();
+    }
+    const QString title = QStringLiteral("Extract TI File %1 from %2")
+                              .arg(TIText(TrimTI(CurrentFile.Name)), m_session.FileSource);
+    const QString chosen =
+        dialogs().saveFile(window(), title, browserDirectory(),
+                           PCNameText(ProposedPCName(CurrentFile.Name)), kAllFilesFilter);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    RefuseOutputOverInput(CorePath(chosen), CurrentDisk.PCName);
+    WriteTIFilesFile(CorePath(chosen), m_session.ExportHeader, CurrentFile);
+    m_filePage->showSaved();
+    Tellem(QStringLiteral("%1 stored in %2 sectors")
+               .arg(QFileInfo(chosen).fileName())
+               .arg(CurrentFile.Header.Sectors));
+    pagesTI->setCurrentWidget(m_filePage);
+    if (CurrentFile.SectorsHeld < CurrentFile.Header.Sectors) {
+        dialogs().information(
+            window(), kMessageTitle,
+            QStringLiteral("%1 reaches past the end of the image: %2 of its %3 sectors are "
+                           "present, the rest were saved as zeros.")
+                .arg(TIText(TrimTI(CurrentFile.Name)))
+                .arg(CurrentFile.SectorsHeld)
+                .arg(CurrentFile.Header.Sectors));
+    }
+    if (QFileInfo(chosen).absolutePath() == browserDirectory()) {
+        m_browser->listFiles();
+    }
+}
+
+void TOpenController::actTIFileOpenExecute() {
+    const QString file =
+        dialogs().openFile(window(), QStringLiteral("Open"), browserDirectory(), kTIFilesFilter);
+    if (!file.isEmpty()) {
+        actTIFileOpenAccept(file);
+    }
+}
+
+void TOpenController::actTIFileOpenAccept(const QString& fileName) {
+    TFileStages stages = fileStages();
+    stages.Cleared = [this] {
+        ClearTIFILESFileInfo();
+        ClearDisketteInfo();
+        m_imagePage->updateMap();
+        ClearMemos();
+    };
+    m_session.OpenFile.clear();
+    m_session.FileRow = -1;
+    m_edit->stopEditing();
+    if (OpenTIFilesFile(CorePath(fileName), CurrentDisk, CurrentFile, View, CoreTellem(), stages)) {
+        m_session.OpenFile = QFileInfo(fileName).fileName();
+        rememberFile(TRecentKind::TIFile, fileName);
+    } else if (!CurrentFile.SectorsRead) {
+        m_sectorPage->clearSector();
+    }
+}
+
+// Forwards to the rooms.
+
+void TOpenController::ClearDisketteInfo() {
+    m_imagePage->ClearDisketteInfo();
+}
+
+// The sector grid's data belongs to the file shown as much as to the sector view.
+void TOpenController::ClearTIFILESFileInfo() {
+    m_filePage->ClearTIFILESFileInfo();
+    m_sectorPage->clearData();
+}
+
+void TOpenController::ClearMemos() {
+    m_formattedPage->clearFormatted();
+    m_sectorPage->clearRawText();
+}
+
+void TOpenController::DisplayTISector(int number, std::span<const std::uint8_t> bytes) {
+    m_sectorPage->DisplayTISector(number, bytes);
+}
+
+// The list lives in the window and goes to the settings file with the rest of the settings,
+// when the window closes: opening a file writes nothing.
+void TOpenController::rememberFile(TRecentKind kind, const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString entry = recentEntry(kind, absolute);
+    m_recentFiles.removeAll(entry);
+    m_recentFiles.prepend(entry);
+    while (m_recentFiles.size() > kMostRecentFiles) {
+        m_recentFiles.removeLast();
+    }
+    if (kind == TRecentKind::CardImage) {
+        m_lastCardImage = absolute;
+    }
+    // The menu is made anew once the work at hand is done: the entry that opened this file
+    // may be the one running now.
+    QTimer::singleShot(0, this, [this] { rebuildRecentMenu(); });
+}
+
+void TOpenController::readRecentFiles(QSettings& ini) {
+    m_recentFiles = ini.value(kRecentFilesKey).toStringList();
+    m_lastCardImage = ini.value(kLastCardImageKey).toString();
+}
+
+void TOpenController::writeRecentFiles(QSettings& ini) const {
+    ini.setValue(kRecentFilesKey, m_recentFiles);
+    ini.setValue(kLastCardImageKey, m_lastCardImage);
+}
+
+void TOpenController::rebuildRecentMenu() {
+    m_recentMenu->clear();
+    int number = 0;
+    for (const QString& entry : m_recentFiles) {
+        const qsizetype bar = entry.indexOf(QLatin1Char('|'));
+        if (bar < 0) {
+            continue;
+        }
+        const auto kind = static_cast<TRecentKind>(entry.left(bar).toInt());
+        const QString path = entry.mid(bar + 1);
+        ++number;
+        QAction* open = m_recentMenu->addAction(
+            QStringLiteral("&%1 %2").arg(number % 10).arg(QFileInfo(path).fileName()));
+        open->setStatusTip(path);
+        open->setProperty("path", path);
+        connect(open, &QAction::triggered, this,
+                [this, kind, path] { runGuarded([this, kind, path] { openRecent(kind, path); }); });
+    }
+    m_recentMenu->setEnabled(number > 0);
+}
+
+void TOpenController::openRecent(TRecentKind kind, const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        dialogs().information(window(), kMessageTitle,
+                              QStringLiteral("%1 is no longer there.").arg(path));
+        return;
+    }
+    switch (kind) {
+        case TRecentKind::Diskette:
+            DisplayTIDisketteImageFile(path);
+            break;
+        case TRecentKind::TIFile:
+            actTIFileOpenAccept(path);
+            break;
+        case TRecentKind::CardImage:
+            pagesTI->setCurrentWidget(m_cardPage);
+            m_cardPage->openCardImage(path);
+            break;
+    }
+}
+
+// The card image opened last is listed again the first time the card page shows, unless a
+// card was chosen by then.
+void TOpenController::reopenLastCardImage() {
+    if (m_cardPage->cardSelected()) {
+        return;
+    }
+    const QString last = m_lastCardImage;
+    if (!last.isEmpty() && QFileInfo(last).isFile()) {
+        runGuarded([this, last] { m_cardPage->openCardImage(last); });
+    }
+}
+
+}  // namespace sw::ui

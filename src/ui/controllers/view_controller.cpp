@@ -1,0 +1,89 @@
+#include "ui/controllers/view_controller.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
+
+#include "format/format_choice.h"
+#include "model/forth_diskette.h"
+#include "ui/edge/qt_edge.h"
+#include "ui/pages/formatted_page.h"
+#include "ui/pages/image_page.h"
+#include "ui/pages/sector_page.h"
+#include "ui/widgets/text_table_model.h"
+
+namespace sw::ui {
+
+TViewController::TViewController(const TShellParts& shell) : TController(shell) {
+    const std::pair<TActionId, void (TFormattedPage::*)()> formatted[] = {
+        {TActionId::FormatBASIC, &TFormattedPage::actFormatBASICExecute},
+        {TActionId::FormatDV80, &TFormattedPage::actFormatDV80Execute},
+        {TActionId::FormatCompanion, &TFormattedPage::actFormatCompanionExecute},
+        {TActionId::FormatFORTH, &TFormattedPage::actFormatFORTHExecute},
+        {TActionId::NarrowList, &TFormattedPage::actNarrowListExecute},
+        {TActionId::FormatFont, &TFormattedPage::actFormatFontExecute},
+        {TActionId::SaveAs, &TFormattedPage::actSaveAsExecute},
+    };
+    for (const auto& [id, handler] : formatted) {
+        connect(action(id), &QAction::triggered, this, [this, handler = handler] {
+            runGuarded([this, handler] { (m_formattedPage->*handler)(); });
+        });
+    }
+    connect(action(TActionId::GotoTISector), &QAction::triggered, this,
+            [this] { runGuarded([this] { m_sectorPage->actGotoTISectorExecute(); }); });
+    connect(action(TActionId::Find), &QAction::triggered, this,
+            [this] { runGuarded([this] { find(true); }); });
+    connect(action(TActionId::FindNext), &QAction::triggered, this,
+            [this] { runGuarded([this] { find(false); }); });
+    connect(action(TActionId::NextPage), &QAction::triggered, this, [this] { stepPage(+1); });
+    connect(action(TActionId::PreviousPage), &QAction::triggered, this, [this] { stepPage(-1); });
+}
+
+void TViewController::updateActions() {
+    const bool forthDiskette = m_imagePage->forthDisketteBox()->isChecked();
+    const TFormatters formatters = AvailableFormatters(CurrentFile);
+    action(TActionId::FormatFORTH)
+        ->setEnabled(CurrentDisk.Info.SectorCount > 0 && StartsForthScreen(View.CurrentSector) &&
+                     forthDiskette);
+    m_formattedPage->setForthVisible(forthDiskette);
+    action(TActionId::FormatCompanion)->setEnabled(formatters.Companion);
+    action(TActionId::FormatDV80)->setEnabled(formatters.DV80);
+    action(TActionId::FormatBASIC)->setEnabled(formatters.Basic);
+    action(TActionId::NarrowList)
+        ->setEnabled(CurrentFile.Header.ProgType && CurrentFile.FormattedFlag &&
+                     CurrentFile.BasicFlag);
+    action(TActionId::FormatFont)->setEnabled(m_formattedPage->hasSelection());
+    QWidget* page = pagesTI->currentWidget();
+    const bool findable = (page == m_imagePage && m_imagePage->catalog()->rowCount() > 0) ||
+                          (page == m_formattedPage && m_formattedPage->hasText());
+    action(TActionId::Find)->setEnabled(findable);
+    action(TActionId::FindNext)->setEnabled(findable);
+}
+
+void TViewController::stepPage(int direction) {
+    const int count = pagesTI->count();
+    pagesTI->setCurrentIndex((pagesTI->currentIndex() + direction + count) % count);
+    pagesTI->currentWidget()->setFocus();
+    if (QWidget* first = pagesTI->currentWidget()->nextInFocusChain();
+        first != nullptr && pagesTI->currentWidget()->isAncestorOf(first)) {
+        first->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void TViewController::find(bool ask) {
+    if (ask || m_findText.isEmpty()) {
+        const QString text = dialogs().inputText(window(), QStringLiteral("Find"),
+                                                 QStringLiteral("Find: "), m_findText);
+        if (text.isEmpty()) {
+            return;
+        }
+        m_findText = text;
+    }
+    const bool found = pagesTI->currentWidget() == m_imagePage
+                           ? m_imagePage->findFile(TIBytes(m_findText))
+                           : m_formattedPage->findText(m_findText);
+    if (!found) {
+        Tellem(QStringLiteral("Not found: ") + m_findText);
+    }
+}
+
+}  // namespace sw::ui

@@ -1,0 +1,19 @@
+#include "ui/edge/qt_edge.h"
+
+namespace sw::ui {
+
+QString TIText(const std::string& bytes, TTabs tabs) {
+    return QString::fromStdU16String(VisibleUtf16(bytes, tabs));
+}
+
+std::string TIBytes(const QString& text) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text) {
+        std::uint8_t byte = 0;
+        bytes += VisibleCharacterByte(c.unicode(), byte) ? static_cast<char>(byte) : '?';
+    }
+    return bytes;
+}
+
+}  // namespace sw::ui

@@ -1,0 +1,433 @@
+// The Image page: volume information, used-sector map and catalog of the current diskette.
+#include "ui/pages/image_page.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+#include "edit/writable_diskette.h"
+#include "model/allocation.h"
+#include "report/report_printer.h"
+#include "ui/edge/qt_edge.h"
+#include "ui/widgets/text_table_model.h"
+#include "ui/widgets/used_sector_map.h"
+#include "ui/widgets/widgets.h"
+
+namespace sw::ui {
+
+namespace {
+
+constexpr int kDefaultSplitterTop = 141;
+// The room the map's cells fill where they can; a taller map scrolls within it.
+constexpr int kMapRoomWidth = 152;
+constexpr int kMapRoom = 124;
+
+// A label of the size of the longest text it will show, whatever it shows: a text of another
+// size would lay the whole window out again, and repaint it, each time it changed.
+class TSteadyLabel : public QLabel {
+public:
+    explicit TSteadyLabel(QString longest) : m_longest(std::move(longest)) { fit(); }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            fit();
+        }
+    }
+
+private:
+    void fit() {
+        const QString shown = text();
+        setText(m_longest);
+        const QSize size = sizeHint();
+        setText(shown);
+        setFixedSize(size);
+    }
+
+    QString m_longest;
+};
+
+}  // namespace
+
+TImagePage::TImagePage(const TContext& context, QWidget* parent) : QWidget(parent) {
+    JvSplitter1 = named(new QSplitter(Qt::Vertical), "JvSplitter1");
+    JvSplitter1->addWidget(buildInformation(context.Session.Disk, context.Session.View));
+    JvSplitter1->addWidget(buildCatalog(context.DisplayFile, context.ExtractFile));
+    JvSplitter1->setChildrenCollapsible(false);
+    JvSplitter1->setStretchFactor(0, 0);
+    JvSplitter1->setStretchFactor(1, 1);
+    JvSplitter1->setSizes({kDefaultSplitterTop, 300});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(JvSplitter1);
+}
+
+QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewState& view) {
+    auto* top = named(new QWidget, "pnlImageTop");
+    SetHint(top, QStringLiteral("Image|Diskette image information"));
+    edDiskName = infoField("edDiskName", 110);
+    edDiskName->setText(TIText(kNoDiskName));
+    ckProtected = named(new QCheckBox(QStringLiteral("Protected")), "ckProtected");
+    ckCFVolume = named(new QCheckBox(QStringLiteral("CF Volume")), "ckCFVolume");
+    ckFORTHDisk = named(new QCheckBox(QStringLiteral("FORTH Diskette")), "ckFORTHDisk");
+    for (QCheckBox* box : {ckProtected, ckCFVolume}) {
+        box->setAttribute(Qt::WA_TransparentForMouseEvents);
+        box->setFocusPolicy(Qt::NoFocus);
+    }
+    auto* fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("Disk Name")), 0, 0);
+    fields->addWidget(edDiskName, 0, 1, 1, 3);
+    const std::initializer_list<std::tuple<const char*, const char*, QLineEdit*&, int, int>> cells =
+        {{"Sectors", "edSectorCount", edSectorCount, 1, 0},
+         {"Sectors/Track", "edSectorsPerTrack", edSectorsPerTrack, 1, 2},
+         {"Tracks/Side", "edTracksPerSide", edTracksPerSide, 2, 0},
+         {"Sides", "edSides", edSides, 2, 2},
+         {"Density", "edDensity", edDensity, 3, 0},
+         {"Used", "edUsed", edUsed, 3, 2}};
+    for (const auto& [caption, name, field, row, column] : cells) {
+        field = infoField(name, 60);
+        fields->addWidget(new QLabel(QString::fromLatin1(caption)), row, column);
+        fields->addWidget(field, row, column + 1);
+    }
+    fields->setRowStretch(fields->rowCount(), 1);
+    auto* flags = new QVBoxLayout;
+    for (QCheckBox* box : {ckProtected, ckCFVolume, ckFORTHDisk}) {
+        flags->addWidget(box);
+    }
+    flags->addStretch();
+    // What each colour of the map means; how much room is left for files, which follows
+    // every edit.
+    QWidget* mapArea = buildMapArea(disk, view);
+    auto* legend = new QVBoxLayout;
+    legend->setSpacing(0);
+    const std::initializer_list<std::pair<const char*, QColor>> keys = {
+        {"volume, index", TUsedSectorMap::kSystem}, {"descriptor", TUsedSectorMap::kDescriptor},
+        {"file data", TUsedSectorMap::kData},       {"free", TUsedSectorMap::kFree},
+        {"not marked", TUsedSectorMap::kNotMarked}, {"lost", TUsedSectorMap::kLost},
+        {"shared", TUsedSectorMap::kShared}};
+    for (const auto& [caption, colour] : keys) {
+        auto* key = new QLabel(QStringLiteral("<span style=\"background:%1\">&nbsp;&nbsp;&nbsp;"
+                                              "</span>&nbsp;%2")
+                                   .arg(colour.name(), QString::fromLatin1(caption)));
+        key->setObjectName(QStringLiteral("lblKey"));
+        legend->addWidget(key);
+    }
+    lblFree = named(new TSteadyLabel(QStringLiteral("65535 sectors free")), "lblFree");
+    legend->addWidget(lblFree);
+    legend->addStretch();
+    // What the map cell under the mouse is, across the page.
+    lblMapCell = named(new QLabel, "lblMapCell");
+    lblMapCell->setMinimumWidth(1);
+    connect(m_map, &TUsedSectorMap::cellHovered, lblMapCell, &QLabel::setText);
+
+    // Where a diskette decoded from a container came from, and its damaged sectors, on one
+    // line across the page (the whole text also as the tooltip).
+    lblContainer = named(new QLabel, "lblContainer");
+    lblContainer->setStyleSheet(QStringLiteral("color: maroon;"));
+    lblContainer->setMinimumWidth(1);
+    lblContainer->hide();
+    auto* row = new QHBoxLayout;
+    row->addLayout(fields);
+    row->addLayout(flags);
+    row->addWidget(mapArea, 1, Qt::AlignTop);
+    row->addLayout(legend);
+    row->addStretch();
+    auto* layout = new QVBoxLayout(top);
+    layout->addLayout(row, 1);
+    layout->addWidget(lblMapCell);
+    layout->addWidget(lblContainer);
+    return top;
+}
+
+// The map sits in a scroll area of its own, so that its width follows the sector count
+// without ever becoming the window's least width, and a large diskette's map scrolls down
+// within the room the page gives it.
+QWidget* TImagePage::buildMapArea(const TTIDisk& disk, const TSectorViewState& view) {
+    m_map = new TUsedSectorMap(disk, view);
+    SetHint(m_map, QStringLiteral("Bitmap|Diskette image used sector bitmap: point at a sector to "
+                                  "see what owns it, click it to open it"));
+    m_mapArea = named(new QScrollArea, "scrDiskBitMap");
+    m_mapArea->setFrameShape(QFrame::NoFrame);
+    m_mapArea->setWidgetResizable(false);
+    m_mapArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_mapArea->setWidget(m_map);
+    updateMap();
+    return m_mapArea;
+}
+
+void TImagePage::updateMap() {
+    m_map->refresh(kMapRoomWidth, kMapRoom);
+    const bool whole = m_map->height() <= kMapRoom;
+    // Setting a policy lays the area out again even when it is unchanged; most diskettes
+    // shown one after another keep it.
+    const Qt::ScrollBarPolicy policy = whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn;
+    if (m_mapArea->verticalScrollBarPolicy() != policy) {
+        m_mapArea->setVerticalScrollBarPolicy(policy);
+    }
+    const int bar = whole ? 0 : m_mapArea->verticalScrollBar()->sizeHint().width();
+    m_mapArea->setFixedSize(m_map->width() + bar, std::min(m_map->height(), kMapRoom));
+}
+
+void TImagePage::highlightSectors(const std::vector<SectorNumber>& sectors) {
+    m_map->setHighlight(sectors);
+}
+
+QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
+    auto* bottom = named(new QWidget, "pnlCatalog");
+    auto* layout = new QVBoxLayout(bottom);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = toolBar("tbCatalog", {displayFile, nullptr, extractFile, nullptr});
+    m_catalogBar = bar;
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    layout->addWidget(bar);
+    m_catalog = new TTextTableModel(
+        {QStringLiteral("filename"), QStringLiteral("size"), QStringLiteral("type"),
+         QStringLiteral("cluster(s)"), QStringLiteral("FDR address"), QStringLiteral("P"),
+         QStringLiteral("records"), QStringLiteral("bytes")},
+        this);
+    lbCatalog = columnList(
+        "lbCatalog", m_catalog, {100, 50, 50, 125, 125, 20, 55, 60},
+        {QStringLiteral("MMMMMMMMMM"), QStringLiteral("65535"), QStringLiteral("IMAGE P"),
+         QStringLiteral("4095,4095 4095,4095 "), QStringLiteral("65535"), QStringLiteral("DD"),
+         QStringLiteral("records"), QStringLiteral("16777216")});
+    // The catalog is where files are edited: several may be selected, a name is renamed in
+    // place (F2), a click on a header sorts by that column (a third click gives back index
+    // order), files dragged out are saved as TIFILES files and files dropped in are added.
+    lbCatalog->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lbCatalog->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    m_catalog->setEditableColumn(TCatalogRow::kFilename);
+    lbCatalog->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    lbCatalog->horizontalHeader()->setSortIndicatorClearable(true);
+    lbCatalog->setSortingEnabled(true);
+    lbCatalog->setDragDropMode(QAbstractItemView::DragOnly);
+    lbCatalog->viewport()->setAcceptDrops(true);
+    lbCatalog->viewport()->installEventFilter(this);
+    connect(lbCatalog, &QTableView::doubleClicked, this, &TImagePage::displayFileRequested);
+    lbCatalog->installEventFilter(this);
+    layout->addWidget(lbCatalog);
+    return bottom;
+}
+
+bool TImagePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbCatalog->viewport()) {
+        return catalogDropEvent(event) || QWidget::eventFilter(watched, event);
+    }
+    if (watched == lbCatalog && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selectedRow() >= 0) {
+            emit displayFileRequested();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// PC files dragged over the catalog from elsewhere are taken; the catalog's own rows are not
+// dropped back onto it.
+bool TImagePage::catalogDropEvent(QEvent* event) {
+    const auto type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+        return false;
+    }
+    auto* drop = static_cast<QDropEvent*>(event);
+    const bool ours = drop->source() == lbCatalog;
+    QStringList paths;
+    for (const QUrl& url : drop->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths.push_back(url.toLocalFile());
+        }
+    }
+    if (ours || paths.isEmpty()) {
+        event->ignore();
+        return true;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop) {
+        emit filesDropped(paths);
+    }
+    return true;
+}
+
+void TImagePage::ClearDisketteInfo() {
+    SetFieldText(edDiskName, TIText(kNoDiskName));
+    ckProtected->setChecked(false);
+    for (QLineEdit* field :
+         {edSectorCount, edSectorsPerTrack, edTracksPerSide, edSides, edDensity, edUsed}) {
+        SetFieldText(field, QStringLiteral("0"));
+    }
+    m_catalog->clear();
+    m_catalogRows.clear();
+    lblContainer->hide();
+    lblFree->clear();
+}
+
+void TImagePage::showVolumeInformation(const TTIDisk& disk) {
+    const TTIDiskInformation& info = disk.Info;
+    ckCFVolume->setChecked(info.CFVolume);
+    edDiskName->setText(TIText(info.Diskname));
+    ckProtected->setChecked(info.DiskProtected);
+    edSectorCount->setText(QString::number(info.SectorCount));
+    edSectorsPerTrack->setText(QString::number(info.SectorsPerTrack));
+    edTracksPerSide->setText(QString::number(info.TracksPerSide));
+    edSides->setText(QString::number(info.Sides));
+    edDensity->setText(QString::number(info.Density));
+    edUsed->setText(QString::number(UsedDataSectors(disk)));
+    const std::optional<int> free = TWritableDiskette::FreeSectorsOf(disk);
+    lblFree->setText(free ? QStringLiteral("%1 sectors free").arg(*free) : QString());
+    QString container;
+    if (IsShortImage(disk)) {
+        container = QStringLiteral(
+                        "Short image: %1; the missing sectors read as zeros, and "
+                        "files in maroon reach past the end")
+                        .arg(QString::fromStdString(SectorsPresentText(disk)));
+    }
+    if (!disk.Container.empty()) {
+        container += (container.isEmpty() ? QString() : QStringLiteral(". ")) +
+                     QString::fromStdString(disk.Container);
+    }
+    if (!disk.ContainerNotes.empty()) {
+        container += QStringLiteral(": ") + QString::fromStdString(disk.ContainerNotes);
+    }
+    if (const std::string unit = AllocationUnitText(info); !unit.empty()) {
+        container += (container.isEmpty() ? QString() : QStringLiteral(". ")) +
+                     QStringLiteral("Allocation unit: ") + QString::fromStdString(unit);
+    }
+    lblContainer->setText(container);
+    lblContainer->setToolTip(container);
+    lblContainer->setVisible(!container.isEmpty());
+}
+
+void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows,
+                             const std::vector<TFileFigures>& figures) {
+    m_catalogRows = rows;
+    std::vector<QStringList> cells = CellTexts(rows);
+    for (std::size_t k = 0; k < cells.size() && k < figures.size(); ++k) {
+        cells[k] << (figures[k].Protected ? QStringLiteral("P") : QString())
+                 << (figures[k].Records ? QString::number(*figures[k].Records) : QString())
+                 << QString::number(figures[k].Bytes);
+    }
+    // A file of a subdirectory ("BASIC.LONGPROG") may need more than the ten characters the
+    // name column is laid out for: it widens (and stays as wide, as a user may have made it).
+    const QFontMetrics metrics(lbCatalog->font());
+    int named = 0;
+    for (const QStringList& row : cells) {
+        named = std::max(named, metrics.horizontalAdvance(row.value(TCatalogRow::kFilename)));
+    }
+    named += 2 * CellTextMargin(lbCatalog) + 4;
+    if (named > lbCatalog->columnWidth(TCatalogRow::kFilename)) {
+        lbCatalog->setColumnWidth(TCatalogRow::kFilename, named);
+    }
+    m_catalog->setRows(std::move(cells));
+    std::vector<QString> notes;
+    notes.reserve(rows.size());
+    for (const TCatalogRow& row : rows) {
+        notes.push_back(row.PastEnd ? QStringLiteral("past the end of the image") : QString());
+    }
+    m_catalog->setRowNotes(std::move(notes));
+}
+
+bool TImagePage::PrintDisketteImageCatalog(QPrinter& printer,
+                                           const TTIDiskInformation& info) const {
+    return report::PrintReportPage(printer, DisketteCatalogReport(info, m_catalogRows),
+                                   lbCatalog->font().family());
+}
+
+std::string TImagePage::diskNameBytes() const {
+    return TIBytes(edDiskName->text());
+}
+
+void TImagePage::focusCatalog() {
+    lbCatalog->setFocus();
+    if (m_catalog->rowCount() > 0) {
+        lbCatalog->setCurrentIndex(m_catalog->index(0, 0));
+    }
+}
+
+bool TImagePage::findFile(const std::string& name) {
+    const auto rows = static_cast<int>(m_catalogRows.size());
+    const QModelIndex current = lbCatalog->currentIndex();
+    const int from = current.isValid() ? current.row() : -1;
+    for (int step = 1; step <= rows; ++step) {
+        const int row = (from + step + rows) % rows;
+        const std::string& file = m_catalogRows[static_cast<std::size_t>(m_catalog->storedRow(row))]
+                                      .Cells[TCatalogRow::kFilename];
+        if (file.find(name) != std::string::npos) {
+            lbCatalog->setCurrentIndex(m_catalog->index(row, 0));
+            lbCatalog->setFocus();
+            return true;
+        }
+    }
+    return false;
+}
+
+int TImagePage::selectedRow() const {
+    const QModelIndex current = lbCatalog->currentIndex();
+    if (current.isValid() && lbCatalog->selectionModel()->isRowSelected(current.row())) {
+        return m_catalog->storedRow(current.row());
+    }
+    const std::vector<int> rows = selectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::vector<int> TImagePage::selectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : lbCatalog->selectionModel()->selectedRows()) {
+        rows.push_back(m_catalog->storedRow(index.row()));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void TImagePage::selectStoredRow(int row) {
+    if (row >= 0 && row < m_catalog->rowCount()) {
+        lbCatalog->setCurrentIndex(m_catalog->index(m_catalog->shownRow(row), 0));
+    }
+}
+
+void TImagePage::renameInPlace() {
+    const QModelIndex current = lbCatalog->currentIndex();
+    if (current.isValid()) {
+        lbCatalog->edit(m_catalog->index(current.row(), TCatalogRow::kFilename));
+    }
+}
+
+void TImagePage::addCatalogActions(const QList<QAction*>& actions) {
+    for (QAction* act : actions) {
+        m_catalogBar->addAction(act);
+        lbCatalog->addAction(act);
+    }
+}
+
+void TImagePage::setListFont(const QFont& font) {
+    lbCatalog->setFont(font);
+    FitColumnList(lbCatalog);
+}
+
+int TImagePage::splitterTop() const {
+    return JvSplitter1->sizes().value(0, kDefaultSplitterTop);
+}
+
+void TImagePage::setSplitterTop(int top) {
+    const QList<int> sizes = JvSplitter1->sizes();
+    JvSplitter1->setSizes({top, std::max(1, sizes.value(0) + sizes.value(1) - top)});
+}
+
+}  // namespace sw::ui

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "model/catalog.h"
+#include "model/sector_view_state.h"
+#include "model/ti_disk.h"
+#include "ui/shell/session.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSplitter;
+class QTableView;
+class QToolBar;
+
+class QPrinter;
+
+namespace sw::ui {
+
+class TTextTableModel;
+class TUsedSectorMap;
+
+// The Image page: the volume information of the current diskette, its used-sector map and
+// its catalog, with the actions that display and extract the selected file.
+class TImagePage : public QWidget {
+    Q_OBJECT
+public:
+    struct TContext {
+        const TSession& Session;
+        QAction* DisplayFile;  // the catalog's tool bar
+        QAction* ExtractFile;
+    };
+    explicit TImagePage(const TContext& context, QWidget* parent = nullptr);
+
+    void ClearDisketteInfo();
+    void showVolumeInformation(const TTIDisk& disk);
+    // The catalog rows, each with its file's figures (protected mark, records, bytes).
+    void showCatalog(const std::vector<TCatalogRow>& rows,
+                     const std::vector<TFileFigures>& figures = {});
+    // Prints the catalog rows shown, in the catalog list's font; false when the printer could
+    // not be started.
+    bool PrintDisketteImageCatalog(QPrinter& printer, const TTIDiskInformation& info) const;
+    // The disk name field's text as TI bytes.
+    std::string diskNameBytes() const;
+    // Gives the catalog the input focus and selects its first row.
+    void focusCatalog();
+    // Selects the next catalog row after the selected one, from the top again, whose file name
+    // holds `name`'s bytes; false when none does.
+    bool findFile(const std::string& name);
+    // The catalog row the user selected (the current one when several are), or -1 when none
+    // is; rows are counted in index order whatever the catalog is sorted by.
+    int selectedRow() const;
+    // Every selected catalog row, in index order.
+    std::vector<int> selectedRows() const;
+    // Makes the file at index row `row` the current one.
+    void selectStoredRow(int row);
+    // Opens the current file's name for editing in place.
+    void renameInPlace();
+    // Puts the editing actions on the catalog's tool bar; their keys work in the catalog.
+    void addCatalogActions(const QList<QAction*>& actions);
+
+    QCheckBox* forthDisketteBox() const { return ckFORTHDisk; }
+    void setListFont(const QFont& font);
+    // Takes the owners of the diskette's sectors afresh, sizes the map and repaints it.
+    void updateMap();
+    // Marks these sectors on the map (a file's, a finding's); none clears the mark.
+    void highlightSectors(const std::vector<SectorNumber>& sectors);
+    int splitterTop() const;
+    void setSplitterTop(int top);
+
+    TTextTableModel* catalog() const { return m_catalog; }
+    TUsedSectorMap* usedSectorMap() const { return m_map; }
+
+signals:
+    // A double click or Enter on a catalog row.
+    void displayFileRequested();
+    // PC files dropped on the catalog from outside it.
+    void filesDropped(const QStringList& paths);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildInformation(const TTIDisk& disk, const TSectorViewState& view);
+    QWidget* buildMapArea(const TTIDisk& disk, const TSectorViewState& view);
+    QWidget* buildCatalog(QAction* displayFile, QAction* extractFile);
+    bool catalogDropEvent(QEvent* event);
+
+    QSplitter* JvSplitter1 = nullptr;
+    QLineEdit* edDiskName = nullptr;
+    QCheckBox* ckProtected = nullptr;
+    QCheckBox* ckCFVolume = nullptr;
+    QCheckBox* ckFORTHDisk = nullptr;
+    QLineEdit* edSectorCount = nullptr;
+    QLineEdit* edSectorsPerTrack = nullptr;
+    QLineEdit* edTracksPerSide = nullptr;
+    QLineEdit* edSides = nullptr;
+    QLineEdit* edDensity = nullptr;
+    QLineEdit* edUsed = nullptr;
+    TUsedSectorMap* m_map = nullptr;
+    QScrollArea* m_mapArea = nullptr;
+    TTextTableModel* m_catalog = nullptr;
+    QTableView* lbCatalog = nullptr;
+    QToolBar* m_catalogBar = nullptr;
+    QLabel* lblContainer = nullptr;
+    QLabel* lblFree = nullptr;
+    QLabel* lblMapCell = nullptr;
+    std::vector<TCatalogRow> m_catalogRows;
+};
+
+}  // namespace sw::ui
