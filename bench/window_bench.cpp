@@ -103,7 +103,12 @@ void BM_WindowFormatAllVolumes(benchmark::State& state) {
         timer.stop();
     }
     state.counters["longest_gap_ms"] = static_cast<double>(longest);
-    if (window.cardPage()->volumeRows().size() != kVolumes) {
+    // The card's one sector past the 50 volumes lists as a 51st volume, too short to format.
+    const auto& rows = window.cardPage()->volumeRows();
+    const auto formatted = std::count_if(rows.begin(), rows.end(), [](const sw::TVolumeRow& row) {
+        return row.Cells[sw::TVolumeRow::kName] != sw::kNoFormat;
+    });
+    if (formatted != kVolumes) {
         state.SkipWithError("the card does not list 50 formatted volumes");
     }
 }

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -199,6 +200,28 @@ std::vector<std::string> containerNames() {
     return names;
 }
 
+// What OUT's extension asks for: ".dsk, .tidisk or .v9 sector dump, .pc99 or .tdf PC99 track
+// dump, ...", as the save dialog's filter names each container.
+std::string containerExtensionsText() {
+    std::string text;
+    for (const TContainerFormat& format : ContainerFormats()) {
+        std::string extensions;
+        for (std::size_t e = 0; e < format.Extensions.size(); ++e) {
+            extensions += (e == 0                              ? "."
+                           : e + 1 == format.Extensions.size() ? " or ."
+                                                               : ", .") +
+                          std::string(format.Extensions[e]);
+        }
+        std::string kind(format.Filter, std::strchr(format.Filter, '|'));
+        // "Sector dump" reads as "sector dump"; "PC99" and "HFE" keep their capitals.
+        if (kind.size() > 1 && std::islower(static_cast<unsigned char>(kind[1])) != 0) {
+            kind[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(kind[0])));
+        }
+        text += (text.empty() ? "" : ", ") + extensions + " " + kind;
+    }
+    return text;
+}
+
 // The PC file a render reads: SOURCE itself, or the IMAGE of IMAGE:NAME, which ends at the
 // first colon whose left side is a file (a name may hold colons).
 std::string sourceFile(const std::string& source) {
@@ -357,9 +380,9 @@ void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command
                      "TIFILES or v9t9 file, or diskette image (any container, or CARD:VOL)")
         ->required();
     convert
-        ->add_option("OUT", a.OutPath,
-                     "File to write: TIFILES for a TI file; for a diskette .dsk sector dump, "
-                     ".pc99 or .tdf track dump, .hfe HFE image")
+        ->add_option(
+            "OUT", a.OutPath,
+            "File to write: TIFILES for a TI file; for a diskette " + containerExtensionsText())
         ->required();
     convert->add_option("--format", a.Format, "Container for a diskette, whatever OUT's name")
         ->check(CLI::IsMember(containerNames()));

@@ -66,7 +66,7 @@ const std::vector<TActionSpec>& TActionTable::specs() {
          {}, S::None, nullptr, kNoImage, "",
          File, false, None, B::None, 0, false, false, true},
         {Id::SaveImageAs, "actSaveImageAs", "", "Save &Image As...",
-         "Save Image|Saves the diskette as a sector dump, a PC99 track dump or an HFE image",
+         "Save Image|Saves the diskette in the container its new name's extension names",
          {}, S::None, nullptr, kNoImage, "",
          File, false, None, B::None, 0, false, false, true},
         {Id::SaveAs, "actSaveAs", "File", "Save &As...",
