@@ -314,8 +314,7 @@ TDisketteCheck CheckDiskette(const TTIDisk& disk) {
             const SectorNumber last = runs.back().DiskSector + runs.back().Count - 1;
             if (last >= 0 && last < found.Sectors) {
                 const SectorBytes& bytes = disk.SectorList[static_cast<std::size_t>(last)].Contents;
-                std::size_t end = 0;
-                VariableRecordSpans(bytes, &end);
+                const std::size_t end = WalkVariableRecords(bytes, [](TRecordSpan) {});
                 if (end < bytes.size() && static_cast<int>(end) != record.LastByteInLastSector) {
                     findings.push_back({TFindingKind::Note,
                                         {record.Address},

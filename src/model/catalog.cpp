@@ -61,10 +61,10 @@ TFileFigures FileFigures(const TTIDisk& disk, const TTIFileDescriptorRecord& rec
                 break;
             }
             const SectorBytes& bytes = disk.SectorList[sector].Contents;
-            for (const TRecordSpan& record : VariableRecordSpans(bytes)) {
+            WalkVariableRecords(bytes, [&](TRecordSpan record) {
                 ++records;
                 figures.Bytes += static_cast<long long>(record.Length);
-            }
+            });
         }
     }
     figures.Records = records;

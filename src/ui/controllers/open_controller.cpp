@@ -108,7 +108,7 @@ void TOpenController::forgetCurrentDiskette() {
     m_edit->stopEditing();
     m_sectorPage->clearSector();
     m_imagePage->updateMap();
-    scheduleUpdate();
+    emit m_session.changed();
 }
 
 void TOpenController::DisplayCFDisketteImage() {
@@ -173,6 +173,7 @@ void TOpenController::showDiskette(const std::function<bool(const TDisketteStage
     }
     m_imagePage->updateMap();
     m_imagePage->focusCatalog();
+    emit m_session.changed();
 }
 
 void TOpenController::actDisplayFileExecute() {
@@ -197,6 +198,7 @@ void TOpenController::actDisplayFileExecute() {
     m_session.FileSource =
         QStringLiteral("%1 (%2)").arg(TIText(TrimTI(CurrentDisk.Info.Diskname)),
                                       QFileInfo(PCPath(CurrentDisk.PCName)).fileName());
+    emit m_session.changed();
 }
 
 // The stages both ways of making a TI file current show alike.
@@ -291,6 +293,7 @@ void TOpenController::actTIFileOpenAccept(const QString& fileName) {
     } else if (!CurrentFile.SectorsRead) {
         m_sectorPage->clearSector();
     }
+    emit m_session.changed();
 }
 
 // Forwards to the rooms.

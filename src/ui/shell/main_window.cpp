@@ -114,6 +114,7 @@ void TfrmMain::connectControls() {
     connect(action(TActionId::Exit), &QAction::triggered, this, &QWidget::close);
     connect(m_pages.Browser, &TBrowserPane::fileActivated, this, [this] { lbFilesDblClick(); });
     connect(pagesTI, &QTabWidget::currentChanged, this, &TfrmMain::scheduleUpdate);
+    connect(&m_session, &TSession::changed, this, &TfrmMain::scheduleUpdate);
     connect(ckShowDirTree, &QCheckBox::toggled, this, &TfrmMain::scheduleUpdate);
     connect(m_pages.Image->forthDisketteBox(), &QCheckBox::toggled, this, [this](bool checked) {
         FORTHDiskFlag = checked;

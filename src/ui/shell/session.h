@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include "model/sector_view_state.h"
@@ -10,8 +11,11 @@ namespace sw::ui {
 
 // The window's working state, one for the whole run: the diskette shown, the current TI file,
 // what the sector view pages through, and what the user opened. The pages show it, the
-// controllers change it through the core's operations.
-struct TSession {
+// controllers change it through the core's operations and say so (changed), and the shell
+// then enables the actions for it.
+class TSession : public QObject {
+    Q_OBJECT
+public:
     TTIDisk Disk;
     TTIFile File;
     TSectorViewState View;
@@ -22,6 +26,10 @@ struct TSession {
     // The catalog row of the shown diskette that the current TI file was taken from; -1 when
     // it came from a diskette no longer shown, or from the PC.
     int FileRow = -1;
+
+signals:
+    // A diskette or file was shown, or the one shown was forgotten.
+    void changed();
 };
 
 }  // namespace sw::ui
