@@ -12,7 +12,6 @@
 #include "check/diskette_check.h"
 #include "files/safe_file_writer.h"
 #include "model/forth_diskette.h"
-#include "ui/controllers/edit_controller.h"
 #include "ui/controllers/open_controller.h"
 #include "ui/edge/qt_edge.h"
 #include "ui/pages/collection_page.h"
@@ -29,9 +28,8 @@ const QString kRepairFilter = QStringLiteral("Diskette images|*.dsk|All Files|*.
 
 }  // namespace
 
-TCheckController::TCheckController(const TShellParts& shell, TOpenController& open,
-                                   const TEditController& edit)
-    : TController(shell), m_open(open), m_edit(edit) {
+TCheckController::TCheckController(const TShellParts& shell, TOpenController& open)
+    : TController(shell), m_open(open) {
     onTriggered(TActionId::CheckDiskette, &TCheckController::actCheckDisketteExecute);
     onTriggered(TActionId::RepairDiskette, &TCheckController::actRepairDisketteExecute);
     TUsedSectorMap* map = m_imagePage->usedSectorMap();
@@ -124,19 +122,19 @@ void TCheckController::actRepairDisketteExecute() {
         return;
     }
     const QString base =
-        m_edit.editImage().isEmpty()
+        m_session.EditImage.isEmpty()
             ? QString(m_session.OpenFile).replace(QLatin1Char(' '), QLatin1Char('-'))
-            : QFileInfo(m_edit.editImage()).completeBaseName();
-    const QString folder = m_edit.editImage().isEmpty()
+            : QFileInfo(m_session.EditImage).completeBaseName();
+    const QString folder = m_session.EditImage.isEmpty()
                                ? browserDirectory()
-                               : QFileInfo(m_edit.editImage()).absolutePath();
+                               : QFileInfo(m_session.EditImage).absolutePath();
     const QString out = dialogs().saveFile(window(), QStringLiteral("Repair Diskette"), folder,
                                            base + QStringLiteral("-repaired.dsk"), kRepairFilter);
     if (out.isEmpty()) {
         return;
     }
-    if (!m_edit.editImage().isEmpty()) {
-        RefuseOutputOverInput(CorePath(out), CorePath(m_edit.editImage()));
+    if (!m_session.EditImage.isEmpty()) {
+        RefuseOutputOverInput(CorePath(out), CorePath(m_session.EditImage));
     }
     std::vector<std::uint8_t> image = SectorDumpOf(CurrentDisk);
     std::vector<std::string> changes;

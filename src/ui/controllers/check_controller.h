@@ -7,7 +7,6 @@
 
 namespace sw::ui {
 
-class TEditController;
 class TOpenController;
 
 // Checking and repairing the diskette shown, and the used-sector map's answers: pointing at
@@ -15,7 +14,7 @@ class TOpenController;
 // chosen in the check marks its sectors.
 class TCheckController : public TController {
 public:
-    TCheckController(const TShellParts& shell, TOpenController& open, const TEditController& edit);
+    TCheckController(const TShellParts& shell, TOpenController& open);
 
     void updateActions() override;
 
@@ -29,7 +28,6 @@ private:
     std::vector<SectorNumber> selectedFileSectors() const;
 
     TOpenController& m_open;
-    const TEditController& m_edit;
 };
 
 }  // namespace sw::ui

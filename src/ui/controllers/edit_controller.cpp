@@ -122,7 +122,7 @@ void TEditController::updateActions() {
 }
 
 void TEditController::editImageFile(const QString& path) {
-    m_editImage = path;
+    m_session.EditImage = path;
     m_editor->setStore([this, path] {
         return followedByCollection(std::make_unique<TImageFileStore>(CorePath(path)));
     });
@@ -141,7 +141,7 @@ void TEditController::editCardVolume() {
     const int firstSector = card.state().CurrentCFSector;
     const int volume = firstSector / cf::kSectorsPerVolume + 1;
     const QString name = m_cardPage->selectedDriveText();
-    m_editImage.clear();
+    m_session.EditImage.clear();
     m_editor->setStore(
         [this, &card, volume, name] {
             return followedByCollection(
@@ -173,7 +173,7 @@ std::unique_ptr<TDisketteStore> TEditController::followedByCollection(
 }
 
 void TEditController::stopEditing() {
-    m_editImage.clear();
+    m_session.EditImage.clear();
     m_reshow = nullptr;
     m_editor->setStore({});
 }
@@ -205,9 +205,9 @@ void TEditController::actSaveImageAsExecute() {
         return;
     }
     const QString base =
-        m_editImage.isEmpty()
+        m_session.EditImage.isEmpty()
             ? QString(m_session.OpenFile).replace(QLatin1Char(' '), QLatin1Char('-'))
-            : QFileInfo(m_editImage).completeBaseName();
+            : QFileInfo(m_session.EditImage).completeBaseName();
     const QString path = dialogs().saveFile(window(), QStringLiteral("Save Image As"),
                                             browserDirectory(), base + QStringLiteral(".dsk"),
                                             QString::fromStdString(ContainerFilter()));

@@ -35,8 +35,6 @@ public:
     void editImageFile(const QString& path);
     void editCardVolume();
     void stopEditing();
-    // The image file edited; empty for a card volume or nothing.
-    const QString& editImage() const { return m_editImage; }
 
     void actNewImageExecute();
     void actDeleteFilesExecute();
@@ -63,11 +61,10 @@ private:
     QMimeData* catalogDragData(const std::vector<int>& rows);
 
     TOpenController& m_open;
-    // The undo stack and where the diskette shown lives; the image file edited (empty for a
-    // card volume); how the diskette is shown again after a change; the folder of the files
-    // last dragged out of the catalog.
+    // The undo stack and where the diskette shown lives (the image file is the session's
+    // EditImage); how the diskette is shown again after a change; the folder of the files last
+    // dragged out of the catalog.
     TDisketteEditor* m_editor = nullptr;
-    QString m_editImage;
     std::function<void()> m_reshow;
     std::unique_ptr<QTemporaryDir> m_dragFolder;
 };

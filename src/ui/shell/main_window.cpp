@@ -96,7 +96,7 @@ void TfrmMain::createControllers() {
     m_open = new TOpenController(parts);
     m_edit = new TEditController(parts, *m_open);
     m_open->attach(m_edit);
-    m_check = new TCheckController(parts, *m_open, *m_edit);
+    m_check = new TCheckController(parts, *m_open);
     m_collection = new TCollectionController(parts, *m_open, *m_check);
     m_print = new TPrintController(parts);
     m_card = new TCardController(parts, *m_open);

@@ -26,6 +26,9 @@ public:
     // The catalog row of the shown diskette that the current TI file was taken from; -1 when
     // it came from a diskette no longer shown, or from the PC.
     int FileRow = -1;
+    // The image file the diskette shown is edited in; empty for a card volume or none. The
+    // edit controller's undo stack holds the store that writes it.
+    QString EditImage;
 
 signals:
     // A diskette or file was shown, or the one shown was forgotten.
