@@ -18,9 +18,7 @@ TCardController::TCardController(const TShellParts& shell, TOpenController& open
         {TActionId::CSVReport, &TCardPage::actCSVReportExecute},
     };
     for (const auto& [id, handler] : handlers) {
-        connect(action(id), &QAction::triggered, this, [this, handler = handler] {
-            runGuarded([this, handler] { (m_cardPage->*handler)(); });
-        });
+        onTriggered(id, m_cardPage, handler);
     }
     // A card reader plugged in since the drives were listed shows up when the card page does.
     connect(pagesTI, &QTabWidget::currentChanged, this, [this] {

@@ -69,6 +69,9 @@ protected:
     // Runs `handler` when the action `id` is triggered, its errors shown in a box.
     template <typename T>
     void onTriggered(TActionId id, void (T::*handler)());
+    // Runs the page's `handler` when the action `id` is triggered, its errors shown in a box.
+    template <typename TPage>
+    void onTriggered(TActionId id, TPage* page, void (TPage::*handler)());
     QWidget* window() const { return m_shell.Window; }
     TDialogs& dialogs() const { return m_shell.Dialogs; }
     void Tellem(const QString& text) const { m_shell.Tell(text); }
@@ -97,6 +100,12 @@ void TController::onTriggered(TActionId id, void (T::*handler)()) {
     auto* self = static_cast<T*>(this);
     connect(action(id), &QAction::triggered, this,
             [this, self, handler] { runGuarded([self, handler] { (self->*handler)(); }); });
+}
+
+template <typename TPage>
+void TController::onTriggered(TActionId id, TPage* page, void (TPage::*handler)()) {
+    connect(action(id), &QAction::triggered, this,
+            [this, page, handler] { runGuarded([page, handler] { (page->*handler)(); }); });
 }
 
 }  // namespace sw::ui

@@ -24,12 +24,9 @@ TViewController::TViewController(const TShellParts& shell) : TController(shell) 
         {TActionId::SaveAs, &TFormattedPage::actSaveAsExecute},
     };
     for (const auto& [id, handler] : formatted) {
-        connect(action(id), &QAction::triggered, this, [this, handler = handler] {
-            runGuarded([this, handler] { (m_formattedPage->*handler)(); });
-        });
+        onTriggered(id, m_formattedPage, handler);
     }
-    connect(action(TActionId::GotoTISector), &QAction::triggered, this,
-            [this] { runGuarded([this] { m_sectorPage->actGotoTISectorExecute(); }); });
+    onTriggered(TActionId::GotoTISector, m_sectorPage, &TSectorPage::actGotoTISectorExecute);
     connect(action(TActionId::Find), &QAction::triggered, this,
             [this] { runGuarded([this] { find(true); }); });
     connect(action(TActionId::FindNext), &QAction::triggered, this,
