@@ -57,6 +57,37 @@ std::vector<std::uint8_t> BasicProgramImage(const std::vector<TBasicLine>& lines
     return image;
 }
 
+TFileToAdd LongFormProgram(const std::vector<TBasicLine>& lines) {
+    constexpr std::size_t kRecordBytes = 254;
+    const std::vector<std::uint8_t> image = BasicProgramImage(lines);
+    const auto field = [&image](std::size_t at) {
+        return std::string{static_cast<char>(image[at]), static_cast<char>(image[at + 1])};
+    };
+    // The PROGRAM header's words: the check word, the table's last address, its first, the
+    // highest address.
+    std::vector<std::string> records = {"\xAB\xCD" + field(4) + field(2) + field(0) + field(6)};
+    for (std::size_t at = 8; at < image.size(); at += kRecordBytes) {
+        records.emplace_back(
+            image.begin() + static_cast<std::ptrdiff_t>(at),
+            image.begin() + static_cast<std::ptrdiff_t>(std::min(image.size(), at + kRecordBytes)));
+    }
+    return VariableRecordsFile(records, static_cast<int>(kRecordBytes), true);
+}
+
+TFileToAdd MergeFormProgram(const std::vector<TBasicLine>& lines, bool endRecord) {
+    std::vector<std::string> records;
+    for (const TBasicLine& line : lines) {
+        std::string record{static_cast<char>(line.Number >> 8), static_cast<char>(line.Number)};
+        record.append(line.Tokens.begin(), line.Tokens.end());
+        record.push_back('\0');
+        records.push_back(std::move(record));
+    }
+    if (endRecord) {
+        records.emplace_back("\xFF\xFF");
+    }
+    return VariableRecordsFile(records, 163, false);
+}
+
 std::string InternalField(const std::string& value) {
     return std::string(1, static_cast<char>(value.size())) + value;
 }

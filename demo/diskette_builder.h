@@ -17,6 +17,15 @@ struct TBasicLine {
 };
 std::vector<std::uint8_t> BasicProgramImage(const std::vector<TBasicLine>& lines);
 
+// The same program in the long form, INT/VAR 254, as Extended BASIC saves it: the header
+// record (>ABCD, the line number table's first and last addresses, the check word, the
+// highest address), then the table and the texts in records of 254 bytes.
+TFileToAdd LongFormProgram(const std::vector<TBasicLine>& lines);
+
+// The lines in the merge form, DIS/VAR 163: a record a line in the order given (its number,
+// its tokens, 0), then the end record >FFFF unless `endRecord` is false.
+TFileToAdd MergeFormProgram(const std::vector<TBasicLine>& lines, bool endRecord = true);
+
 // An internal-format field: a length byte and the bytes.
 std::string InternalField(const std::string& value);
 

@@ -14,6 +14,7 @@
 #include "files/file_gathering.h"
 #include "files/safe_file_writer.h"
 #include "files/tifiles_export.h"
+#include "format/basic_lister.h"
 #include "model/disk_loader.h"
 #include "model/sector_source.h"
 #include "support/hfe_writer.h"
@@ -71,6 +72,22 @@ int main(int argc, char** argv) {
         sw::WriteFileReplacing((dir / "images" / (name + ".dsk")).string(), image);
         std::fill(image.begin() + 56, image.begin() + 256, std::uint8_t{0});
         sw::WriteFileReplacing((dir / "images" / (name + "-nobitmap.dsk")).string(), image);
+    }
+    // A program in the long and the merge form, as TIFILES files.
+    {
+        using namespace sw::basic_token;
+        const std::vector<sw::demo::TBasicLine> lines = {{10, {kPrint, kQuoted, 2, 'H', 'I'}},
+                                                         {20, {kGoto, kLineNumber, 0x00, 0x0A}}};
+        for (const auto& [name, program] :
+             {std::pair{"LONG.tfi", sw::demo::LongFormProgram(lines)},
+              std::pair{"MERGE.tfi", sw::demo::MergeFormProgram(lines)}}) {
+            const sw::TExportHeader header = sw::BuildExportHeader(program.Header);
+            std::vector<std::uint8_t> bytes(header.begin(), header.end());
+            for (const sw::SectorBytes& sector : program.Sectors) {
+                bytes.insert(bytes.end(), sector.begin(), sector.end());
+            }
+            sw::WriteFileReplacing((dir / "tifiles" / name).string(), bytes);
+        }
     }
     sw::WriteFileReplacing(
         (dir / "tifiles" / "LETTER.v9").string(),

@@ -1,5 +1,6 @@
 #include "files/content_rules.h"
 
+#include "format/basic_lister.h"
 #include "model/byte_reader.h"
 
 namespace sw {
@@ -48,8 +49,10 @@ void RunContentTests(TTIFile& file) {
     if (file.Header.ProgType) {
         file.BasicFlag = IsBasicFile(file);
     } else {
-        file.CompanionFlag = IsCompanionFile(file);
-        file.TIWriterFlag = IsTIWriterFile(file);
+        // A program saved in the long or merge form is a BASIC program in records.
+        file.BasicFlag = RecordBasicForm(file).has_value();
+        file.CompanionFlag = !file.BasicFlag && IsCompanionFile(file);
+        file.TIWriterFlag = !file.BasicFlag && IsTIWriterFile(file);
     }
 }
 

@@ -10,7 +10,8 @@ bool IsBasicFile(const TTIFile& file);
 bool IsCompanionFile(const TTIFile& file);
 bool IsTIWriterFile(const TTIFile& file);
 
-// Sets the content flags: BasicFlag for a program image, the other two for a data file.
+// Sets the content flags: BasicFlag for a program image or a program in the long or merge form,
+// the other two for another data file.
 void RunContentTests(TTIFile& file);
 
 // Which content check boxes the user may flip, by the file's type text: BASIC for a program

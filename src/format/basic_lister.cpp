@@ -5,7 +5,8 @@
 #include <cstdio>
 
 #include "format/exchange_order.h"
-#include "format/file_bytes.h"
+#include "model/byte_reader.h"
+#include "model/records.h"
 
 namespace sw {
 
@@ -158,6 +159,22 @@ constexpr std::size_t kTableEntrySize = 4;
 constexpr std::size_t kLongestLine = 255;
 constexpr char kQuotationMark = '"';
 
+// A program's bytes as one run, read as the file stream reads: positions past the end read
+// as 0 and are reported as outside.
+class TByteView {
+public:
+    explicit TByteView(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
+    std::size_t size() const { return m_bytes.size(); }
+    bool inside(std::size_t at) const { return at < m_bytes.size(); }
+    std::uint8_t byte(std::size_t at) const { return inside(at) ? m_bytes[at] : 0; }
+    std::uint16_t wordBE(std::size_t at) const {
+        return static_cast<std::uint16_t>(byte(at) << 8 | byte(at + 1));
+    }
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+};
+
 struct TLineEntry {
     int Number = 0;
     int TextPointer = 0;
@@ -165,7 +182,7 @@ struct TLineEntry {
 };
 
 // The entries the header's bounds give, as far as the file's data holds them.
-std::vector<TLineEntry> readLineTable(const TFileByteStream& bytes) {
+std::vector<TLineEntry> readLineTable(const TByteView& bytes) {
     std::vector<TLineEntry> entries;
     if (bytes.size() < kTableStart) {
         return entries;
@@ -194,7 +211,7 @@ std::string trimmed(const std::string& text) {
 
 // A string's bytes as they are typed: each byte its own character, a quotation mark inside
 // a quoted string doubled.
-void appendString(const TFileByteStream& bytes, std::size_t at, std::size_t length, bool quoted,
+void appendString(const TByteView& bytes, std::size_t at, std::size_t length, bool quoted,
                   std::string& text) {
     if (quoted) {
         text += kQuotationMark;
@@ -211,14 +228,30 @@ void appendString(const TFileByteStream& bytes, std::size_t at, std::size_t leng
     }
 }
 
+// How many bytes the token at `at` takes: a string its type, length byte and that many bytes
+// (which may be 0), a line number its mark and two bytes, anything else one.
+std::size_t tokenSize(const TByteView& bytes, std::size_t at) {
+    const std::uint8_t b = bytes.byte(at);
+    if (b == kQuoted || b == kUnquoted) {
+        return 2 + std::size_t{bytes.byte(at + 1)};
+    }
+    return b == kLineNumber ? 3 : 1;
+}
+
 // Decodes one line's tokens from `at` up to the 0 that ends it, the end of the data or the
-// longest a line can be. A string is a length byte and that many bytes, which may be 0.
-std::string decodeLine(const TFileByteStream& bytes, std::size_t at) {
+// longest a line can be; `ended`, when given, learns whether the 0 came.
+std::string decodeLine(const TByteView& bytes, std::size_t at, bool* ended = nullptr) {
     std::string text;
     const std::size_t end = std::min(bytes.size(), at + kLongestLine);
+    if (ended != nullptr) {
+        *ended = false;
+    }
     while (at < end) {
         const std::uint8_t b = bytes.byte(at);
         if (b == 0) {
+            if (ended != nullptr) {
+                *ended = true;
+            }
             break;
         }
         if (b == kQuoted || b == kUnquoted) {
@@ -260,7 +293,142 @@ std::string hexAddress(int address) {
     return text;
 }
 
+// The long form's header record: >ABCD, the first byte of the line number table, the last
+// byte of it, the check word, the highest address; ten bytes.
+namespace long_form {
+constexpr std::size_t kHeaderRecordSize = 10;
+constexpr std::uint16_t kMark = 0xABCD;
+constexpr std::size_t kTableStart = 2;
+constexpr std::size_t kTableEnd = 4;
+constexpr std::size_t kCheck = 6;
+constexpr std::size_t kHighest = 8;
+}  // namespace long_form
+
+// The merge form: a record a line (its number, its tokens, 0), then this end record.
+constexpr std::uint16_t kMergeEnd = 0xFFFF;
+constexpr int kHighestLineNumber = 32767;
+
+std::uint16_t wordAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return TByteView(bytes).wordBE(at);
+}
+
+// The records of a variable-record file's data sectors, in order.
+std::vector<std::vector<std::uint8_t>> variableRecords(const TTIFile& file) {
+    std::vector<std::vector<std::uint8_t>> records;
+    for (std::size_t n = 0; n < file.SectorList.size(); ++n) {
+        const SectorBytes& bytes = file.SectorList[n].Contents;
+        WalkVariableRecords(bytes, [&](TRecordSpan record) {
+            records.emplace_back(
+                bytes.begin() + static_cast<std::ptrdiff_t>(record.Offset),
+                bytes.begin() + static_cast<std::ptrdiff_t>(record.Offset + record.Length));
+        });
+    }
+    return records;
+}
+
+// Whether `record` holds one merge-form line: a line number, tokens, and the 0 that ends them
+// as its last byte.
+bool isMergeLine(const std::vector<std::uint8_t>& record) {
+    const TByteView bytes(record);
+    const int number = bytes.wordBE(0);
+    if (record.size() < 3 || number == 0 || number > kHighestLineNumber) {
+        return false;
+    }
+    std::size_t at = 2;
+    while (at < record.size() && record[at] != 0) {
+        at += tokenSize(bytes, at);
+    }
+    return at + 1 == record.size();
+}
+
+// The line number table and texts listed from a PROGRAM image held whole in `image`.
+TBasicListing listImage(const TByteView& bytes, const Tellem& tellem);
+
+// The long form taken back to the memory image it was saved from: the PROGRAM header's four
+// words from the header record, then the records after it, which hold the line number table
+// and the texts from the table's first address on.
+TBasicListing listLongForm(const TTIFile& file, const Tellem& tellem) {
+    // RecordBasicForm has found the header record first.
+    const std::vector<std::vector<std::uint8_t>> records = variableRecords(file);
+    if (records.empty() || records.front().size() != long_form::kHeaderRecordSize) {
+        return {};
+    }
+    const std::vector<std::uint8_t>& header = records.front();
+    std::vector<std::uint8_t> image;
+    for (const std::size_t field :
+         {long_form::kCheck, long_form::kTableEnd, long_form::kTableStart, long_form::kHighest}) {
+        image.push_back(header[field]);
+        image.push_back(header[field + 1]);
+    }
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        image.insert(image.end(), records[r].begin(), records[r].end());
+    }
+    return listImage(TByteView(image), tellem);
+}
+
+// The merge form's lines in line-number order; a number given again replaces the line before,
+// as merging it into a program does.
+TBasicListing listMergeForm(const TTIFile& file, const Tellem& tellem) {
+    const std::vector<std::vector<std::uint8_t>> records = variableRecords(file);
+    std::vector<TLineEntry> entries;
+    TBasicListing listing;
+    bool endRecord = false;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        const std::vector<std::uint8_t>& record = records[r];
+        if (record.size() >= 2 && wordAt(record, 0) == kMergeEnd) {
+            endRecord = true;
+            break;
+        }
+        const TByteView bytes(record);
+        const int number = bytes.wordBE(0);
+        bool ended = false;
+        std::string text = record.size() > 2 ? decodeLine(bytes, 2, &ended) : std::string();
+        if (!ended) {
+            listing.Notes.push_back("Record " + std::to_string(r + 1) + " (line " +
+                                    std::to_string(number) + ") ends without its end byte");
+        }
+        const auto same =
+            std::find_if(entries.begin(), entries.end(),
+                         [number](const TLineEntry& e) { return e.Number == number; });
+        if (same != entries.end()) {
+            same->Text = std::move(text);
+        } else {
+            entries.push_back({number, 0, std::move(text)});
+        }
+    }
+    if (!endRecord) {
+        listing.Notes.push_back("The file ends without the merge form's end record (>FFFF)");
+    }
+    tell(tellem, "   Formatted " + std::to_string(entries.size()) + " lines...");
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TLineEntry& a, const TLineEntry& b) { return a.Number < b.Number; });
+    for (const TLineEntry& entry : entries) {
+        listing.Lines.push_back(std::to_string(entry.Number) + " " + entry.Text);
+    }
+    return listing;
+}
+
 }  // namespace
+
+std::optional<TBasicForm> RecordBasicForm(const TTIFile& file) {
+    const TTIFilesHeader& header = file.Header;
+    if (header.ProgType || header.DataSize != "VAR" || file.SectorList.empty()) {
+        return std::nullopt;
+    }
+    const SectorBytes& first = file.SectorList.front().Contents;
+    const std::size_t length = first[0];
+    if (header.DataType == "INT" && header.RecSize == 254 &&
+        length == long_form::kHeaderRecordSize && ByteReader(first).wordBE(1) == long_form::kMark) {
+        return TBasicForm::Long;
+    }
+    if (header.DataType == "DIS" && header.RecSize == 163 && length >= 3 && length != 0xFF &&
+        isMergeLine(std::vector<std::uint8_t>(
+            first.begin() + 1,
+            first.begin() + 1 + static_cast<std::ptrdiff_t>(std::min<std::size_t>(length, 255))))) {
+        return TBasicForm::Merge;
+    }
+    return std::nullopt;
+}
 
 std::string_view BasicTokenText(std::uint8_t byte) {
     static const std::array<char, 256> kOwnCharacter = [] {
@@ -282,8 +450,9 @@ std::string_view BasicTokenText(std::uint8_t byte) {
     return {&kOwnCharacter[byte], 1};
 }
 
-TBasicListing ListBasicProgram(const TTIFile& file, const Tellem& tellem) {
-    const TFileByteStream bytes(file);
+namespace {
+
+TBasicListing listImage(const TByteView& bytes, const Tellem& tellem) {
     std::vector<TLineEntry> entries = readLineTable(bytes);
     const int tableStart = bytes.wordBE(kTableStartWord);
     TBasicListing listing;
@@ -302,6 +471,34 @@ TBasicListing ListBasicProgram(const TTIFile& file, const Tellem& tellem) {
     listing.Lines.reserve(entries.size());
     for (const TLineEntry& entry : entries) {
         listing.Lines.push_back(std::to_string(entry.Number) + " " + entry.Text);
+    }
+    return listing;
+}
+
+}  // namespace
+
+TBasicListing ListBasicProgram(const TTIFile& file, const Tellem& tellem) {
+    TBasicListing listing;
+    switch (RecordBasicForm(file).value_or(TBasicForm::Program)) {
+        case TBasicForm::Long:
+            listing = listLongForm(file, tellem);
+            break;
+        case TBasicForm::Merge:
+            listing = listMergeForm(file, tellem);
+            break;
+        case TBasicForm::Program: {
+            std::vector<std::uint8_t> image;
+            image.reserve(file.SectorList.size() * kSectorSize);
+            for (std::size_t n = 0; n < file.SectorList.size(); ++n) {
+                const SectorBytes& bytes = file.SectorList[n].Contents;
+                image.insert(image.end(), bytes.begin(), bytes.end());
+            }
+            listing = listImage(TByteView(image), tellem);
+            break;
+        }
+    }
+    if (listing.Lines.empty()) {
+        listing.Notes.push_back("No program line could be read");
     }
     return listing;
 }

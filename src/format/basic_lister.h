@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,11 +73,23 @@ struct TBasicListing {
     std::vector<std::string> Notes;
 };
 
-// Lists the program image held in the file's data sectors as the computer does, reporting
-// "   Formatted N lines...": the header's words bound the line number table, and each
-// entry's text is read where its pointer says. A string is shown byte for byte. Reads
-// nothing past the file's data: a text whose pointer lies outside it lists as an empty
-// line, with a note.
+// The three forms a BASIC program is saved in: the PROGRAM memory image; the long form that
+// Extended BASIC writes for programs too large for it, INT/VAR 254 (a ten-byte header record
+// beginning >ABCD, then the line number table and texts in records); the merge form, DIS/VAR
+// 163 (a record a line: its number, its tokens, 0; then the end record >FFFF).
+enum class TBasicForm { Program, Long, Merge };
+
+// The long or merge form the file's records hold, known by its type and its first record;
+// nothing for any other file.
+std::optional<TBasicForm> RecordBasicForm(const TTIFile& file);
+
+// Lists the program the file holds as the computer does, in whichever form it is, reporting
+// "   Formatted N lines...". A PROGRAM image (and a long form taken back to one): the
+// header's words bound the line number table, and each entry's text is read where its
+// pointer says. A merge form: its records in line-number order. A string is shown byte for
+// byte. Reads nothing past the file's data; what cannot be read is listed as far as it goes
+// and named in a note (a text whose pointer lies outside, a record without its end byte, a
+// missing header or end record; no line at all).
 TBasicListing ListBasicProgram(const TTIFile& file, const Tellem& tellem);
 
 // The listing as formatted text: its lines, then its notes in italics.

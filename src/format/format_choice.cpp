@@ -12,7 +12,9 @@ TFormatters AvailableFormatters(const TTIFile& file) {
     formatters.Companion = !header.ProgType && file.CompanionFlag;
     formatters.DV80 =
         !header.ProgType && header.DataType == "DIS" && file.SectorsRead && !file.CompanionFlag;
-    formatters.Basic = header.ProgType && file.SectorsRead && file.BasicFlag;
+    // A program image, or a program in the long or merge form (the content rules set the flag
+    // only for those).
+    formatters.Basic = file.SectorsRead && file.BasicFlag;
     return formatters;
 }
 

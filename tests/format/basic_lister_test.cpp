@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "demo/diskette_builder.h"
+#include "files/content_rules.h"
+#include "format/format_choice.h"
 #include "support/test_support.h"
 
 namespace sw {
@@ -191,11 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"20 REM", "30 RETURN"},
                     {}},
+        // A table its bounds leave empty lists nothing, and says so.
         ProgramCase{"TableLastBeforeFirst",
                     {{10, bytes({kEnd})}},
                     [](std::vector<std::uint8_t>& image) { image[2] = image[3] = 0; },
                     {},
-                    {}}),
+                    {"No program line could be read"}}),
     [](const auto& info) { return info.param.Name; });
 
 // A table claiming more entries than the file holds ends with the file's data.
@@ -251,6 +254,140 @@ TEST(BasicTokenTextTest, GivesTheTableOfKeywordsAndCharacters) {
     EXPECT_EQ(BasicTokenText(0xF0), " AT");
     EXPECT_EQ(BasicTokenText(0xFE), " VALIDATE ");
     EXPECT_EQ(BasicTokenText(0x81), " ELSE ");
+}
+
+// The file a diskette would hold for `contents`, read.
+TTIFile fileOf(const TFileToAdd& contents) {
+    return test::FileOfSectors(contents.Sectors, contents.Header.StatusFlag,
+                               contents.Header.RecSize);
+}
+
+// A program of many lines (the long form spreads it over several records, splitting lines
+// between them), with strings, quotation marks, line numbers and a line of 160 token bytes, the
+// longest a merge record holds.
+std::vector<TBasicLine> programOfEveryKind() {
+    std::vector<TBasicLine> lines;
+    for (int n = 1; n <= 60; ++n) {
+        lines.push_back({n * 10, bytes({kPrint, kQuoted, 3, 'A', '"', 'B', kSemicolon, 'N'})});
+    }
+    lines.push_back({700, bytes({kGoto, kLineNumber, 0x00, 0x0A})});
+    std::vector<std::uint8_t> longLine = {kRem};
+    longLine.resize(160, 'X');
+    lines.push_back({800, longLine});
+    return lines;
+}
+
+// The long and merge forms of a program list exactly as its program image does.
+TEST(BasicFormsTest, EachFormListsAsTheProgramImageDoes) {
+    const std::vector<TBasicLine> lines = programOfEveryKind();
+    const TBasicListing image =
+        ListBasicProgram(FileOfBytes(BasicProgramImage(lines), status::kProgram), {});
+    ASSERT_EQ(image.Lines.size(), lines.size());
+    const struct {
+        const char* Name;
+        TTIFile File;
+        TBasicForm Form;
+    } forms[] = {{"long", fileOf(demo::LongFormProgram(lines)), TBasicForm::Long},
+                 {"merge", fileOf(demo::MergeFormProgram(lines)), TBasicForm::Merge}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.Name);
+        EXPECT_EQ(RecordBasicForm(form.File), form.Form);
+        TellemLog log;
+        const TBasicListing listing = ListBasicProgram(form.File, log.sink());
+        EXPECT_EQ(listing.Lines, image.Lines);
+        EXPECT_TRUE(listing.Notes.empty()) << listing.Notes.front();
+        EXPECT_EQ(log.Texts.back(), "   Formatted 62 lines...");
+    }
+    EXPECT_GT(demo::LongFormProgram(lines).Sectors.size(), 3u) << "the table spans records";
+}
+
+// A file that claims a form and breaks it lists what can be read and says what could not.
+TEST(BasicFormsTest, BrokenFormsListWhatTheyCanAndSaySo) {
+    const std::vector<std::uint8_t> print = bytes({kPrint, 'A'});
+    TFileToAdd cutShort = demo::LongFormProgram(programOfEveryKind());
+    cutShort.Sectors.pop_back();
+    TFileToAdd noEndByte =
+        VariableRecordsFile({"\x00\x0A"s + static_cast<char>(kPrint) + "A\0"s,
+                             "\x00\x14"s + static_cast<char>(kPrint) + "B", "\xFF\xFF"},
+                            163, false);
+    const struct {
+        const char* Name;
+        TTIFile File;
+        std::vector<std::string> Lines;  // the first ones, at most three
+        std::string Note;                // the first note
+    } cases[] = {
+        {"merge without its end record",
+         fileOf(demo::MergeFormProgram({{10, print}, {20, print}}, false)),
+         {"10 PRINT A", "20 PRINT A"},
+         "The file ends without the merge form's end record (>FFFF)"},
+        {"merge record without its end byte",
+         fileOf(noEndByte),
+         {"10 PRINT A", "20 PRINT B"},
+         "Record 2 (line 20) ends without its end byte"},
+        {"merge line given again",
+         fileOf(demo::MergeFormProgram({{20, print}, {10, print}, {20, bytes({kEnd})}})),
+         {"10 PRINT A", "20 END"},
+         ""},
+        {"long form cut short",
+         fileOf(cutShort),
+         {"10 PRINT \"A\"\"B\";N", "20 PRINT \"A\"\"B\";N", "30 PRINT \"A\"\"B\";N"},
+         "Line 800: its text at >37"},
+        {"no line at all",
+         FileOfBytes(std::vector<std::uint8_t>(300, 'x'), 0x00, 80),
+         {},
+         "No program line could be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TBasicListing listing = ListBasicProgram(c.File, {});
+        ASSERT_GE(listing.Lines.size(), c.Lines.size());
+        EXPECT_EQ(std::vector<std::string>(
+                      listing.Lines.begin(),
+                      listing.Lines.begin() + static_cast<std::ptrdiff_t>(c.Lines.size())),
+                  c.Lines);
+        if (c.Note.empty()) {
+            EXPECT_TRUE(listing.Notes.empty());
+        } else {
+            ASSERT_FALSE(listing.Notes.empty());
+            EXPECT_EQ(listing.Notes.front().rfind(c.Note, 0), 0u) << listing.Notes.front();
+        }
+    }
+}
+
+// The form is known by the file's type and its first record; the content rules then make
+// the listing the file's first rendering.
+TEST(BasicFormsTest, TheFormIsKnownByTypeAndFirstRecord) {
+    const std::vector<TBasicLine> lines = {{10, bytes({kPrint, 'A'})}};
+    const struct {
+        const char* Name;
+        TTIFile File;
+        std::optional<TBasicForm> Form;
+        TRendering Rendering;
+    } cases[] = {
+        {"program image", FileOfBytes(BasicProgramImage(lines), status::kProgram), std::nullopt,
+         TRendering::Basic},
+        {"long form", fileOf(demo::LongFormProgram(lines)), TBasicForm::Long, TRendering::Basic},
+        {"merge form", fileOf(demo::MergeFormProgram(lines)), TBasicForm::Merge, TRendering::Basic},
+        {"INT/VAR 254 of other records", fileOf(VariableRecordsFile({"\x05\x04HELLO"}, 254, true)),
+         std::nullopt, TRendering::Text},
+        {"INT/VAR 254 whose ten-byte record lacks >ABCD",
+         fileOf(VariableRecordsFile({"0123456789"}, 254, true)), std::nullopt, TRendering::Text},
+        {"DIS/VAR 163 of text", fileOf(VariableRecordsFile({"HELLO THERE"}, 163, false)),
+         std::nullopt, TRendering::Text},
+        {"DIS/VAR 80 holding a merge line", fileOf([&] {
+             TFileToAdd file = demo::MergeFormProgram(lines);
+             file.Header.RecSize = 80;
+             return file;
+         }()),
+         std::nullopt, TRendering::TIWriter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTIFile file = c.File;
+        EXPECT_EQ(RecordBasicForm(file), c.Form);
+        RunContentTests(file);
+        EXPECT_EQ(DefaultRendering(file), c.Rendering);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QTextEdit>
 
 #include "demo/demo_diskette.h"
+#include "demo/diskette_builder.h"
+#include "format/basic_lister.h"
 #include "support/window_harness.h"
 #include "ui/widgets/text_table_model.h"
 
@@ -72,6 +74,7 @@ private slots:
     void savesTheViewAsRichText();
     void aFileFormattedOnAForthDisketteComesToTheFront();
     void changesTheFontOfASelection();
+    void listsProgramsSavedInTheLongAndMergeForms();
 };
 
 void FormattedPageTest::listsABasicProgramAndNarrowsIt() {
@@ -288,4 +291,30 @@ void FormattedPageTest::changesTheFontOfASelection() {
 }
 
 QTEST_MAIN(FormattedPageTest)
+// A program saved in the long form (INT/VAR 254) or the merge form (DIS/VAR 163) is a BASIC
+// program to the window: Format BASIC lists it, as does the first rendering the collection
+// opens with, and the text formatter is still offered for the merge form's records.
+void FormattedPageTest::listsProgramsSavedInTheLongAndMergeForms() {
+    using namespace sw::basic_token;
+    const std::vector<demo::TBasicLine> lines = {{10, {kPrint, kQuoted, 2, 'H', 'I'}},
+                                                 {20, {kGoto, kLineNumber, 0x00, 0x0A}}};
+    TWindowHarness h;
+    h.openImage(
+        h.write(QStringLiteral("FORMS.dsk"), demo::DisketteBuilder("FORMS")
+                                                 .addFile("LONG", demo::LongFormProgram(lines))
+                                                 .addFile("MERGE", demo::MergeFormProgram(lines))
+                                                 .image()));
+    for (const int row : {0, 1}) {
+        h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(row, 0));
+        h.Window->action("actDisplayFile")->trigger();
+        h.settle();
+        QVERIFY(h.Window->CurrentFile.BasicFlag);
+        QCOMPARE(h.Window->action("actFormatDV80")->isEnabled(), row == 1);
+        run(h, "actFormatBASIC");
+        QCOMPARE(viewLines(h),
+                 (QStringList{QStringLiteral("10 PRINT \"HI\""), QStringLiteral("20 GOTO   10")}));
+        QVERIFY(h.Window->action("actNarrowList")->isEnabled());
+    }
+}
+
 #include "formatted_page_test.moc"

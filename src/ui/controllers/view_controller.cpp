@@ -45,9 +45,7 @@ void TViewController::updateActions() {
     action(TActionId::FormatCompanion)->setEnabled(formatters.Companion);
     action(TActionId::FormatDV80)->setEnabled(formatters.DV80);
     action(TActionId::FormatBASIC)->setEnabled(formatters.Basic);
-    action(TActionId::NarrowList)
-        ->setEnabled(CurrentFile.Header.ProgType && CurrentFile.FormattedFlag &&
-                     CurrentFile.BasicFlag);
+    action(TActionId::NarrowList)->setEnabled(CurrentFile.FormattedFlag && CurrentFile.BasicFlag);
     action(TActionId::FormatFont)->setEnabled(m_formattedPage->hasSelection());
     QWidget* page = pagesTI->currentWidget();
     const bool findable = (page == m_imagePage && m_imagePage->catalog()->rowCount() > 0) ||
