@@ -132,13 +132,32 @@ int addFiles(const TEditArguments& a, std::ostream& out, std::ostream& err) {
         throw CommandError("--name names one file; " + std::to_string(a.Files.size()) +
                            " were given");
     }
+    if ((a.Long || a.Merge || a.ProtectProgram) && !a.Basic) {
+        throw CommandError("--long, --merge and --protect go with --basic");
+    }
+    if (a.Long && a.Merge) {
+        throw CommandError("--long and --merge name two forms; give one");
+    }
     std::vector<TPCFileToAdd> files;
     for (const std::string& path : a.Files) {
+        if (a.Basic) {
+            std::string said;
+            files.push_back(ReadBasicSourceToAdd(path,
+                                                 a.Long    ? TBasicSaveForm::Long
+                                                 : a.Merge ? TBasicSaveForm::Merge
+                                                           : TBasicSaveForm::Program,
+                                                 a.ProtectProgram, said));
+            if (!said.empty()) {
+                err << said << "\n";
+            }
+            continue;
+        }
         try {
             files.push_back(ReadPCFileToAdd(path, a.Text));
         } catch (const TNotATIFile& refusal) {
             throw CommandError(std::string(refusal.what()) +
-                               "; add --text to add it as DIS/VAR 80 text");
+                               "; add --text to add it as DIS/VAR 80 text, or --basic to "
+                               "tokenise BASIC source");
         }
     }
     return editTarget(a, out, err,
@@ -224,6 +243,13 @@ void AddEditCommands(CLI::App& app, TEditArguments& a, std::function<int()>& com
     add->add_flag(
         "--text", a.Text,
         "Add files that are no TIFILES or v9t9 file as DIS/VAR 80 text, one line a record");
+    add->add_flag("--basic", a.Basic,
+                  "Tokenise files of TI BASIC or Extended BASIC text into programs (PROGRAM "
+                  "form; the long form where the program is too large for it)");
+    add->add_flag("--long", a.Long, "With --basic, save in the long form (INT/VAR 254)");
+    add->add_flag("--merge", a.Merge, "With --basic, save in the merge form (DIS/VAR 163)");
+    add->add_flag("--protect", a.ProtectProgram,
+                  "With --basic, protect the program against listing");
     add->callback([&] { command = [&] { return addFiles(a, out, err); }; });
 
     CLI::App* remove = editCommand(app, "delete", "Delete files from a diskette", a);

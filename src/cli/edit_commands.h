@@ -24,6 +24,10 @@ struct TEditArguments {
     int Tracks = 40;
     bool Force = false;
     bool Text = false;
+    bool Basic = false;  // FILE is BASIC source to tokenise
+    bool Long = false;
+    bool Merge = false;
+    bool ProtectProgram = false;
     bool Off = false;
     bool Yes = false;
 };

@@ -5,6 +5,7 @@
 
 #include "edit/writable_diskette.h"
 #include "files/tifiles_reader.h"
+#include "format/basic_tokeniser.h"
 #include "model/pc_file.h"
 
 namespace sw {
@@ -28,6 +29,44 @@ std::string readText(const std::string& path) {
 }
 
 }  // namespace
+
+TPCFileToAdd ReadBasicSourceToAdd(const std::string& path, TBasicSaveForm form, bool protect,
+                                  std::string& said) {
+    if (protect && form == TBasicSaveForm::Merge) {
+        throw TEditRefusal(path + ": the merge form has no check word to protect the program with");
+    }
+    const TTokenisedBasic program = TokeniseBasic(readText(path));
+    if (!program.Errors.empty()) {
+        std::string text;
+        for (const TBasicSourceError& error : program.Errors) {
+            text += (text.empty() ? path + ": " : "; ") + error.text();
+        }
+        throw TEditRefusal(text);
+    }
+    if (program.Lines.empty()) {
+        throw TEditRefusal(path + ": no program line");
+    }
+    const std::string name = TINameFromPCName(path);
+    if (form == TBasicSaveForm::Program) {
+        const std::vector<std::uint8_t> image = BasicProgramImageOf(program.Lines, protect);
+        if (image.size() <= kLargestProgramImage) {
+            return {ProgramFile(image), name};
+        }
+        said = path + ": the program takes " + std::to_string(image.size()) +
+               " bytes, more than the PROGRAM form holds (" + std::to_string(kLargestProgramImage) +
+               "); saved in the long form (INT/VAR 254)";
+        form = TBasicSaveForm::Long;
+    }
+    try {
+        if (form == TBasicSaveForm::Long) {
+            return {VariableRecordsFile(BasicLongFormRecords(program.Lines, protect), 254, true),
+                    name};
+        }
+        return {VariableRecordsFile(BasicMergeFormRecords(program.Lines), 163, false), name};
+    } catch (const TEditRefusal& refusal) {
+        throw TEditRefusal(path + ": " + refusal.what());
+    }
+}
 
 std::string TINameFromPCName(const std::string& path) {
     std::string name = std::filesystem::path(path).stem().string();

@@ -179,6 +179,7 @@ struct TLineEntry {
     int Number = 0;
     int TextPointer = 0;
     std::string Text;
+    std::vector<std::uint8_t> Tokens;
 };
 
 // The entries the header's bounds give, as far as the file's data holds them.
@@ -196,7 +197,7 @@ std::vector<TLineEntry> readLineTable(const TByteView& bytes) {
     entries.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t at = kTableStart + k * kTableEntrySize;
-        entries.push_back({bytes.wordBE(at), bytes.wordBE(at + 2), {}});
+        entries.push_back({bytes.wordBE(at), bytes.wordBE(at + 2), {}, {}});
     }
     return entries;
 }
@@ -269,6 +270,21 @@ std::string decodeLine(const TByteView& bytes, std::size_t at, bool* ended = nul
         }
     }
     return trimmed(text);
+}
+
+// The token bytes of the line at `at`, up to the 0 that ends it (not included), the end of
+// the data or the longest a line can be.
+std::vector<std::uint8_t> lineTokens(const TByteView& bytes, std::size_t at) {
+    std::vector<std::uint8_t> tokens;
+    const std::size_t end = std::min(bytes.size(), at + kLongestLine);
+    while (at < end && bytes.byte(at) != 0) {
+        const std::size_t size = std::min(tokenSize(bytes, at), end - at);
+        for (std::size_t k = 0; k < size; ++k) {
+            tokens.push_back(bytes.byte(at + k));
+        }
+        at += size;
+    }
+    return tokens;
 }
 
 // Puts the entries in the order the TI's exchange procedure leaves them by `key`.
@@ -387,13 +403,16 @@ TBasicListing listMergeForm(const TTIFile& file, const Tellem& tellem) {
             listing.Notes.push_back("Record " + std::to_string(r + 1) + " (line " +
                                     std::to_string(number) + ") ends without its end byte");
         }
+        std::vector<std::uint8_t> tokens =
+            record.size() > 2 ? lineTokens(bytes, 2) : std::vector<std::uint8_t>();
         const auto same =
             std::find_if(entries.begin(), entries.end(),
                          [number](const TLineEntry& e) { return e.Number == number; });
         if (same != entries.end()) {
             same->Text = std::move(text);
+            same->Tokens = std::move(tokens);
         } else {
-            entries.push_back({number, 0, std::move(text)});
+            entries.push_back({number, 0, std::move(text), std::move(tokens)});
         }
     }
     if (!endRecord) {
@@ -402,8 +421,9 @@ TBasicListing listMergeForm(const TTIFile& file, const Tellem& tellem) {
     tell(tellem, "   Formatted " + std::to_string(entries.size()) + " lines...");
     std::stable_sort(entries.begin(), entries.end(),
                      [](const TLineEntry& a, const TLineEntry& b) { return a.Number < b.Number; });
-    for (const TLineEntry& entry : entries) {
+    for (TLineEntry& entry : entries) {
         listing.Lines.push_back(std::to_string(entry.Number) + " " + entry.Text);
+        listing.Tokens.push_back({entry.Number, std::move(entry.Tokens)});
     }
     return listing;
 }
@@ -464,13 +484,15 @@ TBasicListing listImage(const TByteView& bytes, const Tellem& tellem) {
             continue;
         }
         entry.Text = decodeLine(bytes, static_cast<std::size_t>(offset));
+        entry.Tokens = lineTokens(bytes, static_cast<std::size_t>(offset));
     }
     tell(tellem, "   Formatted " + std::to_string(entries.size()) + " lines...");
 
     exchangeSort(entries, [](const TLineEntry& e) { return e.Number; });
     listing.Lines.reserve(entries.size());
-    for (const TLineEntry& entry : entries) {
+    for (TLineEntry& entry : entries) {
         listing.Lines.push_back(std::to_string(entry.Number) + " " + entry.Text);
+        listing.Tokens.push_back({entry.Number, std::move(entry.Tokens)});
     }
     return listing;
 }

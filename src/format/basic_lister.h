@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/basic_tokeniser.h"
 #include "format/formatted_text.h"
 #include "model/tellem.h"
 #include "model/ti_file.h"
@@ -71,6 +72,8 @@ std::string_view BasicTokenText(std::uint8_t byte);
 struct TBasicListing {
     std::vector<std::string> Lines;
     std::vector<std::string> Notes;
+    // The lines' token bytes as the file holds them, in the same order.
+    std::vector<TBasicProgramLine> Tokens;
 };
 
 // The three forms a BASIC program is saved in: the PROGRAM memory image; the long form that

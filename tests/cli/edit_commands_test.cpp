@@ -116,6 +116,8 @@ TEST_F(CliEditTest, RefusalsLeaveTheImageAsItWas) {
     ASSERT_EQ(RunCliWith({"add", m_image, tifiles("HELLO"), tifiles("LETTER")}).Status, 0);
     const std::string plain = m_dir.file("plain.bin");
     test::WriteText(plain, "no header here");
+    test::WriteText(m_dir.file("bad.bas"), "10 END\n20 PRINT \"OPEN\n30 GOTO X\n");
+    test::WriteText(m_dir.file("good.bas"), "10 END\n");
     const std::string small = m_dir.file("small.dsk");
     ASSERT_EQ(RunCliWith({"new", small, "--sides", "1", "--density", "sd"}).Status, 0);
     std::string lines;
@@ -154,6 +156,13 @@ TEST_F(CliEditTest, RefusalsLeaveTheImageAsItWas) {
         {{"protect", m_image, "GONE"}, "no file named GONE"},
         {{"label", m_image, "TOO.LONG"}, "no period"},
         {{"add", m_dir.file("missing.dsk"), tifiles("NAMES")}, "missing.dsk"},
+        {{"add", m_image, m_dir.file("bad.bas"), "--basic"},
+         "bad.bas: line 2, column 10: unclosed string; line 3, column 9: line number "
+         "expected"},
+        {{"add", m_image, m_dir.file("good.bas"), "--basic", "--merge", "--protect"},
+         "the merge form has no check word"},
+        {{"add", m_image, m_dir.file("good.bas"), "--long"}, "go with --basic"},
+        {{"add", m_image, plain}, "or --basic to tokenise BASIC source"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Arguments[0] + " " + c.Says);
@@ -177,6 +186,55 @@ TEST_F(CliEditTest, RefusalsLeaveTheImageAsItWas) {
 // distinct in the folder even where the TI names only differ in what a PC name cannot hold.
 // A track dump or an HFE image stays what it is: the same edit on it and on the sector dump
 // leaves the same sectors, and the file is still of its kind.
+// BASIC source goes onto the diskette as a program in the form asked for, which lists as the
+// source says; a program too large for the PROGRAM form goes into the long form, saying so.
+TEST_F(CliEditTest, AddsBasicSourceAsAProgramInEachForm) {
+    test::WriteText(m_dir.file("game.bas"),
+                    "10 REM GAME\n20 input \"NAME\":n$ :: print \"HI \";n$\n30 goto 20\n");
+    std::string large;
+    for (int n = 1; n <= 400; ++n) {
+        large += std::to_string(n) + " PRINT \"" + std::string(30, 'X') + "\"\n";
+    }
+    test::WriteText(m_dir.file("large.bas"), large);
+    const struct {
+        std::vector<std::string> Options;
+        std::string Name;
+        std::string Type;  // the catalog's type column
+        std::string Said;  // on standard error
+    } cases[] = {
+        {{}, "GAME", "IMAGE U", ""},
+        {{"--long"}, "GAME", "IV254 U", ""},
+        {{"--merge", "--name", "MERGED"}, "MERGED", "DV163 U", ""},
+        {{"--protect"}, "GAME", "IMAGE U", ""},
+        {{}, "LARGE", "IV254 U", "saved in the long form (INT/VAR 254)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name + " " + c.Type);
+        const std::string image = m_dir.file("basic.dsk");
+        std::filesystem::remove(image);
+        ASSERT_EQ(RunCliWith({"new", image}).Status, 0);
+        std::vector<std::string> arguments = {
+            "add", image, m_dir.file(c.Name == "LARGE" ? "large.bas" : "game.bas"), "--basic"};
+        arguments.insert(arguments.end(), c.Options.begin(), c.Options.end());
+        const CliResult added = RunCliWith(arguments);
+        ASSERT_EQ(added.Status, 0) << added.Err;
+        EXPECT_NE(added.Out.find("added " + c.Name), std::string::npos) << added.Out;
+        EXPECT_NE(added.Err.find(c.Said), std::string::npos) << added.Err;
+        EXPECT_NE(RunCliWith({"catalog", image}).Out.find("\t" + c.Type + "\t"), std::string::npos);
+        const CliResult listed = RunCliWith({"render", image + ":" + c.Name});
+        if (c.Name == "LARGE") {
+            EXPECT_EQ(listed.Out.substr(0, 41), "1 PRINT \"" + std::string(30, 'X') + "\"\n");
+            continue;
+        }
+        const std::string program =
+            "10 REM  GAME\n20 INPUT \"NAME\":N$ ::  PRINT \"HI \";N$\n30 GOTO   20\n";
+        EXPECT_EQ(listed.Out.substr(0, program.size()), program);
+        // The long form pads a program shorter than its first record with a remark line.
+        EXPECT_EQ(listed.Out.substr(program.size()).rfind("32767 !!!", 0) == 0, c.Type == "IV254 U")
+            << listed.Out;
+    }
+}
+
 TEST_F(CliEditTest, TrackImagesAreEditedInTheirOwnContainer) {
     const struct {
         const char* Name;

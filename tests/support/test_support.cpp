@@ -2,9 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
+
+#include "files/file_gathering.h"
+#include "model/disk_loader.h"
 
 namespace sw::test {
 
@@ -93,6 +97,38 @@ TTIFile FileOfBytes(std::span<const std::uint8_t> bytes, int status, int recordL
 
 std::filesystem::path FixturesDir() {
     return SW_FIXTURES_DIR;
+}
+
+std::vector<TFixtureProgram> FixtureBasicPrograms() {
+    std::vector<TFixtureProgram> programs;
+    if (!std::filesystem::is_directory(FixturesDir())) {
+        return programs;
+    }
+    std::vector<std::filesystem::path> images;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(FixturesDir())) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".dsk" || extension == ".TIDisk")) {
+            images.push_back(entry.path());
+        }
+    }
+    std::sort(images.begin(), images.end());
+    for (const std::filesystem::path& image : images) {
+        TTIDisk disk;
+        if (!ReadImageFile(image.string(), disk, {})) {
+            continue;
+        }
+        for (std::size_t n = 0; n < disk.Directory.size(); ++n) {
+            TTIFile file;
+            TSectorViewState view;
+            ExtractDisketteFile(disk, static_cast<int>(n), file, view, {});
+            if (file.BasicFlag) {
+                std::string name = file.Name;
+                name.erase(name.find_last_not_of(' ') + 1);
+                programs.push_back({image, name, std::move(file)});
+            }
+        }
+    }
+    return programs;
 }
 
 }  // namespace sw::test

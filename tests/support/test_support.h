@@ -56,6 +56,14 @@ TTIFile FileOfSectors(const std::vector<SectorBytes>& sectors, int status, int r
 // The folder of real TI data shared beside the repository.
 std::filesystem::path FixturesDir();
 
+// Every BASIC program (in any of its forms) on the diskette images of the fixtures, read.
+struct TFixtureProgram {
+    std::filesystem::path Image;
+    std::string Name;  // blanks trimmed
+    TTIFile File;
+};
+std::vector<TFixtureProgram> FixtureBasicPrograms();
+
 }  // namespace sw::test
 
 #define SW_SKIP_WITHOUT_FIXTURES()                                                          \
