@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     const fs::path dir = argv[1];
-    for (const char* folder : {"trackdumps", "hfe", "tifiles", "images"}) {
+    for (const char* folder : {"trackdumps", "hfe", "tifiles", "images", "basicsource"}) {
         fs::create_directories(dir / folder);
     }
     // The demo diskette: 40 tracks of 9 sectors on one side; it and the FORTH demo seed the
@@ -72,6 +72,20 @@ int main(int argc, char** argv) {
         sw::WriteFileReplacing((dir / "images" / (name + ".dsk")).string(), image);
         std::fill(image.begin() + 56, image.begin() + 256, std::uint8_t{0});
         sw::WriteFileReplacing((dir / "images" / (name + "-nobitmap.dsk")).string(), image);
+    }
+    // BASIC source for the tokeniser: every kind of statement it reads, and mistakes.
+    {
+        const std::string program =
+            "10 REM  EVERY KIND\n20 INPUT \"NAME? \":N$ :: IF N$=\"\" THEN 20 ELSE 30\n"
+            "30 DISPLAY AT(2,1)SIZE(5):\"HI \"&N$ ! greet\n40 DATA 1,\"TWO\",,3E-2\n"
+            "50 IMAGE ###.##\n60 CALL CLEAR :: GO TO 20\n70 PRINT : : \"\\x01\"\n"
+            "80 ON X GOSUB 10,20\n90 RUN \"DSK1.GAME\"\n";
+        const std::string mistakes = "10 PRINT \"OPEN\n20 GOTO X\nPRINT\n40000 END\n";
+        for (const auto& [name, text] :
+             {std::pair{"PROGRAM.bas", program}, std::pair{"MISTAKES.bas", mistakes}}) {
+            sw::WriteFileReplacing((dir / "basicsource" / name).string(),
+                                   std::vector<std::uint8_t>(text.begin(), text.end()));
+        }
     }
     // A program in the long and the merge form, as TIFILES files.
     {

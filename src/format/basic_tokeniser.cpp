@@ -283,12 +283,12 @@ void appendString(std::vector<std::uint8_t>& tokens, std::uint8_t kind, const st
     tokens.insert(tokens.end(), text.begin(), text.end());
 }
 
-// The rest of the line from part `from` as typed.
+// The rest of the line from part `from` as typed, strings with their quotation marks as they
+// stand (a remark or an unquoted operand keeps every character).
 std::string rest(const std::vector<TPart>& parts, std::size_t from) {
     std::string text;
     for (std::size_t k = from; k < parts.size(); ++k) {
-        // A string in a remark or a format keeps its quotation marks, an inner one once.
-        text += parts[k].Kind == TPart::String ? "\"" + parts[k].Text + "\"" : parts[k].Raw;
+        text += parts[k].Raw;
     }
     return text;
 }
@@ -322,6 +322,7 @@ void appendOperand(std::vector<std::uint8_t>& tokens, const std::vector<TPart>& 
 std::vector<std::uint8_t> tokeniseStatements(const std::vector<TPart>& parts) {
     std::vector<std::uint8_t> tokens;
     TFollow follow = TFollow::Statement;
+    std::size_t nameEnd = 0;  // where the last name written ends
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const TPart& part = parts[i];
         // A remark is the rest of the line as typed, blanks and all.
@@ -359,6 +360,19 @@ std::vector<std::uint8_t> tokeniseStatements(const std::vector<TPart>& parts) {
         if (part.Kind == TPart::Unclosed) {
             throw TLineError{part.Column, "unclosed string"};
         }
+        // Names (those after CALL and SUB too) and numbers are printable characters; a byte
+        // of another code belongs in a string or a remark (as \xNN).
+        if (part.Kind == TPart::Word) {
+            for (std::size_t k = 0; k < part.Text.size(); ++k) {
+                const auto c = static_cast<unsigned char>(part.Text[k]);
+                if (c <= ' ' || c >= 127) {
+                    static constexpr char kHex[] = "0123456789ABCDEF";
+                    throw TLineError{part.Column + static_cast<int>(k),
+                                     std::string("the byte >") + kHex[c >> 4] + kHex[c & 0xF] +
+                                         " in a name or number"};
+                }
+            }
+        }
         const std::string word = upper(part.Text);
         const std::optional<std::uint8_t> keyword =
             part.Kind == TPart::Separator ? std::optional(kDoubleColon)
@@ -382,7 +396,7 @@ std::vector<std::uint8_t> tokeniseStatements(const std::vector<TPart>& parts) {
                 if (part.Kind == TPart::String) {
                     break;
                 }
-                appendString(tokens, kUnquoted, withEscapes(word), part.Column);
+                appendString(tokens, kUnquoted, upper(withEscapes(part.Text)), part.Column);
                 follow = TFollow::Statement;
                 continue;
             default:
@@ -426,9 +440,17 @@ std::vector<std::uint8_t> tokeniseStatements(const std::vector<TPart>& parts) {
             appendString(tokens, kQuoted, withEscapes(part.Text), part.Column);
             follow = TFollow::Statement;
         } else if (startsNumber(word)) {
-            appendString(tokens, kUnquoted, word, part.Column);
+            appendString(tokens, kUnquoted, upper(withEscapes(part.Text)), part.Column);
         } else {
+            if (const std::size_t slash = word.find('\\'); slash != std::string::npos) {
+                throw TLineError{part.Column + static_cast<int>(slash), "a backslash in a name"};
+            }
+            // Two names in a row would run together into one (GOT O into GOTO).
+            if (!tokens.empty() && tokens.size() == nameEnd) {
+                throw TLineError{part.Column, "two names in a row"};
+            }
             tokens.insert(tokens.end(), word.begin(), word.end());
+            nameEnd = tokens.size();
         }
     }
     return tokens;
@@ -441,15 +463,26 @@ constexpr std::size_t kLongestLine = 254;
 namespace {
 
 // A run of bytes as source writes it: characters 32 to 127 as themselves (a backslash before
-// x or d doubled, so that it is not read as an escape), any other byte as \xNN.
-std::string escaped(const std::uint8_t* bytes, std::size_t count) {
+// x or d doubled, so that it is not read as an escape, and one before a backslash or a byte
+// written as an escape as \x5c), any other byte as \xNN.
+std::string escaped(const std::uint8_t* bytes, std::size_t count, bool tabsAsTheyAre = false,
+                    std::string_view alsoEscaped = {}) {
     static constexpr char kHex[] = "0123456789abcdef";
+    const auto writtenAsIs = [&](std::uint8_t b) {
+        return ((b >= 32 && b < 128) || (tabsAsTheyAre && b == '\t')) &&
+               alsoEscaped.find(static_cast<char>(b)) == std::string_view::npos;
+    };
     std::string text;
     for (std::size_t k = 0; k < count; ++k) {
         const std::uint8_t b = bytes[k];
-        if (b == '\\' && k + 1 < count && (bytes[k + 1] == 'x' || bytes[k + 1] == 'd')) {
+        const bool last = k + 1 == count;
+        if (b == '\\' && !last && (bytes[k + 1] == 'x' || bytes[k + 1] == 'd')) {
             text += "\\\\";
-        } else if (b >= 32 && b < 128) {
+        } else if (b == '\\' && !last && (!writtenAsIs(bytes[k + 1]) || bytes[k + 1] == '\\')) {
+            // Before a byte written as \xNN or another backslash, a backslash of its own
+            // would be read with it as "\\x".
+            text += "\\x5c";
+        } else if (writtenAsIs(b)) {
             text += static_cast<char>(b);
         } else {
             text += "\\x";
@@ -458,6 +491,13 @@ std::string escaped(const std::uint8_t* bytes, std::size_t count) {
         }
     }
     return text;
+}
+
+// Whether `text` ends in digits or points and an E: a minus after it would be read with them
+// as a number's exponent.
+bool endsLikeAnExponent(const std::string& text) {
+    return text.size() >= 2 && (text.back() == 'E' || text.back() == 'e') &&
+           (isDigit(text[text.size() - 2]) || text[text.size() - 2] == '.');
 }
 
 }  // namespace
@@ -505,7 +545,10 @@ std::vector<std::string> BasicSourceLines(const std::vector<TBasicProgramLine>& 
                     word = "\"" + doubled + "\"";
                     kind = Quoted;
                 } else {
-                    word = body;
+                    // A quotation mark of its own would start a string when read again, and a
+                    // comma end a DATA operand.
+                    word = escaped(tokens.data() + std::min(tokens.size(), at + 2), length, false,
+                                   "\",");
                     kind = Unquoted;
                 }
                 size = 2 + length;
@@ -527,6 +570,7 @@ std::vector<std::string> BasicSourceLines(const std::vector<TBasicProgramLine>& 
             const char last = text.back();
             if (((isText || word == "#" || kind == Unquoted || kind == Number) && softSpace) ||
                 (word == ":" && last == ':') || (word == "!" && last != ' ') ||
+                (kind == Quoted && last == '"') || (token == kMinus && endsLikeAnExponent(text)) ||
                 (separator && last == ':')) {
                 text += ' ';
             }
@@ -534,6 +578,13 @@ std::vector<std::string> BasicSourceLines(const std::vector<TBasicProgramLine>& 
             softSpace =
                 (isText && !separator && word.back() != ' ' && token != kRem) || kind != Keyword;
             at += size;
+            // A remark is the rest of the line, every byte as itself, whatever its code.
+            if (kind == Keyword && (token == kRem || token == kTailRemark)) {
+                // Its tabs stay tabs: a remark's first blanks must stay blanks to part it
+                // from the keyword.
+                text += escaped(tokens.data() + at, tokens.size() - at, true);
+                break;
+            }
         }
         lines.push_back(std::move(text));
     }
@@ -585,6 +636,10 @@ TTokenisedBasic TokeniseBasic(std::string_view source) {
                                  "line number " + numberText + " out of 1 to 32767"};
             }
             const std::size_t body = text.find_first_not_of(" \t", digits);
+            if (body == std::string_view::npos) {
+                throw TLineError{static_cast<int>(first) + 1,
+                                 "a line number and a statement expected"};
+            }
             std::vector<std::uint8_t> tokens =
                 tokeniseStatements(splitLine(text.substr(body), static_cast<int>(body) + 1));
             if (tokens.size() > kLongestLine) {

@@ -1,0 +1,8 @@
+10 REM  EVERY KIND
+20 INPUT "NAME? ":NRY KIND
+20 INPUT "NAME? ":N 30SPI D3
+0LAY AT(———3,1)SIZE(5):ÿÿÿÿÿt
+40 DATA 1,"TWO",,3E$ :: IF N$="" THEN 20 *5):ÿÿÿÿÿt
+DATAATA 1,"T",,3E$ :: IF N$="" TGO TO 20
+70 PRINT : : "\âââx0."
+80 ON.GAME"

@@ -1,0 +1,6 @@
+10 REM  EVERLETIND
+20 INPUT "NAME? ":N$ :: IF ###.##
+8787 LL CLEAR :: GOT O 20
+70 PRÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿÿINT : t
+20 DATA 1,"TWO",,6E-2 GOSUB 10,20
+90 RPT "DSK1.NAMEb
