@@ -8,11 +8,14 @@
 
 #include "demo/diskette_builder.h"
 #include "files/file_gathering.h"
+#include "files/safe_file_writer.h"
 #include "files/tifiles_export.h"
 #include "files/tifiles_reader.h"
 #include "format/basic_lister.h"
+#include "format/basic_tokeniser.h"
 #include "format/dv80_formatter.h"
 #include "model/disk_loader.h"
+#include "model/pc_file.h"
 
 namespace {
 
@@ -171,6 +174,81 @@ void BM_ListProgram(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_ListProgram)->RangeMultiplier(4)->Range(64, 32768)->Complexity();
+
+// A 2,000-line Extended BASIC program: its source as a PC text file, and its long form as a
+// TIFILES file. Listing the long form and tokenising the source are each measured beside
+// reading their file.
+struct TLongProgram {
+    std::string Source;   // the .bas file
+    std::string Tifiles;  // the long form
+};
+
+const TLongProgram& LongProgram() {
+    static const TLongProgram program = [] {
+        std::string source;
+        for (int n = 1; n <= 2000; ++n) {
+            // Lines short enough for 2,000 of them to fit Extended BASIC's memory.
+            source += std::to_string(n) + (n % 2 == 0 ? " A=B+1\n" : " GOTO 1\n");
+        }
+        TLongProgram files;
+        files.Source = (fs::temp_directory_path() / "sectorwise-bench-long.bas").string();
+        sw::WriteFileReplacing(files.Source,
+                               std::vector<std::uint8_t>(source.begin(), source.end()));
+        const sw::TFileToAdd contents = sw::VariableRecordsFile(
+            sw::BasicLongFormRecords(sw::TokeniseBasic(source).Lines, false), 254, true);
+        sw::TTIFile file;
+        file.Header = contents.Header;
+        file.SectorList.assignZeroed(contents.Sectors.size());
+        for (std::size_t n = 0; n < contents.Sectors.size(); ++n) {
+            file.SectorList[n].Contents = contents.Sectors[n];
+        }
+        files.Tifiles = (fs::temp_directory_path() / "sectorwise-bench-long.tfi").string();
+        sw::WriteTIFilesFile(files.Tifiles, sw::BuildExportHeader(file.Header), file);
+        return files;
+    }();
+    return program;
+}
+
+sw::TTIFile OpenLongProgram() {
+    sw::TTIDisk disk;
+    sw::TTIFile file;
+    sw::TSectorViewState view;
+    sw::OpenTIFilesFile(LongProgram().Tifiles, disk, file, view, {});
+    return file;
+}
+
+void BM_ReadLongFormFile(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(OpenLongProgram());
+    }
+}
+BENCHMARK(BM_ReadLongFormFile)->Unit(benchmark::kMicrosecond);
+
+void BM_ListLongForm(benchmark::State& state) {
+    const sw::TTIFile file = OpenLongProgram();
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        lines = sw::ListBasicProgram(file, {}).Lines.size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetLabel(std::to_string(lines) + " lines");
+}
+BENCHMARK(BM_ListLongForm)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadSourceFile(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sw::ReadWholeFile(LongProgram().Source));
+    }
+}
+BENCHMARK(BM_ReadSourceFile)->Unit(benchmark::kMicrosecond);
+
+void BM_TokeniseSource(benchmark::State& state) {
+    const std::string source = sw::ReadWholeFile(LongProgram().Source);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sw::BasicLongFormRecords(sw::TokeniseBasic(source).Lines, false));
+    }
+}
+BENCHMARK(BM_TokeniseSource)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

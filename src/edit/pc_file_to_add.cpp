@@ -57,6 +57,17 @@ TPCFileToAdd ReadBasicSourceToAdd(const std::string& path, TBasicSaveForm form, 
                "); saved in the long form (INT/VAR 254)";
         form = TBasicSaveForm::Long;
     }
+    if (form == TBasicSaveForm::Long) {
+        std::size_t size = 0;
+        for (const TBasicProgramLine& line : program.Lines) {
+            size += line.Tokens.size() + 2 + 4;  // its text (with length and end) and entry
+        }
+        if (size > kLargestLongFormImage) {
+            throw TEditRefusal(path + ": the program takes " + std::to_string(size) +
+                               " bytes, more than Extended BASIC holds in memory (" +
+                               std::to_string(kLargestLongFormImage) + ")");
+        }
+    }
     try {
         if (form == TBasicSaveForm::Long) {
             return {VariableRecordsFile(BasicLongFormRecords(program.Lines, protect), 254, true),

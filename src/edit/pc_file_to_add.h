@@ -27,7 +27,8 @@ enum class TBasicSaveForm { Program, Long, Merge };
 // BASIC source as a program to add: tokenised (TokeniseBasic), then packed in `form` (the
 // PROGRAM memory image, the long form's INT/VAR 254 records, the merge form's DIS/VAR 163
 // records), named by the PC name. A program image larger than the PROGRAM form holds is saved
-// in the long form, and `said` learns it. Mistakes in the source are refused with TEditRefusal
+// in the long form, and `said` learns it; one larger than Extended BASIC's memory holds is
+// refused. Mistakes in the source are refused with TEditRefusal
 // naming each ("SOURCE.bas: line 12, column 8: unclosed string; line 20, ..."), as is --protect
 // with the merge form, which has no check word; a file that cannot be read raises TIoError.
 TPCFileToAdd ReadBasicSourceToAdd(const std::string& path, TBasicSaveForm form, bool protect,

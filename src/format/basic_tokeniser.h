@@ -57,9 +57,14 @@ inline constexpr std::size_t kLargestProgramImage = 12000;
 std::vector<std::uint8_t> BasicProgramImageOf(const std::vector<TBasicProgramLine>& lines,
                                               bool protect);
 
+// The most a long-form program takes: Extended BASIC keeps it in the memory expansion's high
+// part, from >A000 to the top the long form loads it to (>FFE8).
+inline constexpr std::size_t kLargestLongFormImage = 0xFFE8 - 0xA000;
+
 // The same program in the long form's records (INT/VAR 254): the ten-byte header record
 // (>ABCD, the table's first address, its last, the check word, the highest address), then the
-// table and texts in records of 254 bytes, laid out at the top of the memory expansion.
+// table and texts in records of 254 bytes, laid out at the top of the memory expansion. For
+// a program whose table and texts take at most kLargestLongFormImage bytes.
 std::vector<std::string> BasicLongFormRecords(const std::vector<TBasicProgramLine>& lines,
                                               bool protect);
 

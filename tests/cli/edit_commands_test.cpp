@@ -118,6 +118,11 @@ TEST_F(CliEditTest, RefusalsLeaveTheImageAsItWas) {
     test::WriteText(plain, "no header here");
     test::WriteText(m_dir.file("bad.bas"), "10 END\n20 PRINT \"OPEN\n30 GOTO X\n");
     test::WriteText(m_dir.file("good.bas"), "10 END\n");
+    std::string huge;
+    for (int n = 1; n <= 1000; ++n) {
+        huge += std::to_string(n) + " PRINT \"" + std::string(40, 'X') + "\"\n";
+    }
+    test::WriteText(m_dir.file("huge.bas"), huge);
     const std::string small = m_dir.file("small.dsk");
     ASSERT_EQ(RunCliWith({"new", small, "--sides", "1", "--density", "sd"}).Status, 0);
     std::string lines;
@@ -162,6 +167,8 @@ TEST_F(CliEditTest, RefusalsLeaveTheImageAsItWas) {
         {{"add", m_image, m_dir.file("good.bas"), "--basic", "--merge", "--protect"},
          "the merge form has no check word"},
         {{"add", m_image, m_dir.file("good.bas"), "--long"}, "go with --basic"},
+        {{"add", m_image, m_dir.file("huge.bas"), "--basic"},
+         "more than Extended BASIC holds in memory (24552)"},
         {{"add", m_image, plain}, "or --basic to tokenise BASIC source"},
     };
     for (const Case& c : cases) {
