@@ -309,16 +309,7 @@ std::string hexAddress(int address) {
     return text;
 }
 
-// The long form's header record: >ABCD, the first byte of the line number table, the last
-// byte of it, the check word, the highest address; ten bytes.
-namespace long_form {
-constexpr std::size_t kHeaderRecordSize = 10;
-constexpr std::uint16_t kMark = 0xABCD;
-constexpr std::size_t kTableStart = 2;
-constexpr std::size_t kTableEnd = 4;
-constexpr std::size_t kCheck = 6;
-constexpr std::size_t kHighest = 8;
-}  // namespace long_form
+namespace long_form = basic_long_form;
 
 // The merge form: a record a line (its number, its tokens, 0), then this end record.
 constexpr std::uint16_t kMergeEnd = 0xFFFF;

@@ -738,12 +738,16 @@ std::vector<std::string> BasicLongFormRecords(const std::vector<TBasicProgramLin
         padded.push_back({32767, remark});
     }
     const TImageParts parts = layOut(padded, kLongFormTop, protect);
-    std::vector<std::uint8_t> header;
-    putWord(header, 0xABCD);
-    putWord(header, parts.TableStart);
-    putWord(header, parts.TextsStart - 1);
-    putWord(header, parts.Check);
-    putWord(header, kLongFormTop - 1);
+    std::vector<std::uint8_t> header(basic_long_form::kHeaderRecordSize);
+    const auto put = [&header](std::size_t at, int value) {
+        header[at] = static_cast<std::uint8_t>(value >> 8 & 0xFF);
+        header[at + 1] = static_cast<std::uint8_t>(value & 0xFF);
+    };
+    put(0, basic_long_form::kMark);
+    put(basic_long_form::kTableStart, parts.TableStart);
+    put(basic_long_form::kTableEnd, parts.TextsStart - 1);
+    put(basic_long_form::kCheck, parts.Check);
+    put(basic_long_form::kHighest, kLongFormTop - 1);
     std::vector<std::uint8_t> body = parts.Table;
     body.insert(body.end(), parts.Texts.begin(), parts.Texts.end());
     std::vector<std::string> records = {std::string(header.begin(), header.end())};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,6 +57,17 @@ inline constexpr std::size_t kLargestProgramImage = 12000;
 // For a program whose image takes at most kLargestProgramImage bytes.
 std::vector<std::uint8_t> BasicProgramImageOf(const std::vector<TBasicProgramLine>& lines,
                                               bool protect);
+
+// The long form's header record, the first of its records: >ABCD, the first address of the line
+// number table, its last, the check word, the highest address; ten bytes, words high byte first.
+namespace basic_long_form {
+inline constexpr std::size_t kHeaderRecordSize = 10;
+inline constexpr std::uint16_t kMark = 0xABCD;
+inline constexpr std::size_t kTableStart = 2;
+inline constexpr std::size_t kTableEnd = 4;
+inline constexpr std::size_t kCheck = 6;
+inline constexpr std::size_t kHighest = 8;
+}  // namespace basic_long_form
 
 // The most a long-form program takes: Extended BASIC keeps it in the memory expansion's high
 // part, from >A000 to the top the long form loads it to (>FFE8).
