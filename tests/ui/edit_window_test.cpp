@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -136,6 +137,7 @@ private slots:
     void anImageChangedElsewhereIsNotUndone();
     void saveImageAsWritesTheContainerTheNameAsks();
     void anEditInsideASubdirectoryIsRefused();
+    void importsBasicTextAndExportsItBack();
 };
 
 void EditWindowTest::aDropAddsFilesAndUndoPutsBackTheImage() {
@@ -543,4 +545,43 @@ void EditWindowTest::anEditInsideASubdirectoryIsRefused() {
 }
 
 QTEST_MAIN(EditWindowTest)
+// Import BASIC... tokenises a text file into a program in the form chosen, as one undoable
+// edit; Export as BASIC Text writes the program shown as text that tokenises back to it.
+void EditWindowTest::importsBasicTextAndExportsItBack() {
+    TWindowHarness h;
+    h.openImage(h.write(QStringLiteral("work.dsk"),
+                        sw::TWritableDiskette::Blank(sw::TGeometry::of(1, 40, 1), "WORK").image()));
+    const QString source = h.write(
+        QStringLiteral("game.bas"),
+        std::vector<std::uint8_t>{'1', '0',  ' ', 'p', 'r', 'i', 'n', 't', ' ', '"', 'H', 'I',
+                                  '"', '\n', '2', '0', ' ', 'g', 'o', 't', 'o', ' ', '1', '0'});
+    h.Dialogs.Files.push_back(source);
+    h.Dialogs.OnModal = [](QDialog& dialog) {
+        dialog.findChild<QRadioButton*>(QStringLiteral("rbLong"))->setChecked(true);
+        dialog.accept();
+    };
+    trigger(h, "actImportBasic");
+    QCOMPARE(h.Window->catalog()->rowCount(), 1);
+    QCOMPARE(h.Window->catalog()->cell(0, 0).trimmed(), QStringLiteral("GAME"));
+    QCOMPARE(h.Window->catalog()->cell(0, 2), QStringLiteral("IV254 U"));
+    QVERIFY(h.Window->action("actUndo")->isEnabled());
+
+    h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(0, 0));
+    trigger(h, "actDisplayFile");
+    QVERIFY(h.Window->action("actExportBasic")->isEnabled());
+    const QString exported = h.Dir.filePath(QStringLiteral("GAME.bas"));
+    h.Dialogs.Files.push_back(exported);
+    trigger(h, "actExportBasic");
+    QFile file(exported);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // The long form pads a program shorter than one record with a line 32767.
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(0, 2),
+             (QStringList{QStringLiteral("10 PRINT \"HI\""), QStringLiteral("20 GOTO 10")}));
+    QVERIFY(lines[2].startsWith(QStringLiteral("32767 !")));
+
+    trigger(h, "actUndo");
+    QCOMPARE(h.Window->catalog()->rowCount(), 0);
+}
+
 #include "edit_window_test.moc"

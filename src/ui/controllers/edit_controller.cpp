@@ -29,6 +29,7 @@
 #include "ui/pages/card_page.h"
 #include "ui/pages/collection_page.h"
 #include "ui/pages/image_page.h"
+#include "ui/widgets/import_basic_dialog.h"
 #include "ui/widgets/new_image_dialog.h"
 #include "ui/widgets/text_table_model.h"
 
@@ -37,6 +38,7 @@ namespace sw::ui {
 namespace {
 
 const QString kNewImageFilter = QStringLiteral("Diskette images|*.dsk|All Files|*.*");
+const QString kBasicSourceFilter = QStringLiteral("BASIC text|*.bas;*.txt|All Files|*.*");
 
 // "HELLO, MEMO" for the files' names as the catalog shows them.
 QString NameList(const std::vector<std::string>& names) {
@@ -56,6 +58,7 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
     onTriggered(TActionId::ProtectFile, &TEditController::actProtectFileExecute);
     onTriggered(TActionId::ExtractAll, &TEditController::actExtractAllExecute);
     onTriggered(TActionId::SaveImageAs, &TEditController::actSaveImageAsExecute);
+    onTriggered(TActionId::ImportBasic, &TEditController::actImportBasicExecute);
     connect(action(TActionId::RenameFile), &QAction::triggered, m_imagePage,
             &TImagePage::renameInPlace);
     connect(action(TActionId::Undo), &QAction::triggered, this,
@@ -244,6 +247,36 @@ void TEditController::actSaveImageAsExecute() {
                .arg(QFileInfo(path).fileName(),
                     QString::fromStdString(
                         ContainerDescription(container, CurrentDisk.Info.SectorsPerTrack == 9))));
+}
+
+void TEditController::actImportBasicExecute() {
+    if (!CurrentDisk.SectorsRead || !m_editor->editable()) {
+        dialogs().information(window(), kMessageTitle,
+                              QStringLiteral("Open a diskette image to import a program into it."));
+        return;
+    }
+    const QString source = dialogs().openFile(window(), QStringLiteral("Import BASIC"),
+                                              browserDirectory(), kBasicSourceFilter);
+    if (source.isEmpty()) {
+        return;
+    }
+    TImportBasicDialog dialog(window());
+    dialogs().runModal(dialog);
+    if (dialog.result() != QDialog::Accepted) {
+        return;
+    }
+    std::string said;
+    const TPCFileToAdd program =
+        ReadBasicSourceToAdd(CorePath(source), dialog.form(), dialog.protect(), said);
+    if (editDiskette(
+            QStringLiteral("Import ") + TIText(program.ProposedName),
+            [&program](TWritableDiskette& diskette) {
+                diskette.addFile(program.ProposedName, program.File);
+            },
+            program.ProposedName) &&
+        !said.empty()) {
+        dialogs().information(window(), kMessageTitle, QString::fromLocal8Bit(said.c_str()));
+    }
 }
 
 void TEditController::actNewImageExecute() {

@@ -1,8 +1,12 @@
 #include "ui/controllers/view_controller.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QTabWidget>
 
+#include "files/safe_file_writer.h"
+#include "files/tifiles_export.h"
+#include "format/basic_lister.h"
 #include "format/format_choice.h"
 #include "model/forth_diskette.h"
 #include "ui/edge/qt_edge.h"
@@ -31,6 +35,7 @@ TViewController::TViewController(const TShellParts& shell) : TController(shell) 
             [this] { runGuarded([this] { find(true); }); });
     connect(action(TActionId::FindNext), &QAction::triggered, this,
             [this] { runGuarded([this] { find(false); }); });
+    onTriggered(TActionId::ExportBasic, &TViewController::actExportBasicExecute);
     connect(action(TActionId::NextPage), &QAction::triggered, this, [this] { stepPage(+1); });
     connect(action(TActionId::PreviousPage), &QAction::triggered, this, [this] { stepPage(-1); });
 }
@@ -47,6 +52,7 @@ void TViewController::updateActions() {
     action(TActionId::FormatBASIC)->setEnabled(formatters.Basic);
     action(TActionId::NarrowList)->setEnabled(CurrentFile.FormattedFlag && CurrentFile.BasicFlag);
     action(TActionId::FormatFont)->setEnabled(m_formattedPage->hasSelection());
+    action(TActionId::ExportBasic)->setEnabled(formatters.Basic);
     QWidget* page = pagesTI->currentWidget();
     const bool findable = (page == m_imagePage && m_imagePage->catalog()->rowCount() > 0) ||
                           (page == m_formattedPage && m_formattedPage->hasText());
@@ -79,6 +85,27 @@ void TViewController::find(bool ask) {
     if (!found) {
         Tellem(QStringLiteral("Not found: ") + m_findText);
     }
+}
+
+void TViewController::actExportBasicExecute() {
+    if (!AvailableFormatters(CurrentFile).Basic) {
+        dialogs().information(window(), kMessageTitle,
+                              QStringLiteral("Display a BASIC program to export it."));
+        return;
+    }
+    const QString name = PCNameText(ProposedPCName(CurrentFile.Name));
+    const QString path = dialogs().saveFile(window(), QStringLiteral("Export as BASIC Text"),
+                                            browserDirectory(), name + QStringLiteral(".bas"),
+                                            QStringLiteral("BASIC text|*.bas|All Files|*.*"));
+    if (path.isEmpty()) {
+        return;
+    }
+    std::string text;
+    for (const std::string& line : BasicSourceLines(ListBasicProgram(CurrentFile, {}).Tokens)) {
+        text += line + "\n";
+    }
+    WriteFileReplacing(CorePath(path), std::vector<std::uint8_t>(text.begin(), text.end()));
+    Tellem(QFileInfo(path).fileName() + QStringLiteral(" saved as BASIC text"));
 }
 
 }  // namespace sw::ui

@@ -20,6 +20,8 @@ public:
     // name in the catalog. `ask` asks for the text; otherwise the last one is found again, from
     // after the place found last.
     void find(bool ask);
+    // Saves the BASIC program shown as text that tokenises back to the same program.
+    void actExportBasicExecute();
 
 private:
     QString m_findText;

@@ -151,6 +151,8 @@ public slots:
     void actProtectFileExecute() { m_edit->actProtectFileExecute(); }
     void actExtractAllExecute() { m_edit->actExtractAllExecute(); }
     void actSaveImageAsExecute() { m_edit->actSaveImageAsExecute(); }
+    void actImportBasicExecute() { m_edit->actImportBasicExecute(); }
+    void actExportBasicExecute() { m_view->actExportBasicExecute(); }
     void actCheckDisketteExecute() { m_check->actCheckDisketteExecute(); }
     void actRepairDisketteExecute() { m_check->actRepairDisketteExecute(); }
     void openDiskSector(int sector) { m_check->openDiskSector(sector); }
