@@ -76,6 +76,35 @@ TEST(BasicTokeniserTest, TurnsEachKindOfSourceIntoItsTokens) {
     }
 }
 
+// Every keyword, operator and separator: written alone as source, it reads back as its own
+// token, and the source spells it as the listing does (blanks aside).
+TEST(BasicTokeniserTest, EveryTokenIsWrittenAndReadAsTheListingSpellsIt) {
+    int tokens = 0;
+    for (int b = 0x81; b <= 0xFE; ++b) {
+        const auto token = static_cast<std::uint8_t>(b);
+        if (token == kQuoted || token == kUnquoted || token == kLineNumber) {
+            continue;
+        }
+        const std::vector<std::string> source = BasicSourceLines({{10, {token}}});
+        ASSERT_EQ(source.size(), 1u);
+        std::string word = source[0].substr(3);
+        std::erase(word, ' ');
+        std::string listed(BasicTokenText(token));
+        std::erase(listed, ' ');
+        if (listed.size() == 1 && static_cast<std::uint8_t>(listed[0]) == token) {
+            continue;  // no token: the byte stands for its own character
+        }
+        SCOPED_TRACE(listed);
+        EXPECT_EQ(word, listed);
+        const TTokenisedBasic again = TokeniseBasic(source[0]);
+        ASSERT_TRUE(again.Errors.empty()) << again.Errors.front().text();
+        ASSERT_EQ(again.Lines.size(), 1u);
+        EXPECT_EQ(again.Lines[0].Tokens, std::vector<std::uint8_t>{token});
+        ++tokens;
+    }
+    EXPECT_EQ(tokens, 109);
+}
+
 // A line in error is named by its place and left out; the others are kept, by number, a
 // number given again replacing the line before.
 TEST(BasicTokeniserTest, NamesEachMistakeAndKeepsTheOtherLines) {
