@@ -57,23 +57,22 @@ TPCFileToAdd ReadBasicSourceToAdd(const std::string& path, TBasicSaveForm form, 
                "); saved in the long form (INT/VAR 254)";
         form = TBasicSaveForm::Long;
     }
-    if (form == TBasicSaveForm::Long) {
+    try {
+        if (form == TBasicSaveForm::Merge) {
+            return {VariableRecordsFile(BasicMergeFormRecords(program.Lines), 163, false), name};
+        }
+        // The records after the header hold the table and texts as they lie in memory.
+        const std::vector<std::string> records = BasicLongFormRecords(program.Lines, protect);
         std::size_t size = 0;
-        for (const TBasicProgramLine& line : program.Lines) {
-            size += line.Tokens.size() + 2 + 4;  // its text (with length and end) and entry
+        for (std::size_t r = 1; r < records.size(); ++r) {
+            size += records[r].size();
         }
         if (size > kLargestLongFormImage) {
-            throw TEditRefusal(path + ": the program takes " + std::to_string(size) +
+            throw TEditRefusal("the program takes " + std::to_string(size) +
                                " bytes, more than Extended BASIC holds in memory (" +
                                std::to_string(kLargestLongFormImage) + ")");
         }
-    }
-    try {
-        if (form == TBasicSaveForm::Long) {
-            return {VariableRecordsFile(BasicLongFormRecords(program.Lines, protect), 254, true),
-                    name};
-        }
-        return {VariableRecordsFile(BasicMergeFormRecords(program.Lines), 163, false), name};
+        return {VariableRecordsFile(records, 254, true), name};
     } catch (const TEditRefusal& refusal) {
         throw TEditRefusal(path + ": " + refusal.what());
     }

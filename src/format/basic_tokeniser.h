@@ -75,8 +75,9 @@ inline constexpr std::size_t kLargestLongFormImage = 0xFFE8 - 0xA000;
 
 // The same program in the long form's records (INT/VAR 254): the ten-byte header record
 // (>ABCD, the table's first address, its last, the check word, the highest address), then the
-// table and texts in records of 254 bytes, laid out at the top of the memory expansion. For
-// a program whose table and texts take at most kLargestLongFormImage bytes.
+// table and texts in records of 254 bytes, laid out at the top of the memory expansion. A
+// program whose table and texts (the records after the header) take more than
+// kLargestLongFormImage bytes does not fit that memory, and its addresses mean nothing.
 std::vector<std::string> BasicLongFormRecords(const std::vector<TBasicProgramLine>& lines,
                                               bool protect);
 

@@ -26,11 +26,11 @@ QString LongHint(const QString& hint) {
 // In the order of the menus. Both open actions carry Ctrl+O; the key belongs to the first, so
 // the second shows it as its documented key but does not bind it (two bindings would cancel
 // out). Delete and F2 belong to the catalog: elsewhere the keys keep their own meaning.
-const std::vector<TActionSpec>& TActionTable::specs() {
+const std::vector<TActionRow>& TActionTable::rows() {
     using enum TMenu;
     using S = TKeyScope;
     using B = TToolBar;
-    static const std::vector<TActionSpec> table = {
+    static const std::vector<TActionRow> table = {
         // clang-format off
         // id, object name, category, caption,
         //  hint,
@@ -206,36 +206,36 @@ const std::vector<TActionSpec>& TActionTable::specs() {
 }
 
 TActionTable::TActionTable(QWidget* window) {
-    for (const TActionSpec& spec : specs()) {
-        auto* act = new QAction(QString::fromUtf8(spec.Caption), window);
-        act->setObjectName(QString::fromLatin1(spec.Name));
-        act->setProperty("hint", QString::fromUtf8(spec.Hint));
-        act->setProperty("category", QString::fromLatin1(spec.Category));
-        act->setStatusTip(LongHint(QString::fromUtf8(spec.Hint)));
-        if (spec.ThemeIcon != nullptr) {
-            act->setIcon(ActionIcon(QString::fromLatin1(spec.ThemeIcon), spec.Fallback,
-                                    QString::fromUtf8(spec.Badge)));
+    for (const TActionRow& row : rows()) {
+        auto* act = new QAction(QString::fromUtf8(row.Caption), window);
+        act->setObjectName(QString::fromLatin1(row.Name));
+        act->setProperty("hint", QString::fromUtf8(row.Hint));
+        act->setProperty("category", QString::fromLatin1(row.Category));
+        act->setStatusTip(LongHint(QString::fromUtf8(row.Hint)));
+        if (row.ThemeIcon != nullptr) {
+            act->setIcon(ActionIcon(QString::fromLatin1(row.ThemeIcon), row.Fallback,
+                                    QString::fromUtf8(row.Badge)));
         }
-        if (!spec.Keys.isEmpty()) {
-            act->setProperty("shortcutText", spec.Keys.front().toString());
+        if (!row.Keys.isEmpty()) {
+            act->setProperty("shortcutText", row.Keys.front().toString());
         }
-        switch (spec.Scope) {
+        switch (row.Scope) {
             case TKeyScope::Window:
-                act->setShortcuts(spec.Keys);
+                act->setShortcuts(row.Keys);
                 act->setShortcutContext(Qt::WindowShortcut);
                 window->addAction(act);
                 break;
             case TKeyScope::Widget:
-                act->setShortcuts(spec.Keys);
+                act->setShortcuts(row.Keys);
                 act->setShortcutContext(Qt::WidgetShortcut);
                 break;
             case TKeyScope::Shown:
             case TKeyScope::None:
                 break;
         }
-        act->setCheckable(spec.Checkable);
-        act->setEnabled(spec.StartsEnabled);
-        m_actions[static_cast<std::size_t>(spec.Id)] = act;
+        act->setCheckable(row.Checkable);
+        act->setEnabled(row.StartsEnabled);
+        m_actions[static_cast<std::size_t>(row.Id)] = act;
     }
 }
 
@@ -250,35 +250,35 @@ QAction* TActionTable::named(const QString& name) const {
 
 void TActionTable::fillMenu(QMenu* menu, TMenu which,
                             const std::function<void(TActionId)>& after) const {
-    for (const TActionSpec& spec : specs()) {
-        if (spec.Menu != which && spec.AlsoIn != which) {
+    for (const TActionRow& row : rows()) {
+        if (row.Menu != which && row.AlsoIn != which) {
             continue;
         }
-        if (spec.MenuBreak && spec.Menu == which && !menu->isEmpty()) {
+        if (row.MenuBreak && row.Menu == which && !menu->isEmpty()) {
             menu->addSeparator();
         }
-        menu->addAction((*this)[spec.Id]);
+        menu->addAction((*this)[row.Id]);
         if (after) {
-            after(spec.Id);
+            after(row.Id);
         }
     }
 }
 
 QToolBar* TActionTable::toolBar(TToolBar which, const char* name) const {
-    std::vector<const TActionSpec*> rows;
-    for (const TActionSpec& spec : specs()) {
-        if (spec.Bar == which) {
-            rows.push_back(&spec);
+    std::vector<const TActionRow*> placed;
+    for (const TActionRow& row : rows()) {
+        if (row.Bar == which) {
+            placed.push_back(&row);
         }
     }
-    std::sort(rows.begin(), rows.end(),
-              [](const TActionSpec* a, const TActionSpec* b) { return a->BarPlace < b->BarPlace; });
+    std::sort(placed.begin(), placed.end(),
+              [](const TActionRow* a, const TActionRow* b) { return a->BarPlace < b->BarPlace; });
     QList<QAction*> actions;
-    for (const TActionSpec* spec : rows) {
-        if (spec->BarBreak) {
+    for (const TActionRow* row : placed) {
+        if (row->BarBreak) {
             actions << nullptr;
         }
-        actions << (*this)[spec->Id];
+        actions << (*this)[row->Id];
     }
     return ui::toolBar(name, actions);
 }

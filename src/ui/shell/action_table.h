@@ -71,7 +71,7 @@ enum class TKeyScope { None, Window, Widget, Shown };
 // caption, the hint ("Short|Long": the status line shows the long part), the keys, the image,
 // its places in the menus (in the table's order, a separator before it where `MenuBreak`) and
 // in a tool bar of the tool strip (by `BarPlace`, a separator before it where `BarBreak`).
-struct TActionSpec {
+struct TActionRow {
     TActionId Id;
     const char* Name;
     const char* Category;
@@ -99,7 +99,7 @@ public:
     // The actions, children of `window`, which also holds the window-wide keys.
     explicit TActionTable(QWidget* window);
 
-    static const std::vector<TActionSpec>& specs();
+    static const std::vector<TActionRow>& rows();
 
     QAction* operator[](TActionId id) const { return m_actions[static_cast<std::size_t>(id)]; }
     // The action of that object name; null for none.

@@ -76,10 +76,10 @@ void TfrmMain::createPages() {
     QWidget* const pages[] = {m_pages.Image, m_pages.Sector, m_pages.Formatted,
                               m_pages.File,  m_pages.Card,   m_pages.Collection};
     for (std::size_t n = 0; n < std::size(pages); ++n) {
-        const TPageSpec& spec = PageSpecs()[n];
-        pages[n]->setObjectName(QString::fromLatin1(spec.Name));
-        SetHint(pages[n], QString::fromUtf8(spec.Hint));
-        pagesTI->addTab(pages[n], PageCaption(spec));
+        const TPageRow& page = PageRows()[n];
+        pages[n]->setObjectName(QString::fromLatin1(page.Name));
+        SetHint(pages[n], QString::fromUtf8(page.Hint));
+        pagesTI->addTab(pages[n], PageCaption(page));
     }
     // The active page's caption in the highlight colour, inactive ones in the text colour,
     // disabled ones greyed.

@@ -11,8 +11,8 @@
 
 namespace sw::ui {
 
-const std::vector<TPageSpec>& PageSpecs() {
-    static const std::vector<TPageSpec> pages = {
+const std::vector<TPageRow>& PageRows() {
+    static const std::vector<TPageRow> pages = {
         {"tabImage", "&Image", "Image|Current Diskette image"},
         {"tabSector", "&Sector", "Sector|Current sector"},
         {"tabFormatted", "F&ormatted", "Formatted|Formatted file display"},
@@ -25,7 +25,7 @@ const std::vector<TPageSpec>& PageSpecs() {
     return pages;
 }
 
-QString PageCaption(const TPageSpec& page) {
+QString PageCaption(const TPageRow& page) {
     return QString::fromUtf8(page.Caption).remove(QLatin1Char('&'));
 }
 
@@ -48,10 +48,10 @@ void BuildMenuBar(QMenuBar* bar, const TActionTable& actions, QTabWidget* pages,
     actions.fillMenu(menu("&Edit", "menuEdit"), TMenu::Edit);
 
     QMenu* view = menu("&View", "menuView");
-    for (int page = 0; page < pages->count() && page < static_cast<int>(PageSpecs().size());
+    for (int page = 0; page < pages->count() && page < static_cast<int>(PageRows().size());
          ++page) {
         QAction* show =
-            view->addAction(QString::fromUtf8(PageSpecs()[static_cast<std::size_t>(page)].Caption));
+            view->addAction(QString::fromUtf8(PageRows()[static_cast<std::size_t>(page)].Caption));
         show->setShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + page)));
         QObject::connect(show, &QAction::triggered, pages,
                          [pages, page] { pages->setCurrentIndex(page); });

@@ -14,15 +14,15 @@ class TOpenController;
 
 // One page of the window: its object name, its caption with the View menu's mnemonic, its
 // hint. The tab shows the caption without the mnemonic.
-struct TPageSpec {
+struct TPageRow {
     const char* Name;
     const char* Caption;
     const char* Hint;
 };
 
 // The pages in the tabs' order.
-const std::vector<TPageSpec>& PageSpecs();
-QString PageCaption(const TPageSpec& page);
+const std::vector<TPageRow>& PageRows();
+QString PageCaption(const TPageRow& page);
 
 // The menu bar: the table's actions under File, Edit, View, Card and Help, with File > Open
 // Recent (filled by `open`), a View entry a page (Alt+1 on) and the Directory Tree toggle
