@@ -1,6 +1,7 @@
 // Writes the inputs bench/commands times: diskette images of 360, 1440 and 5760 sectors, a
 // TIFILES file of 12,800 sectors, a sparse card image of about 20 GB whose first volumes
-// hold diskettes, and one as large whose every volume starts with a diskette's catalog.
+// hold diskettes, one as large whose every volume starts with a diskette's catalog, and a
+// 2,000-line Extended BASIC program as source text and in the long form.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "demo/card_builder.h"
 #include "demo/diskette_builder.h"
 #include "files/tifiles_export.h"
+#include "format/basic_tokeniser.h"
 #include "model/ti_file.h"
 
 namespace {
@@ -88,5 +90,22 @@ int main(int argc, char** argv) {
     }
     full.close();
     std::filesystem::resize_file(folder + "/cardfull20g.cf", volumes * volumeBytes);
+
+    // Lines short enough for 2,000 of them to fit Extended BASIC's memory.
+    std::string source;
+    for (int n = 1; n <= 2000; ++n) {
+        source += std::to_string(n) + (n % 2 == 0 ? " A=B+1\n" : " GOTO 1\n");
+    }
+    write(folder + "/long2000.bas", std::vector<std::uint8_t>(source.begin(), source.end()));
+    const sw::TFileToAdd program = sw::VariableRecordsFile(
+        sw::BasicLongFormRecords(sw::TokeniseBasic(source).Lines, false), 254, true);
+    sw::TTIFile longForm;
+    longForm.Header = program.Header;
+    longForm.SectorList.assignZeroed(program.Sectors.size());
+    for (std::size_t n = 0; n < program.Sectors.size(); ++n) {
+        longForm.SectorList[n].Contents = program.Sectors[n];
+    }
+    sw::WriteTIFilesFile(folder + "/long2000.tfi", sw::BuildExportHeader(longForm.Header),
+                         longForm);
     return 0;
 }
