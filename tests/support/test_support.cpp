@@ -83,7 +83,15 @@ TTIFile FileOfSectors(const std::vector<SectorBytes>& sectors, int status, int r
     for (std::size_t n = 0; n < sectors.size(); ++n) {
         file.SectorList[n].Contents = sectors[n];
     }
+    file.SectorsHeld = static_cast<int>(sectors.size());
     file.SectorsRead = true;
+    return file;
+}
+
+TTIFile FileOf(const TFileToAdd& contents) {
+    TTIFile file = FileOfSectors(contents.Sectors, 0);
+    file.Header = contents.Header;
+    file.Header.HeaderString = kTIFilesMark;
     return file;
 }
 
