@@ -9,12 +9,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "cli/archive_commands.h"
 #include "cli/card_commands.h"
 #include "cli/check_commands.h"
 #include "cli/collection_commands.h"
 #include "cli/command_error.h"
 #include "cli/edit_commands.h"
 #include "cli/report_commands.h"
+#include "cli/sources.h"
 #include "cli/text_edge.h"
 #include "files/file_gathering.h"
 #include "files/pc_file_kind.h"
@@ -70,40 +72,12 @@ void storeTIFilesFile(const std::string& outPath, const TExportHeader& header, c
         << file.Header.Sectors << " sectors\n";
 }
 
-// Says on the error stream that a file is saved with zeros for the sectors a short image
-// lacks.
-void warnIfCutShort(const std::string& image, const TTIFile& file, std::ostream& err) {
-    if (file.SectorsHeld < file.Header.Sectors) {
-        err << "sectorwise-cli: warning: " << VisibleUtf8(TrimTI(file.Name))
-            << " reaches past the end of " << image << ": " << file.SectorsHeld << " of its "
-            << file.Header.Sectors << " sectors are present, the rest are saved as zeros\n";
-    }
-}
-
-// The file named as the user typed it: as the catalog shows names (Latin-1 letters and
-// control pictures in UTF-8), else byte for byte.
-int findTypedFile(const TTIDisk& disk, const std::string& image, const std::string& name) {
-    int index = FindFile(disk, TypedNameBytes(name));
-    if (index < 0) {
-        index = FindFile(disk, name);
-    }
-    if (index < 0) {
-        throw CommandError(image + ": no file named " + name + " on this diskette");
-    }
-    return index;
-}
-
 void extractFile(const std::string& image, const std::string& name, std::string outPath,
                  std::ostream& out, std::ostream& err) {
     if (outPath != kStandardOutput) {
-        RefuseOutputOverInput(outPath, image);
+        RefuseOutputOverInput(outPath, SourceFile(image));
     }
-    const TTIDisk disk = LoadDiskette(image);
-    const int index = findTypedFile(disk, image, name);
-    TTIFile file;
-    TSectorViewState view;
-    ExtractDisketteFile(disk, index, file, view, {});
-    warnIfCutShort(image, file, err);
+    const TTIFile file = LoadNamed(image, name, err);
     const TExportHeader header = BuildExportHeader(file.Header);
     if (outPath == kStandardOutput) {
         const std::vector<std::uint8_t> bytes = TIFilesBytes(header, file);
@@ -113,24 +87,73 @@ void extractFile(const std::string& image, const std::string& name, std::string 
     }
     if (outPath.empty()) {
         outPath = Latin1ToUtf8(ProposedPCName(file.Name));
-        RefuseOutputOverInput(outPath, image);
+        RefuseOutputOverInput(outPath, SourceFile(image));
     }
     storeTIFilesFile(outPath, header, file, out);
 }
 
-// Saves every file of the diskette into `folder` (made if missing), each as extracting it
-// alone would, under names distinct within the folder.
+// Saves every member of the archive into `folder` (made if missing), under names distinct
+// within the folder.
+void extractMembers(const TArchiveAt& archive, const std::string& folder, std::ostream& out,
+                    std::ostream& err) {
+    WarnOfArchiveProblems(archive, err);
+    std::vector<std::string> names;
+    for (const TArchiveMember& member : archive.Archive.Members) {
+        names.push_back(member.Record.Filename);
+    }
+    const std::vector<std::string> pcNames = DistinctPCNames(names);
+    std::filesystem::create_directories(folder);
+    for (std::size_t m = 0; m < names.size(); ++m) {
+        const std::string path =
+            (std::filesystem::path(folder) / Latin1ToUtf8(pcNames[m])).string();
+        RefuseOutputOverInput(path, SourceFile(archive.Where));
+        const TTIFile file = ArchiveMemberFile(archive.Archive, m);
+        storeTIFilesFile(path, BuildExportHeader(file.Header), file, out);
+    }
+}
+
+// Saves every file of the diskette, or every member of the archive IMAGE names, into `folder`
+// (made if missing), each as extracting it alone would, under names distinct within the
+// folder.
 void extractAll(const std::string& image, const std::string& folder, std::ostream& out,
                 std::ostream& err) {
+    if (const std::optional<TArchiveAt> archive = ArchiveAt(image)) {
+        return extractMembers(*archive, folder, out, err);
+    }
     const TTIDisk disk = LoadDiskette(image);
     SaveFilesAsTIFiles(
         disk, EveryFile(disk), folder,
         [&](const std::string& path) { RefuseOutputOverInput(path, image); },
         [&](const TTIFile& file, const std::string& path) {
-            warnIfCutShort(image, file, err);
+            if (file.SectorsHeld < file.Header.Sectors) {
+                err << "sectorwise-cli: warning: " << VisibleUtf8(TrimTI(file.Name))
+                    << " reaches past the end of " << image << ": " << file.SectorsHeld
+                    << " of its " << file.Header.Sectors
+                    << " sectors are present, the rest are saved as zeros\n";
+            }
             out << std::filesystem::path(path).filename().string() << " stored in "
                 << file.Header.Sectors << " sectors\n";
         });
+}
+
+// The members of an archive as the catalog lists files: name, size and type, TAB-separated;
+// where it breaks, on the error stream.
+void printArchive(const TArchiveAt& archive, std::ostream& out, std::ostream& err) {
+    WarnOfArchiveProblems(archive, err);
+    for (const TArchiveMember& member : archive.Archive.Members) {
+        const TCatalogRow row = MakeCatalogRow(member.Record);
+        out << VisibleUtf8(row.Cells[TCatalogRow::kFilename]) << "\t"
+            << row.Cells[TCatalogRow::kSize] << "\t" << row.Cells[TCatalogRow::kType] << "\n";
+    }
+}
+
+int printCatalog(const std::string& location, std::ostream& out, std::ostream& err) {
+    if (const std::optional<TArchiveAt> archive = ArchiveAt(location)) {
+        printArchive(*archive, out, err);
+    } else {
+        PrintCatalog(LoadDiskette(location), out);
+    }
+    return 0;
 }
 
 // A TI file kept on the PC (TIFILES or v9t9), opened as the window's "&File Open..." opens
@@ -222,50 +245,16 @@ std::string containerExtensionsText() {
     return text;
 }
 
-// The PC file a render reads: SOURCE itself, or the IMAGE of IMAGE:NAME, which ends at the
-// first colon whose left side is a file (a name may hold colons).
-std::string sourceFile(const std::string& source) {
-    if (std::filesystem::is_regular_file(source)) {
-        return source;
-    }
-    for (std::size_t colon = source.find(':'); colon != std::string::npos;
-         colon = source.find(':', colon + 1)) {
-        if (std::filesystem::is_regular_file(source.substr(0, colon))) {
-            return source.substr(0, colon);
-        }
-    }
-    throw CommandError(source + ": no such file (give a TIFILES file or IMAGE:NAME)");
-}
-
-// The file a render names: a TIFILES file, or NAME on the diskette image IMAGE.
-TTIFile loadSource(const std::string& source) {
-    TTIFile file;
-    TSectorViewState view;
-    if (std::filesystem::is_regular_file(source)) {
-        TTIDisk disk;
-        OpenTIFilesFile(source, disk, file, view, {});
-        if (!file.SectorsRead) {
-            throw CommandError(source + ": " + NotATIFileText(source));
-        }
-        return file;
-    }
-    const std::string image = sourceFile(source);
-    const TTIDisk disk = LoadDiskette(image);
-    const int index = findTypedFile(disk, image, source.substr(image.size() + 1));
-    ExtractDisketteFile(disk, index, file, view, {});
-    return file;
-}
-
 // The rich text view's font as a first run has it.
 constexpr char kFormattedFont[] = "WP MultinationalA Helve";
 constexpr double kFormattedPoints = 8;
 
 void renderFile(const std::string& source, const std::string& as, const std::string& rtfPath,
-                std::ostream& out) {
+                std::ostream& out, std::ostream& err) {
     if (!rtfPath.empty()) {
-        RefuseOutputOverInput(rtfPath, sourceFile(source));
+        RefuseOutputOverInput(rtfPath, SourceFile(source));
     }
-    const TTIFile file = loadSource(source);
+    const TTIFile file = LoadSource(source, err);
     const TRendering rendering = as.empty() ? DefaultRendering(file) : *RenderingNamed(as);
     const TFormattedText text = RenderFile(file, rendering, {});
     for (const TFormattedLine& line : text) {
@@ -330,9 +319,11 @@ void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& com
     info->callback([&] { command = [&] { return PrintInfo(LoadDiskette(a.Image), out), 0; }; });
 
     CLI::App* catalog = app.add_subcommand("catalog", "List the files of a diskette image");
-    catalog->add_option("IMAGE", a.Image, "Diskette image file")->required();
-    catalog->callback(
-        [&] { command = [&] { return PrintCatalog(LoadDiskette(a.Image), out), 0; }; });
+    catalog
+        ->add_option("IMAGE", a.Image,
+                     "Diskette image file; or an archive: a TIFILES file, or IMAGE:NAME")
+        ->required();
+    catalog->callback([&] { command = [&] { return printCatalog(a.Image, out, err); }; });
 
     CLI::App* dump = app.add_subcommand("sector", "Show one sector in hexadecimal and characters");
     dump->add_option("IMAGE", a.Image, "Diskette image file")->required();
@@ -341,8 +332,13 @@ void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& com
 
     CLI::App* extract =
         app.add_subcommand("extract", "Save a file of a diskette image as a TIFILES file");
-    extract->add_option("IMAGE", a.Image, "Diskette image file")->required();
-    extract->add_option("NAME", a.Name, "TI file name (trailing blanks optional)");
+    extract
+        ->add_option("IMAGE", a.Image,
+                     "Diskette image file; or an archive: a TIFILES file, or IMAGE:NAME")
+        ->required();
+    extract->add_option("NAME", a.Name,
+                        "TI file name (trailing blanks optional); ARCHIVE.NAME for a member of "
+                        "an archive on the diskette");
     extract->add_option("OUT", a.OutPath,
                         "PC file to write (default: the proposed PC name; - for standard output)");
     CLI::Option* all =
@@ -399,13 +395,15 @@ void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command
     CLI::App* render = app.add_subcommand("render", "Show a TI file's contents as text");
     render
         ->add_option("SOURCE", a.Image,
-                     "A TIFILES or v9t9 file, or IMAGE:NAME for a diskette's file")
+                     "A TIFILES or v9t9 file; IMAGE:NAME for a diskette's file; "
+                     "IMAGE:ARCHIVE.NAME or ARCHIVE:NAME for a member of an archive")
         ->required();
     render->add_option("--as", a.Rendering, "How to read the file (default: as the window would)")
         ->check(CLI::IsMember({"basic", "text", "tiwriter", "companion"}));
     render->add_option("--rtf", a.RtfPath, "Also save the text as a Rich Text Format file");
-    render->callback(
-        [&] { command = [&] { return renderFile(a.Image, a.Rendering, a.RtfPath, out), 0; }; });
+    render->callback([&] {
+        command = [&] { return renderFile(a.Image, a.Rendering, a.RtfPath, out, err), 0; };
+    });
 
     CLI::App* forth = app.add_subcommand("forth", "Show a FORTH screen of a diskette image");
     forth->add_option("IMAGE", a.Image, "Diskette image file")->required();
@@ -448,6 +446,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddCheckCommands(app, checkArguments, command, out, err);
     TReportArguments reportArguments;
     AddReportCommands(app, reportArguments, command, out, err);
+    TArchiveArguments archiveArguments;
+    AddArchiveCommands(app, archiveArguments, command, out, err);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

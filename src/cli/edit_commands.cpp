@@ -66,13 +66,10 @@ TEditTarget OpenEditTarget(const std::string& location, bool yes, std::ostream& 
     return target;
 }
 
-namespace {
-
-// Makes `change` on the diskette IMAGE names and writes it back; the lines `change` gives
-// are said only once the change is written.
-int editTarget(const TEditArguments& a, std::ostream& out, std::ostream& err,
-               const std::function<void(TWritableDiskette&, std::vector<std::string>&)>& change) {
-    TEditTarget target = OpenEditTarget(a.Image, a.Yes, err);
+int EditDisketteAt(
+    const std::string& location, bool yes, std::ostream& out, std::ostream& err,
+    const std::function<void(TWritableDiskette&, std::vector<std::string>&)>& change) {
+    TEditTarget target = OpenEditTarget(location, yes, err);
     std::vector<std::string> said;
     int free = 0;
     try {
@@ -89,6 +86,13 @@ int editTarget(const TEditArguments& a, std::ostream& out, std::ostream& err,
     out << target.Store->displayName() << ": " << sectorsText(static_cast<std::size_t>(free))
         << " free\n";
     return 0;
+}
+
+namespace {
+
+int editTarget(const TEditArguments& a, std::ostream& out, std::ostream& err,
+               const std::function<void(TWritableDiskette&, std::vector<std::string>&)>& change) {
+    return EditDisketteAt(a.Image, a.Yes, out, err, change);
 }
 
 std::string shown(const std::string& tiName) {

@@ -46,6 +46,13 @@ bool ParseCardVolume(const std::string& location, std::string& card, int& volume
 // opened and the volume checked).
 TEditTarget OpenEditTarget(const std::string& location, bool yes, std::ostream& err);
 
+// Makes `change` on the diskette `location` names and writes it back; the lines `change`
+// gives are said on `out` only once the change is written, then the free sectors. Yields the
+// exit status.
+int EditDisketteAt(
+    const std::string& location, bool yes, std::ostream& out, std::ostream& err,
+    const std::function<void(TWritableDiskette&, std::vector<std::string>&)>& change);
+
 // The commands that change a diskette: new, add, delete, rename, protect, label. Each works on
 // an image file or, given as CARD:VOL with --yes, on a card volume.
 void AddEditCommands(CLI::App& app, TEditArguments& a, std::function<int()>& command,

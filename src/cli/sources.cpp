@@ -1,0 +1,190 @@
+#include "cli/sources.h"
+
+#include <array>
+#include <filesystem>
+
+#include "cli/command_error.h"
+#include "cli/text_edge.h"
+#include "files/file_gathering.h"
+#include "files/pc_file_kind.h"
+#include "files/tifiles_reader.h"
+#include "model/forth_diskette.h"
+#include "model/pc_file.h"
+
+namespace sw::cli {
+
+namespace {
+
+TTIFile openPCTIFile(const std::string& path) {
+    TTIDisk disk;
+    TTIFile file;
+    TSectorViewState view;
+    OpenTIFilesFile(path, disk, file, view, {});
+    return file;
+}
+
+TTIFile disketteFile(const std::string& image, const std::string& name) {
+    const TTIDisk disk = LoadDiskette(image);
+    TTIFile file;
+    TSectorViewState view;
+    ExtractDisketteFile(disk, FindTypedFile(disk, image, name), file, view, {});
+    return file;
+}
+
+// A TI file kept on the PC, not a diskette image.
+bool isPCTIFile(const std::string& path) {
+    if (ClassifyPCFile(path) == TPCFileKind::TIFiles) {
+        return true;
+    }
+    TTIFilesHeader header;
+    return !HasDiskMark(path) && ReadTIFilesHeader(path, header) && header.V9t9;
+}
+
+std::optional<TArchiveAt> archiveOf(TTIFile file, std::string where) {
+    if (!ArchiveFormOf(file)) {
+        return std::nullopt;
+    }
+    TArchiveAt at;
+    at.Archive = ReadArchiveFile(file);
+    at.File = std::move(file);
+    at.Where = std::move(where);
+    return at;
+}
+
+void warnIfCutShort(const std::string& where, const TTIFile& file, std::ostream& err) {
+    if (file.SectorsHeld < file.Header.Sectors) {
+        err << "sectorwise-cli: warning: " << VisibleUtf8(TrimTI(file.Name))
+            << " reaches past the end of " << where << ": " << file.SectorsHeld << " of its "
+            << file.Header.Sectors << " sectors are present, the rest are saved as zeros\n";
+    }
+}
+
+}  // namespace
+
+int FindTypedFile(const TTIDisk& disk, const std::string& image, const std::string& name) {
+    int index = FindFile(disk, TypedNameBytes(name));
+    if (index < 0) {
+        index = FindFile(disk, name);
+    }
+    if (index < 0) {
+        throw CommandError(image + ": no file named " + name + " on this diskette");
+    }
+    return index;
+}
+
+std::string SourceFile(const std::string& source) {
+    if (std::filesystem::is_regular_file(source)) {
+        return source;
+    }
+    for (std::size_t colon = source.find(':'); colon != std::string::npos;
+         colon = source.find(':', colon + 1)) {
+        if (std::filesystem::is_regular_file(source.substr(0, colon))) {
+            return source.substr(0, colon);
+        }
+    }
+    throw CommandError(source + ": no such file (give a TIFILES file or IMAGE:NAME)");
+}
+
+TTIFile LoadSource(const std::string& source, std::ostream& err) {
+    if (std::filesystem::is_regular_file(source)) {
+        TTIFile file = openPCTIFile(source);
+        if (!file.SectorsRead) {
+            throw CommandError(source + ": " + NotATIFileText(source));
+        }
+        return file;
+    }
+    const std::string path = SourceFile(source);
+    const std::string name = source.substr(path.size() + 1);
+    if (isPCTIFile(path)) {
+        const std::optional<TArchiveAt> archive = ArchiveAt(path);
+        if (!archive) {
+            throw CommandError(path + ": not an archive, so it has no member " + name);
+        }
+        return MemberOf(*archive, name, err);
+    }
+    // ARCHIVE.NAME: a member, when the diskette has an archive of that name (a name with a
+    // period may also be a file in a subdirectory).
+    const std::size_t period = name.find('.');
+    if (period != std::string::npos) {
+        const TTIDisk disk = LoadDiskette(path);
+        const std::string archiveName = name.substr(0, period);
+        int index = FindFile(disk, TypedNameBytes(archiveName));
+        index = index >= 0 ? index : FindFile(disk, archiveName);
+        if (index >= 0) {
+            TTIFile file;
+            TSectorViewState view;
+            ExtractDisketteFile(disk, index, file, view, {});
+            if (const std::optional<TArchiveAt> archive =
+                    archiveOf(std::move(file), path + ":" + archiveName)) {
+                return MemberOf(*archive, name.substr(period + 1), err);
+            }
+        }
+    }
+    TTIFile file = disketteFile(path, name);
+    warnIfCutShort(path, file, err);
+    return file;
+}
+
+// A packed archive kept on the PC as its bare stream, as some tools write it: no header, the
+// clear code first, and a directory in what it unpacks to.
+std::optional<TArchiveAt> bareArchive(const std::string& path) {
+    std::array<std::uint8_t, 2> head{};
+    if (PcFileReader(path).readAt(0, head) < head.size() || head[0] != 0x80 ||
+        (head[1] & 0x80) != 0) {
+        return std::nullopt;
+    }
+    const std::string bytes = ReadWholeFile(path);
+    TArchiveAt at;
+    at.Archive = ReadArchive({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                             TArchiveForm::Packed);
+    if (at.Archive.Members.empty() && !at.Archive.Problems.empty()) {
+        return std::nullopt;
+    }
+    at.Where = path;
+    return at;
+}
+
+std::optional<TArchiveAt> ArchiveAt(const std::string& location) {
+    if (std::filesystem::is_regular_file(location)) {
+        return isPCTIFile(location) ? archiveOf(openPCTIFile(location), location)
+                                    : bareArchive(location);
+    }
+    std::string path;
+    try {
+        path = SourceFile(location);
+    } catch (const CommandError&) {
+        return std::nullopt;  // no PC file; the command says so as it says it for anything else
+    }
+    if (isPCTIFile(path)) {
+        return std::nullopt;
+    }
+    return archiveOf(disketteFile(path, location.substr(path.size() + 1)), location);
+}
+
+TTIFile MemberOf(const TArchiveAt& archive, const std::string& name, std::ostream& err) {
+    int index = FindArchiveMember(archive.Archive, TypedNameBytes(name));
+    if (index < 0) {
+        index = FindArchiveMember(archive.Archive, name);
+    }
+    if (index < 0) {
+        throw CommandError(archive.Where + ": no member named " + name + " in this archive");
+    }
+    TTIFile file = ArchiveMemberFile(archive.Archive, static_cast<std::size_t>(index));
+    warnIfCutShort(archive.Where, file, err);
+    return file;
+}
+
+TTIFile LoadNamed(const std::string& location, const std::string& name, std::ostream& err) {
+    if (const std::optional<TArchiveAt> archive = ArchiveAt(location)) {
+        return MemberOf(*archive, name, err);
+    }
+    return LoadSource(location + ":" + name, err);
+}
+
+void WarnOfArchiveProblems(const TArchiveAt& archive, std::ostream& err) {
+    for (const std::string& problem : archive.Archive.Problems) {
+        err << "sectorwise-cli: warning: " << archive.Where << ": " << VisibleUtf8(problem) << "\n";
+    }
+}
+
+}  // namespace sw::cli
