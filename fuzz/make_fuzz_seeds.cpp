@@ -2,20 +2,24 @@
 // shared fixtures are at hand: the demo diskettes and the demo's files as TIFILES files, the
 // demo diskette as PC99 track dumps and HFE images, FM and MFM, a v9t9 file, and diskettes of 2,880
 // and 5,760 sectors (counted in allocation units), each also with its bitmap cleared, for the
-// writer and the check. The same writers build the tests' inputs.
+// writer and the check, and the demo's files as archives. The same writers build the tests'
+// inputs.
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "archive/archive.h"
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
+#include "edit/writable_diskette.h"
 #include "files/file_gathering.h"
 #include "files/safe_file_writer.h"
 #include "files/tifiles_export.h"
 #include "format/basic_lister.h"
 #include "model/disk_loader.h"
+#include "model/forth_diskette.h"
 #include "model/sector_source.h"
 #include "support/hfe_writer.h"
 #include "support/pc99_writer.h"
@@ -28,7 +32,8 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     const fs::path dir = argv[1];
-    for (const char* folder : {"trackdumps", "hfe", "tifiles", "images", "basicsource"}) {
+    for (const char* folder :
+         {"trackdumps", "hfe", "tifiles", "images", "basicsource", "archives"}) {
         fs::create_directories(dir / folder);
     }
     // The demo diskette: 40 tracks of 9 sectors on one side; it and the FORTH demo seed the
@@ -42,12 +47,29 @@ int main(int argc, char** argv) {
         sw::TTIDisk disk;
         sw::TSectorViewState view;
         sw::LoadDiskette(source, disk, {});
+        std::vector<sw::TArchiveMember> members;
         for (std::size_t n = 0; n < disk.Directory.size(); ++n) {
             sw::TTIFile file;
             sw::ExtractDisketteFile(disk, static_cast<int>(n), file, view, {});
             sw::WriteFileReplacing(
                 (dir / "tifiles" / sw::ProposedPCName(disk.Directory[n].Filename)).string(),
                 sw::TIFilesBytes(sw::BuildExportHeader(file.Header), file));
+            members.push_back(
+                sw::ArchiveMemberFrom(sw::TrimTI(file.Name), sw::FileToAddFrom(file)));
+        }
+        // The demo's files as an archive of each form, after the byte that picks the form;
+        // and the packed one cut short.
+        for (const auto& [name, form] : {std::pair{"PACKED", sw::TArchiveForm::Packed},
+                                         std::pair{"PLAIN", sw::TArchiveForm::Plain}}) {
+            std::vector<std::uint8_t> bytes = {form == sw::TArchiveForm::Packed ? std::uint8_t{0}
+                                                                                : std::uint8_t{1}};
+            for (const sw::SectorBytes& sector : sw::ArchiveFile(members, form).Sectors) {
+                bytes.insert(bytes.end(), sector.begin(), sector.end());
+            }
+            sw::WriteFileReplacing((dir / "archives" / name).string(), bytes);
+            bytes.resize(bytes.size() / 2);
+            sw::WriteFileReplacing((dir / "archives" / (std::string(name) + "-CUT")).string(),
+                                   bytes);
         }
     }
     for (const bool fm : {true, false}) {
