@@ -4,6 +4,8 @@
 #include <set>
 
 #include "archive/archive.h"
+#include "archive/archive_edit.h"
+#include "archive/ark_lzw.h"
 #include "cli/command_error.h"
 #include "cli/edit_commands.h"
 #include "cli/sources.h"
@@ -133,6 +135,46 @@ int makeArchive(const TArchiveArguments& a, std::ostream& out, std::ostream& err
 }
 
 }  // namespace
+
+bool IsPCArchive(const std::string& path) {
+    return std::filesystem::is_regular_file(path) && ArchiveAt(path).has_value();
+}
+
+int ChangePCArchive(
+    const std::string& path, std::ostream& out,
+    const std::function<void(std::vector<TArchiveMember>&, std::vector<std::string>&)>& change) {
+    const TArchiveAt archive = *ArchiveAt(path);
+    if (archive.File.Header.V9t9) {
+        throw CommandError(path +
+                           " is a v9t9 file, and edits write TIFILES files; convert it "
+                           "to one first");
+    }
+    std::vector<TArchiveMember> members = ChangeableMembers(archive.Archive, path);
+    std::vector<std::string> said;
+    change(members, said);
+    if (!archive.File.Header.isTIFile()) {
+        // The bare packed stream another toolkit keeps, written as it was.
+        WriteFileReplacing(path, LzwPack(ArchiveBytes(members)));
+    } else {
+        const TFileToAdd contents = ProtectedFile(ArchiveFile(members, archive.Archive.Form),
+                                                  archive.File.Header.ProtectBit);
+        TTIFile file;
+        file.Header = archive.File.Header;
+        file.Header.Sectors = static_cast<int>(contents.Sectors.size());
+        file.Header.RecCount = contents.Header.RecCount;
+        file.Header.EOFOffset = contents.Header.EOFOffset;
+        file.SectorList.assignZeroed(contents.Sectors.size());
+        for (std::size_t n = 0; n < contents.Sectors.size(); ++n) {
+            file.SectorList[n].Contents = contents.Sectors[n];
+        }
+        WriteTIFilesFile(path, BuildConvertedHeader(file.Header), file);
+    }
+    for (const std::string& line : said) {
+        out << line << "\n";
+    }
+    out << path << ": " << members.size() << (members.size() == 1 ? " member\n" : " members\n");
+    return 0;
+}
 
 void AddArchiveCommands(CLI::App& app, TArchiveArguments& a, std::function<int()>& command,
                         std::ostream& out, std::ostream& err) {

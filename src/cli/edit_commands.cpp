@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 
+#include "archive/archive_edit.h"
 #include "card/volume_store.h"
+#include "cli/archive_commands.h"
 #include "cli/card_session.h"
 #include "cli/collection_commands.h"
 #include "cli/command_error.h"
@@ -164,22 +166,61 @@ int addFiles(const TEditArguments& a, std::ostream& out, std::ostream& err) {
                                "tokenise BASIC source");
         }
     }
-    return editTarget(a, out, err,
-                      [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
-                          for (const TPCFileToAdd& file : files) {
-                              const std::string name =
-                                  a.Name.empty() ? file.ProposedName : TypedNameBytes(a.Name);
-                              diskette.addFile(name, file.File);
-                              said.push_back("added " + shown(name) + " (" +
-                                             sectorsText(file.File.Sectors.size()) + ")");
-                          }
-                      });
+    const std::string named = TypedNameBytes(a.Name);
+    if (IsPCArchive(a.Image)) {
+        return ChangePCArchive(
+            a.Image, out,
+            [&](std::vector<TArchiveMember>& members, std::vector<std::string>& said) {
+                for (const TPCFileToAdd& file : files) {
+                    const std::string name = a.Name.empty() ? file.ProposedName : named;
+                    AddArchiveMember(members, ArchiveMemberFrom(name, file.File));
+                    said.push_back("added " + shown(name));
+                }
+            });
+    }
+    return editTarget(
+        a, out, err, [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
+            // --name ARCHIVE.NAME puts the file into the archive ARCHIVE.
+            if (const std::optional<TMemberPath> path =
+                    a.Name.empty() ? std::nullopt : MemberPathOn(diskette, named)) {
+                ChangeArchiveOn(diskette, path->Archive, [&](std::vector<TArchiveMember>& members) {
+                    AddArchiveMember(members, ArchiveMemberFrom(path->Member, files.front().File));
+                });
+                said.push_back("added " + shown(named));
+                return;
+            }
+            for (const TPCFileToAdd& file : files) {
+                const std::string name = a.Name.empty() ? file.ProposedName : named;
+                diskette.addFile(name, file.File);
+                said.push_back("added " + shown(name) + " (" +
+                               sectorsText(file.File.Sectors.size()) + ")");
+            }
+        });
 }
 
 int deleteFiles(const TEditArguments& a, std::ostream& out, std::ostream& err) {
+    if (IsPCArchive(a.Image)) {
+        return ChangePCArchive(
+            a.Image, out,
+            [&](std::vector<TArchiveMember>& members, std::vector<std::string>& said) {
+                for (const std::string& typed : a.Names) {
+                    RemoveArchiveMember(members, TypedNameBytes(typed));
+                    said.push_back("deleted " + typed);
+                }
+            });
+    }
     return editTarget(a, out, err,
                       [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
                           for (const std::string& typed : a.Names) {
+                              if (const std::optional<TMemberPath> path =
+                                      MemberPathOn(diskette, TypedNameBytes(typed))) {
+                                  ChangeArchiveOn(diskette, path->Archive,
+                                                  [&](std::vector<TArchiveMember>& members) {
+                                                      RemoveArchiveMember(members, path->Member);
+                                                  });
+                                  said.push_back("deleted " + typed);
+                                  continue;
+                              }
                               const std::string name = storedName(diskette, typed);
                               diskette.deleteFile(name);
                               said.push_back("deleted " + shown(name));
@@ -187,14 +228,38 @@ int deleteFiles(const TEditArguments& a, std::ostream& out, std::ostream& err) {
                       });
 }
 
+// A member's new name, given alone or as ARCHIVE.NAME.
+std::string newMemberName(const std::string& typed) {
+    const std::string name = TypedNameBytes(typed);
+    const std::size_t period = name.find('.');
+    return period == std::string::npos ? name : name.substr(period + 1);
+}
+
 int renameFile(const TEditArguments& a, std::ostream& out, std::ostream& err) {
-    return editTarget(a, out, err,
-                      [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
-                          const std::string from = storedName(diskette, a.Name);
-                          const std::string to = TypedNameBytes(a.NewName);
-                          diskette.renameFile(from, to);
-                          said.push_back("renamed " + shown(from) + " to " + shown(to));
-                      });
+    if (IsPCArchive(a.Image)) {
+        return ChangePCArchive(
+            a.Image, out,
+            [&](std::vector<TArchiveMember>& members, std::vector<std::string>& said) {
+                RenameArchiveMember(members, TypedNameBytes(a.Name), TypedNameBytes(a.NewName));
+                said.push_back("renamed " + a.Name + " to " + a.NewName);
+            });
+    }
+    return editTarget(
+        a, out, err, [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
+            if (const std::optional<TMemberPath> path =
+                    MemberPathOn(diskette, TypedNameBytes(a.Name))) {
+                const std::string to = newMemberName(a.NewName);
+                ChangeArchiveOn(diskette, path->Archive, [&](std::vector<TArchiveMember>& members) {
+                    RenameArchiveMember(members, path->Member, to);
+                });
+                said.push_back("renamed " + a.Name + " to " + path->Archive + "." + shown(to));
+                return;
+            }
+            const std::string from = storedName(diskette, a.Name);
+            const std::string to = TypedNameBytes(a.NewName);
+            diskette.renameFile(from, to);
+            said.push_back("renamed " + shown(from) + " to " + shown(to));
+        });
 }
 
 int protectFile(const TEditArguments& a, std::ostream& out, std::ostream& err) {
@@ -217,7 +282,10 @@ int labelDiskette(const TEditArguments& a, std::ostream& out, std::ostream& err)
 
 CLI::App* editCommand(CLI::App& app, const char* name, const char* description, TEditArguments& a) {
     CLI::App* command = app.add_subcommand(name, description);
-    command->add_option("IMAGE", a.Image, "Diskette image file, or CARD:VOL for a card volume")
+    command
+        ->add_option("IMAGE", a.Image,
+                     "Diskette image file, CARD:VOL for a card volume, or an archive kept on "
+                     "the PC")
         ->required();
     command->add_flag("--yes", a.Yes, "Write to the card when IMAGE is CARD:VOL");
     return command;
@@ -243,7 +311,9 @@ void AddEditCommands(CLI::App& app, TEditArguments& a, std::function<int()>& com
     CLI::App* add = editCommand(app, "add", "Put TI files kept on the PC onto a diskette", a);
     add->add_option("FILE", a.Files, "TIFILES or v9t9 files, or text files with --text")
         ->required();
-    add->add_option("--name", a.Name, "TI name for the one file (default: from its header)");
+    add->add_option("--name", a.Name,
+                    "TI name for the one file (default: from its header); ARCHIVE.NAME puts it "
+                    "into the archive ARCHIVE on the diskette");
     add->add_flag(
         "--text", a.Text,
         "Add files that are no TIFILES or v9t9 file as DIS/VAR 80 text, one line a record");
@@ -257,11 +327,13 @@ void AddEditCommands(CLI::App& app, TEditArguments& a, std::function<int()>& com
     add->callback([&] { command = [&] { return addFiles(a, out, err); }; });
 
     CLI::App* remove = editCommand(app, "delete", "Delete files from a diskette", a);
-    remove->add_option("NAME", a.Names, "TI file names")->required();
+    remove->add_option("NAME", a.Names, "TI file names; ARCHIVE.NAME for an archive's member")
+        ->required();
     remove->callback([&] { command = [&] { return deleteFiles(a, out, err); }; });
 
     CLI::App* rename = editCommand(app, "rename", "Rename a file of a diskette", a);
-    rename->add_option("OLD", a.Name, "TI file name")->required();
+    rename->add_option("OLD", a.Name, "TI file name; ARCHIVE.NAME for an archive's member")
+        ->required();
     rename->add_option("NEW", a.NewName, "New TI file name")->required();
     rename->callback([&] { command = [&] { return renameFile(a, out, err); }; });
 

@@ -4,7 +4,11 @@
 
 #include <filesystem>
 
+#include "archive/archive.h"
+#include "archive/ark_lzw.h"
 #include "demo/demo_diskette.h"
+#include "edit/pc_file_to_add.h"
+#include "edit/writable_diskette.h"
 #include "support/cli_runner.h"
 #include "support/test_support.h"
 
@@ -180,6 +184,92 @@ TEST(CliArchiveTest, RefusalsSayWhyAndWriteNothing) {
     const CliResult missing = RunCliWith({"extract", in.Image, "ARK.NONE", "-"});
     EXPECT_EQ(missing.Err,
               "sectorwise-cli: " + in.Image + ":ARK: no member named NONE in this archive\n");
+}
+
+TEST(CliArchiveTest, MembersAreAddedDeletedAndRenamedWhereverTheArchiveIs) {
+    TArchiveInputs in;
+    const std::string pcArchive = in.Dir.file("pack.tfi");
+    ASSERT_EQ(RunCliWith(with({"archive", in.Image, "PACKED"}, in.Files)).Status, 0);
+    ASSERT_EQ(RunCliWith(with({"archive", in.Image, "PLAIN", "--plain"}, in.Files)).Status, 0);
+    ASSERT_EQ(RunCliWith(with({"archive", pcArchive}, in.Files)).Status, 0);
+    // The bare packed stream another toolkit keeps on the PC.
+    const std::string bare = [&] {
+        std::vector<TArchiveMember> members;
+        for (std::size_t n = 0; n < kNames.size(); ++n) {
+            members.push_back(ArchiveMemberFrom(
+                kNames[n], FileToAddFrom(test::FileOf(ReadPCFileToAdd(in.Files[n], false).File))));
+        }
+        return in.Dir.write("BARE", LzwPack(ArchiveBytes(members)));
+    }();
+    const struct {
+        const char* What;
+        std::string Image;   // what the edit commands take
+        std::string Prefix;  // before a member's name
+        std::string Listed;  // what catalog takes
+    } cases[] = {
+        {"packed, on a diskette", in.Image, "PACKED.", in.Image + ":PACKED"},
+        {"plain, on a diskette", in.Image, "PLAIN.", in.Image + ":PLAIN"},
+        {"a TIFILES file", pcArchive, "", pcArchive},
+        {"a bare packed stream", bare, "", bare},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::vector<std::uint8_t> diskette = test::ReadBytes(in.Image);
+        const auto run = [](const std::vector<std::string>& arguments) {
+            const CliResult result = RunCliWith(arguments);
+            EXPECT_EQ(result.Status, 0) << result.Err;
+            return result;
+        };
+        run({"delete", c.Image, c.Prefix + "LETTER"});
+        run({"rename", c.Image, c.Prefix + "NAMES", "LIST"});
+        const std::vector<std::string> add =
+            c.Prefix.empty()
+                ? std::vector<std::string>{"add", c.Image, in.Files[1], "--name", "NOTE"}
+                : std::vector<std::string>{"add", c.Image, in.Files[1], "--name",
+                                           c.Prefix + "NOTE"};
+        run(add);
+        const std::string listed = run({"catalog", c.Listed}).Out;
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < listed.size(); at = listed.find('\n', at) + 1) {
+            names.push_back(listed.substr(at, listed.find(' ', at) - at));
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"HELLO", "LIST", "SCORES", "NOTE"})) << listed;
+        const CliResult note = run({"extract", c.Prefix.empty() ? c.Image : in.Image,
+                                    c.Prefix.empty() ? "NOTE" : c.Prefix + "NOTE", "-"});
+        const std::vector<std::uint8_t> letter = test::ReadBytes(in.Files[1]);
+        EXPECT_EQ(note.Out.substr(128), std::string(letter.begin() + 128, letter.end()));
+        if (!c.Prefix.empty()) {
+            EXPECT_EQ(RunCliWith({"check", in.Image}).Status, 0);
+            // The archive keeps its form and protection.
+            const std::string catalog = RunCliWith({"catalog", in.Image}).Out;
+            EXPECT_NE(catalog.find("PLAIN     \t"), std::string::npos);
+            EXPECT_NE(catalog.find("\tDF128 P\t"), std::string::npos) << catalog;
+        } else {
+            EXPECT_EQ(test::ReadBytes(in.Image), diskette);
+            // Each kept in the form it had: a TIFILES file, or the bare stream.
+            EXPECT_EQ(test::ReadBytes(c.Image)[0], c.Image == bare ? 0x80 : 0x07);
+        }
+
+        const std::vector<std::uint8_t> before =
+            test::ReadBytes(c.Prefix.empty() ? c.Image : in.Image);
+        for (const std::vector<std::string>& refused :
+             {std::vector<std::string>{"rename", c.Image, c.Prefix + "LIST", "HELLO"},
+              std::vector<std::string>{"delete", c.Image, c.Prefix + "NONE"},
+              std::vector<std::string>{"rename", c.Image, c.Prefix + "LIST", "A.B.C"}}) {
+            EXPECT_EQ(RunCliWith(refused).Status, 1) << refused[1];
+        }
+        EXPECT_EQ(test::ReadBytes(c.Prefix.empty() ? c.Image : in.Image), before);
+    }
+    // A damaged archive is left as it is.
+    std::vector<std::uint8_t> cut = test::ReadBytes(pcArchive);
+    cut.resize(cut.size() - 256);
+    const std::string damaged = in.Dir.write("damaged.tfi", cut);
+    const CliResult refused = RunCliWith({"delete", damaged, "HELLO"});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Err.find(damaged + " is damaged (the packed stream breaks after "),
+              std::string::npos)
+        << refused.Err;
+    EXPECT_EQ(test::ReadBytes(damaged), cut);
 }
 
 }  // namespace
