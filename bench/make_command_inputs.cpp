@@ -1,16 +1,20 @@
 // Writes the inputs bench/commands times: diskette images of 360, 1440 and 5760 sectors, a
 // TIFILES file of 12,800 sectors, a sparse card image of about 20 GB whose first volumes
 // hold diskettes, one as large whose every volume starts with a diskette's catalog, and a
-// 2,000-line Extended BASIC program as source text and in the long form.
+// 2,000-line Extended BASIC program as source text and in the long form, and a diskette's
+// worth of files on a diskette and in an archive.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "archive/archive.h"
+#include "bench/archive_inputs.h"
 #include "card/card_layout.h"
 #include "demo/card_builder.h"
 #include "demo/diskette_builder.h"
+#include "edit/writable_diskette.h"
 #include "files/tifiles_export.h"
 #include "format/basic_tokeniser.h"
 #include "model/ti_file.h"
@@ -107,5 +111,24 @@ int main(int argc, char** argv) {
     }
     sw::WriteTIFilesFile(folder + "/long2000.tfi", sw::BuildExportHeader(longForm.Header),
                          longForm);
+
+    // The same files on a diskette and packed in an archive kept on the PC.
+    sw::TWritableDiskette files =
+        sw::TWritableDiskette::Blank(sw::TGeometry::of(1, 40, 1), "FILES");
+    std::vector<sw::TArchiveMember> members;
+    for (const auto& [name, contents] : sw::bench::ArchiveBenchFiles()) {
+        files.addFile(name, contents);
+        members.push_back(sw::ArchiveMemberFrom(name, contents));
+    }
+    write(folder + "/files.dsk", files.image());
+    const sw::TFileToAdd packed = sw::ArchiveFile(members, sw::TArchiveForm::Packed);
+    sw::TTIFile archive;
+    archive.Header = packed.Header;
+    archive.Header.HeaderString = sw::kTIFilesMark;
+    archive.SectorList.assignZeroed(packed.Sectors.size());
+    for (std::size_t n = 0; n < packed.Sectors.size(); ++n) {
+        archive.SectorList[n].Contents = packed.Sectors[n];
+    }
+    sw::WriteTIFilesFile(folder + "/files.ark", sw::BuildExportHeader(archive.Header), archive);
     return 0;
 }

@@ -19,7 +19,8 @@ std::string withThousands(std::size_t value) {
     return digits;
 }
 
-// Codes read from the high bit of the first byte down.
+// Codes read from the high bit of the first byte down: a code of at most 12 bits lies within
+// the three bytes from the one its first bit is in.
 class TCodeReader {
 public:
     explicit TCodeReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
@@ -28,10 +29,17 @@ public:
     }
     std::size_t bit() const { return m_bit; }
     int read(int width) {
-        int code = 0;
-        for (int k = 0; k < width; ++k, ++m_bit) {
-            code = code << 1 | (m_bytes[m_bit / 8] >> (7 - m_bit % 8) & 1);
+        const std::size_t at = m_bit / 8;
+        std::uint32_t window = std::uint32_t{m_bytes[at]} << 16;
+        if (at + 1 < m_bytes.size()) {
+            window |= std::uint32_t{m_bytes[at + 1]} << 8;
         }
+        if (at + 2 < m_bytes.size()) {
+            window |= m_bytes[at + 2];
+        }
+        const int code = static_cast<int>(
+            window >> (24 - m_bit % 8 - static_cast<std::size_t>(width)) & ((1U << width) - 1));
+        m_bit += static_cast<std::size_t>(width);
         return code;
     }
     void unread(int width) { m_bit -= static_cast<std::size_t>(width); }
@@ -89,6 +97,8 @@ struct TStrings {
 
 TLzwUnpacked LzwUnpack(std::span<const std::uint8_t> stream, std::size_t limit) {
     TLzwUnpacked unpacked;
+    // Archives unpack to about three times their size; room for four saves most regrowth.
+    unpacked.Bytes.reserve(std::min(limit, stream.size() * 4));
     TCodeReader codes(stream);
     static thread_local TStrings strings;
     int width = kFirstWidth;
