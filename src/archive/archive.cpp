@@ -6,8 +6,10 @@
 #include "archive/ark_lzw.h"
 #include "edit/writable_diskette.h"
 #include "files/content_rules.h"
+#include "files/file_gathering.h"
 #include "model/byte_reader.h"
 #include "model/forth_diskette.h"
+#include "model/stages.h"
 
 namespace sw {
 
@@ -192,6 +194,20 @@ TTIFile ArchiveMemberFile(const TArchive& archive, std::size_t index) {
     file.SectorsRead = true;
     RunContentTests(file);
     return file;
+}
+
+void OpenArchiveMember(const TArchive& archive, std::size_t index, TTIFile& file,
+                       TSectorViewState& view, const Tellem& tellem, const TFileStages& stages) {
+    tell(tellem, "");
+    ClearCurrentFile(file, view);
+    Report(stages.Cleared);
+    file = ArchiveMemberFile(archive, index);
+    file.SectorsRead = false;
+    view.LastSector = file.Header.Sectors - 1;
+    Report(stages.HeaderDecoded, std::span<const std::uint8_t>());
+    Report(stages.ContentTested);
+    CompleteFileRead(file, file.SectorsHeld, view, tellem);
+    Report(stages.SectorsRead);
 }
 
 TArchiveMember ArchiveMemberFrom(const std::string& name, const TFileToAdd& file) {

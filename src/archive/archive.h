@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "edit/file_packing.h"
+#include "files/file_stages.h"
+#include "model/sector_view_state.h"
+#include "model/tellem.h"
 #include "model/ti_disk.h"
 #include "model/ti_file.h"
 
@@ -68,6 +71,13 @@ int FindArchiveMember(const TArchive& archive, const std::string& name);
 // Member `index` as a TI file, as a file taken from a diskette is: named, its header made
 // from the entry, its sectors, its content tests run.
 TTIFile ArchiveMemberFile(const TArchive& archive, std::size_t index);
+
+// Makes member `index` the current file, as displaying a diskette's file does: clears it,
+// names it and makes its header from the entry, takes its sectors, runs the content tests
+// ("Read N Sectors"), and leaves the sector view on file sector 0; each stage is reported.
+void OpenArchiveMember(const TArchive& archive, std::size_t index, TTIFile& file,
+                       TSectorViewState& view, const Tellem& tellem,
+                       const TFileStages& stages = {});
 
 // A file to put in an archive under `name`.
 TArchiveMember ArchiveMemberFrom(const std::string& name, const TFileToAdd& file);

@@ -39,7 +39,12 @@ std::vector<TCatalogRow> MakeCatalogRows(const TTIDisk& disk) {
     return rows;
 }
 
-TFileFigures FileFigures(const TTIDisk& disk, const TTIFileDescriptorRecord& record) {
+namespace {
+
+// The figures of a file whose data sectors `forEachSector` hands, in order, to the visit it
+// is given.
+template <typename ForEachSector>
+TFileFigures figuresOf(const TTIFileDescriptorRecord& record, ForEachSector forEachSector) {
     TFileFigures figures;
     figures.Protected = (record.StatusFlag & status::kProtected) != 0;
     if ((record.StatusFlag & status::kProgram) != 0) {
@@ -53,22 +58,40 @@ TFileFigures FileFigures(const TTIDisk& disk, const TTIFileDescriptorRecord& rec
         return figures;
     }
     long long records = 0;
-    for (const TFileRun& run : FileRuns(disk, record, record.SectorCount)) {
-        for (int k = 0; k < run.Count; ++k) {
-            const auto sector =
-                static_cast<std::size_t>(run.DiskSector) + static_cast<std::size_t>(k);
-            if (sector >= disk.SectorList.size()) {
-                break;
-            }
-            const SectorBytes& bytes = disk.SectorList[sector].Contents;
-            WalkVariableRecords(bytes, [&](TRecordSpan record) {
-                ++records;
-                figures.Bytes += static_cast<long long>(record.Length);
-            });
-        }
-    }
+    forEachSector([&](const SectorBytes& bytes) {
+        WalkVariableRecords(bytes, [&](TRecordSpan span) {
+            ++records;
+            figures.Bytes += static_cast<long long>(span.Length);
+        });
+    });
     figures.Records = records;
     return figures;
+}
+
+}  // namespace
+
+TFileFigures FileFigures(const TTIDisk& disk, const TTIFileDescriptorRecord& record) {
+    return figuresOf(record, [&](const auto& visit) {
+        for (const TFileRun& run : FileRuns(disk, record, record.SectorCount)) {
+            for (int k = 0; k < run.Count; ++k) {
+                const auto sector =
+                    static_cast<std::size_t>(run.DiskSector) + static_cast<std::size_t>(k);
+                if (sector >= disk.SectorList.size()) {
+                    break;
+                }
+                visit(disk.SectorList[sector].Contents);
+            }
+        }
+    });
+}
+
+TFileFigures FileFigures(const TTIFileDescriptorRecord& record,
+                         std::span<const SectorBytes> sectors) {
+    return figuresOf(record, [&](const auto& visit) {
+        for (const SectorBytes& bytes : sectors) {
+            visit(bytes);
+        }
+    });
 }
 
 }  // namespace sw

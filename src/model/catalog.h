@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,5 +40,8 @@ struct TFileFigures {
     long long Bytes = 0;
 };
 TFileFigures FileFigures(const TTIDisk& disk, const TTIFileDescriptorRecord& record);
+// The same for a file whose data sectors are at hand, in order (an archive's member).
+TFileFigures FileFigures(const TTIFileDescriptorRecord& record,
+                         std::span<const SectorBytes> sectors);
 
 }  // namespace sw

@@ -1,7 +1,10 @@
 #include "support/window_harness.h"
 
+#include <QDropEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTableView>
 
 #include "ui/widgets/message_label.h"
@@ -17,6 +20,55 @@ QString TWindowHarness::text(const char* name) const {
         return message->text();
     }
     return find<QLabel>(name)->text();
+}
+
+QStringList catalogNames(TWindowHarness& h) {
+    QStringList names;
+    const sw::ui::TTextTableModel* catalog = h.Window->catalog();
+    for (int row = 0; row < catalog->rowCount(); ++row) {
+        names << catalog->cell(row, 0).trimmed();
+    }
+    return names;
+}
+
+QTableView* catalogView(TWindowHarness& h) {
+    return h.find<QTableView>("lbCatalog");
+}
+
+void selectRows(TWindowHarness& h, std::initializer_list<int> rows) {
+    QTableView* view = catalogView(h);
+    view->selectionModel()->clearSelection();
+    for (const int row : rows) {
+        view->selectionModel()->select(h.Window->catalog()->index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    view->selectionModel()->setCurrentIndex(h.Window->catalog()->index(*rows.begin(), 0),
+                                            QItemSelectionModel::NoUpdate);
+}
+
+// Drops PC files on the catalog as a file manager does; whether the drag was taken.
+bool dropOnCatalog(TWindowHarness& h, const QStringList& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls << QUrl::fromLocalFile(path);
+    }
+    data.setUrls(urls);
+    QWidget* viewport = catalogView(h)->viewport();
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    h.settle();
+    return drop.isAccepted();
+}
+
+void trigger(TWindowHarness& h, const char* name) {
+    h.Window->action(QString::fromLatin1(name))->trigger();
+    h.settle();
 }
 
 QMap<QString, QString> ReadExpectations(const QString& path) {

@@ -6,11 +6,14 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "support/scripted_dialogs.h"
 #include "ui/shell/main_window.h"
+
+class QTableView;
 
 namespace sw::test {
 
@@ -108,6 +111,16 @@ struct TWindowHarness {
 
     QString text(const char* name) const;
 };
+
+// The catalog's names as shown, blanks trimmed, in the order shown.
+QStringList catalogNames(TWindowHarness& h);
+QTableView* catalogView(TWindowHarness& h);
+// Selects these rows of the catalog as shown, the first current.
+void selectRows(TWindowHarness& h, std::initializer_list<int> rows);
+// Drops PC files on the catalog as a file manager does; whether the drag was taken.
+bool dropOnCatalog(TWindowHarness& h, const QStringList& paths);
+// Triggers the action of that object name and lets the enabling rules run.
+void trigger(TWindowHarness& h, const char* name);
 
 // The "key: value" lines of an expectation file beside a shared fixture.
 QMap<QString, QString> ReadExpectations(const QString& path);

@@ -30,6 +30,11 @@
 #include "ui/shell/main_window.h"
 #include "ui/widgets/text_table_model.h"
 
+using sw::test::catalogNames;
+using sw::test::catalogView;
+using sw::test::dropOnCatalog;
+using sw::test::selectRows;
+using sw::test::trigger;
 using sw::test::TWindowHarness;
 namespace demo = sw::demo;
 
@@ -67,55 +72,6 @@ QByteArray tifilesOf(const sw::TTIDisk& disk, const std::string& name) {
     }
     sw::ExtractDisketteFile(disk, index, file, view, {});
     return bytesOf(sw::TIFilesBytes(sw::BuildExportHeader(file.Header), file));
-}
-
-QStringList catalogNames(TWindowHarness& h) {
-    QStringList names;
-    const sw::ui::TTextTableModel* catalog = h.Window->catalog();
-    for (int row = 0; row < catalog->rowCount(); ++row) {
-        names << catalog->cell(row, 0).trimmed();
-    }
-    return names;
-}
-
-QTableView* catalogView(TWindowHarness& h) {
-    return h.find<QTableView>("lbCatalog");
-}
-
-void selectRows(TWindowHarness& h, std::initializer_list<int> rows) {
-    QTableView* view = catalogView(h);
-    view->selectionModel()->clearSelection();
-    for (const int row : rows) {
-        view->selectionModel()->select(h.Window->catalog()->index(row, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    view->selectionModel()->setCurrentIndex(h.Window->catalog()->index(*rows.begin(), 0),
-                                            QItemSelectionModel::NoUpdate);
-}
-
-// Drops PC files on the catalog as a file manager does; whether the drag was taken.
-bool dropOnCatalog(TWindowHarness& h, const QStringList& paths) {
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths) {
-        urls << QUrl::fromLocalFile(path);
-    }
-    data.setUrls(urls);
-    QWidget* viewport = catalogView(h)->viewport();
-    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    if (!enter.isAccepted()) {
-        return false;
-    }
-    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
-    h.settle();
-    return drop.isAccepted();
-}
-
-void trigger(TWindowHarness& h, const char* name) {
-    h.Window->action(QString::fromLatin1(name))->trigger();
-    h.settle();
 }
 
 }  // namespace

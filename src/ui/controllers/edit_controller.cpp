@@ -23,6 +23,7 @@
 #include "model/forth_diskette.h"
 #include "model/image_sources.h"
 #include "model/io_error.h"
+#include "ui/controllers/archive_controller.h"
 #include "ui/controllers/diskette_editor.h"
 #include "ui/controllers/open_controller.h"
 #include "ui/edge/qt_edge.h"
@@ -106,20 +107,27 @@ TEditController::~TEditController() {
     m_editor = nullptr;
 }
 
+bool TEditController::canEdit() const {
+    return CurrentDisk.SectorsRead && !m_session.OpenFile.isEmpty() && static_cast<bool>(m_reshow);
+}
+
 void TEditController::updateActions() {
     const std::vector<int> selected = m_imagePage->selectedRows();
-    const bool editable =
-        CurrentDisk.SectorsRead && !m_session.OpenFile.isEmpty() && static_cast<bool>(m_reshow);
-    for (const TActionId id :
-         {TActionId::DeleteFiles, TActionId::RenameFile, TActionId::ProtectFile}) {
+    const bool inArchive = m_archive != nullptr && m_archive->isOpen();
+    const bool editable = inArchive ? m_archive->changeable() : canEdit();
+    for (const TActionId id : {TActionId::DeleteFiles, TActionId::RenameFile}) {
         action(id)->setEnabled(editable && !selected.empty());
     }
+    // A member's protection is its archive's to keep: it is changed on the diskette.
+    action(TActionId::ProtectFile)->setEnabled(!inArchive && editable && !selected.empty());
     action(TActionId::ExtractAll)
-        ->setEnabled(CurrentDisk.SectorsRead && !CurrentDisk.Directory.empty());
+        ->setEnabled(inArchive ? !m_session.Archive->Contents.Members.empty()
+                               : CurrentDisk.SectorsRead && !CurrentDisk.Directory.empty());
     action(TActionId::SaveImageAs)->setEnabled(CurrentDisk.SectorsRead);
     const int current = m_imagePage->selectedRow();
     action(TActionId::ProtectFile)
-        ->setChecked(current >= 0 && current < static_cast<int>(CurrentDisk.Directory.size()) &&
+        ->setChecked(!inArchive && current >= 0 &&
+                     current < static_cast<int>(CurrentDisk.Directory.size()) &&
                      (CurrentDisk.Directory[static_cast<std::size_t>(current)].StatusFlag &
                       status::kProtected) != 0);
 }
@@ -313,6 +321,9 @@ std::vector<std::string> TEditController::selectedFileNames() {
 }
 
 void TEditController::actDeleteFilesExecute() {
+    if (m_archive->isOpen()) {
+        return m_archive->deleteMembers(m_imagePage->selectedRows());
+    }
     const std::vector<std::string> names = selectedFileNames();
     if (names.empty()) {
         return;
@@ -333,6 +344,9 @@ void TEditController::actDeleteFilesExecute() {
 }
 
 void TEditController::renameFile(int row, const QString& text) {
+    if (m_archive->isOpen()) {
+        return m_archive->renameMember(row, text);
+    }
     if (row < 0 || row >= static_cast<int>(CurrentDisk.Directory.size())) {
         return;
     }
@@ -345,6 +359,9 @@ void TEditController::renameFile(int row, const QString& text) {
 }
 
 void TEditController::actProtectFileExecute() {
+    if (m_archive->isOpen()) {
+        return;
+    }
     const std::vector<std::string> names = selectedFileNames();
     const bool protect = action(TActionId::ProtectFile)->isChecked();
     if (!names.empty()) {
@@ -361,6 +378,9 @@ void TEditController::actProtectFileExecute() {
 }
 
 void TEditController::actExtractAllExecute() {
+    if (m_archive->isOpen()) {
+        return m_archive->extractAllMembers();
+    }
     if (!CurrentDisk.SectorsRead || CurrentDisk.Directory.empty()) {
         dialogs().information(window(), kMessageTitle,
                               QStringLiteral("The diskette holds no files."));
@@ -405,6 +425,9 @@ void TEditController::actExtractAllExecute() {
 }
 
 void TEditController::addPCFiles(const QStringList& paths) {
+    if (m_archive->isOpen()) {
+        return m_archive->addMembers(paths);
+    }
     if (!CurrentDisk.SectorsRead || !m_editor->editable()) {
         if (!paths.isEmpty()) {
             m_open.OpenImageFile(paths.front());
@@ -450,6 +473,9 @@ void TEditController::addPCFiles(const QStringList& paths) {
 }
 
 QMimeData* TEditController::catalogDragData(const std::vector<int>& rows) {
+    if (m_archive->isOpen()) {
+        return m_archive->dragMembers(rows);
+    }
     QMimeData* data = nullptr;
     runGuarded([&] {
         // The files live until the next drag or until the window closes: the file manager

@@ -16,6 +16,7 @@ class QTemporaryDir;
 
 namespace sw::ui {
 
+class TArchiveController;
 class TDisketteEditor;
 class TOpenController;
 
@@ -29,6 +30,15 @@ public:
     ~TEditController() override;
 
     void updateActions() override;
+    // While an archive is open, the catalog's edits go to its members.
+    void attach(TArchiveController* archive) { m_archive = archive; }
+
+    // Whether the diskette shown can be edited.
+    bool canEdit() const;
+    // Makes `change` on the diskette shown and shows it again with the file `select`
+    // selected; false when nothing was written.
+    bool editDiskette(const QString& text, const std::function<void(TWritableDiskette&)>& change,
+                      const std::string& select = {});
 
     // Where the diskette shown is edited: the image file `path`, the card volume shown, or
     // nowhere.
@@ -52,10 +62,6 @@ public:
 private:
     // The store, its saves followed by the collection's index.
     std::unique_ptr<TDisketteStore> followedByCollection(std::unique_ptr<TDisketteStore> store);
-    // Makes `change` on the diskette shown and shows it again with the file `select`
-    // selected; false when nothing was written.
-    bool editDiskette(const QString& text, const std::function<void(TWritableDiskette&)>& change,
-                      const std::string& select = {});
     // The names of the selected files, blanks trimmed; none (after saying so) when no file is
     // selected.
     std::vector<std::string> selectedFileNames();
@@ -63,6 +69,7 @@ private:
     QMimeData* catalogDragData(const std::vector<int>& rows);
 
     TOpenController& m_open;
+    TArchiveController* m_archive = nullptr;
     // The undo stack and where the diskette shown lives (the image file is the session's
     // EditImage); how the diskette is shown again after a change; the folder of the files last
     // dragged out of the catalog.

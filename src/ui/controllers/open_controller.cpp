@@ -18,6 +18,7 @@
 #include "files/tifiles_reader.h"
 #include "model/forth_diskette.h"
 #include "model/image_sources.h"
+#include "ui/controllers/archive_controller.h"
 #include "ui/controllers/edit_controller.h"
 #include "ui/edge/qt_edge.h"
 #include "ui/pages/browser_pane.h"
@@ -61,8 +62,11 @@ TOpenController::TOpenController(const TShellParts& shell) : TController(shell) 
 }
 
 void TOpenController::updateActions() {
-    action(TActionId::DisplayFile)->setEnabled(CurrentDisk.SectorsRead);
-    action(TActionId::ExtractFile)->setEnabled(!CurrentFile.StandAlone && CurrentFile.SectorsRead);
+    // An archive open lists its members, which display and extract as files do.
+    const bool members = m_archive->isOpen() && !m_session.Archive->Contents.Members.empty();
+    action(TActionId::DisplayFile)->setEnabled(CurrentDisk.SectorsRead || members);
+    action(TActionId::ExtractFile)
+        ->setEnabled(members || (!CurrentFile.StandAlone && CurrentFile.SectorsRead));
 }
 
 void TOpenController::OpenImageFile(const QString& path) {
@@ -84,6 +88,7 @@ void TOpenController::actTIImageOpenExecute() {
 }
 
 void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
+    m_archive->forget();
     const std::unique_ptr<TSectorSource> source = OpenImageSource(CorePath(aFilename));
     showDiskette(
         [&](const TDisketteStages& stages) {
@@ -99,6 +104,7 @@ void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
 }
 
 void TOpenController::forgetCurrentDiskette() {
+    m_archive->forget();
     m_session.FileRow = -1;
     ClearCurrentDiskette(CurrentDisk, View);
     ClearCurrentFile(CurrentFile, View);
@@ -112,6 +118,7 @@ void TOpenController::forgetCurrentDiskette() {
 }
 
 void TOpenController::DisplayCFDisketteImage() {
+    m_archive->forget();
     TCard& card = m_cardPage->card();
     const QString name = QStringLiteral("CF volume %1")
                              .arg(card.state().CurrentCFSector / cf::kSectorsPerVolume + 1);
@@ -167,7 +174,10 @@ void TOpenController::showDiskette(const std::function<bool(const TDisketteStage
     }
     if (loaded) {
         m_session.OpenFile = openName;
+        // Shown again after an edit, undo or redo: the archive open is listed again.
+        m_archive->reopen();
     } else {
+        m_archive->forget();
         m_sectorPage->clearSector();
         Tellem(openName + QStringLiteral(" is not a TI diskette image"));
     }
@@ -178,6 +188,9 @@ void TOpenController::showDiskette(const std::function<bool(const TDisketteStage
 
 void TOpenController::actDisplayFileExecute() {
     const int row = m_imagePage->selectedRow();
+    if (m_archive->isOpen()) {
+        return m_archive->displayMember(row);
+    }
     if (row < 0 || row >= static_cast<int>(CurrentDisk.Directory.size())) {
         dialogs().information(window(), kMessageTitle, kSelectAFile);
         return;
@@ -199,6 +212,8 @@ void TOpenController::actDisplayFileExecute() {
         QStringLiteral("%1 (%2)").arg(TIText(TrimTI(CurrentDisk.Info.Diskname)),
                                       QFileInfo(PCPath(CurrentDisk.PCName)).fileName());
     emit m_session.changed();
+    // An archive opens like a folder: its members take the catalog's place.
+    m_archive->openIfArchive(row);
 }
 
 // The stages both ways of making a TI file current show alike.
@@ -232,6 +247,9 @@ void TOpenController::showFileSectorZero() {
 // file is displayed first, so that what is saved is what the user chose.
 void TOpenController::actExtractFileExecute() {
     const int row = m_imagePage->selectedRow();
+    if (m_archive->isOpen()) {
+        return m_archive->extractMember(row);
+    }
     if (row < 0) {
         dialogs().information(window(), kMessageTitle, kSelectAFile);
         return;
@@ -287,9 +305,11 @@ void TOpenController::actTIFileOpenAccept(const QString& fileName) {
     m_session.OpenFile.clear();
     m_session.FileRow = -1;
     m_edit->stopEditing();
+    m_archive->forget();
     if (OpenTIFilesFile(CorePath(fileName), CurrentDisk, CurrentFile, View, CoreTellem(), stages)) {
         m_session.OpenFile = QFileInfo(fileName).fileName();
         rememberFile(TRecentKind::TIFile, fileName);
+        m_archive->openIfPCArchive(fileName);
     } else if (!CurrentFile.SectorsRead) {
         m_sectorPage->clearSector();
     }

@@ -14,6 +14,7 @@ class QSettings;
 
 namespace sw::ui {
 
+class TArchiveController;
 class TEditController;
 
 // The kinds of file File > Open Recent reopens.
@@ -27,6 +28,7 @@ public:
     explicit TOpenController(const TShellParts& shell);
     // Where a diskette shown from an image file or a card volume is edited.
     void attach(TEditController* edit) { m_edit = edit; }
+    void attach(TArchiveController* archive) { m_archive = archive; }
 
     void updateActions() override;
 
@@ -64,11 +66,14 @@ public:
     // The card image opened last, listed again when the card page first shows.
     void reopenLastCardImage();
 
-private:
+    // The stages every way of making a TI file current shows alike.
     TFileStages fileStages();
+
+private:
     void showFileSectorZero();
 
     TEditController* m_edit = nullptr;
+    TArchiveController* m_archive = nullptr;
     QMenu* m_recentMenu = nullptr;
     QStringList m_recentFiles;  // "kind|path", newest first
     QString m_lastCardImage;

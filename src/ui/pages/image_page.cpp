@@ -197,6 +197,10 @@ QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
     m_catalogBar = bar;
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     layout->addWidget(bar);
+    // The archive whose members the catalog lists, when one is open.
+    lblArchive = named(new QLabel, "lblArchive");
+    lblArchive->setVisible(false);
+    layout->addWidget(lblArchive);
     m_catalog = new TTextTableModel(
         {QStringLiteral("filename"), QStringLiteral("size"), QStringLiteral("type"),
          QStringLiteral("cluster(s)"), QStringLiteral("FDR address"), QStringLiteral("P"),
@@ -352,6 +356,11 @@ bool TImagePage::PrintDisketteImageCatalog(QPrinter& printer,
 
 std::string TImagePage::diskNameBytes() const {
     return TIBytes(edDiskName->text());
+}
+
+void TImagePage::showArchivePath(const QString& text) {
+    lblArchive->setText(text);
+    lblArchive->setVisible(!text.isEmpty());
 }
 
 void TImagePage::focusCatalog() {

@@ -46,6 +46,8 @@ public:
     bool PrintDisketteImageCatalog(QPrinter& printer, const TTIDiskInformation& info) const;
     // The disk name field's text as TI bytes.
     std::string diskNameBytes() const;
+    // Says above the catalog which archive's members it lists; an empty text hides the line.
+    void showArchivePath(const QString& text);
     // Gives the catalog the input focus and selects its first row.
     void focusCatalog();
     // Selects the next catalog row after the selected one, from the top again, whose file name
@@ -107,6 +109,7 @@ private:
     QTableView* lbCatalog = nullptr;
     QToolBar* m_catalogBar = nullptr;
     QLabel* lblContainer = nullptr;
+    QLabel* lblArchive = nullptr;
     QLabel* lblFree = nullptr;
     QLabel* lblMapCell = nullptr;
     std::vector<TCatalogRow> m_catalogRows;

@@ -24,6 +24,8 @@ enum class TActionId {
     DisplayFile,
     ExtractFile,
     ExtractAll,
+    NewArchive,
+    CloseArchive,
     SaveImageAs,
     SaveAs,
     ExportBasic,

@@ -96,12 +96,15 @@ void TfrmMain::createControllers() {
     m_open = new TOpenController(parts);
     m_edit = new TEditController(parts, *m_open);
     m_open->attach(m_edit);
+    m_archive = new TArchiveController(parts, *m_open, *m_edit);
+    m_open->attach(m_archive);
+    m_edit->attach(m_archive);
     m_check = new TCheckController(parts, *m_open);
     m_collection = new TCollectionController(parts, *m_open, *m_check);
     m_print = new TPrintController(parts);
     m_card = new TCardController(parts, *m_open);
     m_view = new TViewController(parts);
-    m_controllers = {m_open, m_edit, m_check, m_collection, m_print, m_card, m_view};
+    m_controllers = {m_open, m_edit, m_archive, m_check, m_collection, m_print, m_card, m_view};
 }
 
 void TfrmMain::connectControls() {

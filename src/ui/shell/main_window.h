@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/tellem.h"
+#include "ui/controllers/archive_controller.h"
 #include "ui/controllers/card_controller.h"
 #include "ui/controllers/check_controller.h"
 #include "ui/controllers/collection_controller.h"
@@ -209,6 +210,7 @@ private:
     // The controllers, one a feature; the window owns them.
     TOpenController* m_open = nullptr;
     TEditController* m_edit = nullptr;
+    TArchiveController* m_archive = nullptr;
     TCheckController* m_check = nullptr;
     TCollectionController* m_collection = nullptr;
     TPrintController* m_print = nullptr;

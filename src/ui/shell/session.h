@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+#include <string>
+
+#include "archive/archive.h"
 #include "model/sector_view_state.h"
 #include "model/ti_disk.h"
 #include "model/ti_file.h"
@@ -13,6 +17,15 @@ namespace sw::ui {
 // what the sector view pages through, and what the user opened. The pages show it, the
 // controllers change it through the core's operations and say so (changed), and the shell
 // then enables the actions for it.
+// An archive opened like a folder: its members fill the catalog in place of the diskette's
+// files until it is closed. One on the diskette shown is named as its index lists it; one
+// kept on the PC by its file.
+struct TOpenArchive {
+    std::string Name;  // blanks trimmed
+    TArchive Contents;
+    QString PCFile;  // empty for an archive on the diskette shown
+};
+
 class TSession : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +42,7 @@ public:
     // The image file the diskette shown is edited in; empty for a card volume or none. The
     // edit controller's undo stack holds the store that writes it.
     QString EditImage;
+    std::optional<TOpenArchive> Archive;
 
 signals:
     // A diskette or file was shown, or the one shown was forgotten.

@@ -1,0 +1,206 @@
+// Archives in the window: an archive displayed from the catalog opens like a folder, its
+// members displayed, extracted, deleted, renamed and added to as edits Undo takes back;
+// Backspace lists the diskette again; New Archive... packs the selected files; an archive
+// kept on the PC lists its members and keeps them as they are.
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "archive/archive.h"
+#include "archive/archive_edit.h"
+#include "demo/demo_diskette.h"
+#include "edit/writable_diskette.h"
+#include "files/file_gathering.h"
+#include "files/tifiles_export.h"
+#include "model/disk_loader.h"
+#include "model/forth_diskette.h"
+#include "model/sector_source.h"
+#include "support/window_harness.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/text_table_model.h"
+
+using sw::test::catalogNames;
+using sw::test::catalogView;
+using sw::test::dropOnCatalog;
+using sw::test::selectRows;
+using sw::test::trigger;
+using sw::test::TWindowHarness;
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    return {bytes.begin(), bytes.end()};
+}
+
+sw::TTIFile demoFile(const std::string& name) {
+    const std::vector<std::uint8_t> image = sw::demo::DemoDisketteImage();
+    sw::TMemoryImageSource source(image);
+    sw::TTIDisk disk;
+    sw::LoadDiskette(source, disk, {});
+    sw::TTIFile file;
+    sw::TSectorViewState view;
+    sw::ExtractDisketteFile(disk, sw::FindFile(disk, name), file, view, {});
+    return file;
+}
+
+std::vector<std::uint8_t> tifilesOf(const sw::TTIFile& file) {
+    return sw::TIFilesBytes(sw::BuildExportHeader(file.Header), file);
+}
+
+// The demo diskette with an archive ARK of HELLO, LETTER and SCORES after its files.
+std::vector<std::uint8_t> withArchive() {
+    std::vector<sw::TArchiveMember> members;
+    for (const char* name : {"HELLO", "LETTER", "SCORES"}) {
+        members.push_back(sw::ArchiveMemberFrom(name, sw::FileToAddFrom(demoFile(name))));
+    }
+    sw::TWritableDiskette diskette(sw::demo::DemoDisketteImage());
+    diskette.addFile("ARK", sw::ArchiveFile(members, sw::TArchiveForm::Packed));
+    return diskette.image();
+}
+
+QStringList membersOn(const QString& image) {
+    const sw::TArchive archive = sw::ArchiveOn(sw::TWritableDiskette(bytesOf(image)), "ARK");
+    QStringList names;
+    for (const sw::TArchiveMember& member : archive.Members) {
+        names << QString::fromStdString(sw::TrimTI(member.Record.Filename));
+    }
+    return names;
+}
+
+}  // namespace
+
+class ArchiveWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void anArchiveOpensLikeAFolderAndItsMembersAreEdited();
+    void newArchivePacksTheSelectedFiles();
+    void anArchiveOnThePCIsListedAndKeptAsItIs();
+};
+
+void ArchiveWindowTest::anArchiveOpensLikeAFolderAndItsMembersAreEdited() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("work.dsk"), withArchive());
+    h.openImage(image);
+    const QStringList diskette = catalogNames(h);
+    QVERIFY(diskette.contains(QStringLiteral("ARK")));
+    QVERIFY(!h.Window->action("actCloseArchive")->isEnabled());
+
+    h.displayCatalogRow(static_cast<int>(diskette.indexOf(QStringLiteral("ARK"))));
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "LETTER", "SCORES"}));
+    QVERIFY(h.find<QLabel>("lblArchive")->isVisible());
+    QVERIFY(h.text("lblArchive").startsWith(QStringLiteral("Archive ARK on work.dsk: 3 members")));
+    QVERIFY(h.Window->action("actCloseArchive")->isEnabled());
+    QVERIFY(!h.Window->action("actProtectFile")->isEnabled());
+
+    // A member displays and extracts as a diskette's file does.
+    h.displayCatalogRow(1);
+    QCOMPARE(h.Window->CurrentFile.Name, std::string("LETTER    "));
+    QVERIFY(h.Window->CurrentFile.TIWriterFlag);
+    const QString saved = h.Dir.filePath(QStringLiteral("LETTER.tfi"));
+    h.Dialogs.Files.push_back(saved);
+    trigger(h, "actExtractFile");
+    QCOMPARE(bytesOf(saved), tifilesOf(demoFile("LETTER")));
+
+    // Deleting a member is an edit of the diskette, which Undo takes back.
+    const std::vector<std::uint8_t> before = bytesOf(image);
+    selectRows(h, {2});
+    h.Dialogs.Confirmations.push_back(true);
+    trigger(h, "actDeleteFiles");
+    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text,
+             QStringLiteral("Delete SCORES from the archive ARK on work.dsk?"));
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "LETTER"}));
+    QCOMPARE(membersOn(image), (QStringList{"HELLO", "LETTER"}));
+    QCOMPARE(h.Window->action("actUndo")->text(), QStringLiteral("&Undo Delete SCORES from ARK"));
+    QTest::keyClick(h.Window.get(), Qt::Key_Z, Qt::ControlModifier);
+    h.settle();
+    QCOMPARE(bytesOf(image), before);
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "LETTER", "SCORES"}));
+
+    // What the name's editor in place commits.
+    sw::ui::TTextTableModel* catalog = h.Window->catalog();
+    catalog->setData(catalog->index(0, 0), QStringLiteral("GREETING"), Qt::EditRole);
+    h.settle();
+    QCOMPARE(membersOn(image), (QStringList{"GREETING", "LETTER", "SCORES"}));
+    const QString names = h.write(QStringLiteral("NAMES"), tifilesOf(demoFile("NAMES")));
+    QVERIFY(dropOnCatalog(h, {names}));
+    QCOMPARE(catalogNames(h), (QStringList{"GREETING", "LETTER", "SCORES", "NAMES"}));
+    // A name taken is refused, and nothing is written.
+    const std::vector<std::uint8_t> kept = bytesOf(image);
+    catalog->setData(catalog->index(3, 0), QStringLiteral("LETTER"), Qt::EditRole);
+    h.settle();
+    QCOMPARE(h.Dialogs.last(QStringLiteral("error"))->Text,
+             QStringLiteral("the archive already holds a member named LETTER"));
+    QCOMPARE(bytesOf(image), kept);
+
+    // Backspace in the catalog lists the diskette again, the archive selected.
+    catalogView(h)->setFocus();
+    QTest::keyClick(catalogView(h), Qt::Key_Backspace);
+    h.settle();
+    QCOMPARE(catalogNames(h), diskette);
+    QVERIFY(!h.find<QLabel>("lblArchive")->isVisible());
+    QCOMPARE(catalogView(h)->currentIndex().row(), diskette.indexOf(QStringLiteral("ARK")));
+}
+
+void ArchiveWindowTest::newArchivePacksTheSelectedFiles() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("demo.dsk"), sw::demo::DemoDisketteImage());
+    h.openImage(image);
+    selectRows(h, {0, 2});
+    h.settle();
+    QVERIFY(h.Window->action("actNewArchive")->isEnabled());
+    h.Dialogs.OnModal = [](QDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("edArchiveName"))
+            ->setText(QStringLiteral("PAIR"));
+        dialog.findChild<QCheckBox*>(QStringLiteral("ckPacked"))->setChecked(false);
+        dialog.accept();
+    };
+    trigger(h, "actNewArchive");
+    const QStringList names = catalogNames(h);
+    const int row = static_cast<int>(names.indexOf(QStringLiteral("PAIR")));
+    QVERIFY(row >= 0);
+    QCOMPARE(h.Window->catalog()->cell(row, 2), QStringLiteral("DF128 P"));
+    const sw::TArchive archive = sw::ArchiveOn(sw::TWritableDiskette(bytesOf(image)), "PAIR");
+    QCOMPARE(archive.Form, sw::TArchiveForm::Plain);
+    QCOMPARE(archive.Members.size(), std::size_t{2});
+    QCOMPARE(archive.Members[1].Sectors,
+             sw::FileToAddFrom(demoFile(sw::TrimTI(names.value(2).toStdString()))).Sectors);
+}
+
+void ArchiveWindowTest::anArchiveOnThePCIsListedAndKeptAsItIs() {
+    TWindowHarness h;
+    std::vector<sw::TArchiveMember> members = {
+        sw::ArchiveMemberFrom("MEMO", sw::FileToAddFrom(demoFile("MEMO")))};
+    const sw::TFileToAdd contents = sw::ArchiveFile(members, sw::TArchiveForm::Packed);
+    sw::TTIFile file;
+    file.Header = contents.Header;
+    file.Header.HeaderString = sw::kTIFilesMark;
+    file.SectorList.assignZeroed(contents.Sectors.size());
+    for (std::size_t n = 0; n < contents.Sectors.size(); ++n) {
+        file.SectorList[n].Contents = contents.Sectors[n];
+    }
+    const QString path = h.write(QStringLiteral("memo.ark"),
+                                 sw::TIFilesBytes(sw::BuildExportHeader(file.Header), file));
+    h.Dialogs.Files.push_back(path);
+    trigger(h, "actTIFileOpen");
+    QCOMPARE(catalogNames(h), QStringList{"MEMO"});
+    QVERIFY(h.text("lblArchive").startsWith(QStringLiteral("Archive memo.ark: 1 members")));
+    h.displayCatalogRow(0);
+    QCOMPARE(h.Window->CurrentFile.Name, std::string("MEMO      "));
+    const std::vector<std::uint8_t> before = bytesOf(path);
+    selectRows(h, {0});
+    h.Dialogs.Confirmations.push_back(true);
+    trigger(h, "actDeleteFiles");
+    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(catalogNames(h), QStringList{"MEMO"});
+}
+
+QTEST_MAIN(ArchiveWindowTest)
+#include "archive_window_test.moc"
