@@ -166,6 +166,10 @@ TTIFile MemberOf(const TArchiveAt& archive, const std::string& name, std::ostrea
     if (index < 0) {
         index = FindArchiveMember(archive.Archive, name);
     }
+    // As the collection lists members: ARCHIVE.NAME.
+    if (const std::size_t period = name.find('.'); index < 0 && period != std::string::npos) {
+        index = FindArchiveMember(archive.Archive, TypedNameBytes(name.substr(period + 1)));
+    }
     if (index < 0) {
         throw CommandError(archive.Where + ": no member named " + name + " in this archive");
     }

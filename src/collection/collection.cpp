@@ -18,6 +18,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "archive/archive.h"
 #include "card/card_image_reader.h"
 #include "files/file_gathering.h"
 #include "files/pc_file_kind.h"
@@ -243,6 +244,21 @@ std::string forthScreensText(const TTIDisk& disk) {
     return text;
 }
 
+// The members of an archive, each under ARCHIVE.NAME, as the command line and the window name
+// them.
+void describeMembers(const std::string& archiveName, const TTIFile& file,
+                     std::vector<TIndexedFile>& files) {
+    if (!ArchiveFormOf(file)) {
+        return;
+    }
+    const TArchive archive = ReadArchiveFile(file);
+    for (std::size_t m = 0; m < archive.Members.size(); ++m) {
+        files.push_back(
+            describe(TrimTI(archiveName) + "." + TrimTI(archive.Members[m].Record.Filename),
+                     ArchiveMemberFile(archive, m)));
+    }
+}
+
 TIndexedDiskette describeDiskette(const TTIDisk& disk, int volume) {
     TIndexedDiskette described;
     described.Volume = volume;
@@ -252,14 +268,18 @@ TIndexedDiskette describeDiskette(const TTIDisk& disk, int volume) {
     described.Density = disk.Info.Density;
     described.Tracks = disk.Info.TracksPerSide;
     TSectorViewState view;
+    // Archives' members come after the diskette's files, which keep their index order.
+    std::vector<TIndexedFile> members;
     for (std::size_t index = 0; index < disk.Directory.size(); ++index) {
         TTIFile file;
         ExtractDisketteFile(disk, static_cast<int>(index), file, view, {});
         described.Files.push_back(describe(ListedName(disk.Directory[index]), file));
+        describeMembers(ListedName(disk.Directory[index]), file, members);
     }
     if (IsForthDiskette(disk)) {
         described.Files[kForthScreensIndex].Text += forthScreensText(disk);
     }
+    std::move(members.begin(), members.end(), std::back_inserter(described.Files));
     return described;
 }
 
@@ -308,6 +328,7 @@ TRead readSource(const std::string& path) {
         }
         read.Kind = TSourceKind::TIFile;
         read.Diskette.emplace().Files.push_back(describe(name, tiFile));
+        describeMembers(name, tiFile, read.Diskette->Files);
         return read;
     }
     // The diskette mark lies in an odd byte of a card's first card sector, where a card has
@@ -1035,7 +1056,7 @@ std::vector<TFoundFile> TCollection::find(const std::string& pattern, const std:
         "files.sectors, ";
     static const std::string kJoins =
         " JOIN sources ON sources.id = files.source JOIN pcfiles ON pcfiles.id = sources.pcfile "
-        "WHERE pcfiles.mtime IS NOT NULL AND files.key GLOB ?1";
+        "WHERE pcfiles.mtime IS NOT NULL AND (files.key GLOB ?1 OR files.key GLOB '*.' || ?1)";
     static const std::string kOrder = " ORDER BY pcfiles.path, sources.volume, files.name LIMIT ?3";
     static const std::string kByName = kColumns + "'' FROM files" + kJoins + kOrder;
     static const std::string kFromTexts = " FROM texts JOIN files ON files.id = texts.rowid";

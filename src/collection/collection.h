@@ -108,9 +108,10 @@ public:
     bool refresh(const std::string& path, int volume = 0);
 
     // The TI files whose name matches `pattern` (a glob, ignoring the case of ASCII letters;
-    // empty: any) and whose rendered text matches `words` (the full-text query syntax; empty:
-    // any), in path, volume and name order; at most `limit` of them (0: all). Files found by
-    // words come with an excerpt unless `excerpts` is false.
+    // empty: any; a file in a subdirectory or a member of an archive, DIR.NAME, matches by
+    // its whole name or by NAME) and whose rendered text matches `words` (the full-text query
+    // syntax; empty: any), in path, volume and name order; at most `limit` of them (0: all). Files
+    // found by words come with an excerpt unless `excerpts` is false.
     std::vector<TFoundFile> find(const std::string& pattern, const std::string& words,
                                  std::size_t limit = 0, bool excerpts = true);
 

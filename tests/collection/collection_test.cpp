@@ -11,9 +11,11 @@
 #include <filesystem>
 #include <map>
 
+#include "archive/archive.h"
 #include "card/card_image_reader.h"
 #include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
+#include "edit/pc_file_to_add.h"
 #include "edit/writable_diskette.h"
 #include "files/file_gathering.h"
 #include "files/safe_file_writer.h"
@@ -198,6 +200,36 @@ TEST(CollectionNamesTest, ATIFileWithoutAStoredNameIsNamedAfterItsPCFile) {
     EXPECT_EQ(collection.index({(dir.path() / "tree").string()}).TIFiles, 1);
     EXPECT_EQ(lines(collection.find("*", ""), dir.path()),
               std::vector<std::string>{"tree/club-letter.tfi\tCLUB-LETTER\tDV 80 U\t3"});
+}
+
+// The members of an archive, on a diskette or kept on the PC, are indexed as ARCHIVE.NAME by
+// name and by text; a name pattern finds them by their own name too.
+TEST(CollectionNamesTest, ArchiveMembersAreFoundAsArchiveDotName) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "tree");
+    const std::vector<std::uint8_t> letter = letterFile();
+    const TPCFileToAdd read = [&] {
+        test::WriteBytes(dir.file("LETTER"), letter);
+        return ReadPCFileToAdd(dir.file("LETTER"), false);
+    }();
+    const TFileToAdd archive =
+        ArchiveFile({ArchiveMemberFrom("LETTER", read.File)}, TArchiveForm::Packed);
+    TWritableDiskette diskette = TWritableDiskette::Blank({}, "ARCHIVES");
+    diskette.addFile("ARK", archive);
+    test::WriteBytes((dir.path() / "tree" / "disk.dsk").string(), diskette.image());
+    TTIFile file = test::FileOf(archive);
+    file.Header.StoredName = "PACK      ";
+    file.Header.ExtendedFlags = tifiles::kExtendedMark;
+    test::WriteBytes((dir.path() / "tree" / "pack.tfi").string(),
+                     TIFilesBytes(BuildExportHeader(file.Header), file));
+    TCollection collection(dir.file("index.sqlite"));
+    collection.index({(dir.path() / "tree").string()});
+    const std::vector<std::string> members = {"tree/disk.dsk\tARK.LETTER\tDV 80 U\t3",
+                                              "tree/pack.tfi\tPACK.LETTER\tDV 80 U\t3"};
+    EXPECT_EQ(lines(collection.find("LET*", ""), dir.path()), members);
+    EXPECT_EQ(lines(collection.find("ark.letter", ""), dir.path()),
+              std::vector<std::string>{members.front()});
+    EXPECT_EQ(lines(collection.find("", "demonstration"), dir.path()), members);
 }
 
 // A file that cannot be read is named in a warning and counted; the rest is indexed.

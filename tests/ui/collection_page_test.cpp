@@ -14,8 +14,13 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include "archive/archive.h"
 #include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
+#include "edit/writable_diskette.h"
+#include "files/file_gathering.h"
+#include "model/disk_loader.h"
+#include "model/sector_source.h"
 #include "support/window_harness.h"
 #include "ui/pages/collection_page.h"
 #include "ui/pages/image_page.h"
@@ -36,6 +41,7 @@ private slots:
     void updatesAFolderAndFindsAsTheUserTypes();
     void aResultOpensItsDisketteOrVolumeWithTheFileSelected();
     void cancelKeepsTheIndexUsableAndAnEditIsFollowed();
+    void aMemberFoundOpensItsArchiveWithTheMemberSelected();
 };
 
 // The disks folder: the demo diskette (no extension) and the demo card.
@@ -237,6 +243,49 @@ void CollectionPageTest::cancelKeepsTheIndexUsableAndAnEditIsFollowed() {
 }
 
 }  // namespace
+
+// A member found, by name or by words, opens its archive on its diskette with the member
+// selected, or shown formatted.
+void CollectionPageTest::aMemberFoundOpensItsArchiveWithTheMemberSelected() {
+    TWindowHarness h;
+    const std::vector<std::uint8_t> demoImage = demo::DemoDisketteImage();
+    sw::TMemoryImageSource source(demoImage);
+    sw::TTIDisk disk;
+    sw::LoadDiskette(source, disk, {});
+    std::vector<sw::TArchiveMember> members;
+    for (const char* name : {"HELLO", "LETTER"}) {
+        sw::TTIFile file;
+        sw::TSectorViewState view;
+        sw::ExtractDisketteFile(disk, sw::FindFile(disk, name), file, view, {});
+        members.push_back(sw::ArchiveMemberFrom(name, sw::FileToAddFrom(file)));
+    }
+    sw::TWritableDiskette diskette = sw::TWritableDiskette::Blank({}, "PACKED");
+    diskette.addFile("ARK", sw::ArchiveFile(members, sw::TArchiveForm::Packed));
+    QDir(h.Dir.path()).mkpath(QStringLiteral("archives"));
+    h.write(QStringLiteral("archives/packed.dsk"), diskette.image());
+    addAndUpdate(h, h.Dir.filePath(QStringLiteral("archives")));
+    auto* grid = h.find<QTableView>("gridResults");
+
+    type(h, "edFindName", QStringLiteral("LET*"));
+    QCOMPARE(resultRows(h).size(), 1);
+    QVERIFY2(resultRows(h).front().contains(QStringLiteral("ARK.LETTER")),
+             qPrintable(resultRows(h).front()));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    page(h)->gridResultsDblClick();
+    QVERIFY(h.Window->session().Archive.has_value());
+    QCOMPARE(h.Window->catalog()
+                 ->cell(h.find<QTableView>("lbCatalog")->currentIndex().row(), 0)
+                 .trimmed(),
+             QStringLiteral("LETTER"));
+
+    h.find<QLineEdit>("edFindName")->clear();
+    type(h, "edFindWords", QStringLiteral("demonstration diskette"));
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    page(h)->gridResultsDblClick();
+    QCOMPARE(h.Window->CurrentFile.Name, std::string("LETTER    "));
+    QCOMPARE(h.find<QTabWidget>("pagesTI")->currentWidget()->objectName(),
+             QStringLiteral("tabFormatted"));
+}
 
 QTEST_MAIN(CollectionPageTest)
 #include "collection_page_test.moc"

@@ -20,10 +20,36 @@ TCollectionController::TCollectionController(const TShellParts& shell, TOpenCont
                                              TCheckController& check)
     : TController(shell), m_open(open), m_check(check) {}
 
+bool TCollectionController::openFoundMember(const std::string& name, bool byWords) {
+    if (!m_session.Archive) {
+        return false;
+    }
+    const std::size_t period = name.find('.');
+    const int member = FindArchiveMember(
+        m_session.Archive->Contents, period == std::string::npos ? name : name.substr(period + 1));
+    if (member < 0) {
+        return false;
+    }
+    m_imagePage->selectStoredRow(member);
+    if (!byWords) {
+        pagesTI->setCurrentWidget(m_imagePage);
+        return true;
+    }
+    m_open.actDisplayFileExecute();
+    m_formattedPage->showDefaultRendering();
+    pagesTI->setCurrentWidget(m_formattedPage);
+    return true;
+}
+
 void TCollectionController::openFound(const TFoundFile& file, bool byWords) {
     const QString path = PCPath(file.Path);
+    const std::string name = TIBytes(QString::fromStdString(file.Name));
     if (file.TIFile) {
         m_open.actTIFileOpenAccept(path);
+        // A member of the archive the file is, found as ARCHIVE.NAME.
+        if (openFoundMember(name, byWords)) {
+            return;
+        }
         if (byWords && CurrentFile.SectorsRead) {
             m_formattedPage->showDefaultRendering();
         }
@@ -36,7 +62,16 @@ void TCollectionController::openFound(const TFoundFile& file, bool byWords) {
     } else {
         m_open.DisplayTIDisketteImageFile(path);
     }
-    const int row = FindFile(CurrentDisk, TIBytes(QString::fromStdString(file.Name)));
+    const int row = FindFile(CurrentDisk, name);
+    if (const std::size_t period = name.find('.'); row < 0 && period != std::string::npos) {
+        // A member of an archive on the diskette: the archive opens, then the member.
+        if (const int archive = FindFile(CurrentDisk, name.substr(0, period)); archive >= 0) {
+            m_imagePage->selectStoredRow(archive);
+            m_open.actDisplayFileExecute();
+            openFoundMember(name, byWords);
+        }
+        return;
+    }
     if (row < 0) {
         return;  // the diskette changed since it was indexed
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "collection/collection.h"
 #include "ui/controllers/controller.h"
 
@@ -18,6 +20,10 @@ public:
     void openFound(const TFoundFile& file, bool byWords);
 
 private:
+    // Selects (and, found by words, shows) the member ARCHIVE.NAME names in the archive open;
+    // false when no archive is open or it has no such member.
+    bool openFoundMember(const std::string& name, bool byWords);
+
     TOpenController& m_open;
     TCheckController& m_check;
 };

@@ -57,7 +57,7 @@ struct TMainWindowOptions {
 // The one window, a shell: it makes the actions, the pages and the controllers, lays out the
 // tool strip, the pages beside the PC file browser, the sector fields and the two status
 // bars, and runs every handler guarded, enabling the actions after each. The features are the
-// controllers' (open, edit, check, print, collection, card, view); the window keeps the
+// controllers' (open, edit, archive, check, print, collection, card, view); the window keeps the
 // handler names as forwards.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -74,6 +74,7 @@ public:
     TSectorViewState& View = m_session.View;
     bool& FORTHDiskFlag = m_session.ForthDiskette;
     TExportHeader& ExportHeader = m_session.ExportHeader;
+    const TSession& session() const { return m_session; }
     QString BuildString;
 
     void Tellem(bool d, const QString& s);
