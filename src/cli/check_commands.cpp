@@ -11,6 +11,7 @@
 #include "model/disk_loader.h"
 #include "model/io_error.h"
 #include "model/sector_source.h"
+#include "packed/packed_source.h"
 
 namespace sw::cli {
 
@@ -129,7 +130,10 @@ int ConvertImage(const std::string& location, const std::string& outPath, const 
     }
     std::string card;
     int volume = 0;
-    RefuseOutputOverInput(outPath, ParseCardVolume(location, card, volume) ? card : location);
+    const std::optional<TPackedLocation> packed = ParsePackedLocation(location);
+    RefuseOutputOverInput(outPath, ParseCardVolume(location, card, volume) ? card
+                                   : packed                                ? packed->Path
+                                                                           : location);
     WriteFileReplacing(outPath, *bytes);
     out << outPath << ": " << ContainerDescription(container, disk.Info.SectorsPerTrack == 9)
         << " of " << disk.SectorList.size() << " sectors\n";

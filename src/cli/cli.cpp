@@ -35,6 +35,7 @@
 #include "model/io_error.h"
 #include "model/pc_file.h"
 #include "model/ti_file.h"
+#include "packed/packed_source.h"
 
 namespace sw::cli {
 
@@ -42,7 +43,10 @@ namespace sw::cli {
 TTIDisk LoadDiskette(const std::string& image) {
     TTIDisk disk;
     TSectorViewState view;
-    const std::unique_ptr<TSectorSource> source = OpenImageSource(image);
+    // A packed file holding the image, or X.zip:A.dsk naming one of several.
+    const std::optional<TPackedLocation> packed = ParsePackedLocation(image);
+    const std::unique_ptr<TSectorSource> source =
+        packed ? OpenPackedImageSource(*packed) : OpenImageSource(image);
     if (!DisplayDiskette(*source, disk, view, {})) {
         throw CommandError("not a TI diskette image: " + image);
     }
@@ -147,7 +151,22 @@ void printArchive(const TArchiveAt& archive, std::ostream& out, std::ostream& er
     }
 }
 
+// The files a packed file holds, one a line as a location that opens each, and the size.
+void printPackedFiles(const TPackedLocation& location, std::ostream& out) {
+    for (const TPackedEntry& entry : ListPackedFile(location.Path)) {
+        out << location.Path << ":" << ControlsPictured(entry.Name) << "\t"
+            << (entry.Size < 0 ? std::string("?") : std::to_string(entry.Size))
+            << (entry.Packed ? "\tpacked itself: unpack it first" : "") << "\n";
+    }
+}
+
 int printCatalog(const std::string& location, std::ostream& out, std::ostream& err) {
+    // A packed file of several files lists them, each as catalog takes it.
+    if (const std::optional<TPackedLocation> packed = ParsePackedLocation(location);
+        packed && packed->Entry.empty() && ListPackedFile(packed->Path).size() != 1) {
+        printPackedFiles(*packed, out);
+        return 0;
+    }
     if (const std::optional<TArchiveAt> archive = ArchiveAt(location)) {
         printArchive(*archive, out, err);
     } else {
@@ -298,7 +317,7 @@ struct TArguments {
 bool isDisketteSource(const std::string& location) {
     std::string card;
     int volume = 0;
-    if (ParseCardVolume(location, card, volume)) {
+    if (ParseCardVolume(location, card, volume) || ParsePackedLocation(location)) {
         return true;
     }
     try {

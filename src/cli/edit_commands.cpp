@@ -16,6 +16,7 @@
 #include "cli/text_edge.h"
 #include "edit/diskette_store.h"
 #include "edit/pc_file_to_add.h"
+#include "packed/packed_source.h"
 
 namespace sw::cli {
 
@@ -53,6 +54,9 @@ TEditTarget OpenEditTarget(const std::string& location, bool yes, std::ostream& 
         RefreshIndexOf(path, written, err);
     };
     if (!ParseCardVolume(location, card, volume)) {
+        if (const std::optional<TPackedLocation> packed = ParsePackedLocation(location)) {
+            throw CommandError(PackedEditRefusal(*packed));
+        }
         target.Store = std::make_unique<TImageFileStore>(location);
         target.Store->Written = refresh;
         return target;

@@ -10,6 +10,7 @@
 #include "files/tifiles_reader.h"
 #include "model/forth_diskette.h"
 #include "model/pc_file.h"
+#include "packed/packed_source.h"
 
 namespace sw::cli {
 
@@ -59,6 +60,25 @@ void warnIfCutShort(const std::string& where, const TTIFile& file, std::ostream&
     }
 }
 
+// A source split into the diskette (or PC file) and the name after it: IMAGE:NAME, and for an
+// image inside a packed file X.zip:A.dsk:NAME.
+struct TSplitSource {
+    std::string Image;
+    std::string Name;
+    bool Packed = false;
+};
+
+TSplitSource splitSource(const std::string& source) {
+    if (const std::optional<TPackedLocation> packed = ParsePackedLocation(source)) {
+        // X.zip or X.zip:A.dsk alone names an image, and no file of it.
+        return packed->Rest.empty()
+                   ? TSplitSource{source, {}, true}
+                   : TSplitSource{packed->Path + ":" + packed->Entry, packed->Rest, true};
+    }
+    const std::string path = SourceFile(source);
+    return {path, source.substr(std::min(source.size(), path.size() + 1)), false};
+}
+
 }  // namespace
 
 int FindTypedFile(const TTIDisk& disk, const std::string& image, const std::string& name) {
@@ -93,9 +113,10 @@ TTIFile LoadSource(const std::string& source, std::ostream& err) {
         }
         return file;
     }
-    const std::string path = SourceFile(source);
-    const std::string name = source.substr(path.size() + 1);
-    if (isPCTIFile(path)) {
+    const TSplitSource split = splitSource(source);
+    const std::string& path = split.Image;
+    const std::string& name = split.Name;
+    if (!split.Packed && isPCTIFile(path)) {
         const std::optional<TArchiveAt> archive = ArchiveAt(path);
         if (!archive) {
             throw CommandError(path + ": not an archive, so it has no member " + name);
@@ -149,16 +170,16 @@ std::optional<TArchiveAt> ArchiveAt(const std::string& location) {
         return isPCTIFile(location) ? archiveOf(openPCTIFile(location), location)
                                     : bareArchive(location);
     }
-    std::string path;
+    TSplitSource split;
     try {
-        path = SourceFile(location);
+        split = splitSource(location);
     } catch (const CommandError&) {
         return std::nullopt;  // no PC file; the command says so as it says it for anything else
     }
-    if (isPCTIFile(path)) {
+    if (split.Name.empty() || (!split.Packed && isPCTIFile(split.Image))) {
         return std::nullopt;
     }
-    return archiveOf(disketteFile(path, location.substr(path.size() + 1)), location);
+    return archiveOf(disketteFile(split.Image, split.Name), location);
 }
 
 TTIFile MemberOf(const TArchiveAt& archive, const std::string& name, std::ostream& err) {

@@ -35,4 +35,26 @@ std::unique_ptr<TSectorSource> OpenImageSource(const std::string& path) {
     return dump;
 }
 
+std::unique_ptr<TSectorSource> OpenImageBytes(std::vector<std::uint8_t> bytes,
+                                              const std::string& name, const std::string& pcName) {
+    const std::span<const std::uint8_t> head =
+        std::span<const std::uint8_t>(bytes).first(std::min(bytes.size(), kIdentifyBytes));
+    for (const TContainerFormat& format : ContainerFormats()) {
+        if (format.Identify == nullptr || !format.Identify(head, bytes.size())) {
+            continue;
+        }
+        std::string problem;
+        const std::span<const std::uint8_t> file = std::span<const std::uint8_t>(bytes).first(
+            static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), format.LargestFile)));
+        if (std::optional<TDecodedDiskette> decoded = format.Decode(file, problem)) {
+            return std::make_unique<TDecodedImageSource>(std::move(*decoded), name, pcName);
+        }
+        if (!problem.empty()) {
+            throw TIoError(name, problem);
+        }
+        break;
+    }
+    return std::make_unique<THeldImageSource>(std::move(bytes), name, pcName);
+}
+
 }  // namespace sw

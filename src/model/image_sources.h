@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/sector_source.h"
 #include "model/track_layout.h"
@@ -16,10 +17,13 @@ struct TDecodedDisketteHolder {
 // A diskette decoded from a container into memory, read like an image file.
 class TDecodedImageSource : private TDecodedDisketteHolder, public TMemoryImageSource {
 public:
-    TDecodedImageSource(TDecodedDiskette decoded, std::string path)
+    // `path` names it to the user; `pcName`, when given, is the PC file it was read from
+    // (a packed file holding it), otherwise `path`.
+    TDecodedImageSource(TDecodedDiskette decoded, std::string path, std::string pcName = {})
         : TDecodedDisketteHolder{std::move(decoded)},
           TMemoryImageSource(Decoded.Image, path),
-          m_path(std::move(path)) {}
+          m_path(std::move(path)),
+          m_pcName(pcName.empty() ? m_path : std::move(pcName)) {}
 
     // The diskette learns where it was decoded from and what went wrong on the way.
     void open(TTIDisk& disk) override {
@@ -28,17 +32,42 @@ public:
         disk.ContainerKind = Decoded.Kind;
         disk.ContainerNotes = DescribeDecodingProblems(Decoded);
     }
-    std::string pcName() const override { return m_path; }
+    std::string pcName() const override { return m_pcName; }
     std::string displayName() const override { return m_path; }
     const TDecodedDiskette& decoded() const { return Decoded; }
 
 private:
     std::string m_path;
+    std::string m_pcName;
+};
+
+// Holds an image's bytes for the source that reads them, which must exist first.
+struct TImageBytesHolder {
+    std::vector<std::uint8_t> Bytes;
+};
+
+// A sector dump held in memory (one unpacked from a packed file), named `name` to the user
+// and read from the PC file `pcName`.
+class THeldImageSource : private TImageBytesHolder, public TMemoryImageSource {
+public:
+    THeldImageSource(std::vector<std::uint8_t> bytes, std::string name, std::string pcName)
+        : TImageBytesHolder{std::move(bytes)},
+          TMemoryImageSource(Bytes, std::move(name)),
+          m_pcName(std::move(pcName)) {}
+    std::string pcName() const override { return m_pcName; }
+
+private:
+    std::string m_pcName;
 };
 
 // The source of the diskette image file at `path`, chosen by what the file holds: a PC99
 // track dump is decoded, anything else is read as a sector dump. A file that cannot be read
 // raises TIoError.
 std::unique_ptr<TSectorSource> OpenImageSource(const std::string& path);
+
+// The same for an image's bytes held in memory, named `name` and read from the PC file
+// `pcName`; a container that cannot be decoded raises TIoError naming `name`.
+std::unique_ptr<TSectorSource> OpenImageBytes(std::vector<std::uint8_t> bytes,
+                                              const std::string& name, const std::string& pcName);
 
 }  // namespace sw

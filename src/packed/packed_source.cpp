@@ -1,0 +1,70 @@
+#include "packed/packed_source.h"
+
+#include <filesystem>
+
+#include "model/image_sources.h"
+
+namespace sw {
+
+namespace {
+
+bool isPackedFile(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored) &&
+           PackKindOfFile(path) != TPackKind::None;
+}
+
+}  // namespace
+
+std::optional<TPackedLocation> ParsePackedLocation(const std::string& location) {
+    if (isPackedFile(location)) {
+        return TPackedLocation{location, {}, {}};
+    }
+    for (std::size_t colon = location.find(':'); colon != std::string::npos;
+         colon = location.find(':', colon + 1)) {
+        const std::string path = location.substr(0, colon);
+        if (!isPackedFile(path)) {
+            continue;
+        }
+        const std::string rest = location.substr(colon + 1);
+        const std::size_t next = rest.find(':');
+        return TPackedLocation{path, rest.substr(0, next),
+                               next == std::string::npos ? std::string() : rest.substr(next + 1)};
+    }
+    return std::nullopt;
+}
+
+std::string ChosenEntry(const TPackedLocation& location) {
+    if (!location.Entry.empty()) {
+        return location.Entry;
+    }
+    const std::vector<TPackedEntry> entries = ListPackedFile(location.Path);
+    if (entries.size() == 1) {
+        return entries.front().Name;
+    }
+    if (entries.empty()) {
+        throw TPackedRefusal(location.Path + " holds no file");
+    }
+    std::string names;
+    for (const TPackedEntry& entry : entries) {
+        names += (names.empty() ? "" : ", ") + location.Path + ":" + entry.Name;
+    }
+    throw TPackedRefusal(location.Path + " holds " + std::to_string(entries.size()) +
+                         " files: " + names + "; name one");
+}
+
+std::unique_ptr<TSectorSource> OpenPackedImageSource(const TPackedLocation& location) {
+    const std::string entry = ChosenEntry(location);
+    return OpenImageBytes(UnpackEntry(location.Path, entry), location.Path + ":" + entry,
+                          location.Path);
+}
+
+std::string PackedEditRefusal(const TPackedLocation& location) {
+    return location.Path + " is a packed file (" + PackKindName(PackKindOfFile(location.Path)) +
+           "), and Sectorwise changes unpacked images only: save the image unpacked first "
+           "(convert " +
+           location.Path + (location.Entry.empty() ? "" : ":" + location.Entry) +
+           " IMAGE.dsk) and change that";
+}
+
+}  // namespace sw

@@ -1,0 +1,84 @@
+// Diskette images inside packed PC files on the command line: read by every command that
+// reads a diskette, listed to choose from where there are several, saved unpacked by convert,
+// and never changed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "demo/demo_diskette.h"
+#include "support/cli_runner.h"
+#include "support/process_runner.h"
+#include "support/test_support.h"
+
+namespace sw {
+namespace {
+
+using test::CliResult;
+using test::RunCliWith;
+using test::TempDir;
+
+TEST(CliPackedImageTest, ImagesInsideAZipAreReadListedAndNeverChanged) {
+    if (!std::filesystem::exists("/usr/bin/zip")) {
+        GTEST_SKIP() << "zip is not installed";
+    }
+    TempDir dir;
+    const std::vector<std::uint8_t> demo = demo::DemoDisketteImage();
+    const std::string image = dir.write("demo.dsk", demo);
+    dir.write("forth.dsk", demo::DemoForthDisketteImage());
+    ASSERT_EQ(test::RunProgram(dir, "/bin/sh",
+                               {"-c", "cd '" + dir.path().string() +
+                                          "' && zip -q one.zip demo.dsk && zip -q two.zip "
+                                          "demo.dsk forth.dsk"})
+                  .Status,
+              0);
+    const std::string one = dir.file("one.zip");
+    const std::string two = dir.file("two.zip");
+    const std::string catalog = RunCliWith({"catalog", image}).Out;
+    const struct {
+        const char* What;
+        std::vector<std::string> Arguments;
+        std::string Out;
+    } cases[] = {
+        {"the one image of a zip", {"catalog", one}, catalog},
+        {"one of several, named", {"catalog", two + ":demo.dsk"}, catalog},
+        {"several, listed to choose from",
+         {"catalog", two},
+         two + ":demo.dsk\t92160\n" + two + ":forth.dsk\t" +
+             std::to_string(demo::DemoForthDisketteImage().size()) + "\n"},
+        {"a file of an image in a zip",
+         {"render", two + ":demo.dsk:NOTICE"},
+         RunCliWith({"render", image + ":NOTICE"}).Out},
+        {"its information", {"info", one}, RunCliWith({"info", image}).Out},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        const CliResult result = RunCliWith(c.Arguments);
+        EXPECT_EQ(result.Status, 0) << result.Err;
+        EXPECT_EQ(result.Out, c.Out);
+    }
+    EXPECT_EQ(RunCliWith({"check", two + ":forth.dsk"}).Status, 0);
+
+    const std::vector<std::uint8_t> packed = test::ReadBytes(one);
+    const std::string note = dir.write("note.txt", std::vector<std::uint8_t>{'h', 'i', '\n'});
+    const CliResult refused = RunCliWith({"add", one, note, "--text"});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_EQ(refused.Err, "sectorwise-cli: " + one +
+                               " is a packed file (zip), and Sectorwise changes unpacked images "
+                               "only: save the image unpacked first (convert " +
+                               one + " IMAGE.dsk) and change that\n");
+    EXPECT_EQ(RunCliWith({"delete", two + ":demo.dsk", "HELLO"}).Status, 1);
+    EXPECT_EQ(test::ReadBytes(one), packed);
+    EXPECT_EQ(RunCliWith({"convert", one, one}).Status, 1);
+    EXPECT_EQ(test::ReadBytes(one), packed);
+
+    const CliResult saved = RunCliWith({"convert", two + ":demo.dsk", dir.file("unpacked.dsk")});
+    ASSERT_EQ(saved.Status, 0) << saved.Err;
+    EXPECT_EQ(test::ReadBytes(dir.file("unpacked.dsk")), demo);
+    const CliResult several = RunCliWith({"info", two});
+    EXPECT_EQ(several.Status, 1);
+    EXPECT_EQ(several.Err, "sectorwise-cli: " + two + " holds 2 files: " + two + ":demo.dsk, " +
+                               two + ":forth.dsk; name one\n");
+}
+
+}  // namespace
+}  // namespace sw
