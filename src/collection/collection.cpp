@@ -20,6 +20,7 @@
 
 #include "archive/archive.h"
 #include "card/card_image_reader.h"
+#include "packed/packed_file.h"
 #include "files/file_gathering.h"
 #include "files/pc_file_kind.h"
 #include "files/safe_file_writer.h"
@@ -27,6 +28,7 @@
 #include "format/format_choice.h"
 #include "format/forth_screen.h"
 #include "format/visible_text.h"
+#include "model/image_sources.h"
 #include "model/disk_loader.h"
 #include "model/forth_diskette.h"
 #include "model/io_error.h"
@@ -41,7 +43,7 @@ namespace fs = std::filesystem;
 constexpr int kSourcesABatch = 500;
 // The schema's version: the index in a database of another version was written by another
 // program and is built again (its folders are kept; all else it holds comes from the files).
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 
 const char* const kSchema = R"(
 CREATE TABLE IF NOT EXISTS folders(path TEXT PRIMARY KEY);
@@ -49,7 +51,8 @@ CREATE TABLE IF NOT EXISTS pcfiles(
     id INTEGER PRIMARY KEY, path TEXT NOT NULL UNIQUE, size INTEGER, mtime INTEGER, kind TEXT);
 CREATE TABLE IF NOT EXISTS sources(
     id INTEGER PRIMARY KEY, pcfile INTEGER NOT NULL REFERENCES pcfiles(id) ON DELETE CASCADE,
-    volume INTEGER, name TEXT, sectors INTEGER, sides INTEGER, density INTEGER, tracks INTEGER);
+    volume INTEGER, name TEXT, sectors INTEGER, sides INTEGER, density INTEGER, tracks INTEGER,
+    entry TEXT);
 CREATE INDEX IF NOT EXISTS sources_by_pcfile ON sources(pcfile);
 CREATE TABLE IF NOT EXISTS files(
     id INTEGER PRIMARY KEY, source INTEGER NOT NULL REFERENCES sources(id) ON DELETE CASCADE,
@@ -194,6 +197,7 @@ struct TIndexedFile {
 // A diskette: an image's, or a card volume's.
 struct TIndexedDiskette {
     int Volume = 0;
+    std::string Entry;  // the file of a packed PC file the image is; empty for any other
     std::string Name;
     int Sectors = 0;
     int Sides = 0;
@@ -283,7 +287,7 @@ TIndexedDiskette describeDiskette(const TTIDisk& disk, int volume) {
     return described;
 }
 
-enum class TSourceKind { None, Image, Card, TIFile };
+enum class TSourceKind { None, Image, Card, TIFile, Packed };
 
 const char* kindName(TSourceKind kind) {
     switch (kind) {
@@ -293,6 +297,8 @@ const char* kindName(TSourceKind kind) {
             return "card";
         case TSourceKind::TIFile:
             return "tifile";
+        case TSourceKind::Packed:
+            return "packed";
         case TSourceKind::None:
             break;
     }
@@ -300,13 +306,37 @@ const char* kindName(TSourceKind kind) {
 }
 
 // What reading a PC file found: its kind and, for an image or a TI file, its diskette (a TI
-// file as a diskette of one file), or what made it unreadable. A card is only recognised
-// here; the writer reads it volume by volume, so that no card is held in memory whole.
+// file as a diskette of one file), for a packed file the images it holds, or what made it
+// unreadable. A card is only recognised here; the writer reads it volume by volume, so that
+// no card is held in memory whole.
 struct TRead {
     TSourceKind Kind = TSourceKind::None;
-    std::optional<TIndexedDiskette> Diskette;
+    std::vector<TIndexedDiskette> Diskettes;
     std::string Failure;
 };
+
+// The diskette images a packed PC file holds, each unpacked as opening it unpacks it; files
+// that are none, packed themselves or refused are left out.
+std::vector<TIndexedDiskette> describePacked(const std::string& path) {
+    std::vector<TIndexedDiskette> diskettes;
+    for (const TPackedEntry& entry : ListPackedFile(path)) {
+        if (entry.Packed) {
+            continue;
+        }
+        try {
+            const std::unique_ptr<TSectorSource> source =
+                OpenImageBytes(UnpackEntry(path, entry.Name), path + ":" + entry.Name, path);
+            TTIDisk disk;
+            if (LoadDiskette(*source, disk, {})) {
+                diskettes.push_back(describeDiskette(disk, 0));
+                diskettes.back().Entry = entry.Name;
+            }
+        } catch (const TPackedRefusal&) {
+        } catch (const TIoError&) {
+        }
+    }
+    return diskettes;
+}
 
 TRead readSource(const std::string& path) {
     TRead read;
@@ -314,6 +344,16 @@ TRead readSource(const std::string& path) {
     SectorBytes head{};
     const std::span<const std::uint8_t> first =
         std::span<const std::uint8_t>(head).first(file.readAt(0, head));
+    if (PackKindOf(first) != TPackKind::None) {
+        file.close();
+        try {
+            read.Diskettes = describePacked(path);
+        } catch (const TPackedRefusal&) {
+            return read;  // damaged: another file skipped
+        }
+        read.Kind = read.Diskettes.empty() ? TSourceKind::None : TSourceKind::Packed;
+        return read;
+    }
     if (ClassifyPCFileHead(first, file.size()) == TPCFileKind::TIFiles) {
         file.close();
         TTIDisk disk;
@@ -327,8 +367,8 @@ TRead readSource(const std::string& path) {
             name = NameKey(fs::path(path).stem().string());
         }
         read.Kind = TSourceKind::TIFile;
-        read.Diskette.emplace().Files.push_back(describe(name, tiFile));
-        describeMembers(name, tiFile, read.Diskette->Files);
+        read.Diskettes.emplace_back().Files.push_back(describe(name, tiFile));
+        describeMembers(name, tiFile, read.Diskettes.back().Files);
         return read;
     }
     // The diskette mark lies in an odd byte of a card's first card sector, where a card has
@@ -341,7 +381,7 @@ TRead readSource(const std::string& path) {
     TTIDisk disk;
     if (ReadImageFile(path, disk, {})) {
         read.Kind = TSourceKind::Image;
-        read.Diskette = describeDiskette(disk, 0);
+        read.Diskettes.push_back(describeDiskette(disk, 0));
     }
     return read;
 }
@@ -472,8 +512,8 @@ public:
           m_addPcFile(db, "INSERT INTO pcfiles(path, size, kind) VALUES(?, ?, ?)"),
           m_finish(db, "UPDATE pcfiles SET size = ?2, mtime = ?3, kind = ?4 WHERE id = ?1"),
           m_addSource(db,
-                      "INSERT INTO sources(pcfile, volume, name, sectors, sides, density, tracks) "
-                      "VALUES(?,?,?,?,?,?,?)"),
+                      "INSERT INTO sources(pcfile, volume, name, sectors, sides, density, tracks, "
+                      "entry) VALUES(?,?,?,?,?,?,?,?)"),
           m_addFile(db,
                     "INSERT INTO files(source, name, key, type, reclen, sectors, protected) "
                     "VALUES(?,?,?,?,?,?,?)"),
@@ -535,6 +575,7 @@ public:
             .bind(5, static_cast<long long>(diskette.Sides))
             .bind(6, static_cast<long long>(diskette.Density))
             .bind(7, static_cast<long long>(diskette.Tracks))
+            .bind(8, diskette.Entry)
             .run();
         const long long source = sqlite3_last_insert_rowid(m_db);
         for (const TIndexedFile& file : diskette.Files) {
@@ -836,6 +877,9 @@ void store(TIndexWriter& writer, const TCandidate& file, TRead&& read, TIndexCou
         case TSourceKind::Image:
             ++counts.Images;
             break;
+        case TSourceKind::Packed:
+            counts.Images += static_cast<int>(read.Diskettes.size());
+            break;
         case TSourceKind::Card:
             ++counts.Cards;
             break;
@@ -860,7 +904,9 @@ void store(TIndexWriter& writer, const TCandidate& file, TRead&& read, TIndexCou
                 }
             });
     } else {
-        writer.add(pcfile, *read.Diskette);
+        for (const TIndexedDiskette& diskette : read.Diskettes) {
+            writer.add(pcfile, diskette);
+        }
     }
     if (!stopped) {
         writer.finish(pcfile, file, read.Kind);
@@ -1053,7 +1099,7 @@ std::vector<TFoundFile> TCollection::find(const std::string& pattern, const std:
                                           std::size_t limit, bool excerpts) {
     static const std::string kColumns =
         "SELECT pcfiles.path, sources.volume, pcfiles.kind, files.name, files.type, "
-        "files.sectors, ";
+        "files.sectors, ifnull(sources.entry, ''), ";
     static const std::string kJoins =
         " JOIN sources ON sources.id = files.source JOIN pcfiles ON pcfiles.id = sources.pcfile "
         "WHERE pcfiles.mtime IS NOT NULL AND (files.key GLOB ?1 OR files.key GLOB '*.' || ?1)";
@@ -1091,12 +1137,14 @@ std::vector<TFoundFile> TCollection::find(const std::string& pattern, const std:
             file.Path = query.text(0);
             file.Volume = static_cast<int>(query.integer(1));
             file.TIFile = query.text(2) == kindName(TSourceKind::TIFile);
-            file.Source =
-                file.Volume > 0 ? file.Path + ":" + std::to_string(file.Volume) : file.Path;
+            file.Entry = query.text(6);
+            file.Source = !file.Entry.empty() ? file.Path + ":" + file.Entry
+                          : file.Volume > 0   ? file.Path + ":" + std::to_string(file.Volume)
+                                              : file.Path;
             file.Name = query.text(3);
             file.Type = query.text(4);
             file.Sectors = static_cast<int>(query.integer(5));
-            file.Excerpt = excerptLine(query.text(6));
+            file.Excerpt = excerptLine(query.text(7));
             found.push_back(std::move(file));
         }
     } catch (...) {

@@ -21,7 +21,7 @@ public:
 
 // What an index run found.
 struct TIndexCounts {
-    int Images = 0;      // diskette images read (any container)
+    int Images = 0;      // diskette images read (any container, packed ones each counted)
     int Cards = 0;       // card images read
     int Volumes = 0;     // diskette volumes of those cards
     int TIFiles = 0;     // TIFILES and v9t9 files read
@@ -50,11 +50,13 @@ inline constexpr char kMatchEnd = '\x02';
 
 // One TI file found.
 struct TFoundFile {
-    // Where it is as the user names it: the image's path, CARD:VOL for a card volume, or the
-    // TI file's own path.
+    // Where it is as the user names it: the image's path, CARD:VOL for a card volume, the
+    // packed file's path and the image's name inside (X.zip:A.dsk), or the TI file's own
+    // path.
     std::string Source;
     std::string Path;  // the PC file: the image, the card or the TI file
     int Volume = 0;    // the card volume; 0 for an image or a TI file
+    std::string Entry;  // the image's name inside a packed PC file; empty for any other
     bool TIFile = false;
     // Its TI name (UTF-8, each byte as its Latin-1 character, blanks trimmed), type, sectors.
     std::string Name;

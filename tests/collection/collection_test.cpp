@@ -24,6 +24,7 @@
 #include "model/image_sources.h"
 #include "model/io_error.h"
 #include "model/sector_source.h"
+#include "support/process_runner.h"
 #include "support/test_support.h"
 
 namespace sw {
@@ -230,6 +231,34 @@ TEST(CollectionNamesTest, ArchiveMembersAreFoundAsArchiveDotName) {
     EXPECT_EQ(lines(collection.find("ark.letter", ""), dir.path()),
               std::vector<std::string>{members.front()});
     EXPECT_EQ(lines(collection.find("", "demonstration"), dir.path()), members);
+}
+
+// The images inside a packed PC file are indexed each as X.zip:A.dsk; a packed file inside
+// it is left out (one level only).
+TEST(CollectionNamesTest, ImagesInsideAPackedFileAreFoundWhereTheyAre) {
+    if (!fs::exists("/usr/bin/zip")) {
+        GTEST_SKIP() << "zip is not installed";
+    }
+    TempDir dir;
+    fs::create_directory(dir.path() / "tree");
+    test::WriteBytes(dir.file("demo.dsk"), demo::DemoDisketteImage());
+    test::WriteBytes(dir.file("forth.dsk"), demo::DemoForthDisketteImage());
+    ASSERT_EQ(test::RunProgram(dir, "/bin/sh",
+                               {"-c", "cd '" + dir.path().string() +
+                                          "' && zip -q tree/disks.zip demo.dsk forth.dsk && "
+                                          "zip -q tree/nested.zip tree/disks.zip"})
+                  .Status,
+              0);
+    TCollection collection(dir.file("index.sqlite"));
+    const TIndexCounts counts = collection.index({(dir.path() / "tree").string()});
+    EXPECT_EQ(counts.Images, 2);
+    EXPECT_EQ(counts.Skipped, 1);
+    EXPECT_EQ(lines(collection.find("LETTER", ""), dir.path()),
+              std::vector<std::string>{"tree/disks.zip:demo.dsk\tLETTER\tDV 80 U\t3"});
+    const std::vector<TFoundFile> found = collection.find("LETTER", "");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front().Entry, "demo.dsk");
+    EXPECT_EQ(found.front().Path, (dir.path() / "tree" / "disks.zip").string());
 }
 
 // A file that cannot be read is named in a warning and counted; the rest is indexed.
