@@ -20,7 +20,6 @@
 
 #include "archive/archive.h"
 #include "card/card_image_reader.h"
-#include "packed/packed_file.h"
 #include "files/file_gathering.h"
 #include "files/pc_file_kind.h"
 #include "files/safe_file_writer.h"
@@ -28,11 +27,12 @@
 #include "format/format_choice.h"
 #include "format/forth_screen.h"
 #include "format/visible_text.h"
-#include "model/image_sources.h"
 #include "model/disk_loader.h"
 #include "model/forth_diskette.h"
+#include "model/image_sources.h"
 #include "model/io_error.h"
 #include "model/pc_file.h"
+#include "packed/packed_file.h"
 
 namespace sw {
 

@@ -54,8 +54,8 @@ struct TFoundFile {
     // packed file's path and the image's name inside (X.zip:A.dsk), or the TI file's own
     // path.
     std::string Source;
-    std::string Path;  // the PC file: the image, the card or the TI file
-    int Volume = 0;    // the card volume; 0 for an image or a TI file
+    std::string Path;   // the PC file: the image, the card or the TI file
+    int Volume = 0;     // the card volume; 0 for an image or a TI file
     std::string Entry;  // the image's name inside a packed PC file; empty for any other
     bool TIFile = false;
     // Its TI name (UTF-8, each byte as its Latin-1 character, blanks trimmed), type, sectors.

@@ -34,6 +34,7 @@ public:
     std::deque<QString> Files;   // answers of open, save and folder; "" cancels
     std::deque<QString> Inputs;  // answers of input boxes; nullopt-like "" keeps the preset
     std::deque<bool> Confirmations;
+    std::deque<int> Choices;  // answers of lists to choose from; none cancels (-1)
     std::deque<std::optional<QFont>> Fonts;
     // The step at which the next progress box is cancelled; none runs to the end.
     std::optional<int> CancelProgressAt;
@@ -84,6 +85,13 @@ public:
         Calls.push_back({QStringLiteral("input"), title, prompt, {}, {}, preset});
         const QString answer = take(Inputs, QString());
         return answer.isEmpty() ? preset : answer;
+    }
+    // The items offered are kept as the call's text, one a line.
+    int chooseItem(QWidget*, const QString& title, const QString& label,
+                   const QStringList& items) override {
+        Calls.push_back(
+            {QStringLiteral("choose"), title, items.join(QLatin1Char('\n')), {}, {}, label});
+        return take(Choices, -1);
     }
     std::optional<QFont> chooseFont(QWidget*, const QFont&) override {
         Calls.push_back({QStringLiteral("font"), {}, {}, {}, {}});

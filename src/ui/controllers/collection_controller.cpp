@@ -60,7 +60,10 @@ void TCollectionController::openFound(const TFoundFile& file, bool byWords) {
     if (file.Volume > 0) {
         m_cardPage->openVolume(path, file.Volume);
     } else {
-        m_open.DisplayTIDisketteImageFile(path);
+        // An image inside a packed file opens as X.zip:A.dsk.
+        m_open.DisplayTIDisketteImageFile(
+            file.Entry.empty() ? path
+                               : path + QLatin1Char(':') + QString::fromStdString(file.Entry));
     }
     const int row = FindFile(CurrentDisk, name);
     if (const std::size_t period = name.find('.'); row < 0 && period != std::string::npos) {

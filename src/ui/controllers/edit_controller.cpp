@@ -23,6 +23,7 @@
 #include "model/forth_diskette.h"
 #include "model/image_sources.h"
 #include "model/io_error.h"
+#include "packed/packed_file.h"
 #include "ui/controllers/archive_controller.h"
 #include "ui/controllers/diskette_editor.h"
 #include "ui/controllers/open_controller.h"
@@ -114,7 +115,9 @@ bool TEditController::canEdit() const {
 void TEditController::updateActions() {
     const std::vector<int> selected = m_imagePage->selectedRows();
     const bool inArchive = m_archive != nullptr && m_archive->isOpen();
-    const bool editable = inArchive ? m_archive->changeable() : canEdit();
+    // A packed image's edits lead to the offer to save it unpacked.
+    const bool editable =
+        inArchive ? m_archive->changeable() : canEdit() || !m_session.PackedImage.isEmpty();
     for (const TActionId id : {TActionId::DeleteFiles, TActionId::RenameFile}) {
         action(id)->setEnabled(editable && !selected.empty());
     }
@@ -133,6 +136,7 @@ void TEditController::updateActions() {
 }
 
 void TEditController::editImageFile(const QString& path) {
+    m_session.PackedImage.clear();
     m_session.EditImage = path;
     m_editor->setStore([this, path] {
         return followedByCollection(std::make_unique<TImageFileStore>(CorePath(path)));
@@ -153,6 +157,7 @@ void TEditController::editCardVolume() {
     const int volume = firstSector / cf::kSectorsPerVolume + 1;
     const QString name = m_cardPage->selectedDriveText();
     m_session.EditImage.clear();
+    m_session.PackedImage.clear();
     m_editor->setStore(
         [this, &card, volume, name] {
             return followedByCollection(
@@ -185,13 +190,33 @@ std::unique_ptr<TDisketteStore> TEditController::followedByCollection(
 
 void TEditController::stopEditing() {
     m_session.EditImage.clear();
+    m_session.PackedImage.clear();
     m_reshow = nullptr;
     m_editor->setStore({});
+}
+
+bool TEditController::offeredToSaveUnpacked() {
+    if (m_session.PackedImage.isEmpty()) {
+        return false;
+    }
+    if (dialogs().confirm(window(), kMessageTitle,
+                          QStringLiteral("%1 is packed, and Sectorwise changes unpacked images "
+                                         "only.\r\n\r\nSave the image unpacked now, and "
+                                         "change that?")
+                              .arg(m_session.PackedImage))) {
+        if (const QString saved = saveImageAs(); !saved.isEmpty()) {
+            m_open.DisplayTIDisketteImageFile(saved);
+        }
+    }
+    return true;
 }
 
 bool TEditController::editDiskette(const QString& text,
                                    const std::function<void(TWritableDiskette&)>& change,
                                    const std::string& select) {
+    if (offeredToSaveUnpacked()) {
+        return false;
+    }
     if (!CurrentDisk.SectorsRead || !m_editor->editable()) {
         dialogs().information(window(), kMessageTitle,
                               QStringLiteral("Open a diskette image to change it."));
@@ -210,10 +235,14 @@ bool TEditController::editDiskette(const QString& text,
 // The container is the one the chosen name's extension names: .pc99 or .tdf a track dump, .hfe
 // an HFE image, anything else a sector dump.
 void TEditController::actSaveImageAsExecute() {
+    saveImageAs();
+}
+
+QString TEditController::saveImageAs() {
     if (!CurrentDisk.SectorsRead) {
         dialogs().information(window(), kMessageTitle,
                               QStringLiteral("Open a diskette image to save it."));
-        return;
+        return {};
     }
     const QString base =
         m_session.EditImage.isEmpty()
@@ -223,7 +252,7 @@ void TEditController::actSaveImageAsExecute() {
                                             browserDirectory(), base + QStringLiteral(".dsk"),
                                             QString::fromStdString(ContainerFilter()));
     if (path.isEmpty()) {
-        return;
+        return {};
     }
     if (IsShortImage(CurrentDisk) || !CurrentDisk.ContainerNotes.empty()) {
         const QString lacking = IsShortImage(CurrentDisk)
@@ -234,7 +263,7 @@ void TEditController::actSaveImageAsExecute() {
                 QStringLiteral("%1: %2.\r\n\r\nSave it with zeros for the sectors that could "
                                "not be read?")
                     .arg(m_session.OpenFile, lacking))) {
-            return;
+            return {};
         }
     }
     const TContainer container = ContainerForName(CorePath(path));
@@ -246,7 +275,7 @@ void TEditController::actSaveImageAsExecute() {
                         QStringLiteral("%1 cannot be saved as a track image: %2. Save it "
                                        "as a sector dump (.dsk).")
                             .arg(m_session.OpenFile, QString::fromStdString(problem)));
-        return;
+        return {};
     }
     RefuseOutputOverInput(CorePath(path), CurrentDisk.PCName);
     WriteFileReplacing(CorePath(path), *bytes);
@@ -255,9 +284,13 @@ void TEditController::actSaveImageAsExecute() {
                .arg(QFileInfo(path).fileName(),
                     QString::fromStdString(
                         ContainerDescription(container, CurrentDisk.Info.SectorsPerTrack == 9))));
+    return path;
 }
 
 void TEditController::actImportBasicExecute() {
+    if (offeredToSaveUnpacked()) {
+        return;
+    }
     if (!CurrentDisk.SectorsRead || !m_editor->editable()) {
         dialogs().information(window(), kMessageTitle,
                               QStringLiteral("Open a diskette image to import a program into it."));
@@ -324,6 +357,9 @@ void TEditController::actDeleteFilesExecute() {
     if (m_archive->isOpen()) {
         return m_archive->deleteMembers(m_imagePage->selectedRows());
     }
+    if (offeredToSaveUnpacked()) {
+        return;
+    }
     const std::vector<std::string> names = selectedFileNames();
     if (names.empty()) {
         return;
@@ -359,7 +395,7 @@ void TEditController::renameFile(int row, const QString& text) {
 }
 
 void TEditController::actProtectFileExecute() {
-    if (m_archive->isOpen()) {
+    if (m_archive->isOpen() || offeredToSaveUnpacked()) {
         return;
     }
     const std::vector<std::string> names = selectedFileNames();
@@ -428,6 +464,9 @@ void TEditController::addPCFiles(const QStringList& paths) {
     if (m_archive->isOpen()) {
         return m_archive->addMembers(paths);
     }
+    if (offeredToSaveUnpacked()) {
+        return;
+    }
     if (!CurrentDisk.SectorsRead || !m_editor->editable()) {
         if (!paths.isEmpty()) {
             m_open.OpenImageFile(paths.front());
@@ -439,9 +478,11 @@ void TEditController::addPCFiles(const QStringList& paths) {
         try {
             files.push_back(ReadPCFileToAdd(CorePath(path), false));
         } catch (const TNotATIFile&) {
-            if (ClassifyPCFile(CorePath(path)) == TPCFileKind::Diskette &&
-                HasDiskMark(CorePath(path))) {
-                // A diskette image dropped on the catalog is opened, as anywhere else.
+            if ((ClassifyPCFile(CorePath(path)) == TPCFileKind::Diskette &&
+                 HasDiskMark(CorePath(path))) ||
+                PackKindOfFile(CorePath(path)) != TPackKind::None) {
+                // A diskette image (or a packed file) dropped on the catalog is opened, as
+                // anywhere else.
                 m_open.DisplayTIDisketteImageFile(path);
                 return;
             }

@@ -60,6 +60,12 @@ public:
     void addPCFiles(const QStringList& paths);
 
 private:
+    // Saves the diskette shown in the container its new name's extension names; the file
+    // saved, or nothing when the user cancelled.
+    QString saveImageAs();
+    // The diskette shown is packed: says so and offers to save it unpacked and open that,
+    // yielding true; false for any other diskette.
+    bool offeredToSaveUnpacked();
     // The store, its saves followed by the collection's index.
     std::unique_ptr<TDisketteStore> followedByCollection(std::unique_ptr<TDisketteStore> store);
     // The names of the selected files, blanks trimmed; none (after saying so) when no file is

@@ -18,6 +18,7 @@
 #include "files/tifiles_reader.h"
 #include "model/forth_diskette.h"
 #include "model/image_sources.h"
+#include "packed/packed_source.h"
 #include "ui/controllers/archive_controller.h"
 #include "ui/controllers/edit_controller.h"
 #include "ui/edge/qt_edge.h"
@@ -89,18 +90,51 @@ void TOpenController::actTIImageOpenExecute() {
 
 void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
     m_archive->forget();
-    const std::unique_ptr<TSectorSource> source = OpenImageSource(CorePath(aFilename));
+    // A packed file holding images: the one it holds, the one named, or one the user chooses.
+    std::optional<TPackedLocation> packed = ParsePackedLocation(CorePath(aFilename));
+    if (packed && packed->Entry.empty()) {
+        const std::vector<TPackedEntry> entries = ListPackedFile(packed->Path);
+        if (entries.size() > 1) {
+            QStringList names;
+            for (const TPackedEntry& entry : entries) {
+                names << QString::fromStdString(entry.Name);
+            }
+            const int chosen = dialogs().chooseItem(window(), QStringLiteral("Open"),
+                                                    QStringLiteral("%1 holds %2 files. Open:")
+                                                        .arg(QFileInfo(aFilename).fileName())
+                                                        .arg(entries.size()),
+                                                    names);
+            if (chosen < 0) {
+                return;
+            }
+            packed->Entry = entries[static_cast<std::size_t>(chosen)].Name;
+        }
+    }
+    const std::unique_ptr<TSectorSource> source =
+        packed ? OpenPackedImageSource(*packed) : OpenImageSource(CorePath(aFilename));
+    const QString shown = packed ? QFileInfo(PCPath(packed->Path)).fileName() + QLatin1Char(':') +
+                                       QString::fromStdString(ChosenEntry(*packed))
+                                 : QFileInfo(aFilename).fileName();
+    m_session.PackedImage.clear();
     showDiskette(
         [&](const TDisketteStages& stages) {
             return DisplayDiskette(*source, CurrentDisk, View, CoreTellem(), stages);
         },
-        QFileInfo(aFilename).fileName());
-    if (!m_session.OpenFile.isEmpty()) {
-        rememberFile(TRecentKind::Diskette, aFilename);
-        m_edit->editImageFile(aFilename);
-    } else {
+        shown);
+    if (m_session.OpenFile.isEmpty()) {
         m_edit->stopEditing();
+        return;
     }
+    if (packed) {
+        const QString location =
+            PCPath(packed->Path) + QLatin1Char(':') + QString::fromStdString(ChosenEntry(*packed));
+        rememberFile(TRecentKind::Diskette, location);
+        m_edit->stopEditing();
+        m_session.PackedImage = location;
+        return;
+    }
+    rememberFile(TRecentKind::Diskette, aFilename);
+    m_edit->editImageFile(aFilename);
 }
 
 void TOpenController::forgetCurrentDiskette() {

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -47,6 +48,9 @@ public:
     // The edited text on OK; the preset text on Cancel.
     virtual QString inputText(QWidget* parent, const QString& title, const QString& prompt,
                               const QString& preset) = 0;
+    // One of `items` chosen from a list, by its place; -1 when the user cancelled.
+    virtual int chooseItem(QWidget* parent, const QString& title, const QString& label,
+                           const QStringList& items) = 0;
     virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) = 0;
     // A progress box over `parent` for `steps` steps, open until the result is destroyed.
     virtual std::unique_ptr<TProgress> progress(QWidget* parent, const QString& title,
@@ -72,6 +76,8 @@ public:
     QString chooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
     QString inputText(QWidget* parent, const QString& title, const QString& prompt,
                       const QString& preset) override;
+    int chooseItem(QWidget* parent, const QString& title, const QString& label,
+                   const QStringList& items) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
     std::unique_ptr<TProgress> progress(QWidget* parent, const QString& title, const QString& label,
                                         int steps) override;

@@ -42,6 +42,9 @@ public:
     // The image file the diskette shown is edited in; empty for a card volume or none. The
     // edit controller's undo stack holds the store that writes it.
     QString EditImage;
+    // The diskette shown was unpacked from a packed PC file ("X.zip:A.dsk"): it is read only,
+    // and saved unpacked to be changed. Empty for any other.
+    QString PackedImage;
     std::optional<TOpenArchive> Archive;
 
 signals:

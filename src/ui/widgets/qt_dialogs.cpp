@@ -71,6 +71,13 @@ QString TQtDialogs::inputText(QWidget* parent, const QString& title, const QStri
     return accepted ? text : preset;
 }
 
+int TQtDialogs::chooseItem(QWidget* parent, const QString& title, const QString& label,
+                           const QStringList& items) {
+    bool accepted = false;
+    const QString chosen = QInputDialog::getItem(parent, title, label, items, 0, false, &accepted);
+    return accepted ? static_cast<int>(items.indexOf(chosen)) : -1;
+}
+
 std::optional<QFont> TQtDialogs::chooseFont(QWidget* parent, const QFont& initial) {
     bool accepted = false;
     const QFont font = QFontDialog::getFont(&accepted, WithMatchingStyleName(initial), parent);
