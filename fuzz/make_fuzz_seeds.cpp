@@ -2,8 +2,8 @@
 // shared fixtures are at hand: the demo diskettes and the demo's files as TIFILES files, the
 // demo diskette as PC99 track dumps and HFE images, FM and MFM, a v9t9 file, and diskettes of 2,880
 // and 5,760 sectors (counted in allocation units), each also with its bitmap cleared, for the
-// writer and the check, and the demo's files as archives. The same writers build the tests'
-// inputs.
+// writer and the check, the demo's files as archives, and the demo packed. The same writers
+// build the tests' inputs.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -21,6 +21,7 @@
 #include "model/disk_loader.h"
 #include "model/forth_diskette.h"
 #include "model/sector_source.h"
+#include "packed/packed_file.h"
 #include "support/hfe_writer.h"
 #include "support/pc99_writer.h"
 #include "support/v9t9_writer.h"
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const fs::path dir = argv[1];
     for (const char* folder :
-         {"trackdumps", "hfe", "tifiles", "images", "basicsource", "archives"}) {
+         {"trackdumps", "hfe", "tifiles", "images", "basicsource", "archives", "packed"}) {
         fs::create_directories(dir / folder);
     }
     // The demo diskette: 40 tracks of 9 sectors on one side; it and the FORTH demo seed the
@@ -124,6 +125,15 @@ int main(int argc, char** argv) {
             }
             sw::WriteFileReplacing((dir / "tifiles" / name).string(), bytes);
         }
+    }
+    // The demo diskette packed each way the packed files reader reads.
+    for (const auto& [name, kind] :
+         {std::pair{"DEMO.zip", sw::TPackKind::Zip}, std::pair{"DEMO.7z", sw::TPackKind::SevenZip},
+          std::pair{"DEMO.dsk.gz", sw::TPackKind::Gzip},
+          std::pair{"DEMO.dsk.xz", sw::TPackKind::Xz},
+          std::pair{"DEMO.dsk.bz2", sw::TPackKind::Bzip2}}) {
+        sw::WriteFileReplacing((dir / "packed" / name).string(),
+                               sw::PackBytes(demo, "DEMO.dsk", kind));
     }
     sw::WriteFileReplacing(
         (dir / "tifiles" / "LETTER.v9").string(),

@@ -276,6 +276,42 @@ std::vector<std::uint8_t> UnpackEntry(const std::string& path, const std::string
     return unpack({path, {}, false}, name, limit);
 }
 
+std::vector<std::uint8_t> PackBytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                                    TPackKind kind) {
+    static constexpr std::array<std::pair<int, int>, 6> kWriters = {{
+        {0, 0},
+        {ARCHIVE_FORMAT_ZIP, ARCHIVE_FILTER_NONE},
+        {ARCHIVE_FORMAT_7ZIP, ARCHIVE_FILTER_NONE},
+        {ARCHIVE_FORMAT_RAW, ARCHIVE_FILTER_GZIP},
+        {ARCHIVE_FORMAT_RAW, ARCHIVE_FILTER_XZ},
+        {ARCHIVE_FORMAT_RAW, ARCHIVE_FILTER_BZIP2},
+    }};
+    const auto [format, filter] = kWriters.at(static_cast<std::size_t>(kind));
+    // Packed bytes are never much larger than what they pack: room for all of it and the
+    // packing's own records.
+    std::vector<std::uint8_t> out(bytes.size() + bytes.size() / 8 + (1 << 16));
+    std::size_t used = 0;
+    std::unique_ptr<archive, decltype(&archive_write_free)> writer(archive_write_new(),
+                                                                   &archive_write_free);
+    std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(),
+                                                                        &archive_entry_free);
+    archive_entry_set_pathname(entry.get(), name.c_str());
+    archive_entry_set_size(entry.get(), static_cast<la_int64_t>(bytes.size()));
+    archive_entry_set_filetype(entry.get(), AE_IFREG);
+    archive_entry_set_perm(entry.get(), 0644);
+    if (kind == TPackKind::None || archive_write_set_format(writer.get(), format) != ARCHIVE_OK ||
+        archive_write_add_filter(writer.get(), filter) != ARCHIVE_OK ||
+        archive_write_open_memory(writer.get(), out.data(), out.size(), &used) != ARCHIVE_OK ||
+        archive_write_header(writer.get(), entry.get()) != ARCHIVE_OK ||
+        archive_write_data(writer.get(), bytes.data(), bytes.size()) !=
+            static_cast<la_ssize_t>(bytes.size()) ||
+        archive_write_close(writer.get()) != ARCHIVE_OK) {
+        throw TPackedRefusal(name + " could not be packed: " + errorOf(writer.get()));
+    }
+    out.resize(used);
+    return out;
+}
+
 std::vector<TPackedEntry> ListPackedBytes(std::span<const std::uint8_t> bytes,
                                           const std::string& name) {
     return list({name, bytes, true});

@@ -47,6 +47,11 @@ std::vector<TPackedEntry> ListPackedFile(const std::string& path);
 std::vector<std::uint8_t> UnpackEntry(const std::string& path, const std::string& name,
                                       std::size_t limit = kLargestUnpackedEntry);
 
+// `bytes` packed as one file named `name` in the packing `kind` (not None), as the packing
+// tools write it.
+std::vector<std::uint8_t> PackBytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                                    TPackKind kind);
+
 // The same from a packed file's bytes in memory (what the fuzzer feeds).
 std::vector<TPackedEntry> ListPackedBytes(std::span<const std::uint8_t> bytes,
                                           const std::string& name);
