@@ -79,6 +79,21 @@ TSplitSource splitSource(const std::string& source) {
     return {path, source.substr(std::min(source.size(), path.size() + 1)), false};
 }
 
+// The TI file a packed file holds (X.zip:LETTER.tfi, or LETTER.tfi.gz); an image there is
+// named with a file of it.
+TTIFile packedTIFile(const TPackedLocation& location) {
+    const std::string entry = ChosenEntry(location);
+    const std::string where = location.Path + ":" + entry;
+    TTIFile file;
+    if (!ReadTIFileBytes(UnpackEntry(location.Path, entry), where, file)) {
+        throw CommandError(where +
+                           " is no TIFILES or v9t9 file; a file of a diskette image in it "
+                           "is named as " +
+                           where + ":NAME");
+    }
+    return file;
+}
+
 }  // namespace
 
 int FindTypedFile(const TTIDisk& disk, const std::string& image, const std::string& name) {
@@ -106,6 +121,10 @@ std::string SourceFile(const std::string& source) {
 }
 
 TTIFile LoadSource(const std::string& source, std::ostream& err) {
+    if (const std::optional<TPackedLocation> packed = ParsePackedLocation(source);
+        packed && packed->Rest.empty()) {
+        return packedTIFile(*packed);
+    }
     if (std::filesystem::is_regular_file(source)) {
         TTIFile file = openPCTIFile(source);
         if (!file.SectorsRead) {

@@ -71,6 +71,36 @@ bool ReadTIFilesSectors(TTIFile& file, TSectorViewState& view, const Tellem& tel
     return true;
 }
 
+bool ReadTIFileBytes(std::span<const std::uint8_t> bytes, const std::string& name, TTIFile& file) {
+    file = TTIFile();
+    if (!DecodeTIFilesHeader(bytes.first(std::min(bytes.size(), tifiles::kHeaderSize)),
+                             file.Header) &&
+        !DecodeV9t9Header(bytes, bytes.size(), file.Header)) {
+        file = TTIFile();
+        return false;
+    }
+    if (bytes.size() < tifiles::kHeaderSize) {
+        file = TTIFile();
+        return false;
+    }
+    const std::span<const std::uint8_t> data = bytes.subspan(tifiles::kHeaderSize);
+    constexpr auto kSector = static_cast<std::size_t>(kSectorSize);
+    const std::size_t inBytes = (data.size() + kSector - 1) / kSector;
+    const std::size_t kept =
+        std::min(inBytes, static_cast<std::size_t>(std::max(file.Header.Sectors, 0)));
+    file.SectorList.assignZeroed(kept);
+    for (std::size_t n = 0; n < kept; ++n) {
+        const std::size_t count = std::min(kSector, data.size() - n * kSector);
+        std::copy_n(data.data() + n * kSector, count, file.SectorList[n].Contents.begin());
+    }
+    file.SectorsHeld = static_cast<int>(std::min(data.size() / kSector, kept));
+    file.PCName = name;
+    file.SectorsRead = true;
+    file.StandAlone = true;
+    RunContentTests(file);
+    return true;
+}
+
 bool OpenTIFilesFile(const std::string& path, TTIDisk& disk, TTIFile& file, TSectorViewState& view,
                      const Tellem& tellem, const TFileStages& stages) {
     tell(tellem, "");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "files/file_stages.h"
@@ -29,5 +30,11 @@ bool ReadTIFilesSectors(TTIFile& file, TSectorViewState& view, const Tellem& tel
 // cannot be read.
 bool OpenTIFilesFile(const std::string& path, TTIDisk& disk, TTIFile& file, TSectorViewState& view,
                      const Tellem& tellem, const TFileStages& stages = {});
+
+// Reads a TI file kept on the PC from its bytes in memory (one unpacked from a packed file), as
+// opening it reads it: a TIFILES or v9t9 header, then its data sectors (those the bytes lack
+// are missing, as SectorsHeld says), the content tests run; named `name`. Yields false for
+// bytes that are no TI file, and `file` is then left cleared.
+bool ReadTIFileBytes(std::span<const std::uint8_t> bytes, const std::string& name, TTIFile& file);
 
 }  // namespace sw

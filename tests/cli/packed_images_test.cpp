@@ -58,6 +58,19 @@ TEST(CliPackedImageTest, ImagesInsideAZipAreReadListedAndNeverChanged) {
     }
     EXPECT_EQ(RunCliWith({"check", two + ":forth.dsk"}).Status, 0);
 
+    // A TI file kept in a packed file renders as the file itself does.
+    const std::string letter = dir.file("LETTER.tfi");
+    ASSERT_EQ(RunCliWith({"extract", image, "LETTER", letter}).Status, 0);
+    ASSERT_EQ(test::RunProgram(dir, "/bin/sh",
+                               {"-c", "cd '" + dir.path().string() +
+                                          "' && zip -q files.zip LETTER.tfi demo.dsk"})
+                  .Status,
+              0);
+    const CliResult inZip = RunCliWith({"render", dir.file("files.zip") + ":LETTER.tfi"});
+    EXPECT_EQ(inZip.Status, 0) << inZip.Err;
+    EXPECT_EQ(inZip.Out, RunCliWith({"render", letter}).Out);
+    EXPECT_EQ(RunCliWith({"render", dir.file("files.zip") + ":demo.dsk"}).Status, 1);
+
     const std::vector<std::uint8_t> packed = test::ReadBytes(one);
     const std::string note = dir.write("note.txt", std::vector<std::uint8_t>{'h', 'i', '\n'});
     const CliResult refused = RunCliWith({"add", one, note, "--text"});

@@ -308,6 +308,7 @@ void TArchiveController::addMembers(const QStringList& paths) {
         files.push_back(ReadPCFileToAdd(CorePath(path), false));
     }
     std::vector<std::string> names;
+    names.reserve(files.size());
     for (const TPCFileToAdd& file : files) {
         names.push_back(file.ProposedName);
     }
@@ -332,6 +333,7 @@ QMimeData* TArchiveController::dragMembers(const std::vector<int>& rows) {
         }
         const TArchive& archive = m_session.Archive->Contents;
         std::vector<std::string> names;
+        names.reserve(rows.size());
         for (const int row : rows) {
             names.push_back(archive.Members.at(static_cast<std::size_t>(row)).Record.Filename);
         }

@@ -248,9 +248,9 @@ QString TEditController::saveImageAs() {
         m_session.EditImage.isEmpty()
             ? QString(m_session.OpenFile).replace(QLatin1Char(' '), QLatin1Char('-'))
             : QFileInfo(m_session.EditImage).completeBaseName();
-    const QString path = dialogs().saveFile(window(), QStringLiteral("Save Image As"),
-                                            browserDirectory(), base + QStringLiteral(".dsk"),
-                                            QString::fromStdString(ContainerFilter()));
+    QString path = dialogs().saveFile(window(), QStringLiteral("Save Image As"), browserDirectory(),
+                                      base + QStringLiteral(".dsk"),
+                                      QString::fromStdString(ContainerFilter()));
     if (path.isEmpty()) {
         return {};
     }
