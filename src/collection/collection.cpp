@@ -197,7 +197,8 @@ struct TIndexedFile {
 // A diskette: an image's, or a card volume's.
 struct TIndexedDiskette {
     int Volume = 0;
-    std::string Entry;  // the file of a packed PC file the image is; empty for any other
+    std::string Entry;    // the file of a packed PC file the image is; empty for any other
+    bool TIFile = false;  // a TI file kept in a packed PC file, as a diskette of one file
     std::string Name;
     int Sectors = 0;
     int Sides = 0;
@@ -315,8 +316,8 @@ struct TRead {
     std::string Failure;
 };
 
-// The diskette images a packed PC file holds, each unpacked as opening it unpacks it; files
-// that are none, packed themselves or refused are left out.
+// The diskette images and TI files a packed PC file holds, each unpacked as opening it
+// unpacks it; files that are neither, packed themselves or refused are left out.
 std::vector<TIndexedDiskette> describePacked(const std::string& path) {
     std::vector<TIndexedDiskette> diskettes;
     for (const TPackedEntry& entry : ListPackedFile(path)) {
@@ -324,8 +325,22 @@ std::vector<TIndexedDiskette> describePacked(const std::string& path) {
             continue;
         }
         try {
+            std::vector<std::uint8_t> bytes = UnpackEntry(path, entry.Name);
+            // A TI file kept in it is indexed as a TI file is, under its stored name.
+            if (TTIFile file; ReadTIFileBytes(bytes, path + ":" + entry.Name, file)) {
+                std::string name = TrimTI(file.Header.StoredName);
+                if (name.empty()) {
+                    name = NameKey(fs::path(entry.Name).stem().string());
+                }
+                TIndexedDiskette& held = diskettes.emplace_back();
+                held.Entry = entry.Name;
+                held.TIFile = true;
+                held.Files.push_back(describe(name, file));
+                describeMembers(name, file, held.Files);
+                continue;
+            }
             const std::unique_ptr<TSectorSource> source =
-                OpenImageBytes(UnpackEntry(path, entry.Name), path + ":" + entry.Name, path);
+                OpenImageBytes(std::move(bytes), path + ":" + entry.Name, path);
             TTIDisk disk;
             if (LoadDiskette(*source, disk, {})) {
                 diskettes.push_back(describeDiskette(disk, 0));
@@ -878,7 +893,9 @@ void store(TIndexWriter& writer, const TCandidate& file, TRead&& read, TIndexCou
             ++counts.Images;
             break;
         case TSourceKind::Packed:
-            counts.Images += static_cast<int>(read.Diskettes.size());
+            for (const TIndexedDiskette& held : read.Diskettes) {
+                ++(held.TIFile ? counts.TIFiles : counts.Images);
+            }
             break;
         case TSourceKind::Card:
             ++counts.Cards;
@@ -1103,7 +1120,8 @@ std::vector<TFoundFile> TCollection::find(const std::string& pattern, const std:
     static const std::string kJoins =
         " JOIN sources ON sources.id = files.source JOIN pcfiles ON pcfiles.id = sources.pcfile "
         "WHERE pcfiles.mtime IS NOT NULL AND (files.key GLOB ?1 OR files.key GLOB '*.' || ?1)";
-    static const std::string kOrder = " ORDER BY pcfiles.path, sources.volume, files.name LIMIT ?3";
+    static const std::string kOrder =
+        " ORDER BY pcfiles.path, sources.volume, sources.entry, files.name LIMIT ?3";
     static const std::string kByName = kColumns + "'' FROM files" + kJoins + kOrder;
     static const std::string kFromTexts = " FROM texts JOIN files ON files.id = texts.rowid";
     static const std::string kByWords =

@@ -6,6 +6,7 @@
 #include "files/file_gathering.h"
 #include "model/io_error.h"
 #include "model/pc_file.h"
+#include "model/stages.h"
 
 namespace sw {
 
@@ -98,6 +99,36 @@ bool ReadTIFileBytes(std::span<const std::uint8_t> bytes, const std::string& nam
     file.SectorsRead = true;
     file.StandAlone = true;
     RunContentTests(file);
+    return true;
+}
+
+bool OpenTIFileBytes(std::span<const std::uint8_t> bytes, const std::string& name, TTIDisk& disk,
+                     TTIFile& file, TSectorViewState& view, const Tellem& tellem,
+                     const TFileStages& stages) {
+    tell(tellem, "");
+    ClearCurrentFile(file, view);
+    ClearCurrentDiskette(disk, view);
+    Report(stages.Cleared);
+    if (!ReadTIFileBytes(bytes, name, file)) {
+        tell(tellem, kNotATIFile);
+        view.CurrentSector = 0;
+        view.LastSector = -1;
+        return false;
+    }
+    view.FileSectorsShown = true;
+    view.LastSector = file.Header.Sectors - 1;
+    const std::span<const std::uint8_t> probe =
+        file.Header.hasMark() ? bytes.first(tifiles::kProbeSize) : std::span<const std::uint8_t>();
+    // The stages come in the order opening a PC file reports them: the header shown before
+    // the content tests.
+    file.SectorsRead = false;
+    Report(stages.HeaderDecoded, probe);
+    tell(tellem, name);
+    RunContentTests(file);
+    Report(stages.ContentTested);
+    CompleteFileRead(file, file.Header.Sectors, view, tellem);
+    Report(stages.SectorsRead);
+    tell(tellem, file.Header.V9t9 ? "v9t9 PC File in memory" : "TIFILES PC File in memory");
     return true;
 }
 

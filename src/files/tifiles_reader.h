@@ -37,4 +37,11 @@ bool OpenTIFilesFile(const std::string& path, TTIDisk& disk, TTIFile& file, TSec
 // bytes that are no TI file, and `file` is then left cleared.
 bool ReadTIFileBytes(std::span<const std::uint8_t> bytes, const std::string& name, TTIFile& file);
 
+// Opens such bytes as the current TI file, as OpenTIFilesFile opens a PC file: the file and
+// the diskette cleared, the stages reported, the file made stand-alone ("TIFILES PC File in
+// memory"). Yields whether the bytes were a TI file.
+bool OpenTIFileBytes(std::span<const std::uint8_t> bytes, const std::string& name, TTIDisk& disk,
+                     TTIFile& file, TSectorViewState& view, const Tellem& tellem,
+                     const TFileStages& stages = {});
+
 }  // namespace sw

@@ -28,6 +28,7 @@ class PackedWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void aZipOfSeveralAsksWhichAndAnEditOffersToSaveItUnpacked();
+    void aTIFileInsideAPackedFileOpensAsATIFile();
 };
 
 void PackedWindowTest::aZipOfSeveralAsksWhichAndAnEditOffersToSaveItUnpacked() {
@@ -75,6 +76,31 @@ void PackedWindowTest::aZipOfSeveralAsksWhichAndAnEditOffersToSaveItUnpacked() {
     QCOMPARE(h.Window->session().EditImage, unpacked);
     QVERIFY(h.Window->session().PackedImage.isEmpty());
     QCOMPARE(bytesOf(packed), before);
+}
+
+void PackedWindowTest::aTIFileInsideAPackedFileOpensAsATIFile() {
+    if (!QFile::exists(QStringLiteral("/usr/bin/gzip"))) {
+        QSKIP("gzip is not installed");
+    }
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("demo.dsk"), sw::demo::DemoDisketteImage());
+    h.openImage(image);
+    const QString letter = h.Dir.filePath(QStringLiteral("LETTER.tfi"));
+    h.displayCatalogRow(1);
+    h.Dialogs.Files.push_back(letter);
+    trigger(h, "actExtractFile");
+    QProcess gzip;
+    gzip.setWorkingDirectory(h.Dir.path());
+    gzip.start(QStringLiteral("/usr/bin/gzip"),
+               {QStringLiteral("-k"), QStringLiteral("LETTER.tfi")});
+    QVERIFY(gzip.waitForFinished());
+
+    h.openImage(letter + QStringLiteral(".gz"));
+    QCOMPARE(h.Window->CurrentFile.Header.StoredName, std::string("LETTER    "));
+    QVERIFY(h.Window->CurrentFile.StandAlone);
+    QVERIFY(h.Window->CurrentFile.TIWriterFlag);
+    QCOMPARE(h.Window->session().OpenFile, QStringLiteral("LETTER.tfi.gz:LETTER.tfi"));
+    QVERIFY(h.Window->CurrentDisk.Directory.empty());
 }
 
 QTEST_MAIN(PackedWindowTest)

@@ -110,11 +110,22 @@ void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
             packed->Entry = entries[static_cast<std::size_t>(chosen)].Name;
         }
     }
-    const std::unique_ptr<TSectorSource> source =
-        packed ? OpenPackedImageSource(*packed) : OpenImageSource(CorePath(aFilename));
-    const QString shown = packed ? QFileInfo(PCPath(packed->Path)).fileName() + QLatin1Char(':') +
-                                       QString::fromStdString(ChosenEntry(*packed))
-                                 : QFileInfo(aFilename).fileName();
+    std::unique_ptr<TSectorSource> source;
+    QString shown = QFileInfo(aFilename).fileName();
+    if (packed) {
+        const std::string entry = ChosenEntry(*packed);
+        shown = QFileInfo(PCPath(packed->Path)).fileName() + QLatin1Char(':') +
+                QString::fromStdString(entry);
+        std::vector<std::uint8_t> bytes = UnpackEntry(packed->Path, entry);
+        // A TI file kept in the packed file opens as a TI file opened from the PC does.
+        if (TTIFile probe; ReadTIFileBytes(bytes, packed->Path + ":" + entry, probe)) {
+            openTIFileBytes(bytes, shown);
+            return;
+        }
+        source = OpenImageBytes(std::move(bytes), packed->Path + ":" + entry, packed->Path);
+    } else {
+        source = OpenImageSource(CorePath(aFilename));
+    }
     m_session.PackedImage.clear();
     showDiskette(
         [&](const TDisketteStages& stages) {
@@ -326,6 +337,24 @@ void TOpenController::actTIFileOpenExecute() {
     if (!file.isEmpty()) {
         actTIFileOpenAccept(file);
     }
+}
+
+void TOpenController::openTIFileBytes(std::span<const std::uint8_t> bytes, const QString& name) {
+    TFileStages stages = fileStages();
+    stages.Cleared = [this] {
+        ClearTIFILESFileInfo();
+        ClearDisketteInfo();
+        m_imagePage->updateMap();
+        ClearMemos();
+    };
+    m_session.OpenFile.clear();
+    m_session.FileRow = -1;
+    m_edit->stopEditing();
+    if (OpenTIFileBytes(bytes, CorePath(name), CurrentDisk, CurrentFile, View, CoreTellem(),
+                        stages)) {
+        m_session.OpenFile = name;
+    }
+    emit m_session.changed();
 }
 
 void TOpenController::actTIFileOpenAccept(const QString& fileName) {

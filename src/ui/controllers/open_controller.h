@@ -49,6 +49,9 @@ public:
     void actExtractFileExecute();
     void actTIFileOpenExecute();
     void actTIFileOpenAccept(const QString& fileName);
+    // Opens a TI file unpacked from a packed file, named `name`, as actTIFileOpenAccept opens
+    // one from the PC.
+    void openTIFileBytes(std::span<const std::uint8_t> bytes, const QString& name);
 
     void ClearDisketteInfo();
     void ClearTIFILESFileInfo();
