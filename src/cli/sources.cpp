@@ -135,12 +135,14 @@ TTIFile LoadSource(const std::string& source, std::ostream& err) {
     const TSplitSource split = splitSource(source);
     const std::string& path = split.Image;
     const std::string& name = split.Name;
-    if (!split.Packed && isPCTIFile(path)) {
-        const std::optional<TArchiveAt> archive = ArchiveAt(path);
-        if (!archive) {
+    // An archive kept on the PC: a TI file, or the bare packed stream.
+    if (!split.Packed) {
+        if (const std::optional<TArchiveAt> archive = ArchiveAt(path)) {
+            return MemberOf(*archive, name, err);
+        }
+        if (isPCTIFile(path)) {
             throw CommandError(path + ": not an archive, so it has no member " + name);
         }
-        return MemberOf(*archive, name, err);
     }
     // ARCHIVE.NAME: a member, when the diskette has an archive of that name (a name with a
     // period may also be a file in a subdirectory).

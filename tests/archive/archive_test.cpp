@@ -131,6 +131,15 @@ TEST(ArchiveTest, ReadsBackEveryMemberInEitherForm) {
         many.push_back(ArchiveMemberFrom("F" + std::to_string(n),
                                          VariableRecordsFile({std::to_string(n)}, 80, false)));
     }
+    // Names of every sign a TI name may hold (neither period nor blank), and the largest
+    // member a double-sided 80-track diskette holds.
+    std::vector<TArchiveMember> signs;
+    for (const char* name :
+         {"A!B#C$D%E&", "(1)*2+3,-", "/:;<=>?@[\\", "]^_`{|}~", "\x01\x7F\xE9"}) {
+        signs.push_back(ArchiveMemberFrom(name, ProgramFile(bytesOf(name))));
+    }
+    const TArchiveMember largest =
+        ArchiveMemberFrom("LARGEST", ProgramFile(randomBytes(2876 * kSectorSize, 11)));
     const struct {
         const char* What;
         std::vector<TArchiveMember> Members;
@@ -139,6 +148,8 @@ TEST(ArchiveTest, ReadsBackEveryMemberInEitherForm) {
         {"one member", {everyType().front()}},
         {"members of every type", everyType()},
         {"three directory sectors", many},
+        {"names with signs", signs},
+        {"the largest member", {largest}},
     };
     for (const auto& c : cases) {
         for (const TArchiveForm form : {TArchiveForm::Packed, TArchiveForm::Plain}) {
