@@ -34,13 +34,7 @@ const TArchiveInputs& Inputs() {
         }
         made.Diskette = diskette.image();
         const sw::TFileToAdd packed = sw::ArchiveFile(members, sw::TArchiveForm::Packed);
-        made.Archive.Header = packed.Header;
-        made.Archive.Header.HeaderString = sw::kTIFilesMark;
-        made.Archive.SectorList.assignZeroed(packed.Sectors.size());
-        for (std::size_t n = 0; n < packed.Sectors.size(); ++n) {
-            made.Archive.SectorList[n].Contents = packed.Sectors[n];
-        }
-        made.Archive.SectorsHeld = static_cast<int>(packed.Sectors.size());
+        made.Archive = sw::TIFileFrom(packed);
         return made;
     }();
     return inputs;

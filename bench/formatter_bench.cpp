@@ -7,6 +7,7 @@
 #include <string>
 
 #include "demo/diskette_builder.h"
+#include "edit/writable_diskette.h"
 #include "files/file_gathering.h"
 #include "files/safe_file_writer.h"
 #include "files/tifiles_export.h"
@@ -108,12 +109,7 @@ const std::string& TextFile(int sectors) {
                                   : "A line of @bold and &italic text, " + std::string(40, 'x'));
         }
         const sw::TFileToAdd contents = sw::VariableRecordsFile(records, 80, false);
-        sw::TTIFile file;
-        file.Header = contents.Header;
-        file.SectorList.assignZeroed(contents.Sectors.size());
-        for (std::size_t n = 0; n < contents.Sectors.size(); ++n) {
-            file.SectorList[n].Contents = contents.Sectors[n];
-        }
+        const sw::TTIFile file = sw::TIFileFrom(contents);
         path = (fs::temp_directory_path() / ("sectorwise-bench-dv80-" + std::to_string(sectors)))
                    .string();
         sw::WriteTIFilesFile(path, sw::BuildExportHeader(file.Header), file);
@@ -196,12 +192,7 @@ const TLongProgram& LongProgram() {
                                std::vector<std::uint8_t>(source.begin(), source.end()));
         const sw::TFileToAdd contents = sw::VariableRecordsFile(
             sw::BasicLongFormRecords(sw::TokeniseBasic(source).Lines, false), 254, true);
-        sw::TTIFile file;
-        file.Header = contents.Header;
-        file.SectorList.assignZeroed(contents.Sectors.size());
-        for (std::size_t n = 0; n < contents.Sectors.size(); ++n) {
-            file.SectorList[n].Contents = contents.Sectors[n];
-        }
+        const sw::TTIFile file = sw::TIFileFrom(contents);
         files.Tifiles = (fs::temp_directory_path() / "sectorwise-bench-long.tfi").string();
         sw::WriteTIFilesFile(files.Tifiles, sw::BuildExportHeader(file.Header), file);
         return files;

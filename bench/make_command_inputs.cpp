@@ -103,12 +103,7 @@ int main(int argc, char** argv) {
     write(folder + "/long2000.bas", std::vector<std::uint8_t>(source.begin(), source.end()));
     const sw::TFileToAdd program = sw::VariableRecordsFile(
         sw::BasicLongFormRecords(sw::TokeniseBasic(source).Lines, false), 254, true);
-    sw::TTIFile longForm;
-    longForm.Header = program.Header;
-    longForm.SectorList.assignZeroed(program.Sectors.size());
-    for (std::size_t n = 0; n < program.Sectors.size(); ++n) {
-        longForm.SectorList[n].Contents = program.Sectors[n];
-    }
+    const sw::TTIFile longForm = sw::TIFileFrom(program);
     sw::WriteTIFilesFile(folder + "/long2000.tfi", sw::BuildExportHeader(longForm.Header),
                          longForm);
 
@@ -122,13 +117,7 @@ int main(int argc, char** argv) {
     }
     write(folder + "/files.dsk", files.image());
     const sw::TFileToAdd packed = sw::ArchiveFile(members, sw::TArchiveForm::Packed);
-    sw::TTIFile archive;
-    archive.Header = packed.Header;
-    archive.Header.HeaderString = sw::kTIFilesMark;
-    archive.SectorList.assignZeroed(packed.Sectors.size());
-    for (std::size_t n = 0; n < packed.Sectors.size(); ++n) {
-        archive.SectorList[n].Contents = packed.Sectors[n];
-    }
+    const sw::TTIFile archive = sw::TIFileFrom(packed);
     sw::WriteTIFilesFile(folder + "/files.ark", sw::BuildExportHeader(archive.Header), archive);
     return 0;
 }

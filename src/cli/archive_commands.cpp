@@ -119,16 +119,10 @@ int makeArchive(const TArchiveArguments& a, std::ostream& out, std::ostream& err
                                   said.push_back(summary(name, members, archive));
                               });
     }
-    TTIFile file;
-    file.Header = archive.Header;
-    file.Header.HeaderString = kTIFilesMark;
+    TTIFile file = TIFileFrom(archive);
     file.Header.StoredName = name.substr(0, fdr::kNameLength);
     file.Header.StoredName.resize(fdr::kNameLength, ' ');
     file.Header.ExtendedFlags = tifiles::kExtendedMark;
-    file.SectorList.assignZeroed(archive.Sectors.size());
-    for (std::size_t n = 0; n < archive.Sectors.size(); ++n) {
-        file.SectorList[n].Contents = archive.Sectors[n];
-    }
     WriteTIFilesFile(a.Target, BuildExportHeader(file.Header), file);
     out << summary(name, members, archive) << ", written to " << a.Target << "\n";
     return 0;
@@ -158,15 +152,13 @@ int ChangePCArchive(
     } else {
         const TFileToAdd contents = ProtectedFile(ArchiveFile(members, archive.Archive.Form),
                                                   archive.File.Header.ProtectBit);
-        TTIFile file;
+        // The header it had, with the new size.
+        TTIFile file = TIFileFrom(contents);
+        const TTIFilesHeader written = file.Header;
         file.Header = archive.File.Header;
-        file.Header.Sectors = static_cast<int>(contents.Sectors.size());
-        file.Header.RecCount = contents.Header.RecCount;
-        file.Header.EOFOffset = contents.Header.EOFOffset;
-        file.SectorList.assignZeroed(contents.Sectors.size());
-        for (std::size_t n = 0; n < contents.Sectors.size(); ++n) {
-            file.SectorList[n].Contents = contents.Sectors[n];
-        }
+        file.Header.Sectors = written.Sectors;
+        file.Header.RecCount = written.RecCount;
+        file.Header.EOFOffset = written.EOFOffset;
         WriteTIFilesFile(path, BuildConvertedHeader(file.Header), file);
     }
     for (const std::string& line : said) {

@@ -175,19 +175,9 @@ int printCatalog(const std::string& location, std::ostream& out, std::ostream& e
     return 0;
 }
 
-// A TI file kept on the PC (TIFILES or v9t9), opened as the window's "&File Open..." opens
-// it.
-TTIFile openPCTIFile(const std::string& path) {
-    TTIDisk disk;
-    TTIFile file;
-    TSectorViewState view;
-    OpenTIFilesFile(path, disk, file, view, {});
-    return file;
-}
-
 // The header's fields; with `extended`, also those past the first 16 bytes.
 int showTIFilesHeader(const std::string& path, bool extended, std::ostream& out) {
-    const TTIFile file = openPCTIFile(path);
+    const TTIFile file = OpenPCTIFile(path);
     const TTIFilesHeader& header = file.Header;
     if (!header.isTIFile()) {
         out << "tifiles: False\n";
@@ -226,7 +216,7 @@ int showTIFilesHeader(const std::string& path, bool extended, std::ostream& out)
 // Writes a TI file kept on the PC, TIFILES or v9t9, as a TIFILES file.
 void convertFile(const std::string& path, const std::string& outPath, std::ostream& out) {
     RefuseOutputOverInput(outPath, path);
-    const TTIFile file = openPCTIFile(path);
+    const TTIFile file = OpenPCTIFile(path);
     if (!file.SectorsRead) {
         throw CommandError(path + ": " + NotATIFileText(path));
     }

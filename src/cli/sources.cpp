@@ -16,14 +16,6 @@ namespace sw::cli {
 
 namespace {
 
-TTIFile openPCTIFile(const std::string& path) {
-    TTIDisk disk;
-    TTIFile file;
-    TSectorViewState view;
-    OpenTIFilesFile(path, disk, file, view, {});
-    return file;
-}
-
 TTIFile disketteFile(const std::string& image, const std::string& name) {
     const TTIDisk disk = LoadDiskette(image);
     TTIFile file;
@@ -96,6 +88,14 @@ TTIFile packedTIFile(const TPackedLocation& location) {
 
 }  // namespace
 
+TTIFile OpenPCTIFile(const std::string& path) {
+    TTIDisk disk;
+    TTIFile file;
+    TSectorViewState view;
+    OpenTIFilesFile(path, disk, file, view, {});
+    return file;
+}
+
 int FindTypedFile(const TTIDisk& disk, const std::string& image, const std::string& name) {
     int index = FindFile(disk, TypedNameBytes(name));
     if (index < 0) {
@@ -126,7 +126,7 @@ TTIFile LoadSource(const std::string& source, std::ostream& err) {
         return packedTIFile(*packed);
     }
     if (std::filesystem::is_regular_file(source)) {
-        TTIFile file = openPCTIFile(source);
+        TTIFile file = OpenPCTIFile(source);
         if (!file.SectorsRead) {
             throw CommandError(source + ": " + NotATIFileText(source));
         }
@@ -188,7 +188,7 @@ std::optional<TArchiveAt> bareArchive(const std::string& path) {
 
 std::optional<TArchiveAt> ArchiveAt(const std::string& location) {
     if (std::filesystem::is_regular_file(location)) {
-        return isPCTIFile(location) ? archiveOf(openPCTIFile(location), location)
+        return isPCTIFile(location) ? archiveOf(OpenPCTIFile(location), location)
                                     : bareArchive(location);
     }
     TSplitSource split;

@@ -10,6 +10,9 @@
 
 namespace sw::cli {
 
+// A TI file kept on the PC (TIFILES or v9t9), opened as the window's "&File Open..." opens it.
+TTIFile OpenPCTIFile(const std::string& path);
+
 // The diskette's file the user typed (as the catalog shows names, else byte for byte); one
 // that is not there ends the command.
 int FindTypedFile(const TTIDisk& disk, const std::string& image, const std::string& name);

@@ -551,4 +551,18 @@ TFileToAdd FileToAddFrom(const TTIFile& file) {
     return out;
 }
 
+TTIFile TIFileFrom(const TFileToAdd& contents) {
+    TTIFile file;
+    file.Header = contents.Header;
+    file.Header.HeaderString = kTIFilesMark;
+    file.Header.Sectors = static_cast<int>(contents.Sectors.size());
+    file.SectorList.assignZeroed(contents.Sectors.size());
+    for (std::size_t n = 0; n < contents.Sectors.size(); ++n) {
+        file.SectorList[n].Contents = contents.Sectors[n];
+    }
+    file.SectorsHeld = static_cast<int>(contents.Sectors.size());
+    file.SectorsRead = true;
+    return file;
+}
+
 }  // namespace sw

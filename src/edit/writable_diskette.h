@@ -89,4 +89,8 @@ TFileToAdd DisVar80FromText(const std::string& text);
 // The file a TIFILES or v9t9 file holds, every header field kept.
 TFileToAdd FileToAddFrom(const TTIFile& file);
 
+// The other way: a file made to be added as a TI file with a TIFILES header, its sectors read,
+// to be written to the PC (WriteTIFilesFile) or shown.
+TTIFile TIFileFrom(const TFileToAdd& contents);
+
 }  // namespace sw

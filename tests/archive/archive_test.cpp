@@ -6,6 +6,7 @@
 
 #include "archive/ark_lzw.h"
 #include "edit/file_packing.h"
+#include "edit/writable_diskette.h"
 #include "support/test_support.h"
 
 namespace sw {
@@ -155,7 +156,7 @@ TEST(ArchiveTest, ReadsBackEveryMemberInEitherForm) {
         for (const TArchiveForm form : {TArchiveForm::Packed, TArchiveForm::Plain}) {
             SCOPED_TRACE(std::string(c.What) +
                          (form == TArchiveForm::Packed ? ", packed" : ", plain"));
-            const TTIFile file = test::FileOf(ArchiveFile(c.Members, form));
+            const TTIFile file = TIFileFrom(ArchiveFile(c.Members, form));
             EXPECT_EQ(file.Header.DataType, form == TArchiveForm::Packed ? "INT" : "DIS");
             EXPECT_EQ(file.Header.DataSize, "FIX");
             EXPECT_EQ(file.Header.RecSize, 128);
@@ -255,13 +256,13 @@ TEST(ArchiveTest, TellsAnArchiveByItsTypeAndFirstBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
-        EXPECT_EQ(ArchiveFormOf(test::FileOf(c.File)), c.Form);
+        EXPECT_EQ(ArchiveFormOf(TIFileFrom(c.File)), c.Form);
     }
 }
 
 TEST(ArchiveTest, AMemberOpensAsATIFileWithItsContentTestsRun) {
     const TArchive archive =
-        ReadArchiveFile(test::FileOf(ArchiveFile(everyType(), TArchiveForm::Packed)));
+        ReadArchiveFile(TIFileFrom(ArchiveFile(everyType(), TArchiveForm::Packed)));
     const int index = FindArchiveMember(archive, "TEXT");
     ASSERT_EQ(index, 0);
     EXPECT_EQ(FindArchiveMember(archive, "TEXT      "), 0);

@@ -197,7 +197,7 @@ TEST(CliArchiveTest, MembersAreAddedDeletedAndRenamedWhereverTheArchiveIs) {
         std::vector<TArchiveMember> members;
         for (std::size_t n = 0; n < kNames.size(); ++n) {
             members.push_back(ArchiveMemberFrom(
-                kNames[n], FileToAddFrom(test::FileOf(ReadPCFileToAdd(in.Files[n], false).File))));
+                kNames[n], FileToAddFrom(TIFileFrom(ReadPCFileToAdd(in.Files[n], false).File))));
         }
         return in.Dir.write("BARE", LzwPack(ArchiveBytes(members)));
     }();

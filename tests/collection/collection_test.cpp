@@ -218,7 +218,7 @@ TEST(CollectionNamesTest, ArchiveMembersAreFoundAsArchiveDotName) {
     TWritableDiskette diskette = TWritableDiskette::Blank({}, "ARCHIVES");
     diskette.addFile("ARK", archive);
     test::WriteBytes((dir.path() / "tree" / "disk.dsk").string(), diskette.image());
-    TTIFile file = test::FileOf(archive);
+    TTIFile file = TIFileFrom(archive);
     file.Header.StoredName = "PACK      ";
     file.Header.ExtendedFlags = tifiles::kExtendedMark;
     test::WriteBytes((dir.path() / "tree" / "pack.tfi").string(),

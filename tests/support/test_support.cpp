@@ -88,13 +88,6 @@ TTIFile FileOfSectors(const std::vector<SectorBytes>& sectors, int status, int r
     return file;
 }
 
-TTIFile FileOf(const TFileToAdd& contents) {
-    TTIFile file = FileOfSectors(contents.Sectors, 0);
-    file.Header = contents.Header;
-    file.Header.HeaderString = kTIFilesMark;
-    return file;
-}
-
 TTIFile FileOfBytes(std::span<const std::uint8_t> bytes, int status, int recordLength) {
     std::vector<SectorBytes> sectors((bytes.size() + kSectorSize - 1) / kSectorSize);
     for (std::size_t at = 0; at < bytes.size(); ++at) {

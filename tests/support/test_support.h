@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "edit/file_packing.h"
 #include "model/tellem.h"
 #include "model/ti_file.h"
 
@@ -53,8 +52,6 @@ struct TellemLog {
 TTIFile FileOfBytes(std::span<const std::uint8_t> bytes, int status, int recordLength = 0);
 // The same from whole sectors.
 TTIFile FileOfSectors(const std::vector<SectorBytes>& sectors, int status, int recordLength = 0);
-// A file made to be added, as read back: its header and its sectors.
-TTIFile FileOf(const TFileToAdd& contents);
 
 // The folder of real TI data shared beside the repository.
 std::filesystem::path FixturesDir();

@@ -179,13 +179,7 @@ void ArchiveWindowTest::anArchiveOnThePCIsListedAndKeptAsItIs() {
     std::vector<sw::TArchiveMember> members = {
         sw::ArchiveMemberFrom("MEMO", sw::FileToAddFrom(demoFile("MEMO")))};
     const sw::TFileToAdd contents = sw::ArchiveFile(members, sw::TArchiveForm::Packed);
-    sw::TTIFile file;
-    file.Header = contents.Header;
-    file.Header.HeaderString = sw::kTIFilesMark;
-    file.SectorList.assignZeroed(contents.Sectors.size());
-    for (std::size_t n = 0; n < contents.Sectors.size(); ++n) {
-        file.SectorList[n].Contents = contents.Sectors[n];
-    }
+    const sw::TTIFile file = sw::TIFileFrom(contents);
     const QString path = h.write(QStringLiteral("memo.ark"),
                                  sw::TIFilesBytes(sw::BuildExportHeader(file.Header), file));
     h.Dialogs.Files.push_back(path);

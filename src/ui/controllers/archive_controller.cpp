@@ -32,14 +32,6 @@ namespace {
 
 const QString kAllFilesFilter = QStringLiteral("All Files|*.*");
 
-QString memberList(const std::vector<std::string>& names) {
-    QStringList shown;
-    for (const std::string& name : names) {
-        shown << TIText(name);
-    }
-    return shown.join(QStringLiteral(", "));
-}
-
 }  // namespace
 
 TArchiveController::TArchiveController(const TShellParts& shell, TOpenController& open,
@@ -199,15 +191,7 @@ void TArchiveController::extractMember(int row) {
     if (chosen.isEmpty()) {
         return;
     }
-    if (!m_session.Archive->PCFile.isEmpty()) {
-        RefuseOutputOverInput(CorePath(chosen), CorePath(m_session.Archive->PCFile));
-    }
-    RefuseOutputOverInput(CorePath(chosen), CurrentDisk.PCName);
-    WriteTIFilesFile(CorePath(chosen), m_session.ExportHeader, CurrentFile);
-    m_filePage->showSaved();
-    Tellem(QStringLiteral("%1 stored in %2 sectors")
-               .arg(QFileInfo(chosen).fileName())
-               .arg(CurrentFile.Header.Sectors));
+    m_open.saveCurrentFile(chosen, CorePath(m_session.Archive->PCFile));
 }
 
 void TArchiveController::extractAllMembers() {
@@ -221,24 +205,17 @@ void TArchiveController::extractAllMembers() {
     for (const TArchiveMember& member : archive.Members) {
         names.push_back(member.Record.Filename);
     }
-    const std::vector<std::string> pcNames = DistinctPCNames(names);
-    QStringList existing;
-    for (const std::string& name : pcNames) {
-        if (QFileInfo::exists(QDir(folder).filePath(PCNameText(name)))) {
-            existing << PCNameText(name);
-        }
+    std::vector<std::string> paths;
+    paths.reserve(names.size());
+    for (const std::string& name : DistinctPCNames(names)) {
+        paths.push_back(CorePath(QDir(folder).filePath(PCNameText(name))));
     }
-    if (!existing.isEmpty() &&
-        !dialogs().confirm(
-            window(), kMessageTitle,
-            QStringLiteral("%1 already holds %2. Replace %3?")
-                .arg(folder, existing.join(QStringLiteral(", ")),
-                     existing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")))) {
+    if (!agreedToReplace(folder, paths)) {
         return;
     }
     for (std::size_t m = 0; m < names.size(); ++m) {
         const TTIFile file = ArchiveMemberFile(archive, m);
-        const std::string path = CorePath(QDir(folder).filePath(PCNameText(pcNames[m])));
+        const std::string& path = paths[m];
         if (!m_session.Archive->PCFile.isEmpty()) {
             RefuseOutputOverInput(path, CorePath(m_session.Archive->PCFile));
         }
@@ -277,11 +254,11 @@ void TArchiveController::deleteMembers(const std::vector<int>& rows) {
     }
     if (!dialogs().confirm(
             window(), kMessageTitle,
-            QStringLiteral("Delete %1 from the archive %2?").arg(memberList(names), title()))) {
+            QStringLiteral("Delete %1 from the archive %2?").arg(TINameList(names), title()))) {
         return;
     }
     changeMembers(
-        QStringLiteral("Delete %1 from %2").arg(memberList(names), TIText(m_session.Archive->Name)),
+        QStringLiteral("Delete %1 from %2").arg(TINameList(names), TIText(m_session.Archive->Name)),
         [&](std::vector<TArchiveMember>& members) {
             for (const std::string& member : names) {
                 RemoveArchiveMember(members, member);
@@ -313,7 +290,7 @@ void TArchiveController::addMembers(const QStringList& paths) {
         names.push_back(file.ProposedName);
     }
     changeMembers(
-        QStringLiteral("Add %1 to %2").arg(memberList(names), TIText(m_session.Archive->Name)),
+        QStringLiteral("Add %1 to %2").arg(TINameList(names), TIText(m_session.Archive->Name)),
         [&](std::vector<TArchiveMember>& members) {
             for (const TPCFileToAdd& file : files) {
                 AddArchiveMember(members, ArchiveMemberFrom(file.ProposedName, file.File));
@@ -324,13 +301,7 @@ void TArchiveController::addMembers(const QStringList& paths) {
 QMimeData* TArchiveController::dragMembers(const std::vector<int>& rows) {
     QMimeData* data = nullptr;
     runGuarded([&] {
-        // The files live until the next drag or until the window closes: the file manager
-        // copies them when the drop lands.
-        m_dragFolder = std::make_unique<QTemporaryDir>();
-        if (!m_dragFolder->isValid()) {
-            throw TIoError(CorePath(m_dragFolder->path()),
-                           "the folder for dragged files could not be made");
-        }
+        m_dragFolder = newDragFolder();
         const TArchive& archive = m_session.Archive->Contents;
         std::vector<std::string> names;
         names.reserve(rows.size());

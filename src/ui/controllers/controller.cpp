@@ -1,5 +1,10 @@
 #include "ui/controllers/controller.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "model/io_error.h"
+#include "ui/edge/qt_edge.h"
 #include "ui/pages/browser_pane.h"
 
 namespace sw::ui {
@@ -22,6 +27,30 @@ TController::TController(const TShellParts& shell)
 
 QString TController::browserDirectory() const {
     return m_browser->directory();
+}
+
+bool TController::agreedToReplace(const QString& folder,
+                                  const std::vector<std::string>& paths) const {
+    QStringList existing;
+    for (const std::string& path : paths) {
+        if (QFileInfo::exists(PCPath(path))) {
+            existing << QFileInfo(PCPath(path)).fileName();
+        }
+    }
+    return existing.isEmpty() ||
+           dialogs().confirm(
+               window(), kMessageTitle,
+               QStringLiteral("%1 already holds %2. Replace %3?")
+                   .arg(folder, existing.join(QStringLiteral(", ")),
+                        existing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+}
+
+std::unique_ptr<QTemporaryDir> TController::newDragFolder() {
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid()) {
+        throw TIoError(CorePath(folder->path()), "the folder for dragged files could not be made");
+    }
+    return folder;
 }
 
 }  // namespace sw::ui

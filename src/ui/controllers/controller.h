@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "model/tellem.h"
 #include "ui/edge/dialogs.h"
@@ -11,6 +14,7 @@
 #include "ui/shell/session.h"
 
 class QTabWidget;
+class QTemporaryDir;
 class QWidget;
 
 namespace sw::ui {
@@ -79,6 +83,13 @@ protected:
     void runGuarded(const std::function<void()>& work) const { m_shell.RunGuarded(work); }
     void scheduleUpdate() const { m_shell.ScheduleUpdate(); }
     QString browserDirectory() const;
+    // A new folder for files dragged out of the window: they live until the next drag or
+    // until the window closes, as the file manager copies them when the drop lands. A folder
+    // that cannot be made raises TIoError.
+    static std::unique_ptr<QTemporaryDir> newDragFolder();
+    // Whether files may be saved as `paths` in `folder`: yes when none is there yet, else as
+    // the user answers the question naming those that are.
+    bool agreedToReplace(const QString& folder, const std::vector<std::string>& paths) const;
 
     const TShellParts m_shell;
     TSession& m_session;

@@ -42,15 +42,6 @@ namespace {
 const QString kNewImageFilter = QStringLiteral("Diskette images|*.dsk|All Files|*.*");
 const QString kBasicSourceFilter = QStringLiteral("BASIC text|*.bas;*.txt|All Files|*.*");
 
-// "HELLO, MEMO" for the files' names as the catalog shows them.
-QString NameList(const std::vector<std::string>& names) {
-    QStringList shown;
-    for (const std::string& name : names) {
-        shown << TIText(name);
-    }
-    return shown.join(QStringLiteral(", "));
-}
-
 }  // namespace
 
 TEditController::TEditController(const TShellParts& shell, TOpenController& open)
@@ -364,7 +355,7 @@ void TEditController::actDeleteFilesExecute() {
     if (names.empty()) {
         return;
     }
-    const QString files = NameList(names);
+    const QString files = TINameList(names);
     const QString question =
         names.size() == 1 ? QStringLiteral("Delete %1 from %2?").arg(files, m_session.OpenFile)
                           : QStringLiteral("Delete these %1 files from %2: %3?")
@@ -401,14 +392,14 @@ void TEditController::actProtectFileExecute() {
     const std::vector<std::string> names = selectedFileNames();
     const bool protect = action(TActionId::ProtectFile)->isChecked();
     if (!names.empty()) {
-        editDiskette(
-            (protect ? QStringLiteral("Protect ") : QStringLiteral("Unprotect ")) + NameList(names),
-            [&](TWritableDiskette& diskette) {
-                for (const std::string& name : names) {
-                    diskette.setProtected(name, protect);
-                }
-            },
-            names.front());
+        editDiskette((protect ? QStringLiteral("Protect ") : QStringLiteral("Unprotect ")) +
+                         TINameList(names),
+                     [&](TWritableDiskette& diskette) {
+                         for (const std::string& name : names) {
+                             diskette.setProtected(name, protect);
+                         }
+                     },
+                     names.front());
     }
     scheduleUpdate();
 }
@@ -429,18 +420,7 @@ void TEditController::actExtractAllExecute() {
         return;
     }
     const std::vector<int> files = EveryFile(CurrentDisk);
-    QStringList existing;
-    for (const std::string& path : TIFilesPathsIn(CurrentDisk, files, CorePath(folder))) {
-        if (QFileInfo::exists(PCPath(path))) {
-            existing << QFileInfo(PCPath(path)).fileName();
-        }
-    }
-    if (!existing.isEmpty() &&
-        !dialogs().confirm(
-            window(), kMessageTitle,
-            QStringLiteral("%1 already holds %2. Replace %3?")
-                .arg(folder, existing.join(QStringLiteral(", ")),
-                     existing.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")))) {
+    if (!agreedToReplace(folder, TIFilesPathsIn(CurrentDisk, files, CorePath(folder)))) {
         return;
     }
     int shortFiles = 0;
@@ -504,7 +484,7 @@ void TEditController::addPCFiles(const QStringList& paths) {
         names.push_back(file.ProposedName);
     }
     editDiskette(
-        QStringLiteral("Add ") + NameList(names),
+        QStringLiteral("Add ") + TINameList(names),
         [&files](TWritableDiskette& diskette) {
             for (const TPCFileToAdd& file : files) {
                 diskette.addFile(file.ProposedName, file.File);
@@ -519,13 +499,7 @@ QMimeData* TEditController::catalogDragData(const std::vector<int>& rows) {
     }
     QMimeData* data = nullptr;
     runGuarded([&] {
-        // The files live until the next drag or until the window closes: the file manager
-        // copies them when the drop lands.
-        m_dragFolder = std::make_unique<QTemporaryDir>();
-        if (!m_dragFolder->isValid()) {
-            throw TIoError(CorePath(m_dragFolder->path()),
-                           "the folder for dragged files could not be made");
-        }
+        m_dragFolder = newDragFolder();
         QList<QUrl> urls;
         SaveFilesAsTIFiles(CurrentDisk, rows, CorePath(m_dragFolder->path()), {},
                            [&urls](const TTIFile&, const std::string& path) {

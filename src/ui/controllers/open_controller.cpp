@@ -310,12 +310,7 @@ void TOpenController::actExtractFileExecute() {
     if (chosen.isEmpty()) {
         return;
     }
-    RefuseOutputOverInput(CorePath(chosen), CurrentDisk.PCName);
-    WriteTIFilesFile(CorePath(chosen), m_session.ExportHeader, CurrentFile);
-    m_filePage->showSaved();
-    Tellem(QStringLiteral("%1 stored in %2 sectors")
-               .arg(QFileInfo(chosen).fileName())
-               .arg(CurrentFile.Header.Sectors));
+    saveCurrentFile(chosen);
     pagesTI->setCurrentWidget(m_filePage);
     if (CurrentFile.SectorsHeld < CurrentFile.Header.Sectors) {
         dialogs().information(
@@ -331,6 +326,18 @@ void TOpenController::actExtractFileExecute() {
     }
 }
 
+void TOpenController::saveCurrentFile(const QString& chosen, const std::string& alsoRead) {
+    if (!alsoRead.empty()) {
+        RefuseOutputOverInput(CorePath(chosen), alsoRead);
+    }
+    RefuseOutputOverInput(CorePath(chosen), CurrentDisk.PCName);
+    WriteTIFilesFile(CorePath(chosen), m_session.ExportHeader, CurrentFile);
+    m_filePage->showSaved();
+    Tellem(QStringLiteral("%1 stored in %2 sectors")
+               .arg(QFileInfo(chosen).fileName())
+               .arg(CurrentFile.Header.Sectors));
+}
+
 void TOpenController::actTIFileOpenExecute() {
     const QString file =
         dialogs().openFile(window(), QStringLiteral("Open"), browserDirectory(), kTIFilesFilter);
@@ -339,7 +346,8 @@ void TOpenController::actTIFileOpenExecute() {
     }
 }
 
-void TOpenController::openTIFileBytes(std::span<const std::uint8_t> bytes, const QString& name) {
+// Opening a TI file from the PC forgets the diskette shown and the file opened before.
+TFileStages TOpenController::openingStages() {
     TFileStages stages = fileStages();
     stages.Cleared = [this] {
         ClearTIFILESFileInfo();
@@ -350,6 +358,11 @@ void TOpenController::openTIFileBytes(std::span<const std::uint8_t> bytes, const
     m_session.OpenFile.clear();
     m_session.FileRow = -1;
     m_edit->stopEditing();
+    return stages;
+}
+
+void TOpenController::openTIFileBytes(std::span<const std::uint8_t> bytes, const QString& name) {
+    const TFileStages stages = openingStages();
     if (OpenTIFileBytes(bytes, CorePath(name), CurrentDisk, CurrentFile, View, CoreTellem(),
                         stages)) {
         m_session.OpenFile = name;
@@ -358,16 +371,7 @@ void TOpenController::openTIFileBytes(std::span<const std::uint8_t> bytes, const
 }
 
 void TOpenController::actTIFileOpenAccept(const QString& fileName) {
-    TFileStages stages = fileStages();
-    stages.Cleared = [this] {
-        ClearTIFILESFileInfo();
-        ClearDisketteInfo();
-        m_imagePage->updateMap();
-        ClearMemos();
-    };
-    m_session.OpenFile.clear();
-    m_session.FileRow = -1;
-    m_edit->stopEditing();
+    const TFileStages stages = openingStages();
     m_archive->forget();
     if (OpenTIFilesFile(CorePath(fileName), CurrentDisk, CurrentFile, View, CoreTellem(), stages)) {
         m_session.OpenFile = QFileInfo(fileName).fileName();

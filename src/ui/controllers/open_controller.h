@@ -69,10 +69,14 @@ public:
     // The card image opened last, listed again when the card page first shows.
     void reopenLastCardImage();
 
+    // Saves the current file as the TIFILES file `chosen`, refused over the diskette's image
+    // file and over `alsoRead` (another PC file it was read from).
+    void saveCurrentFile(const QString& chosen, const std::string& alsoRead = {});
     // The stages every way of making a TI file current shows alike.
     TFileStages fileStages();
 
 private:
+    TFileStages openingStages();
     void showFileSectorZero();
 
     TEditController* m_edit = nullptr;

@@ -6,6 +6,14 @@ QString TIText(const std::string& bytes, TTabs tabs) {
     return QString::fromStdU16String(VisibleUtf16(bytes, tabs));
 }
 
+QString TINameList(const std::vector<std::string>& names) {
+    QStringList shown;
+    for (const std::string& name : names) {
+        shown << TIText(name);
+    }
+    return shown.join(QStringLiteral(", "));
+}
+
 std::string TIBytes(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));

@@ -17,6 +17,9 @@ QString TIText(const std::string& bytes, TTabs tabs = TTabs::Pictured);
 // The TI bytes a text shown by TIText stands for; a character no byte shows as becomes '?'.
 std::string TIBytes(const QString& text);
 
+// "HELLO, MEMO" for TI names, each as TIText shows it.
+QString TINameList(const std::vector<std::string>& names);
+
 // A PC file name made from TI bytes (a proposed name): each byte the Latin-1 character of the
 // same code.
 inline QString PCNameText(const std::string& bytes) {
