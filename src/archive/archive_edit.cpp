@@ -1,10 +1,17 @@
 #include "archive/archive_edit.h"
 
 #include <algorithm>
+#include <array>
 
+#include "archive/ark_lzw.h"
 #include "files/file_gathering.h"
+#include "files/pc_file_kind.h"
+#include "files/safe_file_writer.h"
+#include "files/tifiles_export.h"
+#include "files/tifiles_reader.h"
 #include "model/disk_loader.h"
 #include "model/forth_diskette.h"
+#include "model/pc_file.h"
 #include "model/sector_source.h"
 
 namespace sw {
@@ -122,6 +129,66 @@ void ChangeArchiveOn(TWritableDiskette& diskette, const std::string& name,
     changed.deleteFile(name);
     changed.addFile(name, archive);
     diskette = std::move(changed);
+}
+
+std::optional<TPCArchive> ReadPCArchive(const std::string& path) {
+    TPCArchive archive;
+    if (ClassifyPCFile(path) == TPCFileKind::TIFiles || [&] {
+            TTIFilesHeader header;
+            return !HasDiskMark(path) && ReadTIFilesHeader(path, header) && header.V9t9;
+        }()) {
+        TTIDisk disk;
+        TSectorViewState view;
+        OpenTIFilesFile(path, disk, archive.File, view, {});
+        if (!archive.File.SectorsRead || !ArchiveFormOf(archive.File)) {
+            return std::nullopt;
+        }
+        archive.Contents = ReadArchiveFile(archive.File);
+        return archive;
+    }
+    // The bare stream opens with the clear code's nine bits, 1 0000 0000.
+    std::array<std::uint8_t, 2> head{};
+    if (PcFileReader(path).readAt(0, head) < head.size() || head[0] != 0x80 ||
+        (head[1] & 0x80) != 0) {
+        return std::nullopt;
+    }
+    const std::string bytes = ReadWholeFile(path);
+    archive.Contents = ReadArchive(
+        {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, TArchiveForm::Packed);
+    if (archive.Contents.Members.empty() && !archive.Contents.Problems.empty()) {
+        return std::nullopt;
+    }
+    archive.Bare = true;
+    return archive;
+}
+
+std::size_t ChangePCArchive(const std::string& path,
+                            const std::function<void(std::vector<TArchiveMember>&)>& change) {
+    const std::optional<TPCArchive> archive = ReadPCArchive(path);
+    if (!archive) {
+        throw TEditRefusal(path + " is no archive");
+    }
+    if (archive->File.Header.V9t9) {
+        throw TEditRefusal(path +
+                           " is a v9t9 file, and edits write TIFILES files; convert it to one "
+                           "first");
+    }
+    std::vector<TArchiveMember> members = ChangeableMembers(archive->Contents, path);
+    change(members);
+    if (archive->Bare) {
+        WriteFileReplacing(path, LzwPack(ArchiveBytes(members)));
+        return members.size();
+    }
+    // The header it had, with the new size.
+    TTIFile file = TIFileFrom(ProtectedFile(ArchiveFile(members, archive->Contents.Form),
+                                            archive->File.Header.ProtectBit));
+    const TTIFilesHeader written = file.Header;
+    file.Header = archive->File.Header;
+    file.Header.Sectors = written.Sectors;
+    file.Header.RecCount = written.RecCount;
+    file.Header.EOFOffset = written.EOFOffset;
+    WriteTIFilesFile(path, BuildConvertedHeader(file.Header), file);
+    return members.size();
 }
 
 }  // namespace sw

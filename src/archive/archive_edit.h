@@ -38,4 +38,23 @@ TArchive ArchiveOn(const TWritableDiskette& diskette, const std::string& name);
 void ChangeArchiveOn(TWritableDiskette& diskette, const std::string& name,
                      const std::function<void(std::vector<TArchiveMember>&)>& change);
 
+// An archive kept on the PC: a TIFILES or v9t9 file holding one, or the bare packed stream
+// some tools keep (no header, the clear code first); read, with the file it is.
+struct TPCArchive {
+    TTIFile File;  // no header for a bare stream
+    TArchive Contents;
+    bool Bare = false;
+};
+
+// The archive the PC file `path` is, or nothing for any other file; a file that cannot be
+// read raises TIoError.
+std::optional<TPCArchive> ReadPCArchive(const std::string& path);
+
+// Makes `change` on the members of the archive kept on the PC at `path` and writes it anew
+// through the safe replace, in its form and with its header (a bare stream as a bare stream).
+// A damaged archive, or one in a v9t9 file (edits write TIFILES files), is refused with
+// TEditRefusal and left as it is. Yields the members written.
+std::size_t ChangePCArchive(const std::string& path,
+                            const std::function<void(std::vector<TArchiveMember>&)>& change);
+
 }  // namespace sw

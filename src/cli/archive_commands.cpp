@@ -5,7 +5,6 @@
 
 #include "archive/archive.h"
 #include "archive/archive_edit.h"
-#include "archive/ark_lzw.h"
 #include "cli/command_error.h"
 #include "cli/edit_commands.h"
 #include "cli/sources.h"
@@ -137,34 +136,13 @@ bool IsPCArchive(const std::string& path) {
 int ChangePCArchive(
     const std::string& path, std::ostream& out,
     const std::function<void(std::vector<TArchiveMember>&, std::vector<std::string>&)>& change) {
-    const TArchiveAt archive = *ArchiveAt(path);
-    if (archive.File.Header.V9t9) {
-        throw CommandError(path +
-                           " is a v9t9 file, and edits write TIFILES files; convert it "
-                           "to one first");
-    }
-    std::vector<TArchiveMember> members = ChangeableMembers(archive.Archive, path);
     std::vector<std::string> said;
-    change(members, said);
-    if (!archive.File.Header.isTIFile()) {
-        // The bare packed stream another toolkit keeps, written as it was.
-        WriteFileReplacing(path, LzwPack(ArchiveBytes(members)));
-    } else {
-        const TFileToAdd contents = ProtectedFile(ArchiveFile(members, archive.Archive.Form),
-                                                  archive.File.Header.ProtectBit);
-        // The header it had, with the new size.
-        TTIFile file = TIFileFrom(contents);
-        const TTIFilesHeader written = file.Header;
-        file.Header = archive.File.Header;
-        file.Header.Sectors = written.Sectors;
-        file.Header.RecCount = written.RecCount;
-        file.Header.EOFOffset = written.EOFOffset;
-        WriteTIFilesFile(path, BuildConvertedHeader(file.Header), file);
-    }
+    const std::size_t members =
+        sw::ChangePCArchive(path, [&](std::vector<TArchiveMember>& kept) { change(kept, said); });
     for (const std::string& line : said) {
         out << line << "\n";
     }
-    out << path << ": " << members.size() << (members.size() == 1 ? " member\n" : " members\n");
+    out << path << ": " << members << (members == 1 ? " member\n" : " members\n");
     return 0;
 }
 

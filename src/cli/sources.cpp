@@ -1,15 +1,14 @@
 #include "cli/sources.h"
 
-#include <array>
 #include <filesystem>
 
+#include "archive/archive_edit.h"
 #include "cli/command_error.h"
 #include "cli/text_edge.h"
 #include "files/file_gathering.h"
 #include "files/pc_file_kind.h"
 #include "files/tifiles_reader.h"
 #include "model/forth_diskette.h"
-#include "model/pc_file.h"
 #include "packed/packed_source.h"
 
 namespace sw::cli {
@@ -167,29 +166,13 @@ TTIFile LoadSource(const std::string& source, std::ostream& err) {
     return file;
 }
 
-// A packed archive kept on the PC as its bare stream, as some tools write it: no header, the
-// clear code first, and a directory in what it unpacks to.
-std::optional<TArchiveAt> bareArchive(const std::string& path) {
-    std::array<std::uint8_t, 2> head{};
-    if (PcFileReader(path).readAt(0, head) < head.size() || head[0] != 0x80 ||
-        (head[1] & 0x80) != 0) {
-        return std::nullopt;
-    }
-    const std::string bytes = ReadWholeFile(path);
-    TArchiveAt at;
-    at.Archive = ReadArchive({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
-                             TArchiveForm::Packed);
-    if (at.Archive.Members.empty() && !at.Archive.Problems.empty()) {
-        return std::nullopt;
-    }
-    at.Where = path;
-    return at;
-}
-
 std::optional<TArchiveAt> ArchiveAt(const std::string& location) {
     if (std::filesystem::is_regular_file(location)) {
-        return isPCTIFile(location) ? archiveOf(OpenPCTIFile(location), location)
-                                    : bareArchive(location);
+        std::optional<TPCArchive> archive = ReadPCArchive(location);
+        if (!archive) {
+            return std::nullopt;
+        }
+        return TArchiveAt{std::move(archive->File), std::move(archive->Contents), location};
     }
     TSplitSource split;
     try {

@@ -82,7 +82,7 @@ class ArchiveWindowTest : public QObject {
 private slots:
     void anArchiveOpensLikeAFolderAndItsMembersAreEdited();
     void newArchivePacksTheSelectedFiles();
-    void anArchiveOnThePCIsListedAndKeptAsItIs();
+    void anArchiveOnThePCIsListedAndRewrittenAfterAQuestion();
 };
 
 void ArchiveWindowTest::anArchiveOpensLikeAFolderAndItsMembersAreEdited() {
@@ -174,7 +174,7 @@ void ArchiveWindowTest::newArchivePacksTheSelectedFiles() {
              sw::FileToAddFrom(demoFile(sw::TrimTI(names.value(2).toStdString()))).Sectors);
 }
 
-void ArchiveWindowTest::anArchiveOnThePCIsListedAndKeptAsItIs() {
+void ArchiveWindowTest::anArchiveOnThePCIsListedAndRewrittenAfterAQuestion() {
     TWindowHarness h;
     std::vector<sw::TArchiveMember> members = {
         sw::ArchiveMemberFrom("MEMO", sw::FileToAddFrom(demoFile("MEMO")))};
@@ -188,12 +188,22 @@ void ArchiveWindowTest::anArchiveOnThePCIsListedAndKeptAsItIs() {
     QVERIFY(h.text("lblArchive").startsWith(QStringLiteral("Archive memo.ark: 1 members")));
     h.displayCatalogRow(0);
     QCOMPARE(h.Window->CurrentFile.Name, std::string("MEMO      "));
+    // A change asks first, since no undo holds it; declined, nothing is written.
     const std::vector<std::uint8_t> before = bytesOf(path);
-    selectRows(h, {0});
-    h.Dialogs.Confirmations.push_back(true);
-    trigger(h, "actDeleteFiles");
+    const QString names = h.write(QStringLiteral("NAMES"), tifilesOf(demoFile("NAMES")));
+    h.Dialogs.Confirmations.push_back(false);
+    QVERIFY(dropOnCatalog(h, {names}));
+    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text,
+             QStringLiteral("memo.ark: Add NAMES to MEMO.\r\n\r\n%1 is written anew, and this "
+                            "cannot be undone. Go on?")
+                 .arg(path));
     QCOMPARE(bytesOf(path), before);
-    QCOMPARE(catalogNames(h), QStringList{"MEMO"});
+    h.Dialogs.Confirmations.push_back(true);
+    QVERIFY(dropOnCatalog(h, {names}));
+    QCOMPARE(catalogNames(h), (QStringList{"MEMO", "NAMES"}));
+    const sw::TArchive written = sw::ReadPCArchive(path.toStdString())->Contents;
+    QCOMPARE(written.Members.size(), std::size_t{2});
+    QCOMPARE(written.Members[1].Sectors, sw::FileToAddFrom(demoFile("NAMES")).Sectors);
 }
 
 QTEST_MAIN(ArchiveWindowTest)

@@ -21,6 +21,7 @@
 #include "ui/controllers/edit_controller.h"
 #include "ui/controllers/open_controller.h"
 #include "ui/edge/qt_edge.h"
+#include "ui/pages/collection_page.h"
 #include "ui/pages/file_page.h"
 #include "ui/pages/image_page.h"
 #include "ui/pages/sector_page.h"
@@ -51,7 +52,7 @@ void TArchiveController::updateActions() {
 }
 
 bool TArchiveController::changeable() const {
-    return isOpen() && m_session.Archive->PCFile.isEmpty() && m_edit.canEdit();
+    return isOpen() && (!m_session.Archive->PCFile.isEmpty() || m_edit.canEdit());
 }
 
 QString TArchiveController::title() const {
@@ -102,8 +103,12 @@ void TArchiveController::openIfPCArchive(const QString& path) {
     if (!CurrentFile.SectorsRead || !ArchiveFormOf(CurrentFile)) {
         return;
     }
-    m_session.Archive =
-        TOpenArchive{TrimTI(CurrentFile.Header.StoredName), ReadArchiveFile(CurrentFile), path};
+    // Named as its header stores it, else after its PC file.
+    std::string name = TrimTI(CurrentFile.Header.StoredName);
+    if (name.empty()) {
+        name = TINameFromPCName(CorePath(path));
+    }
+    m_session.Archive = TOpenArchive{name, ReadArchiveFile(CurrentFile), path};
     showMembers();
     pagesTI->setCurrentWidget(m_imagePage);
     emit m_session.changed();
@@ -228,11 +233,27 @@ void TArchiveController::extractAllMembers() {
 bool TArchiveController::changeMembers(
     const QString& text, const std::function<void(std::vector<TArchiveMember>&)>& change) {
     if (!changeable()) {
-        dialogs().information(
-            window(), kMessageTitle,
-            QStringLiteral("The members of an archive kept on the PC are changed on the command "
-                           "line, or once the archive is on a diskette."));
+        dialogs().information(window(), kMessageTitle,
+                              QStringLiteral("Open a diskette image to change its archives."));
         return false;
+    }
+    if (const QString file = m_session.Archive->PCFile; !file.isEmpty()) {
+        // An archive kept on the PC is written anew in place; no undo stack holds it.
+        if (!dialogs().confirm(window(), kMessageTitle,
+                               QStringLiteral("%1: %2.\r\n\r\n%3 is written anew, and this "
+                                              "cannot be undone. Go on?")
+                                   .arg(QFileInfo(file).fileName(), text, file))) {
+            return false;
+        }
+        ChangePCArchive(CorePath(file), change);
+        m_collectionPage->refreshEntry(CorePath(file), 0);
+        if (const std::optional<TPCArchive> read = ReadPCArchive(CorePath(file))) {
+            m_session.Archive->Contents = read->Contents;
+        }
+        showMembers();
+        Tellem(text);
+        emit m_session.changed();
+        return true;
     }
     const std::string name = m_session.Archive->Name;
     return m_edit.editDiskette(

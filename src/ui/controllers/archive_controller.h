@@ -18,8 +18,9 @@ class TOpenController;
 // Archives opened like folders: an archive displayed from the catalog (or opened from the PC)
 // lists its members in the catalog until Close Archive (Backspace) lists the diskette's files
 // again. While one is open, the catalog's actions work on its members: display, extract,
-// extract all, drag out; on an archive of the diskette shown also delete, rename and adding
-// dropped files, each an edit of the diskette that Undo takes back. New Archive... packs the
+// extract all, drag out, delete, rename and adding dropped files: on the diskette shown each
+// an edit of the diskette that Undo takes back, on an archive kept on the PC a rewrite of it
+// after a question. New Archive... packs the
 // selected files into an archive on the diskette.
 class TArchiveController : public TController {
 public:
@@ -49,7 +50,8 @@ public:
     void renameMember(int row, const QString& text);
     void addMembers(const QStringList& paths);
     QMimeData* dragMembers(const std::vector<int>& rows);
-    // Whether members can be changed: the archive lies on a diskette that can be edited.
+    // Whether members can be changed: the archive lies on a diskette that can be edited, or
+    // is kept on the PC (written anew in place, after a question, without undo).
     bool changeable() const;
 
 private:
