@@ -4,11 +4,15 @@
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
+
+#include "model/io_error.h"
 
 namespace sw {
 
@@ -37,7 +41,7 @@ bool TBlockDrive::openFor(bool write) {
         m_fd = -1;
     }
     // Not waiting at the open: a named pipe given as a card would wait there for a writer.
-    m_fd = ::open(m_path.c_str(),
+    m_fd = ::open(openPath().c_str(),
                   (write ? O_RDWR | writeOpenFlags() : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
     m_openError = m_fd < 0 ? errno : 0;
     m_writable = write;
@@ -176,6 +180,51 @@ bool TCardImageDrive::parameters(TDriveParams& params) const {
     params.InfoFlags = TDriveParams::kRemovable;
     params.TotalSectors = bytes / kBlockSize;
     return true;
+}
+
+TUnpackedCardDrive::TUnpackedCardDrive(const std::string& location,
+                                       const std::vector<std::uint8_t>& bytes)
+    : TBlockDrive(location), m_size(bytes.size()) {
+    m_memory = ::memfd_create("sectorwise-card", MFD_CLOEXEC);
+    if (m_memory < 0) {
+        throw TIoError(location, std::strerror(errno));
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(m_memory, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            const int error = errno;
+            ::close(m_memory);
+            throw TIoError(location, std::strerror(error));
+        }
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+TUnpackedCardDrive::~TUnpackedCardDrive() {
+    if (m_memory >= 0) {
+        ::close(m_memory);
+    }
+}
+
+bool TUnpackedCardDrive::parameters(TDriveParams& params) const {
+    params = TDriveParams{};
+    params.InfoFlags = TDriveParams::kRemovable;
+    params.TotalSectors = m_size / kBlockSize;
+    return true;
+}
+
+std::string TUnpackedCardDrive::inUseReason() const {
+    return path().string() +
+           " is a card image inside a packed file, and Sectorwise writes unpacked card images "
+           "only: unpack it first";
+}
+
+std::filesystem::path TUnpackedCardDrive::openPath() const {
+    return "/proc/self/fd/" + std::to_string(m_memory);
 }
 
 }  // namespace sw

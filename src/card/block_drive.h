@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "card/device_use.h"
 
@@ -76,6 +77,8 @@ private:
     friend class TDriveUse;
 
     bool openFor(bool write);
+    // The file the drive's blocks are read from: its path, unless it holds them elsewhere.
+    virtual std::filesystem::path openPath() const { return m_path; }
     // Extra flags for opening the drive to write: a device opens exclusively (O_EXCL), which
     // the kernel refuses while the system uses it.
     virtual int writeOpenFlags() const { return 0; }
@@ -140,6 +143,26 @@ public:
 
     bool parameters(TDriveParams& params) const override;
     bool isImage() const override { return true; }
+};
+
+// A card image inside a packed PC file, unpacked into memory (an anonymous memory file) and
+// read from there; named `location` ("X.zip:card.cf"). It is never written: the refusal
+// check names it packed.
+class TUnpackedCardDrive : public TBlockDrive {
+public:
+    TUnpackedCardDrive(const std::string& location, const std::vector<std::uint8_t>& bytes);
+    ~TUnpackedCardDrive() override;
+
+    bool parameters(TDriveParams& params) const override;
+    bool isImage() const override { return true; }
+    std::string inUseReason() const override;
+
+protected:
+    std::filesystem::path openPath() const override;
+
+private:
+    int m_memory = -1;
+    std::uint64_t m_size = 0;
 };
 
 }  // namespace sw

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
+
+#include "packed/packed_source.h"
 
 namespace sw {
 
@@ -51,6 +54,12 @@ void TDriveTable::discover(const std::filesystem::path& sysfsBlock,
 }
 
 int TDriveTable::addImage(const std::filesystem::path& image) {
+    // A card image inside a packed file is unpacked into memory and read from there.
+    if (const std::optional<TPackedLocation> packed = ParsePackedLocation(image.string())) {
+        const std::string entry = ChosenEntry(*packed);
+        return add(std::make_unique<TUnpackedCardDrive>(
+            packed->Path + ":" + entry, UnpackEntry(packed->Path, entry, kLargestUnpackedCard)));
+    }
     return add(std::make_unique<TCardImageDrive>(image));
 }
 

@@ -11,6 +11,7 @@
 #include "card/device_use.h"
 #include "cli/command_error.h"
 #include "cli/text_edge.h"
+#include "packed/packed_source.h"
 
 namespace sw::cli {
 
@@ -42,8 +43,13 @@ TCardSession::TCardSession(const std::string& path, std::ostream& err)
     // A card that cannot be opened at all is an error of its own, not an empty card; and
     // only a card image file or a block device holds card sectors: anything else (a named
     // pipe would be waited on for ever) is refused before it is opened.
+    // A card image inside a packed file is unpacked by the drive table; it is no file of its
+    // own to look at.
+    const std::optional<TPackedLocation> packed = ParsePackedLocation(path);
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) {
+    if (packed) {
+        status.st_mode = S_IFREG;
+    } else if (::stat(path.c_str(), &status) != 0) {
         throw CommandError(path + ": " + std::strerror(errno));
     }
     if (S_ISBLK(status.st_mode)) {

@@ -38,8 +38,13 @@ bool ParseCardVolume(const std::string& location, std::string& card, int& volume
     const std::size_t colon = location.rfind(':');
     if (isCardOrImage(location) || colon == std::string::npos || colon + 1 >= location.size() ||
         std::from_chars(location.data() + colon + 1, location.data() + location.size(), volume)
-                .ptr != location.data() + location.size() ||
-        !isCardOrImage(location.substr(0, colon))) {
+                .ptr != location.data() + location.size()) {
+        return false;
+    }
+    // The card: a card image file or device, or a card image inside a packed file.
+    const std::string left = location.substr(0, colon);
+    const std::optional<TPackedLocation> packed = ParsePackedLocation(left);
+    if (!isCardOrImage(left) && !(packed && packed->Rest.empty())) {
         return false;
     }
     card = location.substr(0, colon);

@@ -22,6 +22,8 @@ const char* PackKindName(TPackKind kind);  // "zip", "7z", "gzip", "xz", "bzip2"
 // The most one entry is unpacked to in memory: an entry that would be larger is refused
 // there, so that a small file that unpacks without end cannot fill the memory.
 inline constexpr std::size_t kLargestUnpackedEntry = std::size_t{64} << 20;
+// A card image, which holds many volumes, may be unpacked to at most this.
+inline constexpr std::size_t kLargestUnpackedCard = std::size_t{1} << 30;
 
 // One file a packed file holds: its name inside (a file packed alone takes the PC file's name
 // without the packing's extension), its size as the packed file states it (-1 where it does

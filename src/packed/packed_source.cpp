@@ -3,15 +3,23 @@
 #include <filesystem>
 
 #include "model/image_sources.h"
+#include "model/io_error.h"
 
 namespace sw {
 
 namespace {
 
+// A file that cannot be read is none: whoever opens it next says why.
 bool isPackedFile(const std::string& path) {
     std::error_code ignored;
-    return std::filesystem::is_regular_file(path, ignored) &&
-           PackKindOfFile(path) != TPackKind::None;
+    if (!std::filesystem::is_regular_file(path, ignored)) {
+        return false;
+    }
+    try {
+        return PackKindOfFile(path) != TPackKind::None;
+    } catch (const TIoError&) {
+        return false;
+    }
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ struct TPackedLocation {
 };
 
 // The packed location `location` is: its packed PC file is the first part, up to a colon,
-// that is a file whose first bytes show a packing; nothing for any other location.
+// that is a file whose first bytes show a packing; nothing for any other location (one that
+// cannot be read among them).
 std::optional<TPackedLocation> ParsePackedLocation(const std::string& location);
 
 // The entry a packed location opens: the one it names, or the only one the file holds. A file

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
 #include "support/cli_runner.h"
 #include "support/process_runner.h"
@@ -91,6 +92,41 @@ TEST(CliPackedImageTest, ImagesInsideAZipAreReadListedAndNeverChanged) {
     EXPECT_EQ(several.Status, 1);
     EXPECT_EQ(several.Err, "sectorwise-cli: " + two + " holds 2 files: " + two + ":demo.dsk, " +
                                two + ":forth.dsk; name one\n");
+}
+
+// A card image inside a packed file lists, reports and saves its volumes as the card image
+// does; every write to it is refused by the card's refusal check, the packed file unchanged.
+TEST(CliPackedImageTest, ACardImageInsideAPackedFileIsReadAndNeverWritten) {
+    if (!std::filesystem::exists("/usr/bin/gzip")) {
+        GTEST_SKIP() << "gzip is not installed";
+    }
+    TempDir dir;
+    const std::string card = dir.write("DEMO.cf", demo::DemoCardImage());
+    ASSERT_EQ(test::RunProgram(dir, "/bin/sh",
+                               {"-c", "cd '" + dir.path().string() + "' && gzip -k DEMO.cf"})
+                  .Status,
+              0);
+    const std::string packed = dir.file("DEMO.cf.gz");
+    const std::vector<std::uint8_t> before = test::ReadBytes(packed);
+    EXPECT_EQ(RunCliWith({"card", "list", packed}).Out, RunCliWith({"card", "list", card}).Out);
+    const CliResult saved = RunCliWith({"card", "save", packed, "2", dir.file("vol2.dsk")});
+    ASSERT_EQ(saved.Status, 0) << saved.Err;
+    ASSERT_EQ(RunCliWith({"card", "save", card, "2", dir.file("vol2-plain.dsk")}).Status, 0);
+    EXPECT_EQ(test::ReadBytes(dir.file("vol2.dsk")), test::ReadBytes(dir.file("vol2-plain.dsk")));
+    EXPECT_EQ(RunCliWith({"check", packed + ":1"}).Status, 0);
+    const std::string refusal = "sectorwise-cli: " + packed +
+                                ":DEMO.cf is a card image inside a packed "
+                                "file, and Sectorwise writes unpacked card images only: unpack it "
+                                "first. Nothing was written.\n";
+    for (const std::vector<std::string>& write :
+         {std::vector<std::string>{"card", "write", packed, "3", dir.file("vol2.dsk"), "--yes"},
+          std::vector<std::string>{"delete", packed + ":1", "HELLO", "--yes"}}) {
+        SCOPED_TRACE(write[1]);
+        const CliResult refused = RunCliWith(write);
+        EXPECT_EQ(refused.Status, 1);
+        EXPECT_NE(refused.Err.find(refusal), std::string::npos) << refused.Err;
+    }
+    EXPECT_EQ(test::ReadBytes(packed), before);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -153,6 +154,7 @@ private slots:
     void formatsOneVolume();
     void formatsAllVolumesUntilCancelled();
     void refusesToWriteWithNoCardSelected();
+    void aCardImageInsideAZipIsListedAndNeverWritten();
 };
 
 void CardPageTest::selectingACardImageListsItsVolumes() {
@@ -757,6 +759,43 @@ void CardPageTest::aVolumeShownIsEditedOnTheCardAfterAsking() {
                                        QStringLiteral("(Undo Delete MEMO)")));
     QCOMPARE(readAll(card), before);
     QCOMPARE(h.Window->catalog()->rowCount(), 6);
+}
+
+// A card image inside a zip of several files: the user picks it, its volumes list as the
+// card image's do, and a write is refused naming it packed, the zip left as it was.
+void CardPageTest::aCardImageInsideAZipIsListedAndNeverWritten() {
+    if (!QFile::exists(QStringLiteral("/usr/bin/zip"))) {
+        QSKIP("zip is not installed");
+    }
+    TWindowHarness h;
+    h.write(QStringLiteral("DEMO.cf"), demo::DemoCardImage());
+    h.write(QStringLiteral("notes.txt"), std::vector<std::uint8_t>{'h', 'i', '\n'});
+    QProcess zip;
+    zip.setWorkingDirectory(h.Dir.path());
+    zip.start(QStringLiteral("/usr/bin/zip"),
+              {QStringLiteral("-q"), QStringLiteral("cards.zip"), QStringLiteral("notes.txt"),
+               QStringLiteral("DEMO.cf")});
+    QVERIFY(zip.waitForFinished());
+    const QString packed = h.Dir.filePath(QStringLiteral("cards.zip"));
+    const QByteArray before = readAll(packed);
+    h.Dialogs.Choices.push_back(1);
+    openCard(h, packed);
+    QCOMPARE(h.Dialogs.last(QStringLiteral("choose"))->Text, QStringLiteral("notes.txt\nDEMO.cf"));
+    QCOMPARE(volumeList(h)->model()->rowCount(), 4);
+    QCOMPARE(volumeCell(h, 0, 1), QStringLiteral("DEMODISK  "));
+    QVERIFY(h.find<QListWidget>("listRDrives")
+                ->item(0)
+                ->text()
+                .endsWith(QStringLiteral("cards.zip:DEMO.cf")));
+
+    const QString image = h.write(QStringLiteral("FORTH.TIDisk"), demo::DemoForthDisketteImage());
+    selectVolume(h, 2);
+    h.Dialogs.Files.push_back(image);
+    h.Dialogs.Confirmations.push_back(true);
+    h.Window->actPCtoCFExecute();
+    QVERIFY(h.Dialogs.last(QStringLiteral("information"))
+                ->Text.contains(QStringLiteral("is a card image inside a packed file")));
+    QCOMPARE(readAll(packed), before);
 }
 
 QTEST_MAIN(CardPageTest)

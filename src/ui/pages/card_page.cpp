@@ -29,6 +29,7 @@
 #include "model/io_error.h"
 #include "model/pc_file.h"
 #include "model/stages.h"
+#include "packed/packed_source.h"
 #include "ui/edge/dialogs.h"
 #include "ui/edge/qt_edge.h"
 #include "ui/widgets/sector_grid_model.h"
@@ -515,8 +516,29 @@ void TCardPage::openVolume(const QString& file, int volume) {
     lbVolumesDblClick();
 }
 
-void TCardPage::openCardImage(const QString& file) {
-    {
+void TCardPage::openCardImage(const QString& chosen) {
+    QString file = chosen;
+    // A packed file of several files: the user names the card image among them.
+    if (const std::optional<TPackedLocation> packed = ParsePackedLocation(CorePath(file));
+        packed && packed->Entry.empty()) {
+        const std::vector<TPackedEntry> entries = ListPackedFile(packed->Path);
+        if (entries.size() > 1) {
+            QStringList names;
+            for (const TPackedEntry& entry : entries) {
+                names << QString::fromStdString(entry.Name);
+            }
+            const int picked =
+                m_context.Dialogs.chooseItem(this, QStringLiteral("Open Card Image"),
+                                             QStringLiteral("%1 holds %2 files. Open:")
+                                                 .arg(QFileInfo(file).fileName())
+                                                 .arg(entries.size()),
+                                             names);
+            if (picked < 0) {
+                return;
+            }
+            file += QLatin1Char(':') + names[picked];
+        }
+    } else {
         const PcFileReader readable(CorePath(file));  // a file that cannot be read is reported here
     }
     const std::filesystem::path path = CorePath(file);

@@ -89,7 +89,7 @@ public:
     void actOpenCardImageExecute();
     // Lists the card image `file` with the drives and selects it. A file that cannot be read
     // raises TIoError.
-    void openCardImage(const QString& file);
+    void openCardImage(const QString& chosen);
     // Whether a card (a drive or a card image) is selected.
     bool cardSelected() const;
     // Opens volume `volume` of the card image `file` as the current diskette.
