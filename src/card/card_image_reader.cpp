@@ -74,8 +74,12 @@ bool IsCardImage(const std::string& path) {
     return IsCardImage(file);
 }
 
-bool IsCardImage(PcFileReader& file) {
-    const std::uint64_t size = file.size();
+namespace {
+
+// Whether a card of `size` bytes, whose card sector at an offset `readAt` gives, starts a
+// volume where a card's volumes start.
+template <typename ReadAt>
+bool isCardImage(std::uint64_t size, ReadAt readAt) {
     if (size % cf::kCardSectorSize != 0) {
         return false;
     }
@@ -85,11 +89,31 @@ bool IsCardImage(PcFileReader& file) {
         CardSectorBytes first{};
         const std::uint64_t offset =
             static_cast<std::uint64_t>(CardSectorOf(volume, 0)) * cf::kCardSectorSize;
-        if (file.readAt(offset, first) == first.size() && looksLikeVolumeStart(first)) {
+        if (readAt(offset, first) == first.size() && looksLikeVolumeStart(first)) {
             return true;
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool IsCardImage(PcFileReader& file) {
+    return isCardImage(file.size(), [&](std::uint64_t offset, CardSectorBytes& out) {
+        return file.readAt(offset, out);
+    });
+}
+
+bool IsCardImageBytes(std::span<const std::uint8_t> bytes) {
+    return isCardImage(bytes.size(), [&](std::uint64_t offset, CardSectorBytes& out) {
+        const std::size_t count =
+            offset >= bytes.size()
+                ? 0
+                : std::min<std::size_t>(out.size(),
+                                        bytes.size() - static_cast<std::size_t>(offset));
+        std::copy_n(bytes.data() + offset, count, out.begin());
+        return count;
+    });
 }
 
 void ForEachCardDiskette(const std::string& path,

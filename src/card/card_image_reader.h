@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 
 #include "card/card.h"
@@ -20,6 +21,8 @@ inline constexpr int kCardVolumesLookedAt = 8;
 // Throws TIoError when the file cannot be read.
 bool IsCardImage(const std::string& path);
 bool IsCardImage(PcFileReader& file);
+// The same for a card image's bytes in memory (one unpacked from a packed file).
+bool IsCardImageBytes(std::span<const std::uint8_t> bytes);
 
 // Loads every listed volume of the card at `path` that holds a diskette, in volume order, and
 // hands it to `visit` with its number; unformatted and unfinished volumes are passed over.

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -316,8 +317,9 @@ struct TRead {
     std::string Failure;
 };
 
-// The diskette images and TI files a packed PC file holds, each unpacked as opening it
-// unpacks it; files that are neither, packed themselves or refused are left out.
+// The diskette images, card images (their volumes) and TI files a packed PC file holds, each
+// unpacked as opening it unpacks it; files that are none of these, packed themselves or
+// refused are left out.
 std::vector<TIndexedDiskette> describePacked(const std::string& path) {
     std::vector<TIndexedDiskette> diskettes;
     for (const TPackedEntry& entry : ListPackedFile(path)) {
@@ -325,7 +327,7 @@ std::vector<TIndexedDiskette> describePacked(const std::string& path) {
             continue;
         }
         try {
-            std::vector<std::uint8_t> bytes = UnpackEntry(path, entry.Name);
+            std::vector<std::uint8_t> bytes = UnpackEntry(path, entry.Name, kLargestUnpackedCard);
             // A TI file kept in it is indexed as a TI file is, under its stored name.
             if (TTIFile file; ReadTIFileBytes(bytes, path + ":" + entry.Name, file)) {
                 std::string name = TrimTI(file.Header.StoredName);
@@ -338,6 +340,22 @@ std::vector<TIndexedDiskette> describePacked(const std::string& path) {
                 held.Files.push_back(describe(name, file));
                 describeMembers(name, file, held.Files);
                 continue;
+            }
+            // A card image: each volume's diskette, the card unpacked again as opening it
+            // unpacks it.
+            if (IsCardImageBytes(bytes)) {
+                bytes = {};
+                ForEachCardDiskette(path + ":" + entry.Name,
+                                    [&](int volume, const TTIDisk& disk) {
+                                        diskettes.push_back(describeDiskette(disk, volume));
+                                        diskettes.back().Entry = entry.Name;
+                                        return true;
+                                    },
+                                    {});
+                continue;
+            }
+            if (bytes.size() > kLargestUnpackedEntry) {
+                continue;  // larger than an image is unpacked to
             }
             const std::unique_ptr<TSectorSource> source =
                 OpenImageBytes(std::move(bytes), path + ":" + entry.Name, path);
@@ -892,11 +910,21 @@ void store(TIndexWriter& writer, const TCandidate& file, TRead&& read, TIndexCou
         case TSourceKind::Image:
             ++counts.Images;
             break;
-        case TSourceKind::Packed:
+        case TSourceKind::Packed: {
+            std::set<std::string> cards;
             for (const TIndexedDiskette& held : read.Diskettes) {
-                ++(held.TIFile ? counts.TIFiles : counts.Images);
+                if (held.TIFile) {
+                    ++counts.TIFiles;
+                } else if (held.Volume > 0) {
+                    ++counts.Volumes;
+                    cards.insert(held.Entry);
+                } else {
+                    ++counts.Images;
+                }
             }
+            counts.Cards += static_cast<int>(cards.size());
             break;
+        }
         case TSourceKind::Card:
             ++counts.Cards;
             break;
@@ -1121,7 +1149,7 @@ std::vector<TFoundFile> TCollection::find(const std::string& pattern, const std:
         " JOIN sources ON sources.id = files.source JOIN pcfiles ON pcfiles.id = sources.pcfile "
         "WHERE pcfiles.mtime IS NOT NULL AND (files.key GLOB ?1 OR files.key GLOB '*.' || ?1)";
     static const std::string kOrder =
-        " ORDER BY pcfiles.path, sources.volume, sources.entry, files.name LIMIT ?3";
+        " ORDER BY pcfiles.path, sources.entry, sources.volume, files.name LIMIT ?3";
     static const std::string kByName = kColumns + "'' FROM files" + kJoins + kOrder;
     static const std::string kFromTexts = " FROM texts JOIN files ON files.id = texts.rowid";
     static const std::string kByWords =
@@ -1156,9 +1184,10 @@ std::vector<TFoundFile> TCollection::find(const std::string& pattern, const std:
             file.Volume = static_cast<int>(query.integer(1));
             file.TIFile = query.text(2) == kindName(TSourceKind::TIFile);
             file.Entry = query.text(6);
-            file.Source = !file.Entry.empty() ? file.Path + ":" + file.Entry
-                          : file.Volume > 0   ? file.Path + ":" + std::to_string(file.Volume)
-                                              : file.Path;
+            const std::string volume =
+                file.Volume > 0 ? ":" + std::to_string(file.Volume) : std::string();
+            file.Source =
+                file.Entry.empty() ? file.Path + volume : file.Path + ":" + file.Entry + volume;
             file.Name = query.text(3);
             file.Type = query.text(4);
             file.Sectors = static_cast<int>(query.integer(5));

@@ -244,25 +244,31 @@ TEST(CollectionNamesTest, ImagesInsideAPackedFileAreFoundWhereTheyAre) {
     test::WriteBytes(dir.file("demo.dsk"), demo::DemoDisketteImage());
     test::WriteBytes(dir.file("forth.dsk"), demo::DemoForthDisketteImage());
     test::WriteBytes(dir.file("NOTE.tfi"), letterFile());
+    test::WriteBytes(dir.file("DEMO.cf"), demo::DemoCardImage());
     ASSERT_EQ(test::RunProgram(dir, "/bin/sh",
                                {"-c", "cd '" + dir.path().string() +
                                           "' && zip -q tree/disks.zip demo.dsk forth.dsk "
-                                          "NOTE.tfi && zip -q tree/nested.zip tree/disks.zip"})
+                                          "NOTE.tfi DEMO.cf && zip -q tree/nested.zip "
+                                          "tree/disks.zip"})
                   .Status,
               0);
     TCollection collection(dir.file("index.sqlite"));
     const TIndexCounts counts = collection.index({(dir.path() / "tree").string()});
     EXPECT_EQ(counts.Images, 2);
     EXPECT_EQ(counts.TIFiles, 1);
+    EXPECT_EQ(counts.Cards, 1);
+    EXPECT_EQ(counts.Volumes, 3);
     EXPECT_EQ(counts.Skipped, 1);
-    // The TI file in it is found under its stored name.
+    // The TI file in it is found under its stored name, the card's volumes by their numbers.
     EXPECT_EQ(lines(collection.find("LETTER", ""), dir.path()),
-              (std::vector<std::string>{"tree/disks.zip:NOTE.tfi\tLETTER\tDV 80 U\t3",
+              (std::vector<std::string>{"tree/disks.zip:DEMO.cf:1\tLETTER\tDV 80 U\t3",
+                                        "tree/disks.zip:NOTE.tfi\tLETTER\tDV 80 U\t3",
                                         "tree/disks.zip:demo.dsk\tLETTER\tDV 80 U\t3"}));
     const std::vector<TFoundFile> found = collection.find("LETTER", "");
-    ASSERT_EQ(found.size(), 2u);
+    ASSERT_EQ(found.size(), 3u);
     EXPECT_EQ(found.back().Entry, "demo.dsk");
-    EXPECT_EQ(found.front().Entry, "NOTE.tfi");
+    EXPECT_EQ(found[1].Entry, "NOTE.tfi");
+    EXPECT_EQ(found.front().Volume, 1);
     EXPECT_EQ(found.front().Path, (dir.path() / "tree" / "disks.zip").string());
 }
 

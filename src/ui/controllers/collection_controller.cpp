@@ -57,13 +57,13 @@ void TCollectionController::openFound(const TFoundFile& file, bool byWords) {
                                           : static_cast<QWidget*>(m_filePage));
         return;
     }
+    // An image or card image inside a packed file opens as X.zip:A.dsk.
+    const QString location =
+        file.Entry.empty() ? path : path + QLatin1Char(':') + QString::fromStdString(file.Entry);
     if (file.Volume > 0) {
-        m_cardPage->openVolume(path, file.Volume);
+        m_cardPage->openVolume(location, file.Volume);
     } else {
-        // An image inside a packed file opens as X.zip:A.dsk.
-        m_open.DisplayTIDisketteImageFile(
-            file.Entry.empty() ? path
-                               : path + QLatin1Char(':') + QString::fromStdString(file.Entry));
+        m_open.DisplayTIDisketteImageFile(location);
     }
     const int row = FindFile(CurrentDisk, name);
     if (const std::size_t period = name.find('.'); row < 0 && period != std::string::npos) {
