@@ -2,8 +2,8 @@
 // shared fixtures are at hand: the demo diskettes and the demo's files as TIFILES files, the
 // demo diskette as PC99 track dumps and HFE images, FM and MFM, a v9t9 file, and diskettes of 2,880
 // and 5,760 sectors (counted in allocation units), each also with its bitmap cleared, for the
-// writer and the check, the demo's files as archives, and the demo packed. The same writers
-// build the tests' inputs.
+// writer and the check, the demo's files as archives, the demo packed, and a CHD hard disk. The
+// same writers build the tests' inputs.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -18,6 +18,7 @@
 #include "files/safe_file_writer.h"
 #include "files/tifiles_export.h"
 #include "format/basic_lister.h"
+#include "model/chd_image.h"
 #include "model/disk_loader.h"
 #include "model/forth_diskette.h"
 #include "model/sector_source.h"
@@ -33,8 +34,8 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     const fs::path dir = argv[1];
-    for (const char* folder :
-         {"trackdumps", "hfe", "tifiles", "images", "basicsource", "archives", "packed"}) {
+    for (const char* folder : {"trackdumps", "hfe", "tifiles", "images", "basicsource", "archives",
+                               "packed", "harddisks"}) {
         fs::create_directories(dir / folder);
     }
     // The demo diskette: 40 tracks of 9 sectors on one side; it and the FORTH demo seed the
@@ -134,6 +135,39 @@ int main(int argc, char** argv) {
           std::pair{"DEMO.dsk.bz2", sw::TPackKind::Bzip2}}) {
         sw::WriteFileReplacing((dir / "packed" / name).string(),
                                sw::PackBytes(demo, "DEMO.dsk", kind));
+    }
+    // A CHD of a small hard disk: the demo diskette's sectors in hunks of 4,096 bytes, the
+    // map after the header, a hunk never written, and the geometry.
+    {
+        std::vector<std::uint8_t> chd(4096, 0);
+        const auto put = [&chd](std::size_t at, std::uint64_t value, int bytes) {
+            for (int k = 0; k < bytes; ++k) {
+                chd[at + static_cast<std::size_t>(k)] =
+                    static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - k)));
+            }
+        };
+        const std::size_t hunks = (demo.size() + 4095) / 4096 + 1;
+        std::copy_n(sw::chd::kTag, sw::chd::kTagLength, chd.begin());
+        put(8, sw::chd::kHeaderV5, 4);
+        put(12, 5, 4);
+        put(sw::chd::kLogicalBytes, hunks * 4096, 8);
+        put(sw::chd::kMapOffset, sw::chd::kHeaderV5, 8);
+        put(sw::chd::kHunkBytes, 4096, 4);
+        put(sw::chd::kUnitBytes, 256, 4);
+        for (std::size_t h = 0; h + 1 < hunks; ++h) {
+            put(sw::chd::kHeaderV5 + 4 * h, h + 1, 4);
+        }
+        chd.insert(chd.end(), demo.begin(), demo.end());
+        chd.resize((hunks)*4096, 0);
+        const std::string geometry = "CYLS:40,HEADS:1,SECS:9,BPS:256";
+        const std::size_t meta = chd.size();
+        chd.resize(meta + sw::chd::kMetadataHeader + geometry.size() + 1, 0);
+        put(meta, sw::chd::kHardDiskMetadata, 4);
+        put(meta + 4, 0x01000000 | (geometry.size() + 1), 4);
+        std::copy(geometry.begin(), geometry.end(),
+                  chd.begin() + static_cast<std::ptrdiff_t>(meta + sw::chd::kMetadataHeader));
+        put(sw::chd::kMetaOffset, meta, 8);
+        sw::WriteFileReplacing((dir / "harddisks" / "DEMO.chd").string(), chd);
     }
     sw::WriteFileReplacing(
         (dir / "tifiles" / "LETTER.v9").string(),

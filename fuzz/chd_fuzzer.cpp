@@ -1,0 +1,36 @@
+// Feeds arbitrary bytes to the reader of CHD hard-disk containers: decoded, then the disk's
+// first sectors and its last read through the map. Nothing may crash, hang or read outside
+// the bytes given.
+#include <algorithm>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "model/chd_image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    const sw::TChdRead read = [bytes](std::uint64_t offset, std::span<std::uint8_t> out) {
+        const std::size_t count =
+            offset >= bytes.size() ? 0 : std::min<std::size_t>(out.size(), bytes.size() - offset);
+        std::copy_n(bytes.data() + offset, count, out.begin());
+        return count;
+    };
+    std::string problem;
+    const std::optional<sw::TChdHardDisk> disk = sw::DecodeChd(read, size, problem);
+    if (!disk) {
+        if (problem.empty()) {
+            std::abort();  // a refusal always says why
+        }
+        return 0;
+    }
+    std::vector<std::uint8_t> sectors(4096);
+    const std::size_t first = sw::ReadChdBytes(read, *disk, 0, sectors);
+    if (first > sectors.size() || first > disk->LogicalBytes) {
+        std::abort();
+    }
+    if (disk->LogicalBytes > 0) {
+        sw::ReadChdBytes(read, *disk, disk->LogicalBytes - 1, std::span(sectors).first(1));
+    }
+    return 0;
+}

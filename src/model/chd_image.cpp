@@ -1,0 +1,160 @@
+#include "model/chd_image.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace sw {
+
+namespace {
+
+std::uint64_t word64(std::span<const std::uint8_t> bytes, std::size_t at) {
+    std::uint64_t value = 0;
+    for (std::size_t k = 0; k < 8; ++k) {
+        value = value << 8 | bytes[at + k];
+    }
+    return value;
+}
+
+std::uint32_t word32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) << 24 |
+           static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+}
+
+// A compressor's four-character code as text ("zlib", "lzma").
+std::string codeText(std::uint32_t code) {
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const auto c = static_cast<char>(code >> shift & 0xFF);
+        text += c >= ' ' && c < 127 ? c : '?';
+    }
+    return text;
+}
+
+// "CYLS:615,HEADS:2,SECS:32,BPS:256": each field's number, 0 where missing.
+void takeGeometry(const std::string& text, TChdHardDisk& disk) {
+    const auto field = [&](const char* name) {
+        const std::size_t at = text.find(name);
+        if (at == std::string::npos) {
+            return 0;
+        }
+        int value = 0;
+        for (std::size_t k = at + std::strlen(name);
+             k < text.size() && k < at + 16 && text[k] >= '0' && text[k] <= '9'; ++k) {
+            value = value * 10 + (text[k] - '0');
+        }
+        return value;
+    };
+    disk.Cylinders = field("CYLS:");
+    disk.Heads = field("HEADS:");
+    disk.SectorsPerTrack = field("SECS:");
+    disk.BytesPerSector = field("BPS:");
+}
+
+// Walks the metadata chain from `offset` for the hard disk's geometry; a chain that loops or
+// leaves the file ends the walk.
+void readGeometry(const TChdRead& read, std::uint64_t fileSize, std::uint64_t offset,
+                  TChdHardDisk& disk) {
+    for (int hops = 0; offset != 0 && offset < fileSize && hops < 64; ++hops) {
+        std::array<std::uint8_t, chd::kMetadataHeader> header{};
+        if (read(offset, header) < header.size()) {
+            return;
+        }
+        const std::uint32_t tag = word32(header, 0);
+        const std::uint32_t length = word32(header, 4) & 0xFFFFFF;
+        const std::uint64_t next = word64(header, 8);
+        if (tag == chd::kHardDiskMetadata && length <= 256) {
+            std::string text(length, '\0');
+            const std::size_t got =
+                read(offset + chd::kMetadataHeader,
+                     {reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
+            text.resize(got);
+            takeGeometry(text, disk);
+            return;
+        }
+        offset = next;
+    }
+}
+
+}  // namespace
+
+bool IsChd(std::span<const std::uint8_t> head) {
+    return head.size() >= chd::kTagLength &&
+           std::memcmp(head.data(), chd::kTag, chd::kTagLength) == 0;
+}
+
+std::optional<TChdHardDisk> DecodeChd(const TChdRead& read, std::uint64_t fileSize,
+                                      std::string& problem) {
+    std::array<std::uint8_t, chd::kHeaderV5> header{};
+    if (read(0, header) < 16 || !IsChd(header)) {
+        problem = "no CHD header";
+        return std::nullopt;
+    }
+    const std::uint32_t version = word32(header, 12);
+    if (version != 5) {
+        problem = "a CHD of version " + std::to_string(version) + "; only version 5 is read";
+        return std::nullopt;
+    }
+    if (fileSize < chd::kHeaderV5 || word32(header, 8) < chd::kHeaderV5) {
+        problem = "its CHD header is cut short";
+        return std::nullopt;
+    }
+    std::string codes;
+    for (std::size_t c = 0; c < 4; ++c) {
+        if (const std::uint32_t code = word32(header, chd::kCompressors + 4 * c); code != 0) {
+            codes += (codes.empty() ? "" : ", ") + codeText(code);
+        }
+    }
+    if (!codes.empty()) {
+        problem = "its hunks are compressed (" + codes + "): only uncompressed CHDs are read";
+        return std::nullopt;
+    }
+    TChdHardDisk disk;
+    disk.LogicalBytes = word64(header, chd::kLogicalBytes);
+    disk.HunkBytes = word32(header, chd::kHunkBytes);
+    disk.UnitBytes = word32(header, chd::kUnitBytes);
+    const std::uint64_t mapOffset = word64(header, chd::kMapOffset);
+    if (disk.HunkBytes == 0 || disk.HunkBytes > (1U << 24) || disk.UnitBytes == 0 ||
+        disk.HunkBytes % disk.UnitBytes != 0) {
+        problem = "its hunk size (" + std::to_string(disk.HunkBytes) + " bytes) is none a CHD has";
+        return std::nullopt;
+    }
+    const std::uint64_t hunks = (disk.LogicalBytes + disk.HunkBytes - 1) / disk.HunkBytes;
+    // The map lies within the file: a map claimed longer than the file is no map.
+    if (mapOffset > fileSize || hunks > (fileSize - mapOffset) / 4) {
+        problem = "its hunk map reaches past the end of the file";
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> map(static_cast<std::size_t>(hunks) * 4);
+    if (read(mapOffset, map) < map.size()) {
+        problem = "its hunk map cannot be read whole";
+        return std::nullopt;
+    }
+    disk.Map.resize(static_cast<std::size_t>(hunks));
+    for (std::size_t h = 0; h < disk.Map.size(); ++h) {
+        disk.Map[h] = word32(map, 4 * h);
+    }
+    readGeometry(read, fileSize, word64(header, chd::kMetaOffset), disk);
+    return disk;
+}
+
+std::size_t ReadChdBytes(const TChdRead& read, const TChdHardDisk& disk, std::uint64_t offset,
+                         std::span<std::uint8_t> out) {
+    std::fill(out.begin(), out.end(), std::uint8_t{0});
+    std::size_t done = 0;
+    while (done < out.size() && offset + done < disk.LogicalBytes) {
+        const std::uint64_t at = offset + done;
+        const std::uint64_t hunk = at / disk.HunkBytes;
+        const std::uint64_t within = at % disk.HunkBytes;
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(
+            {out.size() - done, disk.HunkBytes - within, disk.LogicalBytes - at}));
+        if (hunk < disk.Map.size() && disk.Map[hunk] != 0) {
+            read(std::uint64_t{disk.Map[hunk]} * disk.HunkBytes + within, out.subspan(done, count));
+        }
+        done += count;
+    }
+    return done;
+}
+
+}  // namespace sw
