@@ -28,6 +28,7 @@
 #include "ui/pages/formatted_page.h"
 #include "ui/pages/image_page.h"
 #include "ui/pages/sector_page.h"
+#include "ui/widgets/packed_choice.h"
 #include "ui/widgets/widgets.h"
 
 namespace sw::ui {
@@ -92,37 +93,24 @@ void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
     m_archive->forget();
     // A packed file holding images: the one it holds, the one named, or one the user chooses.
     std::optional<TPackedLocation> packed = ParsePackedLocation(CorePath(aFilename));
-    if (packed && packed->Entry.empty()) {
-        const std::vector<TPackedEntry> entries = ListPackedFile(packed->Path);
-        if (entries.size() > 1) {
-            QStringList names;
-            for (const TPackedEntry& entry : entries) {
-                names << QString::fromStdString(entry.Name);
-            }
-            const int chosen = dialogs().chooseItem(window(), QStringLiteral("Open"),
-                                                    QStringLiteral("%1 holds %2 files. Open:")
-                                                        .arg(QFileInfo(aFilename).fileName())
-                                                        .arg(entries.size()),
-                                                    names);
-            if (chosen < 0) {
-                return;
-            }
-            packed->Entry = entries[static_cast<std::size_t>(chosen)].Name;
-        }
+    if (packed && !ChoosePackedEntry(dialogs(), window(), QStringLiteral("Open"), *packed)) {
+        return;
     }
     std::unique_ptr<TSectorSource> source;
     QString shown = QFileInfo(aFilename).fileName();
+    QString location;  // X.zip:A.dsk, for a packed file
     if (packed) {
-        const std::string entry = ChosenEntry(*packed);
+        const std::string where = packed->Path + ":" + packed->Entry;
+        location = PCPath(where);
         shown = QFileInfo(PCPath(packed->Path)).fileName() + QLatin1Char(':') +
-                QString::fromStdString(entry);
-        std::vector<std::uint8_t> bytes = UnpackEntry(packed->Path, entry);
+                QString::fromStdString(packed->Entry);
+        std::vector<std::uint8_t> bytes = UnpackEntry(packed->Path, packed->Entry);
         // A TI file kept in the packed file opens as a TI file opened from the PC does.
-        if (TTIFile probe; ReadTIFileBytes(bytes, packed->Path + ":" + entry, probe)) {
+        if (TTIFile probe; ReadTIFileBytes(bytes, where, probe)) {
             openTIFileBytes(bytes, shown);
             return;
         }
-        source = OpenImageBytes(std::move(bytes), packed->Path + ":" + entry, packed->Path);
+        source = OpenImageBytes(std::move(bytes), where, packed->Path);
     } else {
         source = OpenImageSource(CorePath(aFilename));
     }
@@ -137,8 +125,6 @@ void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
         return;
     }
     if (packed) {
-        const QString location =
-            PCPath(packed->Path) + QLatin1Char(':') + QString::fromStdString(ChosenEntry(*packed));
         rememberFile(TRecentKind::Diskette, location);
         m_edit->stopEditing();
         m_session.PackedImage = location;

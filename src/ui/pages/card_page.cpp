@@ -32,6 +32,7 @@
 #include "packed/packed_source.h"
 #include "ui/edge/dialogs.h"
 #include "ui/edge/qt_edge.h"
+#include "ui/widgets/packed_choice.h"
 #include "ui/widgets/sector_grid_model.h"
 #include "ui/widgets/text_table_model.h"
 #include "ui/widgets/widgets.h"
@@ -519,25 +520,12 @@ void TCardPage::openVolume(const QString& file, int volume) {
 void TCardPage::openCardImage(const QString& chosen) {
     QString file = chosen;
     // A packed file of several files: the user names the card image among them.
-    if (const std::optional<TPackedLocation> packed = ParsePackedLocation(CorePath(file));
-        packed && packed->Entry.empty()) {
-        const std::vector<TPackedEntry> entries = ListPackedFile(packed->Path);
-        if (entries.size() > 1) {
-            QStringList names;
-            for (const TPackedEntry& entry : entries) {
-                names << QString::fromStdString(entry.Name);
-            }
-            const int picked =
-                m_context.Dialogs.chooseItem(this, QStringLiteral("Open Card Image"),
-                                             QStringLiteral("%1 holds %2 files. Open:")
-                                                 .arg(QFileInfo(file).fileName())
-                                                 .arg(entries.size()),
-                                             names);
-            if (picked < 0) {
-                return;
-            }
-            file += QLatin1Char(':') + names[picked];
+    if (std::optional<TPackedLocation> packed = ParsePackedLocation(CorePath(file))) {
+        if (!ChoosePackedEntry(m_context.Dialogs, this, QStringLiteral("Open Card Image"),
+                               *packed)) {
+            return;
         }
+        file = PCPath(packed->Path + ":" + packed->Entry);
     } else {
         const PcFileReader readable(CorePath(file));  // a file that cannot be read is reported here
     }

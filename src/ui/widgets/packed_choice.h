@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include "packed/packed_source.h"
+#include "ui/edge/dialogs.h"
+
+class QWidget;
+
+namespace sw::ui {
+
+// Settles which file of a packed file `location` opens: the one it names, the only one it
+// holds, or the one the user picks from the list (a dialog titled `title`). False when the
+// user cancelled; a packed file holding none is refused as ChosenEntry refuses it.
+bool ChoosePackedEntry(TDialogs& dialogs, QWidget* parent, const QString& title,
+                       TPackedLocation& location);
+
+}  // namespace sw::ui
