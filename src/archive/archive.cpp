@@ -124,8 +124,7 @@ std::optional<TArchiveForm> ArchiveFormOf(const TTIFile& file) {
         return std::nullopt;
     }
     const SectorBytes& first = file.SectorList.front().Contents;
-    // The clear code's nine bits, 1 0000 0000, open a packed archive.
-    if (isFixed128(header, "INT") && first[0] == 0x80 && (first[1] & 0x80) == 0) {
+    if (isFixed128(header, "INT") && StartsWithClearCode(first)) {
         return TArchiveForm::Packed;
     }
     // The first entry is a name, or nothing for an empty archive.

@@ -133,10 +133,7 @@ void ChangeArchiveOn(TWritableDiskette& diskette, const std::string& name,
 
 std::optional<TPCArchive> ReadPCArchive(const std::string& path) {
     TPCArchive archive;
-    if (ClassifyPCFile(path) == TPCFileKind::TIFiles || [&] {
-            TTIFilesHeader header;
-            return !HasDiskMark(path) && ReadTIFilesHeader(path, header) && header.V9t9;
-        }()) {
+    if (IsPCTIFile(path)) {
         TTIDisk disk;
         TSectorViewState view;
         OpenTIFilesFile(path, disk, archive.File, view, {});
@@ -146,10 +143,8 @@ std::optional<TPCArchive> ReadPCArchive(const std::string& path) {
         archive.Contents = ReadArchiveFile(archive.File);
         return archive;
     }
-    // The bare stream opens with the clear code's nine bits, 1 0000 0000.
     std::array<std::uint8_t, 2> head{};
-    if (PcFileReader(path).readAt(0, head) < head.size() || head[0] != 0x80 ||
-        (head[1] & 0x80) != 0) {
+    if (PcFileReader(path).readAt(0, head) < head.size() || !StartsWithClearCode(head)) {
         return std::nullopt;
     }
     const std::string bytes = ReadWholeFile(path);

@@ -95,6 +95,10 @@ struct TStrings {
 
 }  // namespace
 
+bool StartsWithClearCode(std::span<const std::uint8_t> stream) {
+    return stream.size() >= 2 && stream[0] == 0x80 && (stream[1] & 0x80) == 0;
+}
+
 TLzwUnpacked LzwUnpack(std::span<const std::uint8_t> stream, std::size_t limit) {
     TLzwUnpacked unpacked;
     // Archives unpack to about three times their size; room for four saves most regrowth.

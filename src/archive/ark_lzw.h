@@ -20,6 +20,10 @@ inline constexpr int kFirstWidth = 9;
 inline constexpr int kLastWidth = 12;
 }  // namespace ark_lzw
 
+// Whether `stream` opens with the clear code's nine bits, 1 0000 0000, as every packed
+// archive does.
+bool StartsWithClearCode(std::span<const std::uint8_t> stream);
+
 // What a stream unpacks to, and where it broke: empty when it ended with its end code;
 // otherwise why it stopped ("the stream ends without its end code", "code 700 at bit 4,113
 // names no string yet", "it unpacks to more than 33,554,432 bytes"), the bytes before that

@@ -129,12 +129,7 @@ void extractAll(const std::string& image, const std::string& folder, std::ostrea
         disk, EveryFile(disk), folder,
         [&](const std::string& path) { RefuseOutputOverInput(path, image); },
         [&](const TTIFile& file, const std::string& path) {
-            if (file.SectorsHeld < file.Header.Sectors) {
-                err << "sectorwise-cli: warning: " << VisibleUtf8(TrimTI(file.Name))
-                    << " reaches past the end of " << image << ": " << file.SectorsHeld
-                    << " of its " << file.Header.Sectors
-                    << " sectors are present, the rest are saved as zeros\n";
-            }
+            WarnIfCutShort(image, file, err);
             out << std::filesystem::path(path).filename().string() << " stored in "
                 << file.Header.Sectors << " sectors\n";
         });

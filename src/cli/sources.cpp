@@ -15,21 +15,22 @@ namespace sw::cli {
 
 namespace {
 
-TTIFile disketteFile(const std::string& image, const std::string& name) {
-    const TTIDisk disk = LoadDiskette(image);
+// The file the user typed (as the catalog shows names, else byte for byte), or -1.
+int findTyped(const TTIDisk& disk, const std::string& name) {
+    const int index = FindFile(disk, TypedNameBytes(name));
+    return index >= 0 ? index : FindFile(disk, name);
+}
+
+TTIFile fileAt(const TTIDisk& disk, int index) {
     TTIFile file;
     TSectorViewState view;
-    ExtractDisketteFile(disk, FindTypedFile(disk, image, name), file, view, {});
+    ExtractDisketteFile(disk, index, file, view, {});
     return file;
 }
 
-// A TI file kept on the PC, not a diskette image.
-bool isPCTIFile(const std::string& path) {
-    if (ClassifyPCFile(path) == TPCFileKind::TIFiles) {
-        return true;
-    }
-    TTIFilesHeader header;
-    return !HasDiskMark(path) && ReadTIFilesHeader(path, header) && header.V9t9;
+TTIFile disketteFile(const std::string& image, const std::string& name) {
+    const TTIDisk disk = LoadDiskette(image);
+    return fileAt(disk, FindTypedFile(disk, image, name));
 }
 
 std::optional<TArchiveAt> archiveOf(TTIFile file, std::string where) {
@@ -41,14 +42,6 @@ std::optional<TArchiveAt> archiveOf(TTIFile file, std::string where) {
     at.File = std::move(file);
     at.Where = std::move(where);
     return at;
-}
-
-void warnIfCutShort(const std::string& where, const TTIFile& file, std::ostream& err) {
-    if (file.SectorsHeld < file.Header.Sectors) {
-        err << "sectorwise-cli: warning: " << VisibleUtf8(TrimTI(file.Name))
-            << " reaches past the end of " << where << ": " << file.SectorsHeld << " of its "
-            << file.Header.Sectors << " sectors are present, the rest are saved as zeros\n";
-    }
 }
 
 // A source split into the diskette (or PC file) and the name after it: IMAGE:NAME, and for an
@@ -87,6 +80,14 @@ TTIFile packedTIFile(const TPackedLocation& location) {
 
 }  // namespace
 
+void WarnIfCutShort(const std::string& where, const TTIFile& file, std::ostream& err) {
+    if (file.SectorsHeld < file.Header.Sectors) {
+        err << "sectorwise-cli: warning: " << VisibleUtf8(TrimTI(file.Name))
+            << " reaches past the end of " << where << ": " << file.SectorsHeld << " of its "
+            << file.Header.Sectors << " sectors are present, the rest are saved as zeros\n";
+    }
+}
+
 TTIFile OpenPCTIFile(const std::string& path) {
     TTIDisk disk;
     TTIFile file;
@@ -96,10 +97,7 @@ TTIFile OpenPCTIFile(const std::string& path) {
 }
 
 int FindTypedFile(const TTIDisk& disk, const std::string& image, const std::string& name) {
-    int index = FindFile(disk, TypedNameBytes(name));
-    if (index < 0) {
-        index = FindFile(disk, name);
-    }
+    const int index = findTyped(disk, name);
     if (index < 0) {
         throw CommandError(image + ": no file named " + name + " on this diskette");
     }
@@ -139,30 +137,24 @@ TTIFile LoadSource(const std::string& source, std::ostream& err) {
         if (const std::optional<TArchiveAt> archive = ArchiveAt(path)) {
             return MemberOf(*archive, name, err);
         }
-        if (isPCTIFile(path)) {
+        if (IsPCTIFile(path)) {
             throw CommandError(path + ": not an archive, so it has no member " + name);
         }
     }
     // ARCHIVE.NAME: a member, when the diskette has an archive of that name (a name with a
     // period may also be a file in a subdirectory).
-    const std::size_t period = name.find('.');
-    if (period != std::string::npos) {
-        const TTIDisk disk = LoadDiskette(path);
+    const TTIDisk disk = LoadDiskette(path);
+    if (const std::size_t period = name.find('.'); period != std::string::npos) {
         const std::string archiveName = name.substr(0, period);
-        int index = FindFile(disk, TypedNameBytes(archiveName));
-        index = index >= 0 ? index : FindFile(disk, archiveName);
-        if (index >= 0) {
-            TTIFile file;
-            TSectorViewState view;
-            ExtractDisketteFile(disk, index, file, view, {});
+        if (const int index = findTyped(disk, archiveName); index >= 0) {
             if (const std::optional<TArchiveAt> archive =
-                    archiveOf(std::move(file), path + ":" + archiveName)) {
+                    archiveOf(fileAt(disk, index), path + ":" + archiveName)) {
                 return MemberOf(*archive, name.substr(period + 1), err);
             }
         }
     }
-    TTIFile file = disketteFile(path, name);
-    warnIfCutShort(path, file, err);
+    TTIFile file = fileAt(disk, FindTypedFile(disk, path, name));
+    WarnIfCutShort(path, file, err);
     return file;
 }
 
@@ -180,7 +172,7 @@ std::optional<TArchiveAt> ArchiveAt(const std::string& location) {
     } catch (const CommandError&) {
         return std::nullopt;  // no PC file; the command says so as it says it for anything else
     }
-    if (split.Name.empty() || (!split.Packed && isPCTIFile(split.Image))) {
+    if (split.Name.empty() || (!split.Packed && IsPCTIFile(split.Image))) {
         return std::nullopt;
     }
     return archiveOf(disketteFile(split.Image, split.Name), location);
@@ -199,7 +191,7 @@ TTIFile MemberOf(const TArchiveAt& archive, const std::string& name, std::ostrea
         throw CommandError(archive.Where + ": no member named " + name + " in this archive");
     }
     TTIFile file = ArchiveMemberFile(archive.Archive, static_cast<std::size_t>(index));
-    warnIfCutShort(archive.Where, file, err);
+    WarnIfCutShort(archive.Where, file, err);
     return file;
 }
 

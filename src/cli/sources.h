@@ -10,6 +10,9 @@
 
 namespace sw::cli {
 
+// Says on `err` that a file is saved with zeros for the sectors its source (`where`) lacks.
+void WarnIfCutShort(const std::string& where, const TTIFile& file, std::ostream& err);
+
 // A TI file kept on the PC (TIFILES or v9t9), opened as the window's "&File Open..." opens it.
 TTIFile OpenPCTIFile(const std::string& path);
 

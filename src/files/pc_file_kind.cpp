@@ -41,4 +41,12 @@ bool HasDiskMarkHead(std::span<const std::uint8_t> head) {
     return ByteReader(head).text(vib::kMark, vib::kMarkLength) == vib::kDiskMark;
 }
 
+bool IsPCTIFile(const std::string& path) {
+    if (ClassifyPCFile(path) == TPCFileKind::TIFiles) {
+        return true;
+    }
+    TTIFilesHeader header;
+    return !HasDiskMark(path) && ReadTIFilesHeader(path, header) && header.V9t9;
+}
+
 }  // namespace sw

@@ -17,6 +17,10 @@ enum class TPCFileKind {
 // when the file cannot be read.
 TPCFileKind ClassifyPCFile(const std::string& path);
 
+// Whether the PC file is a TI file kept on the PC: a TIFILES file, or a v9t9 file (its header
+// a descriptor record) without the diskette mark. Throws TIoError when it cannot be read.
+bool IsPCTIFile(const std::string& path);
+
 // Whether the file's first sector carries the diskette mark ("DSK" in the volume record).
 bool HasDiskMark(const std::string& path);
 
