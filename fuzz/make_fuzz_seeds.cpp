@@ -1,9 +1,9 @@
 // Writes the seeds the fuzzers start from (and the test suite replays), whether or not the
 // shared fixtures are at hand: the demo diskettes and the demo's files as TIFILES files, the
-// demo diskette as PC99 track dumps and HFE images, FM and MFM, a v9t9 file, and diskettes of 2,880
-// and 5,760 sectors (counted in allocation units), each also with its bitmap cleared, for the
-// writer and the check, the demo's files as archives, the demo packed, and a CHD hard disk. The
-// same writers build the tests' inputs.
+// demo diskette as PC99 track dumps and HFE images, FM and MFM, a v9t9 file, and diskettes of
+// 2,880 and 5,760 sectors (counted in allocation units), each also with its bitmap cleared, for
+// the writer and the check, the demo's files as archives, the demo packed, and hard disks raw
+// and in a CHD. The same writers build the tests' inputs.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -23,6 +23,7 @@
 #include "model/forth_diskette.h"
 #include "model/sector_source.h"
 #include "packed/packed_file.h"
+#include "support/hard_disk_builder.h"
 #include "support/hfe_writer.h"
 #include "support/pc99_writer.h"
 #include "support/v9t9_writer.h"
@@ -136,38 +137,25 @@ int main(int argc, char** argv) {
         sw::WriteFileReplacing((dir / "packed" / name).string(),
                                sw::PackBytes(demo, "DEMO.dsk", kind));
     }
-    // A CHD of a small hard disk: the demo diskette's sectors in hunks of 4,096 bytes, the
-    // map after the header, a hunk never written, and the geometry.
+    // A CHD of the demo diskette's sectors, as the container reader meets any disk; and a hard
+    // disk laid out as the controllers lay it out (units of 2 sectors, nested directories, a
+    // file of two descriptor records), raw for the image readers and the check, in a CHD for
+    // the container reader.
+    sw::WriteFileReplacing((dir / "harddisks" / "DEMO.chd").string(), sw::test::ChdOf(demo, 1, 9));
     {
-        std::vector<std::uint8_t> chd(4096, 0);
-        const auto put = [&chd](std::size_t at, std::uint64_t value, int bytes) {
-            for (int k = 0; k < bytes; ++k) {
-                chd[at + static_cast<std::size_t>(k)] =
-                    static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - k)));
-            }
-        };
-        const std::size_t hunks = (demo.size() + 4095) / 4096 + 1;
-        std::copy_n(sw::chd::kTag, sw::chd::kTagLength, chd.begin());
-        put(8, sw::chd::kHeaderV5, 4);
-        put(12, 5, 4);
-        put(sw::chd::kLogicalBytes, hunks * 4096, 8);
-        put(sw::chd::kMapOffset, sw::chd::kHeaderV5, 8);
-        put(sw::chd::kHunkBytes, 4096, 4);
-        put(sw::chd::kUnitBytes, 256, 4);
-        for (std::size_t h = 0; h + 1 < hunks; ++h) {
-            put(sw::chd::kHeaderV5 + 4 * h, h + 1, 4);
-        }
-        chd.insert(chd.end(), demo.begin(), demo.end());
-        chd.resize((hunks)*4096, 0);
-        const std::string geometry = "CYLS:40,HEADS:1,SECS:9,BPS:256";
-        const std::size_t meta = chd.size();
-        chd.resize(meta + sw::chd::kMetadataHeader + geometry.size() + 1, 0);
-        put(meta, sw::chd::kHardDiskMetadata, 4);
-        put(meta + 4, 0x01000000 | (geometry.size() + 1), 4);
-        std::copy(geometry.begin(), geometry.end(),
-                  chd.begin() + static_cast<std::ptrdiff_t>(meta + sw::chd::kMetadataHeader));
-        put(sw::chd::kMetaOffset, meta, 8);
-        sw::WriteFileReplacing((dir / "harddisks" / "DEMO.chd").string(), chd);
+        sw::test::THardDiskBuilder builder(1200, 2);
+        sw::test::THardDiskFile file;
+        file.Sectors.assign(3, sw::SectorBytes{});
+        file.Records = 9;
+        builder.addFile("NOTES", file);
+        builder.addFile("PROGS.BASIC.GAME", file);
+        file.Sectors.assign(120, sw::SectorBytes{});
+        file.Fragmented = true;
+        builder.addFile("PROGS.SPREAD", file);
+        const std::vector<std::uint8_t> raw = builder.image();
+        sw::WriteFileReplacing((dir / "images" / "HARDDISK.raw").string(), raw);
+        sw::WriteFileReplacing((dir / "harddisks" / "HARDDISK.chd").string(),
+                               sw::test::ChdOf(raw, 2, 32));
     }
     sw::WriteFileReplacing(
         (dir / "tifiles" / "LETTER.v9").string(),

@@ -9,6 +9,7 @@
 #include "model/forth_diskette.h"
 #include "model/records.h"
 #include "model/sector_source.h"
+#include "model/win_volume.h"
 
 namespace sw {
 
@@ -66,13 +67,30 @@ TScan scan(const TTIDisk& disk) {
     if (result.Sectors > 0) {
         result.Owners[0].Kind = TOwnerKind::Volume;
     }
-    if (result.Sectors > 1) {
+    const bool hardDisk = disk.Info.Structure == TStructure::HardDisk;
+    if (hardDisk) {
+        // The volume record, the bitmap and their copy as formatted fill sectors 0 to 63.
+        for (SectorNumber s = 1; s < std::min(result.Sectors, win::kSystemSectors); ++s) {
+            result.Owners[static_cast<std::size_t>(s)].Kind = TOwnerKind::Volume;
+        }
+    } else if (result.Sectors > 1) {
         result.Owners[1].Kind = TOwnerKind::Index;
     }
-    // A subdirectory's file index, which the volume record names.
+    // A subdirectory's file index, which the volume record names, and on a hard disk its
+    // directory record.
     for (const TSubdirectory& folder : disk.Subdirectories) {
-        if (folder.IndexSector > 1 && folder.IndexSector < result.Sectors) {
-            result.Owners[static_cast<std::size_t>(folder.IndexSector)].Kind = TOwnerKind::Index;
+        for (const SectorNumber sector : {folder.IndexSector, folder.RecordSector}) {
+            if (sector > 1 && sector < result.Sectors) {
+                result.Owners[static_cast<std::size_t>(sector)].Kind = TOwnerKind::Index;
+            }
+        }
+    }
+    if (hardDisk) {
+        const SectorNumber rootIndex =
+            ByteReader(disk.SectorList[0].Contents).wordBE(win::kIndexUnit) *
+            std::max(1, disk.Info.AllocationUnit);
+        if (rootIndex > 1 && rootIndex < result.Sectors) {
+            result.Owners[static_cast<std::size_t>(rootIndex)].Kind = TOwnerKind::Index;
         }
     }
     const std::size_t files = disk.Directory.size();
@@ -118,6 +136,11 @@ TScan scan(const TTIDisk& disk) {
         }
         result.ChainCounts[i] = count;
         claim(result, record.Address, TOwnerKind::Descriptor, file, 0, count);
+        for (const SectorNumber sibling : record.SiblingRecords) {
+            if (sibling >= 0 && sibling < result.Sectors) {
+                claim(result, sibling, TOwnerKind::Descriptor, file, 0, count);
+            }
+        }
         for (const TFileRun& run : runs) {
             for (int k = 0; k < run.Count; ++k) {
                 const SectorNumber sector = run.DiskSector + k;
@@ -191,6 +214,26 @@ std::optional<std::string> recordCountProblem(const TTIFileDescriptorRecord& rec
     return text;
 }
 
+// A hard disk keeps a copy of its volume record and bitmap in sectors 32 to 63 as they were
+// when it was formatted; tools leave it so once files are written.
+void noteFormattedCopy(const TTIDisk& disk, std::vector<TFinding>& findings) {
+    if (disk.Info.SectorCount < win::kSystemSectors) {
+        return;
+    }
+    for (SectorNumber s = 0; s < win::kBackupSector; ++s) {
+        if (disk.SectorList[static_cast<std::size_t>(s)].Contents !=
+            disk.SectorList[static_cast<std::size_t>(s + win::kBackupSector)].Contents) {
+            findings.push_back({TFindingKind::Note,
+                                {s + win::kBackupSector},
+                                {},
+                                "the copy of the volume record and bitmap in sectors 32 to 63 "
+                                "is not that of sectors 0 to 31 (tools leave it as it was when "
+                                "the disk was formatted)"});
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 const char* FindingKindName(TFindingKind kind) {
@@ -232,6 +275,7 @@ TDisketteCheck CheckDiskette(const TTIDisk& disk) {
         return check;
     }
     const TScan found = scan(disk);
+    const bool hardDisk = disk.Info.Structure == TStructure::HardDisk;
     check.Owners = found.Owners;
     const auto name = [&disk](int file) {
         return trimmedName(disk.Directory[static_cast<std::size_t>(file)]);
@@ -290,7 +334,13 @@ TDisketteCheck CheckDiskette(const TTIDisk& disk) {
             continue;
         }
         const TTIFileDescriptorRecord& record = disk.Directory[i];
-        if (record.SectorCount != found.ChainCounts[i]) {
+        // A hard-disk controller counts the sectors of whole units, other tools the sectors
+        // the data fills: both lie within the chain's last unit.
+        const bool sizeAgrees =
+            hardDisk ? record.SectorCount <= found.ChainCounts[i] &&
+                           found.ChainCounts[i] - record.SectorCount < disk.Info.AllocationUnit
+                     : record.SectorCount == found.ChainCounts[i];
+        if (!sizeAgrees) {
             findings.push_back({TFindingKind::Size,
                                 {record.Address},
                                 {name(static_cast<int>(i))},
@@ -379,6 +429,10 @@ TDisketteCheck CheckDiskette(const TTIDisk& disk) {
                             "marked used in the bitmap, but no file owns " +
                                 std::string(lost.size() == 1 ? "it" : "them")});
     }
+    if (hardDisk) {
+        noteFormattedCopy(disk, findings);
+        return check;
+    }
     // A controller formatting a diskette of fewer than 1,600 sectors sets the bits past its
     // end; many tools leave them clear, and no harm comes of it.
     if (found.units() < kBitmapBits && found.Sectors > 0) {
@@ -435,6 +489,11 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
     TTIDisk disk;
     if (!LoadDiskette(source, disk, {})) {
         changes.push_back("not a TI diskette: nothing changed");
+        return image;
+    }
+    if (disk.Info.Structure == TStructure::HardDisk) {
+        changes.push_back(
+            "a hard disk: Sectorwise does not yet repair hard disks, nothing changed");
         return image;
     }
     if (IsShortImage(disk)) {

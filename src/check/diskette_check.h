@@ -67,7 +67,7 @@ std::string FindingLine(const TFinding& finding);
 // without losing data (shared sectors, runs past the end, an image cut short) or without
 // guessing (a record count) is left as it is. `changes` gets one
 // line for each change and for each thing left. An image that is no TI diskette is given back
-// unchanged.
+// unchanged, and so is a hard disk.
 std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
                                          std::vector<std::string>& changes);
 

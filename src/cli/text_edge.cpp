@@ -55,8 +55,43 @@ std::string TypedNameBytes(const std::string& typed) {
     return bytes;
 }
 
+namespace {
+
+// A hard disk's information: its geometry as heads and cylinders, its directories by path.
+void printHardDiskInfo(const TTIDisk& disk, std::ostream& out) {
+    const TTIDiskInformation& info = disk.Info;
+    out << "name: " << VisibleUtf8(info.Diskname) << "\n"
+        << "structure: hard disk\n"
+        << "sectors: " << info.SectorCount << "\n"
+        << "sectors per track: " << info.SectorsPerTrack << "\n"
+        << "heads: " << info.Sides << "\n"
+        << "cylinders: " << info.TracksPerSide << "\n"
+        << "files: " << info.FileCount << "\n"
+        << "used: " << UsedDataSectors(disk) << "\n";
+    if (!disk.Subdirectories.empty()) {
+        out << "directories:";
+        for (const TSubdirectory& folder : disk.Subdirectories) {
+            out << " " << VisibleUtf8(folder.Name);
+        }
+        out << "\n";
+    }
+    if (IsShortImage(disk)) {
+        out << "short image: " << SectorsPresentText(disk) << "\n";
+    }
+    if (!disk.Container.empty()) {
+        out << "container: " << disk.Container << "\n";
+    }
+    out << "allocation unit: " << AllocationUnitText(info) << "\n";
+}
+
+}  // namespace
+
 void PrintInfo(const TTIDisk& disk, std::ostream& out) {
     const TTIDiskInformation& info = disk.Info;
+    if (info.Structure == TStructure::HardDisk) {
+        printHardDiskInfo(disk, out);
+        return;
+    }
     out << "name: " << VisibleUtf8(info.Diskname) << "\n"
         << "sectors: " << info.SectorCount << "\n"
         << "sectors per track: " << info.SectorsPerTrack << "\n"
@@ -90,7 +125,7 @@ void PrintInfo(const TTIDisk& disk, std::ostream& out) {
 }
 
 void PrintCatalog(const TTIDisk& disk, std::ostream& out) {
-    for (const TCatalogRow& row : MakeCatalogRows(disk)) {
+    for (const TCatalogRow& row : MakeVolumeListing(disk)) {
         for (std::size_t cell = 0; cell < row.Cells.size(); ++cell) {
             out << (cell == 0 ? "" : "\t") << VisibleUtf8(row.Cells[cell]);
         }

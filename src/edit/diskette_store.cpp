@@ -99,6 +99,11 @@ std::vector<std::uint8_t> TImageFileStore::read() {
     // Opening the source says what kind of file it is; a sector dump is then read as it is,
     // and only a container is loaded through its decoded sectors.
     const std::unique_ptr<TSectorSource> source = OpenImageSource(m_path);
+    if (dynamic_cast<const TChdImageSource*>(source.get()) != nullptr) {
+        throw TEditRefusal(m_path +
+                           " is a hard disk in a CHD container, and Sectorwise does not yet "
+                           "change hard disks; nothing was written");
+    }
     TTIDisk disk;
     source->open(disk);
     m_container = disk.ContainerKind;

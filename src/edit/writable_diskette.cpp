@@ -135,6 +135,10 @@ public:
         if (!LoadDiskette(source, m_disk, {})) {
             throw TEditRefusal("not a TI diskette: sector 0 lacks the \"DSK\" mark");
         }
+        if (m_disk.Info.Structure == TStructure::HardDisk) {
+            throw TEditRefusal(
+                "a hard disk, and Sectorwise does not yet change hard disks; nothing was written");
+        }
         if (IsShortImage(m_disk)) {
             throw TEditRefusal("the image is cut short (" + SectorsPresentText(m_disk) +
                                "); writing it would fill the rest with zeros");
@@ -408,7 +412,8 @@ std::optional<int> TWritableDiskette::FreeSectorsOf(const TTIDisk& disk) {
     // Counted on the loaded diskette itself (the window asks each time it shows one), with
     // the refusals an edit would meet.
     if (!disk.SectorsRead || IsShortImage(disk) ||
-        disk.Info.SectorCount <= kFirstDescriptorSector) {
+        disk.Info.SectorCount <= kFirstDescriptorSector ||
+        disk.Info.Structure == TStructure::HardDisk) {
         return std::nullopt;
     }
     const int unit = disk.Info.AllocationUnit;

@@ -120,6 +120,10 @@ TAllocation ChooseAllocation(const TTIDisk& disk) {
 }
 
 std::string AllocationUnitText(const TTIDiskInformation& info) {
+    if (info.Structure == TStructure::HardDisk) {
+        return info.AllocationUnit == 1 ? "1 sector"
+                                        : std::to_string(info.AllocationUnit) + " sectors";
+    }
     if (info.AllocationUnit <= 1) {
         return info.SectorCount > kBitmapUnits
                    ? "1 sector, bitmap counted in sectors up to sector 1599"

@@ -31,7 +31,7 @@ TAllocation ChooseAllocation(const TTIDisk& disk);
 
 // "2 sectors", or "2 sectors, clusters counted in sectors" where the chains disagree with the
 // bitmap's unit, or a note that a diskette over 1600 sectors counts its bitmap in sectors;
-// empty for a diskette of 1600 sectors or fewer.
+// empty for a diskette of 1600 sectors or fewer. A hard disk's unit is always said.
 std::string AllocationUnitText(const TTIDiskInformation& info);
 
 }  // namespace sw

@@ -19,12 +19,22 @@ std::string ClusterCellText(const TTISegmentList& chain) {
     return text.text();
 }
 
+std::string UnitRunsText(const std::vector<TUnitRun>& runs) {
+    TTextBuilder text;
+    for (const TUnitRun& run : runs) {
+        text.add(run.First).add("-").add(run.Last).add(" ");
+    }
+    return text.text();
+}
+
 TCatalogRow MakeCatalogRow(const TTIFileDescriptorRecord& record) {
     TCatalogRow row;
     row.Cells[TCatalogRow::kFilename] = ListedName(record);
     row.Cells[TCatalogRow::kSize] = std::to_string(record.SectorCount);
     row.Cells[TCatalogRow::kType] = MakeFileType(record.StatusFlag, record.Recordlength);
-    row.Cells[TCatalogRow::kClusters] = ClusterCellText(record.SegmentList);
+    row.Cells[TCatalogRow::kClusters] = record.UnitRuns.empty()
+                                            ? ClusterCellText(record.SegmentList)
+                                            : UnitRunsText(record.UnitRuns);
     row.Cells[TCatalogRow::kFdrAddress] = std::to_string(record.Address);
     return row;
 }
@@ -35,6 +45,39 @@ std::vector<TCatalogRow> MakeCatalogRows(const TTIDisk& disk) {
     for (const TTIFileDescriptorRecord& record : disk.Directory) {
         rows.push_back(MakeCatalogRow(record));
         rows.back().PastEnd = FileReachesPastImage(disk, record);
+    }
+    return rows;
+}
+
+std::vector<TCatalogRow> MakeVolumeListing(const TTIDisk& disk) {
+    const std::vector<TCatalogRow> files = MakeCatalogRows(disk);
+    std::vector<TCatalogRow> rows;
+    rows.reserve(files.size() + disk.Subdirectories.size());
+    const auto addFilesOf = [&](const std::string& folder) {
+        for (std::size_t i = 0; i < disk.Directory.size(); ++i) {
+            if (disk.Directory[i].Folder == folder) {
+                rows.push_back(files[i]);
+            }
+        }
+    };
+    addFilesOf("");
+    const bool hardDisk = disk.Info.Structure == TStructure::HardDisk;
+    for (const TSubdirectory& folder : disk.Subdirectories) {
+        TCatalogRow row;
+        std::string name = folder.Name;
+        if (name.find('.') == std::string::npos) {
+            name.resize(std::max<std::size_t>(name.size(), fdr::kNameLength), ' ');
+        }
+        row.Cells[TCatalogRow::kFilename] = name;
+        // A hard disk's directory has a record and a file index, a unit each; a floppy's
+        // subdirectory has its file index alone.
+        row.Cells[TCatalogRow::kSize] =
+            std::to_string(hardDisk ? 2 * std::max(1, disk.Info.AllocationUnit) : 1);
+        row.Cells[TCatalogRow::kType] = kDirectoryType;
+        row.Cells[TCatalogRow::kFdrAddress] =
+            std::to_string(hardDisk ? folder.RecordSector : folder.IndexSector);
+        rows.push_back(row);
+        addFilesOf(folder.Name);
     }
     return rows;
 }

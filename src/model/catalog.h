@@ -25,9 +25,21 @@ inline constexpr char kPastEndMark[] = "past the end of the image";
 // "start,end " for each chain run from entry 0 on, while the next entry's end offset is not 0.
 std::string ClusterCellText(const TTISegmentList& chain);
 
+// A hard disk's runs of units instead: "first-last " for each.
+std::string UnitRunsText(const std::vector<TUnitRun>& runs);
+
 TCatalogRow MakeCatalogRow(const TTIFileDescriptorRecord& record);
 
+// One row a file, in the order of disk.Directory.
 std::vector<TCatalogRow> MakeCatalogRows(const TTIDisk& disk);
+
+// The type cell of a directory's row.
+inline constexpr char kDirectoryType[] = "DIR";
+
+// Every directory and file of a volume, one row each, by its whole path: the root's files
+// first, then each directory's row (type DIR, the sectors of its records, its record's
+// sector) followed by its files, directories in the order their parents keep them.
+std::vector<TCatalogRow> MakeVolumeListing(const TTIDisk& disk);
 
 // What the window's catalog shows beside a row: the protection flag, and how much a file
 // holds. A data file counts its records and the bytes in them (fixed records: the record

@@ -5,6 +5,7 @@
 #include "model/allocation.h"
 #include "model/byte_reader.h"
 #include "model/image_sources.h"
+#include "model/win_volume.h"
 
 namespace sw {
 
@@ -154,6 +155,76 @@ void decodeSubdirectories(TTIDisk& disk, const SectorBytes& sector0) {
     }
 }
 
+// A hard disk: its sectors all read, or for a catalog from a source that reads sectors alone
+// only the bitmap and the records its directories lead to, each read when first needed.
+// Yields false, with nothing read but the sectors looked at, when the root's file index does
+// not end as a hard disk's does.
+bool loadHardDisk(TSectorSource& source, TTIDisk& disk, const TWinVolume& volume,
+                  const SectorBytes& sector0, const Tellem& tellem, bool catalogOnly) {
+    TTIDiskInformation& info = disk.Info;
+    info.Structure = TStructure::HardDisk;
+    info.SectorCount = volume.sectors();
+    info.SectorsPerTrack = volume.SectorsPerTrack;
+    info.Sides = volume.Heads;
+    info.TracksPerSide =
+        volume.SectorsPerTrack > 0 ? volume.sectors() / (volume.SectorsPerTrack * volume.Heads) : 0;
+    info.Density = 0;
+    info.DiskProtected = false;
+    info.AllocationUnit = volume.SectorsPerUnit;
+    info.ClusterUnit = volume.SectorsPerUnit;
+    const auto count = static_cast<std::size_t>(volume.sectors());
+    const bool lazy = source.readsSectorsAlone();
+    const SectorNumber rootIndex = volume.IndexUnit * volume.SectorsPerUnit;
+    if (lazy) {
+        SectorBytes index{};
+        if (static_cast<std::size_t>(rootIndex) >= count ||
+            !source.readSectorRun(rootIndex, std::span(&index, 1)) || !IsRootIndex(index)) {
+            return false;
+        }
+    }
+    std::vector<bool> tried;
+    if (lazy && catalogOnly) {
+        disk.SectorList.assignZeroed(count);
+        tried.assign(count, false);
+        const TTISector first = disk.SectorList[0];
+        first.Contents = sector0;
+        first.EndOffset = kSectorSize;
+        tried[0] = true;
+        disk.SectorsPresent = 1;
+    } else {
+        TSectorProgress progress(tellem);
+        disk.SectorsPresent =
+            static_cast<int>(source.readAllSectors(disk.SectorList, count, progress));
+        if (!IsRootIndex(disk.SectorList[static_cast<std::size_t>(rootIndex)].Contents)) {
+            disk.clear();
+            return false;
+        }
+    }
+    disk.SectorsRead = true;
+    static const SectorBytes kZeros{};
+    const TSectorFetch sector = [&](SectorNumber n) -> const SectorBytes& {
+        if (n < 0 || static_cast<std::size_t>(n) >= count) {
+            return kZeros;
+        }
+        const auto at = static_cast<std::size_t>(n);
+        if (lazy && catalogOnly && !tried[at]) {
+            tried[at] = true;
+            SectorBytes bytes{};
+            if (source.readSectorRun(n, std::span(&bytes, 1))) {
+                const TTISector read = disk.SectorList[at];
+                read.Contents = bytes;
+                read.EndOffset = kSectorSize;
+                ++disk.SectorsPresent;
+            }
+        }
+        return disk.SectorList[at].Contents;
+    };
+    info.Bitmap = DecodeWinBitmap(volume, sector);
+    DecodeWinDirectories(volume, disk, sector);
+    info.FileCount = static_cast<int>(disk.Directory.size());
+    return true;
+}
+
 bool load(TSectorSource& source, TTIDisk& disk, const Tellem& tellem, bool catalogOnly) {
     tell(tellem, "");
     source.open(disk);
@@ -163,8 +234,16 @@ bool load(TSectorSource& source, TTIDisk& disk, const Tellem& tellem, bool catal
     const SectorBytes sector0 = buffer;
     decodeVolumeInformation(sector0, disk.Info);
     if (disk.Info.DSRMark != vib::kDiskMark) {
+        const std::optional<TWinVolume> volume = DecodeWinVolume(sector0);
+        const bool hardDisk =
+            volume && loadHardDisk(source, disk, *volume, sector0, tellem, catalogOnly);
         source.close();
-        return false;
+        if (hardDisk) {
+            disk.PCName = source.pcName();
+        } else if (volume) {
+            decodeVolumeInformation(sector0, disk.Info);
+        }
+        return hardDisk;
     }
 
     buffer.fill(0);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "model/chd_image.h"
 #include "model/sector_source.h"
 #include "model/track_layout.h"
 
@@ -60,9 +61,39 @@ private:
     std::string m_pcName;
 };
 
+// A hard disk in MAME's CHD container, its sectors read hunk by hunk through `read` (from
+// the PC file or from bytes held in memory); named `name` to the user, read from `pcName`.
+class TChdImageSource : public TSectorSource {
+public:
+    TChdImageSource(TChdRead read, TChdHardDisk chd, std::string name, std::string pcName)
+        : m_read(std::move(read)),
+          m_chd(std::move(chd)),
+          m_name(std::move(name)),
+          m_pcName(std::move(pcName)) {}
+
+    void open(TTIDisk& disk) override;
+    int readSectorZero(SectorBytes& out) override { return readSector(0, out); }
+    int readSectorOne(SectorBytes& out) override { return readSector(1, out); }
+    std::size_t readAllSectors(TSectorList& sectors, std::size_t count,
+                               TSectorProgress& progress) override;
+    bool readsSectorsAlone() const override { return true; }
+    bool readSectorRun(SectorNumber first, std::span<SectorBytes> out) override;
+    void close() override {}
+    std::string pcName() const override { return m_pcName; }
+    std::string displayName() const override { return m_name; }
+
+private:
+    int readSector(SectorNumber n, SectorBytes& out);
+
+    TChdRead m_read;
+    TChdHardDisk m_chd;
+    std::string m_name;
+    std::string m_pcName;
+};
+
 // The source of the diskette image file at `path`, chosen by what the file holds: a PC99
-// track dump is decoded, anything else is read as a sector dump. A file that cannot be read
-// raises TIoError.
+// track dump is decoded, a CHD read through its hunk map, anything else is read as a sector
+// dump. A file that cannot be read, or a CHD this reader does not read, raises TIoError.
 std::unique_ptr<TSectorSource> OpenImageSource(const std::string& path);
 
 // The same for an image's bytes held in memory, named `name` and read from the PC file

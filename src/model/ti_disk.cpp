@@ -279,6 +279,24 @@ std::vector<TFileRun> FileRuns(const TTIDisk& disk, const TTIFileDescriptorRecor
                                int fileSectors) {
     std::vector<TFileRun> runs;
     int next = 0;  // the first file sector the next run fills
+    if (!record.UnitRuns.empty()) {
+        // A hard disk's runs follow each other in the file, each whole allocation units.
+        const long long unit = std::max(1, disk.Info.ClusterUnit);
+        for (const TUnitRun& run : record.UnitRuns) {
+            if (next >= fileSectors) {
+                break;
+            }
+            const long long count =
+                std::min((static_cast<long long>(run.Last) - run.First + 1) * unit,
+                         static_cast<long long>(fileSectors - next));
+            if (count > 0) {
+                runs.push_back(
+                    {next, static_cast<SectorNumber>(run.First * unit), static_cast<int>(count)});
+                next += static_cast<int>(count);
+            }
+        }
+        return runs;
+    }
     for (const TTISegmentGroup& group : record.SegmentList) {
         if (group.StartSeg == 0 || next >= fileSectors) {
             break;

@@ -138,6 +138,12 @@ struct TTISegmentGroup {
 
 using TTISegmentList = std::array<TTISegmentGroup, fdr::kChainEntries>;
 
+// A run of allocation units a hard disk's file lies in, the first and the last.
+struct TUnitRun {
+    int First = 0;
+    int Last = 0;
+};
+
 // One file of a diskette, decoded from its descriptor record.
 struct TTIFileDescriptorRecord {
     SectorNumber Address = 0;
@@ -153,17 +159,26 @@ struct TTIFileDescriptorRecord {
     std::uint32_t Created = 0;
     std::uint32_t Updated = 0;
     TTISegmentList SegmentList{};
-    // The subdirectory of a diskette formatted by a hard-disk controller that lists the file
-    // (its name, trailing blanks trimmed); empty for a file of the diskette's own file index.
+    // The directory that lists the file, as a path of names joined by periods ("PROGS" on a
+    // floppy formatted by a hard-disk controller, "PROGS.BASIC" on a hard disk), trailing
+    // blanks trimmed; empty for a file of the root directory.
     std::string Folder;
+    // A hard disk's record keeps its data chain as runs of allocation units, first and last,
+    // over the record and its siblings (which a file of more runs than one record holds
+    // needs); a floppy's record keeps SegmentList instead and leaves these empty.
+    std::vector<TUnitRun> UnitRuns;
+    std::vector<SectorNumber> SiblingRecords;
 };
 
-// A subdirectory that the volume record of a diskette formatted by a hard-disk controller
-// names (bytes 20, 32 and 44: ten name bytes, then the sector of its file index, which is
-// laid out as sector 1 is).
+// A directory below the root. On a floppy formatted by a hard-disk controller the volume
+// record names up to three (bytes 20, 32 and 44: ten name bytes, then the sector of its file
+// index, which is laid out as sector 1 is). On a hard disk each has a directory record (laid
+// out as the volume record, naming its file index and its own subdirectories), nested to
+// any depth.
 struct TSubdirectory {
-    std::string Name;  // trailing blanks trimmed
+    std::string Name;  // its path, names joined by periods, trailing blanks trimmed
     SectorNumber IndexSector = 0;
+    SectorNumber RecordSector = 0;  // a hard disk's directory record; 0 on a floppy
 };
 
 // Where the volume record keeps its subdirectory entries, and how many it has room for.
@@ -188,8 +203,14 @@ std::string ListedName(const TTIFileDescriptorRecord& record);
 // The containers a diskette is read from and written in.
 enum class TContainer { SectorDump, PC99, HFE };
 
+// How a volume keeps its files: a floppy's (volume record with bitmap in sector 0, file
+// index in sector 1) or a hard disk's (volume record, bitmap from sector 1 on, directory
+// records, allocation units of up to 16 sectors).
+enum class TStructure { Floppy, HardDisk };
+
 // The volume information of sector 0 plus the number of files.
 struct TTIDiskInformation {
+    TStructure Structure = TStructure::Floppy;
     std::string Diskname;  // 10 raw bytes, trailing blanks kept
     int SectorCount = 0;
     int SectorsPerTrack = 0;
@@ -199,8 +220,10 @@ struct TTIDiskInformation {
     int TracksPerSide = 0;
     int Sides = 0;
     int Density = 0;
-    std::vector<std::uint8_t> Bitmap;  // one bit per allocation unit
-    int FileCount = 0;                 // those of the file index and of every subdirectory
+    // One bit per allocation unit, the lowest unit in a byte's lowest bit (a hard disk's bitmap,
+    // which keeps the lowest unit in the highest bit, is turned round when read).
+    std::vector<std::uint8_t> Bitmap;
+    int FileCount = 0;  // those of the file index and of every subdirectory
     // Sectors per bitmap bit, and sectors per cluster number of the data chains.
     int AllocationUnit = 1;
     int ClusterUnit = 1;

@@ -554,7 +554,7 @@ TEST_F(CollectionTest, AnIndexOfAnotherVersionKeepsItsFoldersOnly) {
     EXPECT_EQ(reopened.find("*", "").size(), kFilesInTree);
 }
 
-// The images and cards other tools wrote, indexed as a collection: every diskette found, and
+// The images, hard disks and cards other tools wrote, indexed as a collection: every one found, and
 // every file of each listed.
 TEST(CollectionFixturesTest, EveryFileOfEveryImageAndCardIsFound) {
     SW_SKIP_WITHOUT_FIXTURES();
@@ -581,9 +581,19 @@ TEST(CollectionFixturesTest, EveryFileOfEveryImageAndCardIsFound) {
                                 {});
         } else if (entry.is_regular_file() &&
                    (extension == ".dsk" || extension == ".DSK" || extension == ".TIDisk" ||
-                    extension == ".pc99" || extension == ".hfe") &&
+                    extension == ".pc99" || extension == ".hfe" || extension == ".hd") &&
                    ReadImageFile(path, disk, {})) {
-            expected[path] = disk.Directory.size();
+            // Each archive's members are found too, under the archive's source.
+            std::size_t found = disk.Directory.size();
+            for (std::size_t i = 0; i < disk.Directory.size(); ++i) {
+                TTIFile file;
+                TSectorViewState view;
+                ExtractDisketteFile(disk, static_cast<int>(i), file, view, {});
+                if (ArchiveFormOf(file)) {
+                    found += ReadArchiveFile(file).Members.size();
+                }
+            }
+            expected[path] = found;
         }
     }
     EXPECT_EQ(expected.size(), static_cast<std::size_t>(counts.Images + counts.Volumes));
