@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the diskette check and to repair. Neither may fail, whatever the
 // bytes; the mended copy must check free of every kind repair mends (bitmap, index order,
-// sector counts) and keep the bytes of everything else that repair leaves alone.
+// sector counts) and keep the bytes of everything else that repair leaves alone. A hard disk,
+// which repair does not change, must come back byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> mended = sw::RepairDiskette(image, changes);
     if (mended.size() != image.size()) {
         std::abort();
+    }
+    if (disk.Info.Structure == sw::TStructure::HardDisk) {
+        if (mended != image) {
+            std::abort();
+        }
+        return 0;
     }
     sw::TTIDisk again;
     if (!load(mended, again) || sw::IsShortImage(disk)) {

@@ -55,6 +55,18 @@ TTIDisk LoadDiskette(const std::string& image) {
 
 namespace {
 
+// The diskette at `image` for its catalog: a hard disk's directories and records alone.
+TTIDisk loadListing(const std::string& image) {
+    const std::optional<TPackedLocation> packed = ParsePackedLocation(image);
+    const std::unique_ptr<TSectorSource> source =
+        packed ? OpenPackedImageSource(*packed) : OpenImageSource(image);
+    TTIDisk disk;
+    if (!LoadVolumeListing(*source, disk, {})) {
+        throw CommandError("not a TI diskette image: " + image);
+    }
+    return disk;
+}
+
 // A name for standard output where a command takes a file to write.
 constexpr char kStandardOutput[] = "-";
 
@@ -165,7 +177,7 @@ int printCatalog(const std::string& location, std::ostream& out, std::ostream& e
     if (const std::optional<TArchiveAt> archive = ArchiveAt(location)) {
         printArchive(*archive, out, err);
     } else {
-        PrintCatalog(LoadDiskette(location), out);
+        PrintCatalog(loadListing(location), out);
     }
     return 0;
 }

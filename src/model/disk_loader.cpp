@@ -190,7 +190,9 @@ bool loadHardDisk(TSectorSource& source, TTIDisk& disk, const TWinVolume& volume
         first.Contents = sector0;
         first.EndOffset = kSectorSize;
         tried[0] = true;
-        disk.SectorsPresent = 1;
+        // What the source holds counts present, though only what the catalog needs is read.
+        const std::optional<std::size_t> held = source.sectorsHeld();
+        disk.SectorsPresent = static_cast<int>(held ? std::min(*held, count) : 1);
     } else {
         TSectorProgress progress(tellem);
         disk.SectorsPresent =
@@ -214,7 +216,7 @@ bool loadHardDisk(TSectorSource& source, TTIDisk& disk, const TWinVolume& volume
                 const TTISector read = disk.SectorList[at];
                 read.Contents = bytes;
                 read.EndOffset = kSectorSize;
-                ++disk.SectorsPresent;
+                disk.SectorsPresent += source.sectorsHeld() ? 0 : 1;
             }
         }
         return disk.SectorList[at].Contents;
@@ -225,7 +227,12 @@ bool loadHardDisk(TSectorSource& source, TTIDisk& disk, const TWinVolume& volume
     return true;
 }
 
-bool load(TSectorSource& source, TTIDisk& disk, const Tellem& tellem, bool catalogOnly) {
+// What a load reads: every sector, the catalog's alone, or the catalog's alone of a hard
+// disk whose source says how many sectors it holds.
+enum class TReading { Whole, Catalog, HardDiskCatalog };
+
+bool load(TSectorSource& source, TTIDisk& disk, const Tellem& tellem, TReading reading) {
+    const bool catalogOnly = reading == TReading::Catalog;
     tell(tellem, "");
     source.open(disk);
 
@@ -236,7 +243,9 @@ bool load(TSectorSource& source, TTIDisk& disk, const Tellem& tellem, bool catal
     if (disk.Info.DSRMark != vib::kDiskMark) {
         const std::optional<TWinVolume> volume = DecodeWinVolume(sector0);
         const bool hardDisk =
-            volume && loadHardDisk(source, disk, *volume, sector0, tellem, catalogOnly);
+            volume && loadHardDisk(source, disk, *volume, sector0, tellem,
+                                   reading != TReading::Whole &&
+                                       (reading == TReading::Catalog || source.sectorsHeld()));
         source.close();
         if (hardDisk) {
             disk.PCName = source.pcName();
@@ -272,11 +281,15 @@ bool load(TSectorSource& source, TTIDisk& disk, const Tellem& tellem, bool catal
 }  // namespace
 
 bool LoadDiskette(TSectorSource& source, TTIDisk& disk, const Tellem& tellem) {
-    return load(source, disk, tellem, false);
+    return load(source, disk, tellem, TReading::Whole);
 }
 
 bool LoadDisketteCatalog(TSectorSource& source, TTIDisk& disk, const Tellem& tellem) {
-    return load(source, disk, tellem, true);
+    return load(source, disk, tellem, TReading::Catalog);
+}
+
+bool LoadVolumeListing(TSectorSource& source, TTIDisk& disk, const Tellem& tellem) {
+    return load(source, disk, tellem, TReading::HardDiskCatalog);
 }
 
 bool ReadImageFile(const std::string& path, TTIDisk& disk, const Tellem& tellem) {

@@ -21,6 +21,12 @@ bool LoadDiskette(TSectorSource& source, TTIDisk& disk, const Tellem& tellem);
 // whole. For reports that need the volume information and the files, not their data.
 bool LoadDisketteCatalog(TSectorSource& source, TTIDisk& disk, const Tellem& tellem);
 
+// Fills `disk` for a listing of its directories and files: a hard disk from a source that
+// reads sectors alone and knows how many it holds is read for its catalog alone (the volume
+// record, the bitmap, the directory and descriptor records), the sectors the source holds
+// counted present; anything else is read whole, as LoadDiskette reads it.
+bool LoadVolumeListing(TSectorSource& source, TTIDisk& disk, const Tellem& tellem);
+
 // Loads a PC image file; on success the diskette records the file's name in PCName.
 bool ReadImageFile(const std::string& path, TTIDisk& disk, const Tellem& tellem);
 

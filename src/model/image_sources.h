@@ -78,6 +78,9 @@ public:
                                TSectorProgress& progress) override;
     bool readsSectorsAlone() const override { return true; }
     bool readSectorRun(SectorNumber first, std::span<SectorBytes> out) override;
+    std::optional<std::size_t> sectorsHeld() const override {
+        return static_cast<std::size_t>(m_chd.LogicalBytes / kSectorSize);
+    }
     void close() override {}
     std::string pcName() const override { return m_pcName; }
     std::string displayName() const override { return m_name; }

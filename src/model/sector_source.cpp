@@ -33,6 +33,7 @@ std::size_t TSequentialSectorSource::readAllSectors(TSectorList& sectors, std::s
 
 std::span<const std::uint8_t> TImageFileSource::openAhead(std::size_t headBytes) {
     m_file.emplace(m_path);
+    m_size = m_file->size();
     m_head.resize(std::max<std::size_t>(headBytes, 2 * kSectorSize));
     m_head.resize(m_file->readAt(0, m_head));
     return m_head;
@@ -75,6 +76,25 @@ std::size_t TImageFileSource::readAllSectors(TSectorList& sectors, std::size_t c
         }
     }
     return whole;
+}
+
+bool TImageFileSource::readSectorRun(SectorNumber first, std::span<SectorBytes> out) {
+    if (!m_file || first < 0) {
+        return false;
+    }
+    std::vector<std::span<std::uint8_t>> runs;
+    for (SectorBytes& sector : out) {
+        runs.emplace_back(sector);
+    }
+    const std::size_t wanted = out.size() * kSectorSize;
+    return m_file->readScattered(static_cast<std::uint64_t>(first) * kSectorSize, runs) == wanted;
+}
+
+std::optional<std::size_t> TImageFileSource::sectorsHeld() const {
+    if (!m_file) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(m_size / kSectorSize);
 }
 
 void TImageFileSource::close() {

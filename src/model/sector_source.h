@@ -55,6 +55,8 @@ public:
         return false;
     }
     virtual void close() = 0;
+    // How many whole sectors the source holds, where it knows without reading them.
+    virtual std::optional<std::size_t> sectorsHeld() const { return std::nullopt; }
     // The PC file the diskette comes from; empty for a source that is no PC file.
     virtual std::string pcName() const { return {}; }
     // How the source is named to the user once the diskette is shown.
@@ -85,13 +87,16 @@ public:
     // and reads those sectors from the head. Yields the bytes read.
     std::span<const std::uint8_t> openAhead(std::size_t headBytes);
     // The size of the file opened ahead.
-    std::uint64_t fileSize() { return m_file->size(); }
+    std::uint64_t fileSize() const { return m_size; }
 
     void open(TTIDisk& disk) override;
     int readSectorZero(SectorBytes& out) override { return copyHeadSector(0, out); }
     int readSectorOne(SectorBytes& out) override { return copyHeadSector(1, out); }
     std::size_t readAllSectors(TSectorList& sectors, std::size_t count,
                                TSectorProgress& progress) override;
+    bool readsSectorsAlone() const override { return true; }
+    bool readSectorRun(SectorNumber first, std::span<SectorBytes> out) override;
+    std::optional<std::size_t> sectorsHeld() const override;
     void close() override;
     std::string pcName() const override { return m_path; }
     std::string displayName() const override { return m_path; }
@@ -107,6 +112,7 @@ private:
     std::string m_path;
     std::optional<PcFileReader> m_file;
     std::vector<std::uint8_t> m_head;  // the first bytes of the file, as read
+    std::uint64_t m_size = 0;          // the file's size when opened
 };
 
 // An image already in memory, read like an image file.

@@ -3,7 +3,8 @@
 // Hard disks laid out as the hard-disk controllers lay them out, for tests that need shapes
 // the fixtures lack: other allocation units, nested directories, a file of more runs than one
 // descriptor record holds. Directory records and descriptor records go from sector 64 on, data
-// from sector 512 on; a file asked to be fragmented gets each unit of data apart from the next.
+// after them and from sector 512 on; a file asked to be fragmented gets each unit of data apart
+// from the next.
 
 #include <algorithm>
 #include <cstdint>
@@ -51,7 +52,15 @@ public:
             m_used[static_cast<std::size_t>(u)] = true;
         }
         m_nextRecord = (win::kSystemSectors + m_unit - 1) / m_unit;
-        m_nextData = (512 + m_unit - 1) / m_unit;
+        // Data after the records, and at least from sector 512.
+        int records = 0;
+        for (const auto& [path, entry] : m_folders) {
+            records += 2;
+            for (const auto& [name, file] : entry.Files) {
+                records += 1 + static_cast<int>(file.Sectors.size()) / m_unit / 54;
+            }
+        }
+        m_nextData = std::max((512 + m_unit - 1) / m_unit, m_nextRecord + records);
         // Every directory's record and index first, so that parents know their children.
         for (auto& [path, entry] : m_folders) {
             entry.RecordUnit = path.empty() ? 0 : takeRecordUnit();

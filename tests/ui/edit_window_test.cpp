@@ -93,6 +93,7 @@ private slots:
     void anImageChangedElsewhereIsNotUndone();
     void saveImageAsWritesTheContainerTheNameAsks();
     void anEditInsideASubdirectoryIsRefused();
+    void aHardDiskShowsItsFilesAndRefusesEdits();
     void importsBasicTextAndExportsItBack();
 };
 
@@ -496,6 +497,42 @@ void EditWindowTest::anEditInsideASubdirectoryIsRefused() {
     trigger(h, "actDeleteFiles");
     QVERIFY2(h.Dialogs.last(QStringLiteral("error"))
                  ->Text.contains(QLatin1String("lies in the subdirectory BASIC")),
+             qPrintable(h.Dialogs.last(QStringLiteral("error"))->Text));
+    QCOMPARE(bytesOf(image), original);
+}
+
+// The fixtures' hard disk, in its CHD container, shows its geometry as cylinders and heads and
+// its files; deleting one is refused with the reason, and the file keeps its bytes.
+void EditWindowTest::aHardDiskShowsItsFilesAndRefusesEdits() {
+    const QString fixture = QStringLiteral(SW_FIXTURES_DIR "/harddisks/hfdc10flat.hd");
+    if (!QFile::exists(fixture)) {
+        QSKIP("no shared fixtures");
+    }
+    TWindowHarness h;
+    QFile source(fixture);
+    source.open(QIODevice::ReadOnly);
+    const QByteArray original = source.readAll();
+    const QString image = h.Dir.filePath(QStringLiteral("disk.hd"));
+    QFile copy(image);
+    copy.open(QIODevice::WriteOnly);
+    copy.write(original);
+    copy.close();
+    h.openImage(image);
+    QCOMPARE(catalogNames(h).size(), 9);
+    QCOMPARE(catalogNames(h).first(), QStringLiteral("ARCHIVE"));
+    QCOMPARE(h.text("edTracksPerSide"), QStringLiteral("615"));
+    QCOMPARE(h.text("edSides"), QStringLiteral("2"));
+    QStringList captions;
+    for (const QLabel* label : h.Window->findChildren<QLabel*>()) {
+        captions << label->text();
+    }
+    QVERIFY(captions.contains(QStringLiteral("Cylinders")));
+    QVERIFY(captions.contains(QStringLiteral("Heads")));
+    QVERIFY(!captions.contains(QStringLiteral("Tracks/Side")));
+    selectRows(h, {4});
+    h.Dialogs.Confirmations.push_back(true);
+    trigger(h, "actDeleteFiles");
+    QVERIFY2(h.Dialogs.last(QStringLiteral("error"))->Text.contains(QLatin1String("hard disk")),
              qPrintable(h.Dialogs.last(QStringLiteral("error"))->Text));
     QCOMPARE(bytesOf(image), original);
 }

@@ -103,8 +103,14 @@ QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewStat
          {"Used", "edUsed", edUsed, 3, 2}};
     for (const auto& [caption, name, field, row, column] : cells) {
         field = infoField(name, 60);
-        fields->addWidget(new QLabel(QString::fromLatin1(caption)), row, column);
+        auto* label = new QLabel(QString::fromLatin1(caption));
+        fields->addWidget(label, row, column);
         fields->addWidget(field, row, column + 1);
+        if (field == edTracksPerSide) {
+            lblTracksPerSide = label;
+        } else if (field == edSides) {
+            lblSides = label;
+        }
     }
     fields->setRowStretch(fields->rowCount(), 1);
     auto* flags = new QVBoxLayout;
@@ -290,6 +296,10 @@ void TImagePage::showVolumeInformation(const TTIDisk& disk) {
     ckProtected->setChecked(info.DiskProtected);
     edSectorCount->setText(QString::number(info.SectorCount));
     edSectorsPerTrack->setText(QString::number(info.SectorsPerTrack));
+    const bool hardDisk = info.Structure == TStructure::HardDisk;
+    lblTracksPerSide->setText(hardDisk ? QStringLiteral("Cylinders")
+                                       : QStringLiteral("Tracks/Side"));
+    lblSides->setText(hardDisk ? QStringLiteral("Heads") : QStringLiteral("Sides"));
     edTracksPerSide->setText(QString::number(info.TracksPerSide));
     edSides->setText(QString::number(info.Sides));
     edDensity->setText(QString::number(info.Density));

@@ -101,6 +101,9 @@ private:
     QLineEdit* edSectorsPerTrack = nullptr;
     QLineEdit* edTracksPerSide = nullptr;
     QLineEdit* edSides = nullptr;
+    // A hard disk's geometry is its cylinders and heads.
+    QLabel* lblTracksPerSide = nullptr;
+    QLabel* lblSides = nullptr;
     QLineEdit* edDensity = nullptr;
     QLineEdit* edUsed = nullptr;
     TUsedSectorMap* m_map = nullptr;
