@@ -1,11 +1,17 @@
 // Listing a hard disk of 20 MB (80,000 sectors in units of 2), raw and in a CHD, beside
 // reading the sectors its files use; and loading it whole, as extract and check do. Its 400
-// files fill about half of it, in 20 directories, two of them nested.
+// files fill about half of it, in 20 directories, two of them nested. Then the collection's
+// index of a 100 MB hard disk (409,600 sectors in units of 8) full of text files, beside its
+// index of the same files on diskettes of 1,440 sectors, each timed per file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "collection/collection.h"
+#include "edit/file_packing.h"
+#include "edit/writable_diskette.h"
 #include "files/safe_file_writer.h"
 #include "model/catalog.h"
 #include "model/disk_loader.h"
@@ -97,6 +103,89 @@ void BM_LoadChdHardDiskWhole(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadChdHardDiskWhole)->Unit(benchmark::kMillisecond);
+
+// The text files both collections hold: 120 sectors of DIS/VAR 80 lines, each file's words its
+// own.
+constexpr int kTextFiles = 3200;
+constexpr int kFilesADiskette = 11;
+
+sw::TFileToAdd textFile(int n) {
+    std::vector<std::string> lines;
+    for (int line = 0; line < 360; ++line) {
+        lines.push_back("file " + std::to_string(n) + " line " + std::to_string(line) +
+                        " of the club archive, word" + std::to_string(n * 360 + line));
+    }
+    return sw::VariableRecordsFile(lines, 80, false);
+}
+
+struct TCollectionInputs {
+    fs::path HardDiskFolder;
+    fs::path DisketteFolder;
+};
+
+const TCollectionInputs& CollectionInputs() {
+    static const TCollectionInputs inputs = [] {
+        const fs::path top = fs::temp_directory_path() / "sectorwise-harddisk-bench";
+        TCollectionInputs made{top / "harddisk", top / "diskettes"};
+        fs::create_directories(made.HardDiskFolder);
+        fs::create_directories(made.DisketteFolder);
+        sw::test::THardDiskBuilder builder(409600, 8, "ARCHIVE");
+        std::optional<sw::TWritableDiskette> diskette;
+        int disks = 0;
+        for (int n = 0; n < kTextFiles; ++n) {
+            const sw::TFileToAdd file = textFile(n);
+            sw::test::THardDiskFile onDisk;
+            onDisk.Sectors = file.Sectors;
+            onDisk.Status = file.Header.StatusFlag;
+            onDisk.RecordLength = file.Header.RecSize;
+            onDisk.RecordsPerSector = file.Header.RecordsPerSec;
+            onDisk.Eof = file.Header.EOFOffset;
+            onDisk.Records = file.Header.RecCount;
+            builder.addFile("BOX" + std::to_string(n / 100) + ".TEXT" + std::to_string(n), onDisk);
+            if (!diskette) {
+                diskette = sw::TWritableDiskette::Blank(sw::TGeometry::of(2, 40, 2), "DISK");
+            }
+            diskette->addFile("TEXT" + std::to_string(n), file);
+            if (n % kFilesADiskette == kFilesADiskette - 1 || n + 1 == kTextFiles) {
+                sw::WriteFileReplacing(
+                    (made.DisketteFolder / ("disk" + std::to_string(disks++) + ".dsk")).string(),
+                    diskette->image());
+                diskette.reset();
+            }
+        }
+        sw::WriteFileReplacing((made.HardDiskFolder / "archive.hd").string(),
+                               sw::test::ChdOf(builder.image(), 8, 32));
+        return made;
+    }();
+    return inputs;
+}
+
+void indexing(benchmark::State& state, const fs::path& folder) {
+    const std::string database = (folder.parent_path() / "index.sqlite").string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* end : {"", "-wal", "-shm"}) {
+            std::error_code ignored;
+            fs::remove(database + end, ignored);
+        }
+        state.ResumeTiming();
+        sw::TCollection collection(database);
+        benchmark::DoNotOptimize(collection.index({folder.string()}));
+    }
+    // Seconds a file.
+    state.counters["per_file"] = benchmark::Counter(
+        kTextFiles, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_IndexHardDisk(benchmark::State& state) {
+    indexing(state, CollectionInputs().HardDiskFolder);
+}
+BENCHMARK(BM_IndexHardDisk)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_IndexDiskettes(benchmark::State& state) {
+    indexing(state, CollectionInputs().DisketteFolder);
+}
+BENCHMARK(BM_IndexDiskettes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -324,8 +324,12 @@ std::vector<std::uint8_t> SectorDumpOf(const TTIDisk& disk) {
 
 bool FileReachesPastImage(const TTIDisk& disk, const TTIFileDescriptorRecord& record) {
     const auto diskSectors = static_cast<SectorNumber>(disk.SectorList.size());
+    // A hard disk comes from a raw image or a CHD, which hold its first sectors: those past
+    // them are missing, read or not (a listing reads only the records).
+    const bool prefix = disk.Info.Structure == TStructure::HardDisk;
     const auto missing = [&](SectorNumber sector) {
-        return sector < diskSectors && !SectorPresent(disk, sector);
+        return sector < diskSectors &&
+               (prefix ? sector >= disk.SectorsPresent : !SectorPresent(disk, sector));
     };
     if (!IsShortImage(disk)) {
         return false;

@@ -218,5 +218,32 @@ TEST(HardDiskTest, DamagedLinksAreNotFollowedAndNothingIsChanged) {
     EXPECT_NE(changes[0].find("hard disk"), std::string::npos);
 }
 
+// A listing reads only the records, yet of a raw image cut short it marks as past the end just
+// the files that lie partly beyond the cut, as a whole load does.
+TEST(HardDiskTest, AListingOfAShortImageMarksOnlyTheFilesPastTheCut) {
+    THardDiskBuilder builder(2000, 1);
+    builder.addFile("EARLY", fileOf(4, 1));
+    builder.addFile("LATE", fileOf(4, 9));
+    std::vector<std::uint8_t> bytes = builder.image();
+    // EARLY's data lies in sectors 512 to 515, LATE's in 516 to 519: cut inside LATE.
+    bytes.resize(518 * kSectorSize);
+    test::TempDir dir;
+    const std::string path = dir.write("short.raw", bytes);
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "whole" : "listing");
+        TTIDisk disk;
+        const std::unique_ptr<TSectorSource> source = OpenImageSource(path);
+        ASSERT_TRUE(whole ? LoadDiskette(*source, disk, {}) : LoadVolumeListing(*source, disk, {}));
+        EXPECT_EQ(disk.SectorsPresent, 518);
+        std::vector<std::string> pastEnd;
+        for (const TCatalogRow& row : MakeVolumeListing(disk)) {
+            if (row.PastEnd) {
+                pastEnd.push_back(TrimTI(row.Cells[TCatalogRow::kFilename]));
+            }
+        }
+        EXPECT_EQ(pastEnd, std::vector<std::string>{"LATE"});
+    }
+}
+
 }  // namespace
 }  // namespace sw
