@@ -55,54 +55,27 @@ std::string TypedNameBytes(const std::string& typed) {
     return bytes;
 }
 
-namespace {
-
-// A hard disk's information: its geometry as heads and cylinders, its directories by path.
-void printHardDiskInfo(const TTIDisk& disk, std::ostream& out) {
-    const TTIDiskInformation& info = disk.Info;
-    out << "name: " << VisibleUtf8(info.Diskname) << "\n"
-        << "structure: hard disk\n"
-        << "sectors: " << info.SectorCount << "\n"
-        << "sectors per track: " << info.SectorsPerTrack << "\n"
-        << "heads: " << info.Sides << "\n"
-        << "cylinders: " << info.TracksPerSide << "\n"
-        << "files: " << info.FileCount << "\n"
-        << "used: " << UsedDataSectors(disk) << "\n";
-    if (!disk.Subdirectories.empty()) {
-        out << "directories:";
-        for (const TSubdirectory& folder : disk.Subdirectories) {
-            out << " " << VisibleUtf8(folder.Name);
-        }
-        out << "\n";
-    }
-    if (IsShortImage(disk)) {
-        out << "short image: " << SectorsPresentText(disk) << "\n";
-    }
-    if (!disk.Container.empty()) {
-        out << "container: " << disk.Container << "\n";
-    }
-    out << "allocation unit: " << AllocationUnitText(info) << "\n";
-}
-
-}  // namespace
-
 void PrintInfo(const TTIDisk& disk, std::ostream& out) {
     const TTIDiskInformation& info = disk.Info;
-    if (info.Structure == TStructure::HardDisk) {
-        printHardDiskInfo(disk, out);
-        return;
-    }
+    // A hard disk's geometry is its heads and cylinders; it has no density nor protection,
+    // and its directories nest.
+    const bool hardDisk = info.Structure == TStructure::HardDisk;
     out << "name: " << VisibleUtf8(info.Diskname) << "\n"
-        << "sectors: " << info.SectorCount << "\n"
-        << "sectors per track: " << info.SectorsPerTrack << "\n"
-        << "tracks per side: " << info.TracksPerSide << "\n"
-        << "sides: " << info.Sides << "\n"
-        << "density: " << info.Density << "\n"
-        << "protected: " << TrueFalse(info.DiskProtected) << "\n"
-        << "files: " << info.FileCount << "\n"
+        << (hardDisk ? "structure: hard disk\n" : "") << "sectors: " << info.SectorCount << "\n"
+        << "sectors per track: " << info.SectorsPerTrack << "\n";
+    if (hardDisk) {
+        out << "heads: " << info.Sides << "\n"
+            << "cylinders: " << info.TracksPerSide << "\n";
+    } else {
+        out << "tracks per side: " << info.TracksPerSide << "\n"
+            << "sides: " << info.Sides << "\n"
+            << "density: " << info.Density << "\n"
+            << "protected: " << TrueFalse(info.DiskProtected) << "\n";
+    }
+    out << "files: " << info.FileCount << "\n"
         << "used: " << UsedDataSectors(disk) << "\n";
     if (!disk.Subdirectories.empty()) {
-        out << "subdirectories:";
+        out << (hardDisk ? "directories:" : "subdirectories:");
         for (const TSubdirectory& folder : disk.Subdirectories) {
             out << " " << VisibleUtf8(folder.Name);
         }

@@ -474,22 +474,30 @@ void EditWindowTest::saveImageAsWritesTheContainerTheNameAsks() {
     QCOMPARE(h.Dialogs.last(QStringLiteral("save"))->Text, QStringLiteral("demo.dsk"));
 }
 
+// The bytes of the shared fixture at `relative`; empty when the fixtures are absent.
+QByteArray fixtureBytes(const char* relative) {
+    QFile file(QStringLiteral(SW_FIXTURES_DIR "/") + QLatin1String(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes `bytes` as `name` in the harness's folder; yields its path.
+QString writeCopy(const TWindowHarness& h, const QString& name, const QByteArray& bytes) {
+    const QString path = h.Dir.filePath(name);
+    QFile copy(path);
+    copy.open(QIODevice::WriteOnly);
+    copy.write(bytes);
+    return path;
+}
+
 // A floppy formatted by a hard-disk controller lists its subdirectories' files; deleting one
 // of them is refused with the reason, and the image keeps its bytes.
 void EditWindowTest::anEditInsideASubdirectoryIsRefused() {
-    const QString fixture = QStringLiteral(SW_FIXTURES_DIR "/harddisks/hfdcfl-dsdd.dsk");
-    if (!QFile::exists(fixture)) {
+    const QByteArray original = fixtureBytes("harddisks/hfdcfl-dsdd.dsk");
+    if (original.isEmpty()) {
         QSKIP("no shared fixtures");
     }
     TWindowHarness h;
-    QFile source(fixture);
-    source.open(QIODevice::ReadOnly);
-    const QByteArray original = source.readAll();
-    const QString image = h.Dir.filePath(QStringLiteral("hfdc.dsk"));
-    QFile copy(image);
-    copy.open(QIODevice::WriteOnly);
-    copy.write(original);
-    copy.close();
+    const QString image = writeCopy(h, QStringLiteral("hfdc.dsk"), original);
     h.openImage(image);
     QCOMPARE(catalogNames(h).mid(0, 3), (QStringList{"LETTER", "TBASIC1", "BASIC.LONGPROG"}));
     selectRows(h, {2});
@@ -504,19 +512,12 @@ void EditWindowTest::anEditInsideASubdirectoryIsRefused() {
 // The fixtures' hard disk, in its CHD container, shows its geometry as cylinders and heads and
 // its files; deleting one is refused with the reason, and the file keeps its bytes.
 void EditWindowTest::aHardDiskShowsItsFilesAndRefusesEdits() {
-    const QString fixture = QStringLiteral(SW_FIXTURES_DIR "/harddisks/hfdc10flat.hd");
-    if (!QFile::exists(fixture)) {
+    const QByteArray original = fixtureBytes("harddisks/hfdc10flat.hd");
+    if (original.isEmpty()) {
         QSKIP("no shared fixtures");
     }
     TWindowHarness h;
-    QFile source(fixture);
-    source.open(QIODevice::ReadOnly);
-    const QByteArray original = source.readAll();
-    const QString image = h.Dir.filePath(QStringLiteral("disk.hd"));
-    QFile copy(image);
-    copy.open(QIODevice::WriteOnly);
-    copy.write(original);
-    copy.close();
+    const QString image = writeCopy(h, QStringLiteral("disk.hd"), original);
     h.openImage(image);
     QCOMPARE(catalogNames(h).size(), 9);
     QCOMPARE(catalogNames(h).first(), QStringLiteral("ARCHIVE"));
