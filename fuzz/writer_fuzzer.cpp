@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the diskette writer as an image and makes each kind of edit on it.
+// Feeds arbitrary bytes to the diskette writer as an image and makes each kind of edit on it,
+// directories among them.
 // Every edit either refuses and leaves the bytes alone, or leaves a diskette on which the
 // files it did not touch read as before and an added file reads back as it was given. The
 // free sectors counted on the loaded diskette (as the window shows them) are those an edit
@@ -118,5 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 [&](sw::TWritableDiskette& d) { d.setProtected("FUZZNEW", true); });
     }
     attempt(*diskette, "", [](sw::TWritableDiskette& d) { d.setLabel("FUZZED"); });
+    // Directories, which hard disks have: one made, a file added into it and deleted, and the
+    // directory removed once empty.
+    attempt(*diskette, "FUZZDIR", [](sw::TWritableDiskette& d) { d.makeDirectory("FUZZDIR"); });
+    attempt(*diskette, "FUZZIN",
+            [&](sw::TWritableDiskette& d) { d.addFile("FUZZDIR.FUZZIN", added); });
+    attempt(*diskette, "FUZZIN", [](sw::TWritableDiskette& d) { d.deleteFile("FUZZDIR.FUZZIN"); });
+    attempt(*diskette, "FUZZDIR", [](sw::TWritableDiskette& d) { d.removeDirectory("FUZZDIR"); });
     return 0;
 }

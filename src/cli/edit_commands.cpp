@@ -280,6 +280,24 @@ int protectFile(const TEditArguments& a, std::ostream& out, std::ostream& err) {
                       });
 }
 
+int makeDirectory(const TEditArguments& a, std::ostream& out, std::ostream& err) {
+    return editTarget(a, out, err,
+                      [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
+                          const std::string path = TypedNameBytes(a.Name);
+                          diskette.makeDirectory(path);
+                          said.push_back("made the directory " + shown(path));
+                      });
+}
+
+int removeDirectory(const TEditArguments& a, std::ostream& out, std::ostream& err) {
+    return editTarget(a, out, err,
+                      [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
+                          const std::string path = storedName(diskette, a.Name);
+                          diskette.removeDirectory(path);
+                          said.push_back("removed the directory " + shown(path));
+                      });
+}
+
 int labelDiskette(const TEditArguments& a, std::ostream& out, std::ostream& err) {
     return editTarget(a, out, err,
                       [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
@@ -350,6 +368,16 @@ void AddEditCommands(CLI::App& app, TEditArguments& a, std::function<int()>& com
     protect->add_option("NAME", a.Name, "TI file name")->required();
     protect->add_flag("--off", a.Off, "Unprotect it instead");
     protect->callback([&] { command = [&] { return protectFile(a, out, err); }; });
+
+    CLI::App* makeDir = editCommand(app, "mkdir", "Make a directory on a hard disk", a);
+    makeDir->add_option("PATH", a.Name, "Its path, names joined by periods (PROGS.BASIC)")
+        ->required();
+    makeDir->callback([&] { command = [&] { return makeDirectory(a, out, err); }; });
+
+    CLI::App* removeDir =
+        editCommand(app, "rmdir", "Remove an empty directory from a hard disk", a);
+    removeDir->add_option("PATH", a.Name, "Its path, names joined by periods")->required();
+    removeDir->callback([&] { command = [&] { return removeDirectory(a, out, err); }; });
 
     CLI::App* label = editCommand(app, "label", "Name a diskette", a);
     label->add_option("NAME", a.Name, "Diskette name, 1 to 10 characters")->required();

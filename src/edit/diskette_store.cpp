@@ -94,15 +94,44 @@ std::shared_ptr<void> TImageFileStore::hold() {
     }
 }
 
+TChdRead TImageFileStore::memoryReader(const std::vector<std::uint8_t>& file) {
+    return [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
+        const std::size_t start =
+            static_cast<std::size_t>(std::min<std::uint64_t>(offset, file.size()));
+        const std::size_t count = std::min(out.size(), file.size() - start);
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(start), count, out.begin());
+        return count;
+    };
+}
+
+std::vector<std::uint8_t> TImageFileStore::chdFile() const {
+    const std::string bytes = ReadWholeFile(m_path);
+    return {bytes.begin(), bytes.end()};
+}
+
+TChdHardDisk TImageFileStore::decodedChd(const std::vector<std::uint8_t>& file) const {
+    std::string problem;
+    std::optional<TChdHardDisk> chd = DecodeChd(memoryReader(file), file.size(), problem);
+    if (!chd) {
+        throw TEditRefusal(m_path + ": " + problem);
+    }
+    return std::move(*chd);
+}
+
 std::vector<std::uint8_t> TImageFileStore::read() {
     CompleteInterruptedWrite(m_path);
     // Opening the source says what kind of file it is; a sector dump is then read as it is,
     // and only a container is loaded through its decoded sectors.
     const std::unique_ptr<TSectorSource> source = OpenImageSource(m_path);
     if (dynamic_cast<const TChdImageSource*>(source.get()) != nullptr) {
-        throw TEditRefusal(m_path +
-                           " is a hard disk in a CHD container, and Sectorwise does not yet "
-                           "change hard disks; nothing was written");
+        // A hard disk in a CHD is edited as its bytes and written back into the container.
+        m_chd = true;
+        m_container = TContainer::SectorDump;
+        const std::vector<std::uint8_t> file = chdFile();
+        const TChdHardDisk chd = decodedChd(file);
+        std::vector<std::uint8_t> logical(static_cast<std::size_t>(chd.LogicalBytes));
+        ReadChdBytes(memoryReader(file), chd, 0, logical);
+        return logical;
     }
     TTIDisk disk;
     source->open(disk);
@@ -132,6 +161,18 @@ void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
         read();
     }
     RemoveStaleTemporaries(m_path);
+    if (m_chd) {
+        const std::vector<std::uint8_t> file = chdFile();
+        std::string problem;
+        std::optional<std::vector<std::uint8_t>> rewritten =
+            RewriteChd(file, decodedChd(file), image, problem);
+        if (!rewritten) {
+            throw TEditRefusal(m_path + ": " + problem + "; nothing was written");
+        }
+        WriteFileReplacing(m_path, *rewritten);
+        tellWritten(m_path, 0);
+        return;
+    }
     if (*m_container == TContainer::SectorDump) {
         WriteFileReplacing(m_path, image);
         tellWritten(m_path, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edit/writable_diskette.h"
+#include "model/chd_image.h"
 #include "model/containers.h"
 
 namespace sw {
@@ -64,8 +65,14 @@ public:
     std::shared_ptr<void> hold() override;
 
 private:
+    static TChdRead memoryReader(const std::vector<std::uint8_t>& file);
+    std::vector<std::uint8_t> chdFile() const;
+    TChdHardDisk decodedChd(const std::vector<std::uint8_t>& file) const;
+
     std::string m_path;
     std::optional<TContainer> m_container;
+    // A hard disk in MAME's CHD container: read as its disk's bytes, written back into it.
+    bool m_chd = false;
 };
 
 // A change made whole: the diskette before it and after it, for undo.

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "edit/hard_disk_edit.h"
 #include "model/allocation.h"
 #include "model/disk_loader.h"
 
@@ -392,10 +393,40 @@ TWritableDiskette TWritableDiskette::Blank(const TGeometry& geometry, const std:
 }
 
 TWritableDiskette::TWritableDiskette(std::vector<std::uint8_t> image) : m_image(std::move(image)) {
-    TEdit check(m_image);  // refuses what is no whole TI diskette
+    // Refuses what is no whole TI diskette or hard disk.
+    if (IsHardDiskImage(m_image)) {
+        THardDiskEdit check(m_image);
+    } else {
+        TEdit check(m_image);
+    }
+}
+
+bool TWritableDiskette::changeHardDisk(const std::function<void(THardDiskEdit&)>& change) {
+    if (!IsHardDiskImage(m_image)) {
+        return false;
+    }
+    THardDiskEdit edit(m_image);
+    change(edit);
+    m_image = edit.finished();
+    return true;
+}
+
+void TWritableDiskette::makeDirectory(const std::string& path) {
+    if (!changeHardDisk([&](THardDiskEdit& edit) { edit.makeDirectory(path); })) {
+        throw TEditRefusal("Sectorwise makes directories on hard disks only, as yet");
+    }
+}
+
+void TWritableDiskette::removeDirectory(const std::string& path) {
+    if (!changeHardDisk([&](THardDiskEdit& edit) { edit.removeDirectory(path); })) {
+        throw TEditRefusal("Sectorwise removes directories on hard disks only, as yet");
+    }
 }
 
 std::vector<std::string> TWritableDiskette::fileNames() const {
+    if (IsHardDiskImage(m_image)) {
+        return THardDiskEdit(m_image).names();
+    }
     const TEdit edit(m_image);
     std::vector<std::string> names;
     for (const TTIFileDescriptorRecord& record : edit.disk().Directory) {
@@ -405,15 +436,20 @@ std::vector<std::string> TWritableDiskette::fileNames() const {
 }
 
 int TWritableDiskette::freeSectors() const {
+    if (IsHardDiskImage(m_image)) {
+        return THardDiskEdit(m_image).freeSectors();
+    }
     return TEdit(m_image).freeSectors();
 }
 
 std::optional<int> TWritableDiskette::FreeSectorsOf(const TTIDisk& disk) {
     // Counted on the loaded diskette itself (the window asks each time it shows one), with
     // the refusals an edit would meet.
+    if (disk.Info.Structure == TStructure::HardDisk) {
+        return HardDiskFreeSectors(disk);
+    }
     if (!disk.SectorsRead || IsShortImage(disk) ||
-        disk.Info.SectorCount <= kFirstDescriptorSector ||
-        disk.Info.Structure == TStructure::HardDisk) {
+        disk.Info.SectorCount <= kFirstDescriptorSector) {
         return std::nullopt;
     }
     const int unit = disk.Info.AllocationUnit;
@@ -425,6 +461,9 @@ std::optional<int> TWritableDiskette::FreeSectorsOf(const TTIDisk& disk) {
 }
 
 void TWritableDiskette::addFile(const std::string& name, const TFileToAdd& file) {
+    if (changeHardDisk([&](THardDiskEdit& edit) { edit.addFile(name, file); })) {
+        return;
+    }
     TEdit edit(m_image);
     requireNewName(edit, name);
     if (edit.indexAddresses().size() >= kMostFiles) {
@@ -478,6 +517,9 @@ void TWritableDiskette::addFile(const std::string& name, const TFileToAdd& file)
 }
 
 void TWritableDiskette::deleteFile(const std::string& name) {
+    if (changeHardDisk([&](THardDiskEdit& edit) { edit.deleteFile(name); })) {
+        return;
+    }
     TEdit edit(m_image);
     const int index = requireFile(edit, name, false);
     const TTIFileDescriptorRecord record = edit.disk().Directory[static_cast<std::size_t>(index)];
@@ -494,6 +536,9 @@ void TWritableDiskette::deleteFile(const std::string& name) {
 }
 
 void TWritableDiskette::renameFile(const std::string& from, const std::string& to) {
+    if (changeHardDisk([&](THardDiskEdit& edit) { edit.rename(from, to); })) {
+        return;
+    }
     TEdit edit(m_image);
     const int index = requireFile(edit, from);
     if (padded(from) != padded(to)) {
@@ -507,6 +552,9 @@ void TWritableDiskette::renameFile(const std::string& from, const std::string& t
 }
 
 void TWritableDiskette::setProtected(const std::string& name, bool protect) {
+    if (changeHardDisk([&](THardDiskEdit& edit) { edit.setProtected(name, protect); })) {
+        return;
+    }
     TEdit edit(m_image);
     const int index = requireFile(edit, name);
     std::uint8_t& status =
@@ -516,6 +564,9 @@ void TWritableDiskette::setProtected(const std::string& name, bool protect) {
 }
 
 void TWritableDiskette::setLabel(const std::string& name) {
+    if (changeHardDisk([&](THardDiskEdit& edit) { edit.setLabel(name); })) {
+        return;
+    }
     if (name.empty() || name.size() > vib::kNameLength || name.find('.') != std::string::npos) {
         throw TEditRefusal("a diskette name has 1 to 10 characters and no period: \"" + name +
                            "\"");

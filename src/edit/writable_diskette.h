@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,8 @@
 #include "model/ti_file.h"
 
 namespace sw {
+
+class THardDiskEdit;
 
 // Why an edit was not made; the diskette is then byte for byte as it was.
 class TEditRefusal : public std::runtime_error {
@@ -45,7 +48,8 @@ struct TGeometry {
 // A diskette that already holds files keeps the counting its files show.
 int NewClusterUnit(int allocationUnit);
 
-// A diskette image in memory, changed only as a TI disk controller changes a diskette:
+// A diskette image in memory, changed only as a TI disk controller changes a diskette (a hard
+// disk as the hard-disk controllers change one, names being paths there):
 // descriptor records in sectors 2 to 33 first, data from sector 34 upward, first fit; the
 // file index in sector 1 kept sorted by name; the bitmap of sector 0 kept true, in the
 // allocation units a large diskette counts in. Every operation either makes its change
@@ -73,8 +77,16 @@ public:
     void setProtected(const std::string& name, bool protect);
     // Names the diskette (1 to 10 characters, no period).
     void setLabel(const std::string& name);
+    // A directory at a path of names joined by periods (on a hard disk), and its removal
+    // once empty.
+    void makeDirectory(const std::string& path);
+    void removeDirectory(const std::string& path);
 
 private:
+    // A hard disk is changed as the hard-disk controllers change one (THardDiskEdit); yields
+    // false, changing nothing, for a diskette.
+    bool changeHardDisk(const std::function<void(THardDiskEdit&)>& change);
+
     std::vector<std::uint8_t> m_image;
 };
 

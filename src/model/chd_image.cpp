@@ -131,6 +131,7 @@ std::optional<TChdHardDisk> DecodeChd(const TChdRead& read, std::uint64_t fileSi
         problem = "its hunk map cannot be read whole";
         return std::nullopt;
     }
+    disk.MapOffset = mapOffset;
     disk.Map.resize(static_cast<std::size_t>(hunks));
     for (std::size_t h = 0; h < disk.Map.size(); ++h) {
         disk.Map[h] = word32(map, 4 * h);
@@ -155,6 +156,54 @@ std::size_t ReadChdBytes(const TChdRead& read, const TChdHardDisk& disk, std::ui
         done += count;
     }
     return done;
+}
+
+std::optional<std::vector<std::uint8_t>> RewriteChd(std::vector<std::uint8_t> file,
+                                                    const TChdHardDisk& disk,
+                                                    std::span<const std::uint8_t> logical,
+                                                    std::string& problem) {
+    if (logical.size() != disk.LogicalBytes || disk.HunkBytes == 0) {
+        problem = "the disk's size is not the container's";
+        return std::nullopt;
+    }
+    const std::uint64_t hunkBytes = disk.HunkBytes;
+    const std::uint64_t mapEnd = disk.MapOffset + 4 * std::uint64_t{disk.Map.size()};
+    for (std::size_t h = 0; h < disk.Map.size(); ++h) {
+        const std::uint64_t at = std::uint64_t{disk.Map[h]} * hunkBytes;
+        const std::size_t from = static_cast<std::size_t>(h * hunkBytes);
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(hunkBytes, logical.size() - from));
+        const std::span<const std::uint8_t> bytes = logical.subspan(from, count);
+        if (disk.Map[h] == 0) {
+            if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; })) {
+                continue;
+            }
+            // A new hunk after everything the file holds, on a hunk boundary.
+            const std::uint64_t place = (file.size() + hunkBytes - 1) / hunkBytes;
+            if (place > 0xFFFFFFFFu) {
+                problem = "the container would grow past what its map can name";
+                return std::nullopt;
+            }
+            file.resize(static_cast<std::size_t>(place * hunkBytes), 0);
+            file.insert(file.end(), bytes.begin(), bytes.end());
+            file.resize(static_cast<std::size_t>((place + 1) * hunkBytes), 0);
+            const std::size_t entry = static_cast<std::size_t>(disk.MapOffset + 4 * h);
+            for (int k = 0; k < 4; ++k) {
+                file[entry + static_cast<std::size_t>(k)] =
+                    static_cast<std::uint8_t>(place >> (24 - 8 * k));
+            }
+            continue;
+        }
+        if (at < mapEnd) {
+            problem = "its hunk map puts hunk " + std::to_string(h) + " over the header or the map";
+            return std::nullopt;
+        }
+        if (file.size() < at + hunkBytes) {
+            file.resize(static_cast<std::size_t>(at + hunkBytes), 0);
+        }
+        std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return file;
 }
 
 }  // namespace sw

@@ -37,6 +37,7 @@ struct TChdHardDisk {
     std::uint64_t LogicalBytes = 0;
     std::uint32_t HunkBytes = 0;
     std::uint32_t UnitBytes = 0;
+    std::uint64_t MapOffset = 0;
     std::vector<std::uint32_t> Map;  // each hunk's place in the file, in hunks; 0: zeros
     // The geometry the metadata gives; 0 where it gives none.
     int Cylinders = 0;
@@ -59,5 +60,17 @@ std::optional<TChdHardDisk> DecodeChd(const TChdRead& read, std::uint64_t fileSi
 // reads as zeros, as do bytes past the disk's end. Yields the count of the disk's bytes read.
 std::size_t ReadChdBytes(const TChdRead& read, const TChdHardDisk& disk, std::uint64_t offset,
                          std::span<std::uint8_t> out);
+
+// The container `file` (decoded as `disk`) holding the disk's bytes `logical` instead, kept
+// as it is otherwise, as the emulator writes to a hard disk: each hunk written where the map
+// puts it, a hunk never written before and no longer zeros added at the file's end (the map
+// then naming it); the header, its checksums (which an uncompressed container leaves
+// unchecked), the metadata and every other byte as they were. Nothing, with `problem`
+// saying why, when `logical` is not the disk's size or a map entry puts a hunk over the
+// header or the map.
+std::optional<std::vector<std::uint8_t>> RewriteChd(std::vector<std::uint8_t> file,
+                                                    const TChdHardDisk& disk,
+                                                    std::span<const std::uint8_t> logical,
+                                                    std::string& problem);
 
 }  // namespace sw

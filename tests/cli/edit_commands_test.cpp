@@ -9,6 +9,7 @@
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
 #include "support/cli_runner.h"
+#include "support/hard_disk_builder.h"
 #include "support/hfe_writer.h"
 #include "support/pc99_writer.h"
 #include "support/test_support.h"
@@ -320,6 +321,41 @@ TEST_F(CliEditTest, CardVolumesEditLikeImages) {
     EXPECT_EQ(unformatted.Status, 1);
     EXPECT_NE(unformatted.Err.find("volume 3 is not formatted"), std::string::npos)
         << unformatted.Err;
+}
+
+// Directories are made and removed on a hard disk, in its CHD container as well as raw, and
+// files go into them by path; a floppy refuses both, and every refusal keeps the bytes.
+TEST(CliDirectoryTest, MkdirAndRmdirWorkOnHardDisksAndAreRefusedElsewhere) {
+    TempDir dir;
+    const std::vector<std::uint8_t> raw = test::THardDiskBuilder(4000, 2).image();
+    const std::string text = dir.write("note.txt", std::vector<std::uint8_t>{'h', 'i', '\n'});
+    for (const std::string& disk :
+         {dir.write("disk.raw", raw), dir.write("disk.hd", test::ChdOf(raw, 2, 32))}) {
+        SCOPED_TRACE(disk);
+        ASSERT_EQ(RunCliWith({"mkdir", disk, "GAMES"}).Out,
+                  "made the directory GAMES\n" + disk + ": 3930 sectors free\n");
+        ASSERT_EQ(RunCliWith({"add", disk, text, "--text", "--name", "GAMES.NOTE"}).Status, 0);
+        EXPECT_EQ(RunCliWith({"catalog", disk}).Out,
+                  "GAMES     \t4\tDIR\t\t66\nGAMES.NOTE\t1\tDV 80 U\t1024-1024 \t70\n");
+        const std::vector<std::uint8_t> before = test::ReadBytes(disk);
+        for (const std::vector<std::string>& refused :
+             std::vector<std::vector<std::string>>{{"rmdir", disk, "GAMES"},
+                                                   {"mkdir", disk, "GAMES"},
+                                                   {"mkdir", disk, "NO.WHERE"},
+                                                   {"rmdir", disk, "NOWHERE"}}) {
+            SCOPED_TRACE(refused[0] + " " + refused[2]);
+            EXPECT_EQ(RunCliWith(refused).Status, 1);
+            EXPECT_EQ(test::ReadBytes(disk), before);
+        }
+        ASSERT_EQ(RunCliWith({"delete", disk, "GAMES.NOTE"}).Status, 0);
+        EXPECT_EQ(RunCliWith({"rmdir", disk, "GAMES"}).Out,
+                  "removed the directory GAMES\n" + disk + ": 3934 sectors free\n");
+    }
+    const std::string floppy = dir.write("floppy.dsk", demo::DemoDisketteImage());
+    const CliResult refused = RunCliWith({"mkdir", floppy, "GAMES"});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Err.find("hard disks only"), std::string::npos) << refused.Err;
+    EXPECT_EQ(test::ReadBytes(floppy), demo::DemoDisketteImage());
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ private slots:
     void anImageChangedElsewhereIsNotUndone();
     void saveImageAsWritesTheContainerTheNameAsks();
     void anEditInsideASubdirectoryIsRefused();
-    void aHardDiskShowsItsFilesAndRefusesEdits();
+    void aHardDiskShowsItsFilesAndUndoesAnEdit();
     void importsBasicTextAndExportsItBack();
 };
 
@@ -510,8 +510,8 @@ void EditWindowTest::anEditInsideASubdirectoryIsRefused() {
 }
 
 // The fixtures' hard disk, in its CHD container, shows its geometry as cylinders and heads and
-// its files; deleting one is refused with the reason, and the file keeps its bytes.
-void EditWindowTest::aHardDiskShowsItsFilesAndRefusesEdits() {
+// its files; deleting one writes the container again, and Undo gives its bytes back.
+void EditWindowTest::aHardDiskShowsItsFilesAndUndoesAnEdit() {
     const QByteArray original = fixtureBytes("harddisks/hfdc10flat.hd");
     if (original.isEmpty()) {
         QSKIP("no shared fixtures");
@@ -533,9 +533,13 @@ void EditWindowTest::aHardDiskShowsItsFilesAndRefusesEdits() {
     selectRows(h, {4});
     h.Dialogs.Confirmations.push_back(true);
     trigger(h, "actDeleteFiles");
-    QVERIFY2(h.Dialogs.last(QStringLiteral("error"))->Text.contains(QLatin1String("hard disk")),
-             qPrintable(h.Dialogs.last(QStringLiteral("error"))->Text));
+    QCOMPARE(catalogNames(h).size(), 8);
+    QVERIFY(!catalogNames(h).contains(QStringLiteral("LETTER")));
+    QVERIFY(bytesOf(image) != original);
+    QCOMPARE(bytesOf(image).size(), original.size());
+    trigger(h, "actUndo");
     QCOMPARE(bytesOf(image), original);
+    QCOMPARE(catalogNames(h).size(), 9);
 }
 
 QTEST_MAIN(EditWindowTest)
