@@ -261,9 +261,10 @@ public:
         return units;
     }
 
-    // Rewrites the index of sector 1 from `addresses`, sorted by the names their descriptor
-    // records hold, as the controller keeps it.
-    void writeIndex(std::vector<SectorNumber> addresses) {
+    // Rewrites the file index of `folder` (sector 1 for the diskette's own, ""; a
+    // subdirectory's index sector otherwise) from `addresses`, sorted by the names their
+    // descriptor records hold, as the controller keeps it.
+    void writeIndex(const std::string& folder, std::vector<SectorNumber> addresses) {
         const auto nameAt = [this](SectorNumber address) {
             if (!holdsRecord(address)) {
                 return std::string();
@@ -273,24 +274,35 @@ public:
         };
         std::stable_sort(addresses.begin(), addresses.end(),
                          [&](SectorNumber a, SectorNumber b) { return nameAt(a) < nameAt(b); });
-        std::uint8_t* index = sector(fdi::kSector);
+        std::uint8_t* index = sector(indexSectorOf(folder));
         std::fill(index, index + kSectorSize, 0);
         for (std::size_t i = 0; i < addresses.size(); ++i) {
             putWordBE(index + 2 * i, addresses[i]);
         }
     }
-    // The descriptor records the file index of sector 1 lists, in its order (the files of
-    // subdirectories come after them in the directory, and are in their own indexes).
-    std::vector<SectorNumber> indexAddresses() const {
+    // The descriptor records the file index of `folder` lists, in its order.
+    std::vector<SectorNumber> indexAddresses(const std::string& folder = {}) const {
         std::vector<SectorNumber> addresses;
         for (const TTIFileDescriptorRecord& record : m_disk.Directory) {
-            if (record.Folder.empty()) {
+            if (record.Folder == folder) {
                 addresses.push_back(record.Address);
             }
         }
         return addresses;
     }
-
+    // The sector of `folder`'s file index: sector 1 for "", the one the volume record names
+    // for a subdirectory; a subdirectory it does not name is refused.
+    SectorNumber indexSectorOf(const std::string& folder) const {
+        if (folder.empty()) {
+            return fdi::kSector;
+        }
+        for (const TSubdirectory& entry : m_disk.Subdirectories) {
+            if (entry.Name == folder) {
+                return entry.IndexSector;
+            }
+        }
+        throw TEditRefusal("no subdirectory named " + folder + " on this diskette");
+    }
     int unitSize() const { return m_unit; }
 
     int clusterUnit() const { return m_clusterUnit; }
@@ -317,11 +329,6 @@ int requireFile(const TEdit& edit, const std::string& name, bool changesRecord =
     if (index < 0) {
         throw TEditRefusal("no file named " + name + " on this diskette");
     }
-    if (const std::string& folder = edit.disk().Directory[static_cast<std::size_t>(index)].Folder;
-        !folder.empty()) {
-        throw TEditRefusal(name + " lies in the subdirectory " + folder +
-                           ", and Sectorwise does not yet change files inside subdirectories");
-    }
     const SectorNumber address = edit.disk().Directory[static_cast<std::size_t>(index)].Address;
     if (changesRecord && edit.holdsRecord(address) && edit.claimsOf(address) > 1) {
         throw TEditRefusal(name + "'s descriptor record in sector " + std::to_string(address) +
@@ -335,11 +342,33 @@ int requireFile(const TEdit& edit, const std::string& name, bool changesRecord =
     return index;
 }
 
-void requireNewName(const TEdit& edit, const std::string& name) {
+// The subdirectory and the name a path DIR.NAME gives ("" and the name for a file of the
+// diskette's own index).
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+    const std::size_t dot = path.find('.');
+    return dot == std::string::npos ? std::pair{std::string(), path}
+                                    : std::pair{path.substr(0, dot), path.substr(dot + 1)};
+}
+
+// A new file's path: a good name, in a subdirectory the volume record names, not taken.
+void requireNewName(const TEdit& edit, const std::string& path) {
+    const auto [folder, name] = splitPath(path);
     requireGoodName(name);
-    if (edit.find(name) >= 0) {
-        throw TEditRefusal("a file named " + name + " is already on this diskette");
+    edit.indexSectorOf(folder);
+    if (edit.find(path) >= 0) {
+        throw TEditRefusal("a file named " + path + " is already on this diskette");
     }
+}
+
+// The entry of the volume record naming subdirectory `name`; -1 when none does.
+int folderEntryOf(const std::uint8_t* vib, const std::string& name) {
+    for (int k = 0; k < subdir::kMostEntries; ++k) {
+        const std::uint8_t* entry = vib + subdir::kFirstEntry + k * subdir::kEntrySize;
+        if (std::string(entry, entry + fdr::kNameLength) == padded(name)) {
+            return k;
+        }
+    }
+    return -1;
 }
 
 }  // namespace
@@ -412,15 +441,59 @@ bool TWritableDiskette::changeHardDisk(const std::function<void(THardDiskEdit&)>
 }
 
 void TWritableDiskette::makeDirectory(const std::string& path) {
-    if (!changeHardDisk([&](THardDiskEdit& edit) { edit.makeDirectory(path); })) {
-        throw TEditRefusal("Sectorwise makes directories on hard disks only, as yet");
+    if (changeHardDisk([&](THardDiskEdit& edit) { edit.makeDirectory(path); })) {
+        return;
     }
+    // A floppy's volume record names up to three subdirectories, in the root alone; an entry
+    // of twelve zero bytes is free (bytes holding anything else are not touched).
+    TEdit edit(m_image);
+    requireGoodName(path);
+    if (folderEntryOf(edit.sector(0), path) >= 0 || edit.find(path) >= 0) {
+        throw TEditRefusal("a file or subdirectory named " + path + " is already on this diskette");
+    }
+    int free = -1;
+    for (int k = subdir::kMostEntries - 1; k >= 0; --k) {
+        const std::uint8_t* entry = edit.sector(0) + subdir::kFirstEntry + k * subdir::kEntrySize;
+        free = std::all_of(entry, entry + subdir::kEntrySize, [](std::uint8_t b) { return b == 0; })
+                   ? k
+                   : free;
+    }
+    if (free < 0) {
+        throw TEditRefusal(
+            "the volume record has room for 3 subdirectories, and none is free; nothing was "
+            "written");
+    }
+    const std::optional<SectorNumber> index = edit.takeDescriptorSector();
+    if (!index) {
+        throw TEditRefusal("the diskette has no free sector for the subdirectory's index");
+    }
+    std::fill(edit.sector(*index), edit.sector(*index) + kSectorSize, 0);
+    std::uint8_t* entry = edit.sector(0) + subdir::kFirstEntry + free * subdir::kEntrySize;
+    const std::string stored = padded(path);
+    std::copy(stored.begin(), stored.end(), entry);
+    putWordBE(entry + subdir::kIndexWord, *index);
+    m_image = edit.finished();
 }
 
 void TWritableDiskette::removeDirectory(const std::string& path) {
-    if (!changeHardDisk([&](THardDiskEdit& edit) { edit.removeDirectory(path); })) {
-        throw TEditRefusal("Sectorwise removes directories on hard disks only, as yet");
+    if (changeHardDisk([&](THardDiskEdit& edit) { edit.removeDirectory(path); })) {
+        return;
     }
+    TEdit edit(m_image);
+    const int entry = folderEntryOf(edit.sector(0), path);
+    if (entry < 0) {
+        throw TEditRefusal("no subdirectory named " + path + " on this diskette");
+    }
+    const SectorNumber index = edit.indexSectorOf(path);
+    if (!edit.indexAddresses(path).empty()) {
+        throw TEditRefusal(path + " is not empty; only an empty subdirectory is removed");
+    }
+    if (edit.claimsOf(index) == 1) {
+        edit.markUnit(index / edit.unitSize(), false);
+    }
+    std::uint8_t* at = edit.sector(0) + subdir::kFirstEntry + entry * subdir::kEntrySize;
+    std::fill(at, at + subdir::kEntrySize, 0);
+    m_image = edit.finished();
 }
 
 std::vector<std::string> TWritableDiskette::fileNames() const {
@@ -431,6 +504,9 @@ std::vector<std::string> TWritableDiskette::fileNames() const {
     std::vector<std::string> names;
     for (const TTIFileDescriptorRecord& record : edit.disk().Directory) {
         names.push_back(trimmed(ListedName(record)));
+    }
+    for (const TSubdirectory& folder : edit.disk().Subdirectories) {
+        names.push_back(folder.Name);
     }
     return names;
 }
@@ -466,8 +542,10 @@ void TWritableDiskette::addFile(const std::string& name, const TFileToAdd& file)
     }
     TEdit edit(m_image);
     requireNewName(edit, name);
-    if (edit.indexAddresses().size() >= kMostFiles) {
-        throw TEditRefusal("the diskette holds 127 files, as many as its index can list");
+    const auto [folder, leaf] = splitPath(name);
+    if (edit.indexAddresses(folder).size() >= kMostFiles) {
+        throw TEditRefusal((folder.empty() ? std::string("the diskette") : folder) +
+                           " holds 127 files, as many as its index can list");
     }
     const int count = static_cast<int>(file.Sectors.size());
     const int unit = edit.unitSize();
@@ -509,10 +587,10 @@ void TWritableDiskette::addFile(const std::string& name, const TFileToAdd& file)
                            std::to_string(fdr::kChainEntries) +
                            " a descriptor record can list; nothing was written");
     }
-    WriteDescriptorRecord(edit.sector(*address), name, file, chain);
-    std::vector<SectorNumber> addresses = edit.indexAddresses();
+    WriteDescriptorRecord(edit.sector(*address), leaf, file, chain);
+    std::vector<SectorNumber> addresses = edit.indexAddresses(folder);
     addresses.push_back(*address);
-    edit.writeIndex(addresses);
+    edit.writeIndex(folder, addresses);
     m_image = edit.finished();
 }
 
@@ -529,9 +607,9 @@ void TWritableDiskette::deleteFile(const std::string& name) {
     if (edit.holdsRecord(record.Address) && edit.claimsOf(record.Address) == 0) {
         std::fill(edit.sector(record.Address), edit.sector(record.Address) + kSectorSize, 0);
     }
-    std::vector<SectorNumber> addresses = edit.indexAddresses();
-    addresses.erase(addresses.begin() + index);
-    edit.writeIndex(addresses);
+    std::vector<SectorNumber> addresses = edit.indexAddresses(record.Folder);
+    addresses.erase(std::find(addresses.begin(), addresses.end(), record.Address));
+    edit.writeIndex(record.Folder, addresses);
     m_image = edit.finished();
 }
 
@@ -540,14 +618,31 @@ void TWritableDiskette::renameFile(const std::string& from, const std::string& t
         return;
     }
     TEdit edit(m_image);
+    // A subdirectory is renamed in the volume record's entry.
+    if (const int entry = folderEntryOf(edit.sector(0), from); entry >= 0 && edit.find(from) < 0) {
+        requireGoodName(to);
+        if (folderEntryOf(edit.sector(0), to) >= 0 || edit.find(to) >= 0) {
+            throw TEditRefusal("a file or subdirectory named " + to +
+                               " is already on this diskette");
+        }
+        const std::string stored = padded(to);
+        std::copy(stored.begin(), stored.end(),
+                  edit.sector(0) + subdir::kFirstEntry + entry * subdir::kEntrySize);
+        m_image = edit.finished();
+        return;
+    }
     const int index = requireFile(edit, from);
-    if (padded(from) != padded(to)) {
-        requireNewName(edit, to);
+    requireGoodName(to);  // a rename stays in its directory
+    const std::string folder = edit.disk().Directory[static_cast<std::size_t>(index)].Folder;
+    const std::string path = folder.empty() ? to : folder + "." + to;
+    if (padded(trimmed(ListedName(edit.disk().Directory[static_cast<std::size_t>(index)]))) !=
+        padded(path)) {
+        requireNewName(edit, path);
     }
     const SectorNumber address = edit.disk().Directory[static_cast<std::size_t>(index)].Address;
     const std::string stored = padded(to);
     std::copy(stored.begin(), stored.end(), edit.sector(address) + fdr::kName);
-    edit.writeIndex(edit.indexAddresses());
+    edit.writeIndex(folder, edit.indexAddresses(folder));
     m_image = edit.finished();
 }
 

@@ -63,7 +63,8 @@ public:
     explicit TWritableDiskette(std::vector<std::uint8_t> image);
 
     const std::vector<std::uint8_t>& image() const { return m_image; }
-    // The files' names, as the index lists them, blanks trimmed.
+    // The files' names, as the index lists them, blanks trimmed (DIR.NAME in a subdirectory),
+    // then the subdirectories' (on a hard disk, every directory's and file's path).
     std::vector<std::string> fileNames() const;
     int freeSectors() const;
     // The sectors free for files on a loaded diskette, counted as adding a file counts them;

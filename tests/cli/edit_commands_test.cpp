@@ -152,7 +152,7 @@ TEST_F(CliEditTest, RefusalsLeaveTheImageAsItWas) {
          "bytes"},
         {{"add", m_image, tifiles("NAMES"), tifiles("LETTER"), "--name", "X"},
          "--name names one file"},
-        {{"add", m_image, tifiles("NAMES"), "--name", "A.B"}, "no period"},
+        {{"add", m_image, tifiles("NAMES"), "--name", "A.B"}, "no subdirectory named A"},
         {{"add", small, m_dir.file("big.txt"), "--text"},
          "sectors (its data and its descriptor record) and the diskette has 358 free"},
         {{"add", spoilt, tifiles("NAMES")}, "writing it back would put zeros in those sectors"},
@@ -324,8 +324,9 @@ TEST_F(CliEditTest, CardVolumesEditLikeImages) {
 }
 
 // Directories are made and removed on a hard disk, in its CHD container as well as raw, and
-// files go into them by path; a floppy refuses both, and every refusal keeps the bytes.
-TEST(CliDirectoryTest, MkdirAndRmdirWorkOnHardDisksAndAreRefusedElsewhere) {
+// on a floppy up to the three its volume record names; files go into them by path; every
+// refusal keeps the bytes.
+TEST(CliDirectoryTest, MkdirAndRmdirWorkOnHardDisksAndFloppies) {
     TempDir dir;
     const std::vector<std::uint8_t> raw = test::THardDiskBuilder(4000, 2).image();
     const std::string text = dir.write("note.txt", std::vector<std::uint8_t>{'h', 'i', '\n'});
@@ -351,11 +352,26 @@ TEST(CliDirectoryTest, MkdirAndRmdirWorkOnHardDisksAndAreRefusedElsewhere) {
         EXPECT_EQ(RunCliWith({"rmdir", disk, "GAMES"}).Out,
                   "removed the directory GAMES\n" + disk + ": 3934 sectors free\n");
     }
+    // A floppy's volume record names three subdirectories at most, in the root alone.
     const std::string floppy = dir.write("floppy.dsk", demo::DemoDisketteImage());
-    const CliResult refused = RunCliWith({"mkdir", floppy, "GAMES"});
-    EXPECT_EQ(refused.Status, 1);
-    EXPECT_NE(refused.Err.find("hard disks only"), std::string::npos) << refused.Err;
-    EXPECT_EQ(test::ReadBytes(floppy), demo::DemoDisketteImage());
+    for (const char* name : {"ONE", "TWO", "THREE"}) {
+        ASSERT_EQ(RunCliWith({"mkdir", floppy, name}).Status, 0);
+    }
+    ASSERT_EQ(RunCliWith({"add", floppy, text, "--text", "--name", "TWO.NOTE"}).Status, 0);
+    EXPECT_NE(RunCliWith({"catalog", floppy}).Out.find("TWO       \t1\tDIR\t\t"),
+              std::string::npos);
+    EXPECT_EQ(RunCliWith({"check", floppy}).Status, 0);
+    const std::vector<std::uint8_t> three = test::ReadBytes(floppy);
+    for (const std::vector<std::string>& refused : std::vector<std::vector<std::string>>{
+             {"mkdir", floppy, "FOUR"}, {"mkdir", floppy, "ONE.DEEP"}, {"rmdir", floppy, "TWO"}}) {
+        SCOPED_TRACE(refused[0] + " " + refused[2]);
+        EXPECT_EQ(RunCliWith(refused).Status, 1);
+        EXPECT_EQ(test::ReadBytes(floppy), three);
+    }
+    EXPECT_NE(RunCliWith({"mkdir", floppy, "FOUR"}).Err.find("room for 3 subdirectories"),
+              std::string::npos);
+    ASSERT_EQ(RunCliWith({"rmdir", floppy, "ONE"}).Status, 0);
+    EXPECT_EQ(RunCliWith({"check", floppy}).Status, 0);
 }
 
 }  // namespace

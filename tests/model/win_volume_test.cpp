@@ -127,6 +127,26 @@ INSTANTIATE_TEST_SUITE_P(Shapes, HardDiskShapeTest,
                                     (info.param.InContainer ? "InChd" : "Raw");
                          });
 
+// A SCSI disk keeps the same structure in sectors of 512 bytes, each two of the 256-byte
+// records the structure counts; its volume record has no geometry (no sectors a track, no
+// heads). In a CHD of 512-byte sectors, it reads as the same disk, and edits as one.
+TEST(HardDiskTest, AScsiDiskOf512ByteSectorsReadsAndChanges) {
+    THardDiskBuilder builder(8000, 4);
+    builder.scsi().addFile("PROGS.GAME", fileOf(5, 10));
+    const std::vector<std::uint8_t> raw = builder.image();
+    const std::vector<std::uint8_t> chd = test::ChdOf(raw, 1, 32, 4096, 512);
+    TTIDisk disk = loaded(chd);
+    EXPECT_EQ(disk.Info.Structure, TStructure::HardDisk);
+    EXPECT_EQ(disk.Info.SectorsPerTrack, 0);
+    EXPECT_EQ(disk.Info.TracksPerSide, 0);
+    ASSERT_GE(FindFile(disk, "PROGS.GAME"), 0);
+    TWritableDiskette edited(raw);
+    edited.addFile("PROGS.MORE", TFileToAdd{{}, std::vector<SectorBytes>(3)});
+    disk = loaded(edited.image());
+    EXPECT_GE(FindFile(disk, "PROGS.MORE"), 0);
+    EXPECT_FALSE(CheckDiskette(disk).hasProblems());
+}
+
 // The bitmap keeps the lowest unit in a byte's highest bit. The fixtures' hard disk shows it:
 // its first file's data starts at unit 1025, unit 1024 is free, and bitmap byte 128 (units
 // 1024 to 1031) is 0x7F; read with the floppy's order, unit 1024 would be used and 1031 free.

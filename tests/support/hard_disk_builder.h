@@ -35,6 +35,12 @@ public:
         m_folders[""];
     }
 
+    // A SCSI disk's volume record: no sectors a track, no heads, no step speed.
+    THardDiskBuilder& scsi() {
+        m_scsi = true;
+        return *this;
+    }
+
     // Directories are made as the files' paths need them, and by this for empty ones.
     void addDirectory(const std::string& path) { folder(path); }
     void addFile(const std::string& path, THardDiskFile file) {
@@ -122,12 +128,12 @@ private:
         std::copy_n(padded(name).begin(), 10, record);
         word(record + win::kUnitCount, m_units);
         if (path.empty()) {
-            record[win::kSectorsPerTrack] = 32;
+            record[win::kSectorsPerTrack] = m_scsi ? 0 : 32;
             record[win::kMark] = 0x10;
         } else {
             std::copy_n(win::kDirectoryMark, 3, record + win::kMark);
         }
-        word(record + win::kParameters, (m_unit - 1) << 12 | 1 << 8);
+        word(record + win::kParameters, (m_unit - 1) << 12 | (m_scsi ? 0 : 1 << 8));
         record[win::kFileCount] = static_cast<std::uint8_t>(entry.Files.size());
         word(record + win::kIndexUnit, entry.IndexUnit);
         // The directories directly inside this one, sorted by name.
@@ -222,6 +228,7 @@ private:
     int m_unit;
     int m_units;
     std::string m_name;
+    bool m_scsi = false;
     std::map<std::string, TFolder> m_folders;  // by path; the root is ""
     std::vector<std::uint8_t> m_image;
     std::vector<bool> m_used;
@@ -232,7 +239,8 @@ private:
 // `raw` in MAME's CHD container, version 5, uncompressed: hunks of `hunkBytes`, one for the
 // header and map, the rest the disk's, a hunk of zeros left unwritten as the format allows.
 inline std::vector<std::uint8_t> ChdOf(const std::vector<std::uint8_t>& raw, int heads,
-                                       int sectorsPerTrack, std::uint32_t hunkBytes = 4096) {
+                                       int sectorsPerTrack, std::uint32_t hunkBytes = 4096,
+                                       int bytesPerSector = 256) {
     const auto put = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t value,
                         int length) {
         for (int k = 0; k < length; ++k) {
@@ -249,7 +257,7 @@ inline std::vector<std::uint8_t> ChdOf(const std::vector<std::uint8_t>& raw, int
     put(bytes, chd::kLogicalBytes, raw.size(), 8);
     put(bytes, chd::kMapOffset, chd::kHeaderV5, 8);
     put(bytes, chd::kHunkBytes, hunkBytes, 4);
-    put(bytes, chd::kUnitBytes, kSectorSize, 4);
+    put(bytes, chd::kUnitBytes, static_cast<std::uint64_t>(bytesPerSector), 4);
     std::size_t next = mapHunks;
     for (std::size_t h = 0; h < hunks; ++h) {
         const auto from = raw.begin() + static_cast<std::ptrdiff_t>(h * hunkBytes);
@@ -262,11 +270,12 @@ inline std::vector<std::uint8_t> ChdOf(const std::vector<std::uint8_t>& raw, int
         bytes.insert(bytes.end(), from, to);
         bytes.resize(next * hunkBytes, 0);
     }
-    const std::string geometry = "CYLS:" +
-                                 std::to_string(raw.size() / kSectorSize /
-                                                static_cast<std::size_t>(heads * sectorsPerTrack)) +
-                                 ",HEADS:" + std::to_string(heads) +
-                                 ",SECS:" + std::to_string(sectorsPerTrack) + ",BPS:256";
+    const std::string geometry =
+        "CYLS:" +
+        std::to_string(raw.size() / static_cast<std::size_t>(bytesPerSector) /
+                       static_cast<std::size_t>(heads * sectorsPerTrack)) +
+        ",HEADS:" + std::to_string(heads) + ",SECS:" + std::to_string(sectorsPerTrack) +
+        ",BPS:" + std::to_string(bytesPerSector);
     const std::size_t metaAt = bytes.size();
     bytes.resize(metaAt + chd::kMetadataHeader + geometry.size() + 1, 0);
     put(bytes, metaAt, chd::kHardDiskMetadata, 4);

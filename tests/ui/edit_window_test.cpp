@@ -92,7 +92,7 @@ private slots:
     void aTrackDumpStaysATrackDump();
     void anImageChangedElsewhereIsNotUndone();
     void saveImageAsWritesTheContainerTheNameAsks();
-    void anEditInsideASubdirectoryIsRefused();
+    void anEditInsideASubdirectoryIsUndone();
     void aHardDiskShowsItsFilesAndUndoesAnEdit();
     void importsBasicTextAndExportsItBack();
 };
@@ -490,8 +490,8 @@ QString writeCopy(const TWindowHarness& h, const QString& name, const QByteArray
 }
 
 // A floppy formatted by a hard-disk controller lists its subdirectories' files; deleting one
-// of them is refused with the reason, and the image keeps its bytes.
-void EditWindowTest::anEditInsideASubdirectoryIsRefused() {
+// of them changes its subdirectory's index alone, and Undo gives the image back.
+void EditWindowTest::anEditInsideASubdirectoryIsUndone() {
     const QByteArray original = fixtureBytes("harddisks/hfdcfl-dsdd.dsk");
     if (original.isEmpty()) {
         QSKIP("no shared fixtures");
@@ -503,9 +503,8 @@ void EditWindowTest::anEditInsideASubdirectoryIsRefused() {
     selectRows(h, {2});
     h.Dialogs.Confirmations.push_back(true);
     trigger(h, "actDeleteFiles");
-    QVERIFY2(h.Dialogs.last(QStringLiteral("error"))
-                 ->Text.contains(QLatin1String("lies in the subdirectory BASIC")),
-             qPrintable(h.Dialogs.last(QStringLiteral("error"))->Text));
+    QCOMPARE(catalogNames(h).mid(0, 3), (QStringList{"LETTER", "TBASIC1", "BASIC.SPECIAL"}));
+    trigger(h, "actUndo");
     QCOMPARE(bytesOf(image), original);
 }
 
