@@ -166,10 +166,11 @@ public:
     std::vector<std::uint8_t> finished() {
         TMemoryImageSource source(m_image);
         TTIDisk edited;
+        // The chains are read back the way they were written: a damaged bitmap can make a
+        // diskette that held no file read its first chain in other units.
         if (!LoadDiskette(source, edited, {}) ||
             edited.Info.AllocationUnit != m_disk.Info.AllocationUnit ||
-            (anyDataRun(m_disk) && anyDataRun(edited) &&
-             edited.Info.ClusterUnit != m_disk.Info.ClusterUnit)) {
+            (anyDataRun(edited) && edited.Info.ClusterUnit != m_clusterUnit)) {
             throw TEditRefusal(
                 "the change would alter how the diskette's allocation units are read, and "
                 "with it where its files lie; repair it first");

@@ -614,5 +614,28 @@ TEST(WritableDisketteRefusalTest, AnEditIsRefusedWhileTheBitmapContradictsTheFil
     EXPECT_FALSE(CheckDiskette(after).hasProblems());
 }
 
+// An empty diskette of 2,880 sectors whose bitmap marks runs no file owns (as a fuzzer found
+// it): the first file's chain, written in sectors, would read back in units of two, so the add
+// is refused rather than leave a file whose data reads wrong.
+TEST(WritableDisketteRefusalTest, AFileIsNeverWrittenWhereItsChainWouldReadOtherwise) {
+    std::vector<std::uint8_t> image =
+        TWritableDiskette::Blank(TGeometry::of(2, 80, 2), "LARGE").image();
+    const std::vector<std::uint8_t> bitmap = {0x00, 0x00, 0x00, 0x00, 0x07, 0x00, 0xFE, 0xF7,
+                                              0xFF, 0xFF, 0xDF, 0xFF, 0xFF, 0xFF, 0xFF, 0xBF,
+                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x3F};
+    std::copy(bitmap.begin(), bitmap.end(), image.begin() + vib::kBitmap);
+    TWritableDiskette diskette(image);
+    try {
+        diskette.addFile("FUZZADD", programOf(1, 0x22));
+        const TTIFile file = extract(load(diskette.image()), "FUZZADD");
+        ASSERT_EQ(file.SectorList.size(), 1u);
+        EXPECT_EQ(file.SectorList[0].Contents, programOf(1, 0x22).Sectors[0]);
+    } catch (const TEditRefusal& refusal) {
+        EXPECT_NE(std::string(refusal.what()).find("allocation units are read"), std::string::npos)
+            << refusal.what();
+        EXPECT_EQ(diskette.image(), image);
+    }
+}
+
 }  // namespace
 }  // namespace sw
