@@ -158,6 +158,24 @@ THardDiskEdit::THardDiskEdit(std::vector<std::uint8_t> image) : m_image(std::mov
         throw TEditRefusal("the disk is damaged (" + problem +
                            "), and a change could overwrite what lies there");
     }
+    // An edit writes through the directories' links: each must lead to a file index inside
+    // the disk and to subdirectory records the disk's reading found.
+    std::set<int> records = {0};
+    for (const TSubdirectory& folder : disk.Subdirectories) {
+        records.insert(folder.RecordSector / unit);
+    }
+    for (const int directory : records) {
+        const int index = wordAt(unitBytes(directory) + win::kIndexUnit);
+        bool sound = index > 0 && index < m_volume.Units;
+        for (const int child : folders(directory)) {
+            sound = sound && records.count(child) != 0;
+        }
+        if (!sound) {
+            throw TEditRefusal("the disk is damaged: the directory record in unit " +
+                               std::to_string(directory) +
+                               " names a file index or a subdirectory that is none");
+        }
+    }
 }
 
 const std::uint8_t* THardDiskEdit::unitBytes(int unit) const {

@@ -36,6 +36,7 @@ TCatalogRow MakeCatalogRow(const TTIFileDescriptorRecord& record) {
                                             ? ClusterCellText(record.SegmentList)
                                             : UnitRunsText(record.UnitRuns);
     row.Cells[TCatalogRow::kFdrAddress] = std::to_string(record.Address);
+    row.Folder = record.Folder;
     return row;
 }
 
@@ -47,6 +48,14 @@ std::vector<TCatalogRow> MakeCatalogRows(const TTIDisk& disk) {
         rows.back().PastEnd = FileReachesPastImage(disk, record);
     }
     return rows;
+}
+
+std::vector<std::string> DirectoryPaths(const TTIDisk& disk) {
+    std::vector<std::string> paths;
+    for (const TSubdirectory& folder : disk.Subdirectories) {
+        paths.push_back(folder.Name);
+    }
+    return paths;
 }
 
 std::vector<TCatalogRow> MakeVolumeListing(const TTIDisk& disk) {

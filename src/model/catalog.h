@@ -17,6 +17,8 @@ struct TCatalogRow {
     std::array<std::string, kCellCount> Cells;
     // The file lies partly past the end of a short image: what is missing reads as zeros.
     bool PastEnd = false;
+    // The directory listing the file, as TTIFileDescriptorRecord::Folder; empty for the root.
+    std::string Folder;
 };
 
 // What the command line adds to a row whose file reaches past the end of a short image.
@@ -35,6 +37,9 @@ std::vector<TCatalogRow> MakeCatalogRows(const TTIDisk& disk);
 
 // The type cell of a directory's row.
 inline constexpr char kDirectoryType[] = "DIR";
+
+// The paths of the directories below the root, parents first.
+std::vector<std::string> DirectoryPaths(const TTIDisk& disk);
 
 // Every directory and file of a volume, one row each, by its whole path: the root's files
 // first, then each directory's row (type DIR, the sectors of its records, its record's

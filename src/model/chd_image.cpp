@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 
 namespace sw {
 
@@ -168,6 +169,18 @@ std::optional<std::vector<std::uint8_t>> RewriteChd(std::vector<std::uint8_t> fi
     }
     const std::uint64_t hunkBytes = disk.HunkBytes;
     const std::uint64_t mapEnd = disk.MapOffset + 4 * std::uint64_t{disk.Map.size()};
+    const auto zeros = [](auto bytes) {
+        return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+    };
+    const auto putEntry = [&](std::size_t h, std::uint64_t place) {
+        const std::size_t entry = static_cast<std::size_t>(disk.MapOffset + 4 * h);
+        for (int k = 0; k < 4; ++k) {
+            file[entry + static_cast<std::size_t>(k)] =
+                static_cast<std::uint8_t>(place >> (24 - 8 * k));
+        }
+    };
+    // Hunks that held data and now hold zeros, by their place in the file.
+    std::map<std::uint64_t, std::size_t> emptied;
     for (std::size_t h = 0; h < disk.Map.size(); ++h) {
         const std::uint64_t at = std::uint64_t{disk.Map[h]} * hunkBytes;
         const std::size_t from = static_cast<std::size_t>(h * hunkBytes);
@@ -175,7 +188,7 @@ std::optional<std::vector<std::uint8_t>> RewriteChd(std::vector<std::uint8_t> fi
             static_cast<std::size_t>(std::min<std::uint64_t>(hunkBytes, logical.size() - from));
         const std::span<const std::uint8_t> bytes = logical.subspan(from, count);
         if (disk.Map[h] == 0) {
-            if (std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; })) {
+            if (zeros(bytes)) {
                 continue;
             }
             // A new hunk after everything the file holds, on a hunk boundary.
@@ -187,11 +200,7 @@ std::optional<std::vector<std::uint8_t>> RewriteChd(std::vector<std::uint8_t> fi
             file.resize(static_cast<std::size_t>(place * hunkBytes), 0);
             file.insert(file.end(), bytes.begin(), bytes.end());
             file.resize(static_cast<std::size_t>((place + 1) * hunkBytes), 0);
-            const std::size_t entry = static_cast<std::size_t>(disk.MapOffset + 4 * h);
-            for (int k = 0; k < 4; ++k) {
-                file[entry + static_cast<std::size_t>(k)] =
-                    static_cast<std::uint8_t>(place >> (24 - 8 * k));
-            }
+            putEntry(h, place);
             continue;
         }
         if (at < mapEnd) {
@@ -201,7 +210,21 @@ std::optional<std::vector<std::uint8_t>> RewriteChd(std::vector<std::uint8_t> fi
         if (file.size() < at + hunkBytes) {
             file.resize(static_cast<std::size_t>(at + hunkBytes), 0);
         }
+        const auto held = std::span<const std::uint8_t>(file).subspan(
+            static_cast<std::size_t>(at), static_cast<std::size_t>(hunkBytes));
+        if (zeros(bytes) && !zeros(held)) {
+            emptied[disk.Map[h]] = h;
+        }
         std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    // A hunk emptied at the file's end goes as it came, the file then as it was before the hunk
+    // was added (an edit undone gives back the very file).
+    for (auto last = emptied.find(file.size() / hunkBytes - 1);
+         file.size() % hunkBytes == 0 && last != emptied.end();
+         last = emptied.find(file.size() / hunkBytes - 1)) {
+        putEntry(last->second, 0);
+        file.resize(file.size() - static_cast<std::size_t>(hunkBytes));
+        emptied.erase(last);
     }
     return file;
 }

@@ -64,8 +64,9 @@ std::size_t ReadChdBytes(const TChdRead& read, const TChdHardDisk& disk, std::ui
 // The container `file` (decoded as `disk`) holding the disk's bytes `logical` instead, kept
 // as it is otherwise, as the emulator writes to a hard disk: each hunk written where the map
 // puts it, a hunk never written before and no longer zeros added at the file's end (the map
-// then naming it); the header, its checksums (which an uncompressed container leaves
-// unchecked), the metadata and every other byte as they were. Nothing, with `problem`
+// then naming it), and a hunk emptied at the file's end dropped again (its entry back to 0);
+// the header, its checksums (which an uncompressed container leaves unchecked), the metadata
+// and every other byte as they were. Nothing, with `problem`
 // saying why, when `logical` is not the disk's size or a map entry puts a hunk over the
 // header or the map.
 std::optional<std::vector<std::uint8_t>> RewriteChd(std::vector<std::uint8_t> file,

@@ -206,6 +206,16 @@ TEST(HardDiskEditTest, RefusalsLeaveEveryByteAsItWas) {
     damaged[kSectorSize + static_cast<std::size_t>(noteUnit / 8)] &=
         static_cast<std::uint8_t>(~(0x80 >> (noteUnit % 8)));
     EXPECT_THROW(TWritableDiskette{damaged}, TEditRefusal);
+    // Nor a directory record naming, as a subdirectory, a unit past the disk's end or one that
+    // holds no directory record: an edit would sort and write through it.
+    for (const int unit : {0x7F00, noteUnit}) {
+        SCOPED_TRACE(unit);
+        std::vector<std::uint8_t> linked = image;
+        linked[win::kFolderCount] = 2;
+        linked[win::kFolders + 2] = static_cast<std::uint8_t>(unit >> 8);
+        linked[win::kFolders + 3] = static_cast<std::uint8_t>(unit);
+        EXPECT_THROW(TWritableDiskette{linked}, TEditRefusal);
+    }
 }
 
 }  // namespace

@@ -142,5 +142,58 @@ TEST(ChdTest, RefusesWhatItDoesNotReadSayingWhy) {
     }
 }
 
+// Writing keeps the container: a hunk the map holds is written in its place, one never written
+// is added after the file's end, and writing the old bytes back drops that hunk again. On the
+// fixtures' disk (the other tool's, its hunks on hunk boundaries) that gives back the very
+// file; a size not the disk's is refused.
+TEST(ChdTest, RewritingKeepsTheContainerAndAnUndoGivesTheFileBack) {
+    const std::vector<std::uint8_t> made = madeChd(4);
+    std::string problem;
+    const std::optional<TChdHardDisk> disk = DecodeChd(readerOf(made), made.size(), problem);
+    ASSERT_TRUE(disk) << problem;
+    std::vector<std::uint8_t> logical(disk->LogicalBytes);
+    ReadChdBytes(readerOf(made), *disk, 0, logical);
+    std::vector<std::uint8_t> changed = logical;
+    changed[512 + 7] = 0xAB;      // hunk 1, held
+    changed[3 * 512 + 9] = 0xCD;  // hunk 3, never written
+    const std::optional<std::vector<std::uint8_t>> written =
+        RewriteChd(made, *disk, changed, problem);
+    ASSERT_TRUE(written) << problem;
+    EXPECT_EQ(written->size(), (made.size() + 511) / 512 * 512 + 512);
+    const std::optional<TChdHardDisk> again =
+        DecodeChd(readerOf(*written), written->size(), problem);
+    ASSERT_TRUE(again) << problem;
+    std::vector<std::uint8_t> read(again->LogicalBytes);
+    ReadChdBytes(readerOf(*written), *again, 0, read);
+    EXPECT_EQ(read, changed);
+    EXPECT_EQ(again->SectorsPerTrack, 4);  // the metadata where it was
+    EXPECT_FALSE(RewriteChd(made, *disk, std::vector<std::uint8_t>(10), problem));
+    EXPECT_NE(problem.find("size"), std::string::npos);
+
+    SW_SKIP_WITHOUT_FIXTURES();
+    const std::string path = (test::FixturesDir() / "harddisks" / "hfdc10flat.hd").string();
+    if (!std::filesystem::exists(path)) {
+        GTEST_SKIP() << "no " << path;
+    }
+    const std::vector<std::uint8_t> theirs = test::ReadBytes(path);
+    const std::optional<TChdHardDisk> fixture = DecodeChd(readerOf(theirs), theirs.size(), problem);
+    ASSERT_TRUE(fixture) << problem;
+    std::vector<std::uint8_t> before(fixture->LogicalBytes);
+    ReadChdBytes(readerOf(theirs), *fixture, 0, before);
+    std::vector<std::uint8_t> after = before;
+    std::fill_n(after.begin() + 30000 * 256, 256, std::uint8_t{0x5A});  // far past the files
+    const std::optional<std::vector<std::uint8_t>> grown =
+        RewriteChd(theirs, *fixture, after, problem);
+    ASSERT_TRUE(grown) << problem;
+    EXPECT_EQ(grown->size(), theirs.size() + fixture->HunkBytes);
+    const std::optional<TChdHardDisk> grownDisk =
+        DecodeChd(readerOf(*grown), grown->size(), problem);
+    ASSERT_TRUE(grownDisk) << problem;
+    const std::optional<std::vector<std::uint8_t>> undone =
+        RewriteChd(*grown, *grownDisk, before, problem);
+    ASSERT_TRUE(undone) << problem;
+    EXPECT_EQ(*undone, theirs);
+}
+
 }  // namespace
 }  // namespace sw

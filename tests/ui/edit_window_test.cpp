@@ -23,6 +23,7 @@
 #include "files/file_gathering.h"
 #include "files/tifiles_export.h"
 #include "model/disk_loader.h"
+#include "model/image_sources.h"
 #include "model/sector_source.h"
 #include "support/pc99_writer.h"
 #include "support/window_harness.h"
@@ -53,12 +54,13 @@ QByteArray bytesOf(const std::vector<std::uint8_t>& image) {
     return {reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())};
 }
 
+// The diskette or hard disk the file at `path` holds, in whatever container.
 sw::TTIDisk loadImage(const QString& path) {
     const QByteArray bytes = bytesOf(path);
-    const std::vector<std::uint8_t> image(bytes.begin(), bytes.end());
-    sw::TMemoryImageSource source(image);  // reads `image` in place
+    const std::unique_ptr<sw::TSectorSource> source =
+        sw::OpenImageBytes({bytes.begin(), bytes.end()}, "image", "image");
     sw::TTIDisk disk;
-    sw::LoadDiskette(source, disk, {});
+    sw::LoadDiskette(*source, disk, {});
     return disk;
 }
 
@@ -489,8 +491,9 @@ QString writeCopy(const TWindowHarness& h, const QString& name, const QByteArray
     return path;
 }
 
-// A floppy formatted by a hard-disk controller lists its subdirectories' files; deleting one
-// of them changes its subdirectory's index alone, and Undo gives the image back.
+// A floppy formatted by a hard-disk controller lists its root with its subdirectories first;
+// Enter opens one, its path shows above the catalog, Backspace goes up to it again. Deleting a
+// file inside one changes that directory alone, and Undo gives the image back.
 void EditWindowTest::anEditInsideASubdirectoryIsUndone() {
     const QByteArray original = fixtureBytes("harddisks/hfdcfl-dsdd.dsk");
     if (original.isEmpty()) {
@@ -499,17 +502,31 @@ void EditWindowTest::anEditInsideASubdirectoryIsUndone() {
     TWindowHarness h;
     const QString image = writeCopy(h, QStringLiteral("hfdc.dsk"), original);
     h.openImage(image);
-    QCOMPARE(catalogNames(h).mid(0, 3), (QStringList{"LETTER", "TBASIC1", "BASIC.LONGPROG"}));
-    selectRows(h, {2});
+    QCOMPARE(catalogNames(h), (QStringList{"BASIC", "DATA", "TEXT", "LETTER", "TBASIC1"}));
+    auto* folder = h.Window->findChild<QLabel*>(QStringLiteral("lblFolder"));
+    QVERIFY(folder->isHidden());
+    QTableView* view = catalogView(h);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(catalogNames(h), (QStringList{"LONGPROG", "SPECIAL", "XBASIC1"}));
+    QVERIFY(folder->isVisible());
+    QVERIFY(folder->text().contains(QLatin1String("BASIC")));
+    selectRows(h, {0});
+    h.settle();  // the actions follow the selection
     h.Dialogs.Confirmations.push_back(true);
     trigger(h, "actDeleteFiles");
-    QCOMPARE(catalogNames(h).mid(0, 3), (QStringList{"LETTER", "TBASIC1", "BASIC.SPECIAL"}));
+    QCOMPARE(catalogNames(h), (QStringList{"SPECIAL", "XBASIC1"}));
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QCOMPARE(catalogNames(h), (QStringList{"BASIC", "DATA", "TEXT", "LETTER", "TBASIC1"}));
+    QCOMPARE(view->currentIndex().row(), 0);
     trigger(h, "actUndo");
     QCOMPARE(bytesOf(image), original);
 }
 
 // The fixtures' hard disk, in its CHD container, shows its geometry as cylinders and heads and
-// its files; deleting one writes the container again, and Undo gives its bytes back.
+// its files; deleting one writes the container again, and Undo gives its bytes back. New
+// Folder makes a directory, listed first; a file dropped while it is open goes into it.
 void EditWindowTest::aHardDiskShowsItsFilesAndUndoesAnEdit() {
     const QByteArray original = fixtureBytes("harddisks/hfdc10flat.hd");
     if (original.isEmpty()) {
@@ -529,6 +546,7 @@ void EditWindowTest::aHardDiskShowsItsFilesAndUndoesAnEdit() {
     QVERIFY(captions.contains(QStringLiteral("Cylinders")));
     QVERIFY(captions.contains(QStringLiteral("Heads")));
     QVERIFY(!captions.contains(QStringLiteral("Tracks/Side")));
+    const QByteArray letter = tifilesOf(loadImage(image), "LETTER");
     selectRows(h, {4});
     h.Dialogs.Confirmations.push_back(true);
     trigger(h, "actDeleteFiles");
@@ -539,6 +557,21 @@ void EditWindowTest::aHardDiskShowsItsFilesAndUndoesAnEdit() {
     trigger(h, "actUndo");
     QCOMPARE(bytesOf(image), original);
     QCOMPARE(catalogNames(h).size(), 9);
+
+    h.Dialogs.Inputs.push_back(QStringLiteral("PROGS"));
+    trigger(h, "actNewFolder");
+    QCOMPARE(catalogNames(h).first(), QStringLiteral("PROGS"));
+    QTableView* view = catalogView(h);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(catalogNames(h), QStringList{});
+    QVERIFY(dropOnCatalog(h, {writeCopy(h, QStringLiteral("LETTER.tfi"), letter)}));
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("LETTER")});
+    QVERIFY(sw::FindFile(loadImage(image), "PROGS.LETTER") >= 0);
+    trigger(h, "actUndo");
+    trigger(h, "actUndo");
+    QCOMPARE(bytesOf(image), original);
 }
 
 QTEST_MAIN(EditWindowTest)

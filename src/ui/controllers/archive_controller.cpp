@@ -152,7 +152,7 @@ void TArchiveController::actCloseArchiveExecute() {
     for (const TTIFileDescriptorRecord& record : CurrentDisk.Directory) {
         figures.push_back(FileFigures(CurrentDisk, record));
     }
-    m_imagePage->showCatalog(MakeCatalogRows(CurrentDisk), figures);
+    m_imagePage->showCatalog(MakeCatalogRows(CurrentDisk), figures, DirectoryPaths(CurrentDisk));
     m_imagePage->focusCatalog();
     if (onDiskette) {
         m_imagePage->selectStoredRow(FindFile(CurrentDisk, name));

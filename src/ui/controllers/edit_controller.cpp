@@ -49,6 +49,7 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
     onTriggered(TActionId::NewImage, &TEditController::actNewImageExecute);
     onTriggered(TActionId::DeleteFiles, &TEditController::actDeleteFilesExecute);
     onTriggered(TActionId::ProtectFile, &TEditController::actProtectFileExecute);
+    onTriggered(TActionId::NewFolder, &TEditController::actNewFolderExecute);
     onTriggered(TActionId::ExtractAll, &TEditController::actExtractAllExecute);
     onTriggered(TActionId::SaveImageAs, &TEditController::actSaveImageAsExecute);
     onTriggered(TActionId::ImportBasic, &TEditController::actImportBasicExecute);
@@ -79,15 +80,14 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
         }
     });
     // A name edited in place is renamed once the editor has closed.
-    connect(m_imagePage->catalog(), &TTextTableModel::cellEdited, this,
-            [this](int row, int, const QString& text) {
-                QMetaObject::invokeMethod(
-                    this, [this, row, text] { runGuarded([=, this] { renameFile(row, text); }); },
-                    Qt::QueuedConnection);
-            });
+    connect(m_imagePage, &TImagePage::fileNameEdited, this, [this](int row, const QString& text) {
+        QMetaObject::invokeMethod(
+            this, [this, row, text] { runGuarded([=, this] { renameFile(row, text); }); },
+            Qt::QueuedConnection);
+    });
     connect(m_imagePage, &TImagePage::filesDropped, this,
             [this](const QStringList& paths) { runGuarded([=, this] { addPCFiles(paths); }); });
-    m_imagePage->catalog()->setDragSource(
+    m_imagePage->setDragSource(
         [this](const std::vector<int>& rows) { return catalogDragData(rows); });
     m_imagePage->addCatalogActions({action(TActionId::DeleteFiles), action(TActionId::RenameFile),
                                     action(TActionId::ProtectFile), action(TActionId::ExtractAll)});
@@ -118,6 +118,7 @@ void TEditController::updateActions() {
         ->setEnabled(inArchive ? !m_session.Archive->Contents.Members.empty()
                                : CurrentDisk.SectorsRead && !CurrentDisk.Directory.empty());
     action(TActionId::SaveImageAs)->setEnabled(CurrentDisk.SectorsRead);
+    action(TActionId::NewFolder)->setEnabled(!inArchive && canEdit());
     const int current = m_imagePage->selectedRow();
     action(TActionId::ProtectFile)
         ->setChecked(!inArchive && current >= 0 &&
@@ -440,6 +441,19 @@ void TEditController::actExtractAllExecute() {
     }
 }
 
+// A directory in the one the catalog lists, named as the user types it.
+void TEditController::actNewFolderExecute() {
+    const QString typed = dialogs().inputText(window(), QStringLiteral("New Folder"),
+                                              QStringLiteral("Name of the new directory:"), {});
+    if (typed.isEmpty()) {
+        return;
+    }
+    const std::string& folder = m_imagePage->currentFolder();
+    const std::string path = (folder.empty() ? std::string() : folder + ".") + TIBytes(typed);
+    editDiskette(QStringLiteral("New Folder ") + TIText(path),
+                 [&path](TWritableDiskette& diskette) { diskette.makeDirectory(path); });
+}
+
 void TEditController::addPCFiles(const QStringList& paths) {
     if (m_archive->isOpen()) {
         return m_archive->addMembers(paths);
@@ -478,16 +492,19 @@ void TEditController::addPCFiles(const QStringList& paths) {
     if (files.empty()) {
         return;
     }
+    // Files dropped go into the directory the catalog lists.
+    const std::string& folder = m_imagePage->currentFolder();
+    const std::string prefix = folder.empty() ? std::string() : folder + ".";
     std::vector<std::string> names;
     names.reserve(files.size());
     for (const TPCFileToAdd& file : files) {
-        names.push_back(file.ProposedName);
+        names.push_back(prefix + file.ProposedName);
     }
     editDiskette(
         QStringLiteral("Add ") + TINameList(names),
-        [&files](TWritableDiskette& diskette) {
+        [&files, &prefix](TWritableDiskette& diskette) {
             for (const TPCFileToAdd& file : files) {
-                diskette.addFile(file.ProposedName, file.File);
+                diskette.addFile(prefix + file.ProposedName, file.File);
             }
         },
         names.front());

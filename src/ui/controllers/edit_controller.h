@@ -49,6 +49,7 @@ public:
     void actNewImageExecute();
     void actDeleteFilesExecute();
     void actProtectFileExecute();
+    void actNewFolderExecute();
     void actExtractAllExecute();
     void actSaveImageAsExecute();
     // Tokenises a file of BASIC text into a program on the diskette shown, in the form asked.

@@ -180,7 +180,7 @@ void TOpenController::showDiskette(const std::function<bool(const TDisketteStage
         for (const TTIFileDescriptorRecord& record : CurrentDisk.Directory) {
             figures.push_back(FileFigures(CurrentDisk, record));
         }
-        m_imagePage->showCatalog(rows, figures);
+        m_imagePage->showCatalog(rows, figures, DirectoryPaths(CurrentDisk));
     };
     stages.Shown = [this](bool forthDiskette) {
         m_imagePage->forthDisketteBox()->setChecked(forthDiskette);

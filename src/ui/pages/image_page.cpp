@@ -207,6 +207,10 @@ QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
     lblArchive = named(new QLabel, "lblArchive");
     lblArchive->setVisible(false);
     layout->addWidget(lblArchive);
+    // The directory the catalog lists, below the root.
+    lblFolder = named(new QLabel, "lblFolder");
+    lblFolder->setVisible(false);
+    layout->addWidget(lblFolder);
     m_catalog = new TTextTableModel(
         {QStringLiteral("filename"), QStringLiteral("size"), QStringLiteral("type"),
          QStringLiteral("cluster(s)"), QStringLiteral("FDR address"), QStringLiteral("P"),
@@ -229,7 +233,14 @@ QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
     lbCatalog->setDragDropMode(QAbstractItemView::DragOnly);
     lbCatalog->viewport()->setAcceptDrops(true);
     lbCatalog->viewport()->installEventFilter(this);
-    connect(lbCatalog, &QTableView::doubleClicked, this, &TImagePage::displayFileRequested);
+    connect(lbCatalog, &QTableView::doubleClicked, this, [this] { openCurrentRow(); });
+    connect(m_catalog, &TTextTableModel::cellEdited, this,
+            [this](int row, int, const QString& text) {
+                if (row >= 0 && static_cast<std::size_t>(row) < m_shownFiles.size() &&
+                    m_shownFiles[static_cast<std::size_t>(row)] >= 0) {
+                    emit fileNameEdited(m_shownFiles[static_cast<std::size_t>(row)], text);
+                }
+            });
     lbCatalog->installEventFilter(this);
     layout->addWidget(lbCatalog);
     return bottom;
@@ -241,8 +252,12 @@ bool TImagePage::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == lbCatalog && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && selectedRow() >= 0) {
-            emit displayFileRequested();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            lbCatalog->currentIndex().isValid()) {
+            openCurrentRow();
+            return true;
+        }
+        if (key == Qt::Key_Backspace && folderUp()) {
             return true;
         }
     }
@@ -285,6 +300,13 @@ void TImagePage::ClearDisketteInfo() {
     }
     m_catalog->clear();
     m_catalogRows.clear();
+    m_figures.clear();
+    m_folders.clear();
+    // The directory listed stays while the diskette is read again after an edit; showCatalog
+    // goes back to the root when the diskette shown has no such directory.
+    m_shownFiles.clear();
+    m_shownFolders.clear();
+    lblFolder->hide();
     lblContainer->hide();
     lblFree->clear();
 }
@@ -330,13 +352,64 @@ void TImagePage::showVolumeInformation(const TTIDisk& disk) {
 }
 
 void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows,
-                             const std::vector<TFileFigures>& figures) {
+                             const std::vector<TFileFigures>& figures,
+                             const std::vector<std::string>& folders) {
     m_catalogRows = rows;
-    std::vector<QStringList> cells = CellTexts(rows);
-    for (std::size_t k = 0; k < cells.size() && k < figures.size(); ++k) {
-        cells[k] << (figures[k].Protected ? QStringLiteral("P") : QString())
-                 << (figures[k].Records ? QString::number(*figures[k].Records) : QString())
-                 << QString::number(figures[k].Bytes);
+    m_figures = figures;
+    m_folders = folders;
+    if (std::find(m_folders.begin(), m_folders.end(), m_folder) == m_folders.end()) {
+        m_folder.clear();
+    }
+    listFolder();
+}
+
+namespace {
+
+std::string parentOf(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string::npos ? std::string() : path.substr(0, dot);
+}
+
+}  // namespace
+
+void TImagePage::listFolder() {
+    m_shownFiles.clear();
+    m_shownFolders.clear();
+    std::vector<TCatalogRow> shown;
+    std::vector<std::optional<TFileFigures>> figures;
+    for (const std::string& folder : m_folders) {
+        if (parentOf(folder) == m_folder) {
+            TCatalogRow row;
+            row.Cells[TCatalogRow::kFilename] =
+                folder.substr(m_folder.empty() ? 0 : m_folder.size() + 1);
+            row.Cells[TCatalogRow::kType] = kDirectoryType;
+            shown.push_back(row);
+            figures.emplace_back();
+            m_shownFiles.push_back(-1);
+            m_shownFolders.push_back(folder);
+        }
+    }
+    for (std::size_t k = 0; k < m_catalogRows.size(); ++k) {
+        if (m_catalogRows[k].Folder != m_folder) {
+            continue;
+        }
+        TCatalogRow row = m_catalogRows[k];
+        if (!m_folder.empty()) {
+            row.Cells[TCatalogRow::kFilename] =
+                row.Cells[TCatalogRow::kFilename].substr(m_folder.size() + 1);
+        }
+        shown.push_back(row);
+        figures.push_back(k < m_figures.size() ? std::optional(m_figures[k]) : std::nullopt);
+        m_shownFiles.push_back(static_cast<int>(k));
+        m_shownFolders.emplace_back();
+    }
+    std::vector<QStringList> cells = CellTexts(shown);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (const std::optional<TFileFigures>& figure = figures[k]) {
+            cells[k] << (figure->Protected ? QStringLiteral("P") : QString())
+                     << (figure->Records ? QString::number(*figure->Records) : QString())
+                     << QString::number(figure->Bytes);
+        }
     }
     // A file of a subdirectory ("BASIC.LONGPROG") may need more than the ten characters the
     // name column is laid out for: it widens (and stays as wide, as a user may have made it).
@@ -351,11 +424,66 @@ void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows,
     }
     m_catalog->setRows(std::move(cells));
     std::vector<QString> notes;
-    notes.reserve(rows.size());
-    for (const TCatalogRow& row : rows) {
+    notes.reserve(shown.size());
+    for (const TCatalogRow& row : shown) {
         notes.push_back(row.PastEnd ? QStringLiteral("past the end of the image") : QString());
     }
     m_catalog->setRowNotes(std::move(notes));
+    lblFolder->setText(QStringLiteral("Directory %1 (Backspace goes up)").arg(TIText(m_folder)));
+    lblFolder->setVisible(!m_folder.empty());
+}
+
+std::optional<std::string> TImagePage::folderAt(int shownRow) const {
+    const int row = shownRow < 0 ? -1 : m_catalog->storedRow(shownRow);
+    if (row < 0 || static_cast<std::size_t>(row) >= m_shownFiles.size() ||
+        m_shownFiles[static_cast<std::size_t>(row)] >= 0) {
+        return std::nullopt;
+    }
+    return m_shownFolders[static_cast<std::size_t>(row)];
+}
+
+void TImagePage::openCurrentRow() {
+    if (const std::optional<std::string> folder = folderAt(lbCatalog->currentIndex().row())) {
+        openFolder(*folder);
+    } else if (selectedRow() >= 0) {
+        emit displayFileRequested();
+    }
+}
+
+void TImagePage::openFolder(const std::string& path) {
+    m_folder = path;
+    listFolder();
+    focusCatalog();
+}
+
+bool TImagePage::folderUp() {
+    if (m_folder.empty()) {
+        return false;
+    }
+    const std::string left = m_folder;
+    m_folder = parentOf(m_folder);
+    listFolder();
+    for (std::size_t row = 0; row < m_shownFolders.size(); ++row) {
+        if (m_shownFiles[row] < 0 && m_shownFolders[row] == left) {
+            lbCatalog->setCurrentIndex(
+                m_catalog->index(m_catalog->shownRow(static_cast<int>(row)), 0));
+        }
+    }
+    return true;
+}
+
+void TImagePage::setDragSource(
+    const std::function<QMimeData*(const std::vector<int>& files)>& makeDrag) {
+    m_catalog->setDragSource([this, makeDrag](const std::vector<int>& rows) {
+        std::vector<int> files;
+        for (const int row : rows) {
+            if (row >= 0 && static_cast<std::size_t>(row) < m_shownFiles.size() &&
+                m_shownFiles[static_cast<std::size_t>(row)] >= 0) {
+                files.push_back(m_shownFiles[static_cast<std::size_t>(row)]);
+            }
+        }
+        return makeDrag(files);
+    });
 }
 
 bool TImagePage::PrintDisketteImageCatalog(QPrinter& printer,
@@ -381,15 +509,13 @@ void TImagePage::focusCatalog() {
 }
 
 bool TImagePage::findFile(const std::string& name) {
-    const auto rows = static_cast<int>(m_catalogRows.size());
-    const QModelIndex current = lbCatalog->currentIndex();
-    const int from = current.isValid() ? current.row() : -1;
-    for (int step = 1; step <= rows; ++step) {
-        const int row = (from + step + rows) % rows;
-        const std::string& file = m_catalogRows[static_cast<std::size_t>(m_catalog->storedRow(row))]
-                                      .Cells[TCatalogRow::kFilename];
-        if (file.find(name) != std::string::npos) {
-            lbCatalog->setCurrentIndex(m_catalog->index(row, 0));
+    const auto files = static_cast<int>(m_catalogRows.size());
+    const int from = selectedRow();
+    for (int step = 1; step <= files; ++step) {
+        const int file = (from + step + files) % files;
+        if (m_catalogRows[static_cast<std::size_t>(file)].Cells[TCatalogRow::kFilename].find(
+                name) != std::string::npos) {
+            selectStoredRow(file);
             lbCatalog->setFocus();
             return true;
         }
@@ -400,7 +526,11 @@ bool TImagePage::findFile(const std::string& name) {
 int TImagePage::selectedRow() const {
     const QModelIndex current = lbCatalog->currentIndex();
     if (current.isValid() && lbCatalog->selectionModel()->isRowSelected(current.row())) {
-        return m_catalog->storedRow(current.row());
+        const int row = m_catalog->storedRow(current.row());
+        if (row >= 0 && static_cast<std::size_t>(row) < m_shownFiles.size() &&
+            m_shownFiles[static_cast<std::size_t>(row)] >= 0) {
+            return m_shownFiles[static_cast<std::size_t>(row)];
+        }
     }
     const std::vector<int> rows = selectedRows();
     return rows.empty() ? -1 : rows.front();
@@ -409,15 +539,29 @@ int TImagePage::selectedRow() const {
 std::vector<int> TImagePage::selectedRows() const {
     std::vector<int> rows;
     for (const QModelIndex& index : lbCatalog->selectionModel()->selectedRows()) {
-        rows.push_back(m_catalog->storedRow(index.row()));
+        const int row = m_catalog->storedRow(index.row());
+        if (row >= 0 && static_cast<std::size_t>(row) < m_shownFiles.size() &&
+            m_shownFiles[static_cast<std::size_t>(row)] >= 0) {
+            rows.push_back(m_shownFiles[static_cast<std::size_t>(row)]);
+        }
     }
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
 void TImagePage::selectStoredRow(int row) {
-    if (row >= 0 && row < m_catalog->rowCount()) {
-        lbCatalog->setCurrentIndex(m_catalog->index(m_catalog->shownRow(row), 0));
+    if (row < 0 || static_cast<std::size_t>(row) >= m_catalogRows.size()) {
+        return;
+    }
+    if (m_catalogRows[static_cast<std::size_t>(row)].Folder != m_folder) {
+        m_folder = m_catalogRows[static_cast<std::size_t>(row)].Folder;
+        listFolder();
+    }
+    for (std::size_t shown = 0; shown < m_shownFiles.size(); ++shown) {
+        if (m_shownFiles[shown] == row) {
+            lbCatalog->setCurrentIndex(
+                m_catalog->index(m_catalog->shownRow(static_cast<int>(shown)), 0));
+        }
     }
 }
 

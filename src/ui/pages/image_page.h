@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "model/catalog.h"
@@ -12,6 +15,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QScrollArea;
 class QSplitter;
 class QTableView;
@@ -38,9 +42,21 @@ public:
 
     void ClearDisketteInfo();
     void showVolumeInformation(const TTIDisk& disk);
-    // The catalog rows, each with its file's figures (protected mark, records, bytes).
+    // The catalog rows, each with its file's figures (protected mark, records, bytes), and the
+    // directories below the root (paths, parents first). The catalog lists one directory at a
+    // time: its subdirectories first (type DIR), then its files by their own names; a double
+    // click or Enter on a directory opens it, Backspace goes up, and the directory's path shows
+    // above the catalog.
     void showCatalog(const std::vector<TCatalogRow>& rows,
-                     const std::vector<TFileFigures>& figures = {});
+                     const std::vector<TFileFigures>& figures = {},
+                     const std::vector<std::string>& folders = {});
+    // The directory the catalog lists; empty for the root.
+    const std::string& currentFolder() const { return m_folder; }
+    void openFolder(const std::string& path);
+    // Goes up to the directory holding the one listed; false at the root.
+    bool folderUp();
+    // Hands the catalog's dragged rows to `makeDrag` as the files they show.
+    void setDragSource(const std::function<QMimeData*(const std::vector<int>& files)>& makeDrag);
     // Prints the catalog rows shown, in the catalog list's font; false when the printer could
     // not be started.
     bool PrintDisketteImageCatalog(QPrinter& printer, const TTIDiskInformation& info) const;
@@ -78,8 +94,10 @@ public:
     TUsedSectorMap* usedSectorMap() const { return m_map; }
 
 signals:
-    // A double click or Enter on a catalog row.
+    // A double click or Enter on a catalog row of a file.
     void displayFileRequested();
+    // A file's name edited in place; `file` is its index row.
+    void fileNameEdited(int file, const QString& text);
     // PC files dropped on the catalog from outside it.
     void filesDropped(const QStringList& paths);
 
@@ -91,6 +109,11 @@ private:
     QWidget* buildMapArea(const TTIDisk& disk, const TSectorViewState& view);
     QWidget* buildCatalog(QAction* displayFile, QAction* extractFile);
     bool catalogDropEvent(QEvent* event);
+    // Lists the current directory's subdirectories and files.
+    void listFolder();
+    // The directory of the catalog row shown at `row` (model order), or none for a file's.
+    std::optional<std::string> folderAt(int shownRow) const;
+    void openCurrentRow();
 
     QSplitter* JvSplitter1 = nullptr;
     QLineEdit* edDiskName = nullptr;
@@ -113,9 +136,17 @@ private:
     QToolBar* m_catalogBar = nullptr;
     QLabel* lblContainer = nullptr;
     QLabel* lblArchive = nullptr;
+    QLabel* lblFolder = nullptr;
     QLabel* lblFree = nullptr;
     QLabel* lblMapCell = nullptr;
     std::vector<TCatalogRow> m_catalogRows;
+    std::vector<TFileFigures> m_figures;
+    std::vector<std::string> m_folders;
+    std::string m_folder;
+    // Each row the catalog model holds: the file's index row, or -1 for a directory's (whose
+    // path m_shownFolders holds).
+    std::vector<int> m_shownFiles;
+    std::vector<std::string> m_shownFolders;
 };
 
 }  // namespace sw::ui

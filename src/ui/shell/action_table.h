@@ -25,6 +25,7 @@ enum class TActionId {
     ExtractFile,
     ExtractAll,
     NewArchive,
+    NewFolder,
     CloseArchive,
     SaveImageAs,
     SaveAs,
