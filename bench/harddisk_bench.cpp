@@ -2,14 +2,20 @@
 // reading the sectors its files use; and loading it whole, as extract and check do. Its 400
 // files fill about half of it, in 20 directories, two of them nested. Then the collection's
 // index of a 100 MB hard disk (409,600 sectors in units of 8) full of text files, beside its
-// index of the same files on diskettes of 1,440 sectors, each timed per file.
+// index of the same files on diskettes of 1,440 sectors, each timed per file. And adding a
+// file of 8 sectors to the 20 MB disk, raw and in a CHD, through the same safe replace every
+// edit takes, beside writing the sectors the add changes.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "collection/collection.h"
+#include "edit/diskette_store.h"
 #include "edit/file_packing.h"
 #include "edit/writable_diskette.h"
 #include "files/safe_file_writer.h"
@@ -103,6 +109,54 @@ void BM_LoadChdHardDiskWhole(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadChdHardDiskWhole)->Unit(benchmark::kMillisecond);
+
+// The add: a file of 8 sectors, then deleted again, so that each iteration finds the disk as
+// it was; each is timed alone.
+void adding(benchmark::State& state, const std::string& path) {
+    const fs::path copy =
+        fs::path(path).parent_path() / ("edited-" + fs::path(path).filename().string());
+    fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
+    const sw::TFileToAdd file =
+        sw::FixedRecordsFile(std::vector<std::string>(16, "DATA"), 128, false);
+    for (auto _ : state) {
+        sw::TImageFileStore store(copy.string());
+        sw::EditDiskette(store,
+                         [&](sw::TWritableDiskette& disk) { disk.addFile("DIR3.NEW", file); });
+        state.PauseTiming();
+        sw::TImageFileStore again(copy.string());
+        sw::EditDiskette(again, [](sw::TWritableDiskette& disk) { disk.deleteFile("DIR3.NEW"); });
+        state.ResumeTiming();
+    }
+}
+
+void BM_AddToRawHardDisk(benchmark::State& state) {
+    adding(state, Inputs().Raw);
+}
+BENCHMARK(BM_AddToRawHardDisk)->Unit(benchmark::kMillisecond);
+
+void BM_AddToChdHardDisk(benchmark::State& state) {
+    adding(state, Inputs().Chd);
+}
+BENCHMARK(BM_AddToChdHardDisk)->Unit(benchmark::kMillisecond);
+
+// What the add changes: 8 data sectors, the descriptor record, the directory's index and
+// record, the bitmap's sector; written in place with one write each and flushed once.
+void BM_WriteChangedSectors(benchmark::State& state) {
+    const fs::path copy = fs::path(Inputs().Raw).parent_path() / "in-place.raw";
+    fs::copy_file(Inputs().Raw, copy, fs::copy_options::overwrite_existing);
+    const std::vector<std::uint8_t> sectors(8 * sw::kSectorSize, 0x5A);
+    for (auto _ : state) {
+        std::FILE* out = std::fopen(copy.c_str(), "r+b");
+        for (const long at : {40000L, 200L, 300L, 301L, 1L}) {
+            std::fseek(out, at * sw::kSectorSize, SEEK_SET);
+            std::fwrite(sectors.data(), 1, at == 40000L ? sectors.size() : sw::kSectorSize, out);
+        }
+        std::fflush(out);
+        fsync(fileno(out));
+        std::fclose(out);
+    }
+}
+BENCHMARK(BM_WriteChangedSectors)->Unit(benchmark::kMillisecond);
 
 // The text files both collections hold: 120 sectors of DIS/VAR 80 lines, each file's words its
 // own.
