@@ -501,6 +501,33 @@ void THardDiskEdit::setProtected(const std::string& path, bool protect) {
     }
 }
 
+void THardDiskEdit::moveFile(const std::string& path, const std::string& folder) {
+    const TPlace place = placeOf(path);
+    const int unit = fileNamed(place.Directory, place.Name);
+    if (unit < 0) {
+        throw TEditRefusal("no file named " + path + " on this disk");
+    }
+    const int target = directoryAt(folder);
+    if (target == place.Directory) {
+        return;
+    }
+    requireFreeName(target, place.Name);
+    std::vector<int> into = files(target);
+    if (into.size() >= static_cast<std::size_t>(win::kMostFiles)) {
+        throw TEditRefusal("the directory holds 127 files, as many as its index can list");
+    }
+    std::vector<int> from = files(place.Directory);
+    std::erase(from, unit);
+    writeFiles(place.Directory, from);
+    into.push_back(unit);
+    writeFiles(target, into);
+    // Each record names the index that lists the file.
+    const int index = wordAt(unitRecord(target) + win::kIndexUnit);
+    for (const SectorNumber at : recordsOf(unit)) {
+        putWord(sector(at) + win::kParentIndex, index);
+    }
+}
+
 void THardDiskEdit::makeDirectory(const std::string& path) {
     const TPlace place = placeOf(path);
     requireFreeName(place.Directory, place.Name);

@@ -38,6 +38,8 @@ public:
     // Renames the file or directory at `path` to `name`, in the same directory.
     void rename(const std::string& path, const std::string& name);
     void setProtected(const std::string& path, bool protect);
+    // Moves the file at `path` into the directory `folder` ("" the root), keeping its name.
+    void moveFile(const std::string& path, const std::string& folder);
     void makeDirectory(const std::string& path);
     // Removes an empty directory.
     void removeDirectory(const std::string& path);

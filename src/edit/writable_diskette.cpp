@@ -476,6 +476,31 @@ void TWritableDiskette::makeDirectory(const std::string& path) {
     m_image = edit.finished();
 }
 
+void TWritableDiskette::moveFile(const std::string& path, const std::string& folder) {
+    if (changeHardDisk([&](THardDiskEdit& edit) { edit.moveFile(path, folder); })) {
+        return;
+    }
+    TEdit edit(m_image);
+    const int index = requireFile(edit, path);
+    const TTIFileDescriptorRecord record = edit.disk().Directory[static_cast<std::size_t>(index)];
+    if (record.Folder == folder) {
+        return;
+    }
+    const std::string name = trimmed(record.Filename);
+    requireNewName(edit, folder.empty() ? name : folder + "." + name);
+    if (edit.indexAddresses(folder).size() >= kMostFiles) {
+        throw TEditRefusal((folder.empty() ? std::string("the diskette") : folder) +
+                           " holds 127 files, as many as its index can list");
+    }
+    std::vector<SectorNumber> from = edit.indexAddresses(record.Folder);
+    from.erase(std::find(from.begin(), from.end(), record.Address));
+    edit.writeIndex(record.Folder, from);
+    std::vector<SectorNumber> into = edit.indexAddresses(folder);
+    into.push_back(record.Address);
+    edit.writeIndex(folder, into);
+    m_image = edit.finished();
+}
+
 void TWritableDiskette::removeDirectory(const std::string& path) {
     if (changeHardDisk([&](THardDiskEdit& edit) { edit.removeDirectory(path); })) {
         return;

@@ -82,6 +82,9 @@ public:
     // once empty.
     void makeDirectory(const std::string& path);
     void removeDirectory(const std::string& path);
+    // Moves the file at `path` into the directory `folder` ("" the root), keeping its name
+    // and its data where they are.
+    void moveFile(const std::string& path, const std::string& folder);
 
 private:
     // A hard disk is changed as the hard-disk controllers change one (THardDiskEdit); yields

@@ -159,6 +159,46 @@ TEST_P(HardDiskEditTest, AFileOfMoreRunsThanARecordHoldsGetsASibling) {
     expectClean(loaded(disk.image()));
 }
 
+// A file moved between directories keeps its data and name; the indexes of both stay sorted,
+// on a hard disk (the record then names its new index) and on a floppy's subdirectories;
+// a name taken in the directory moved to is refused.
+TEST_P(HardDiskEditTest, AFileMovesBetweenDirectoriesKeepingItsData) {
+    const int unit = GetParam();
+    for (const bool hardDisk : {true, false}) {
+        SCOPED_TRACE(hardDisk ? "hard disk" : "floppy");
+        TWritableDiskette disk = hardDisk
+                                     ? TWritableDiskette(THardDiskBuilder(6000, unit).image())
+                                     : TWritableDiskette::Blank(TGeometry::of(2, 40, 2), "FLOP");
+        disk.makeDirectory("WORK");
+        disk.addFile("NOTES", dataFile(3, 50));
+        disk.addFile("WORK.ALPHA", dataFile(1, 60));
+        disk.addFile("WORK.ZED", dataFile(1, 70));
+        disk.addFile("TAKEN", dataFile(1, 80));
+        disk.addFile("WORK.TAKEN", dataFile(1, 90));
+        disk.moveFile("NOTES", "WORK");
+        TTIDisk after = loaded(disk.image());
+        EXPECT_EQ(listing(after),
+                  (std::vector<std::string>{"TAKEN DF128 U", "WORK DIR", "WORK.ALPHA DF128 U",
+                                            "WORK.NOTES DF128 U", "WORK.TAKEN DF128 U",
+                                            "WORK.ZED DF128 U"}));
+        expectData(after, "WORK.NOTES", 3, 50);
+        expectClean(after);
+        if (hardDisk) {
+            const TTIFileDescriptorRecord& record =
+                after.Directory[static_cast<std::size_t>(FindFile(after, "WORK.NOTES"))];
+            const std::uint8_t* bytes =
+                after.SectorList[static_cast<std::size_t>(record.Address)].Contents.data();
+            EXPECT_EQ(bytes[win::kParentIndex] << 8 | bytes[win::kParentIndex + 1],
+                      after.Subdirectories[0].IndexSector / unit);
+        }
+        disk.moveFile("WORK.NOTES", "");
+        expectData(loaded(disk.image()), "NOTES", 3, 50);
+        const std::vector<std::uint8_t> before = disk.image();
+        EXPECT_THROW(disk.moveFile("TAKEN", "WORK"), TEditRefusal);
+        EXPECT_EQ(disk.image(), before);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Units, HardDiskEditTest, testing::Values(1, 2, 4),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::to_string(info.param) + "SectorUnits";

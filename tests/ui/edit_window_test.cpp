@@ -28,6 +28,7 @@
 #include "support/pc99_writer.h"
 #include "support/window_harness.h"
 #include "ui/edge/qt_edge.h"
+#include "ui/pages/image_page.h"
 #include "ui/shell/main_window.h"
 #include "ui/widgets/text_table_model.h"
 
@@ -569,8 +570,16 @@ void EditWindowTest::aHardDiskShowsItsFilesAndUndoesAnEdit() {
     QVERIFY(dropOnCatalog(h, {writeCopy(h, QStringLiteral("LETTER.tfi"), letter)}));
     QCOMPARE(catalogNames(h), QStringList{QStringLiteral("LETTER")});
     QVERIFY(sw::FindFile(loadImage(image), "PROGS.LETTER") >= 0);
-    trigger(h, "actUndo");
-    trigger(h, "actUndo");
+    // Rows dragged onto a directory's row move there (as the catalog hands the drop on).
+    QTest::keyClick(view, Qt::Key_Backspace);
+    auto* page = h.Window->findChild<sw::ui::TImagePage*>();
+    emit page->filesMoved({sw::FindFile(loadImage(image), "BIGTEXT")}, "PROGS");
+    h.settle();
+    QVERIFY(!catalogNames(h).contains(QStringLiteral("BIGTEXT")));
+    QVERIFY(sw::FindFile(loadImage(image), "PROGS.BIGTEXT") >= 0);
+    for (int undo = 0; undo < 3; ++undo) {
+        trigger(h, "actUndo");
+    }
     QCOMPARE(bytesOf(image), original);
 }
 

@@ -87,6 +87,10 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
     });
     connect(m_imagePage, &TImagePage::filesDropped, this,
             [this](const QStringList& paths) { runGuarded([=, this] { addPCFiles(paths); }); });
+    connect(m_imagePage, &TImagePage::filesMoved, this,
+            [this](const std::vector<int>& files, const std::string& folder) {
+                runGuarded([=, this] { moveFiles(files, folder); });
+            });
     m_imagePage->setDragSource(
         [this](const std::vector<int>& rows) { return catalogDragData(rows); });
     m_imagePage->addCatalogActions({action(TActionId::DeleteFiles), action(TActionId::RenameFile),
@@ -439,6 +443,26 @@ void TEditController::actExtractAllExecute() {
                            "sectors were saved as zeros.")
                 .arg(shortFiles));
     }
+}
+
+// Files of the catalog dragged onto a directory's row go into that directory.
+void TEditController::moveFiles(const std::vector<int>& files, const std::string& folder) {
+    std::vector<std::string> names;
+    for (const int file : files) {
+        if (file >= 0 && file < static_cast<int>(CurrentDisk.Directory.size())) {
+            names.push_back(
+                TrimTI(ListedName(CurrentDisk.Directory[static_cast<std::size_t>(file)])));
+        }
+    }
+    if (names.empty()) {
+        return;
+    }
+    editDiskette(QStringLiteral("Move %1 to %2").arg(TINameList(names), TIText(folder)),
+                 [&](TWritableDiskette& diskette) {
+                     for (const std::string& name : names) {
+                         diskette.moveFile(name, folder);
+                     }
+                 });
 }
 
 // A directory in the one the catalog lists, named as the user types it.

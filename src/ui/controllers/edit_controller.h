@@ -50,6 +50,7 @@ public:
     void actDeleteFilesExecute();
     void actProtectFileExecute();
     void actNewFolderExecute();
+    void moveFiles(const std::vector<int>& files, const std::string& folder);
     void actExtractAllExecute();
     void actSaveImageAsExecute();
     // Tokenises a file of BASIC text into a program on the diskette shown, in the form asked.

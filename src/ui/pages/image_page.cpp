@@ -264,8 +264,8 @@ bool TImagePage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// PC files dragged over the catalog from elsewhere are taken; the catalog's own rows are not
-// dropped back onto it.
+// PC files dragged over the catalog from elsewhere are taken; the catalog's own rows are
+// dropped only on a directory's row, which moves the files into it.
 bool TImagePage::catalogDropEvent(QEvent* event) {
     const auto type = event->type();
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
@@ -273,6 +273,24 @@ bool TImagePage::catalogDropEvent(QEvent* event) {
     }
     auto* drop = static_cast<QDropEvent*>(event);
     const bool ours = drop->source() == lbCatalog;
+    if (ours && type != QEvent::DragEnter) {
+        const std::optional<std::string> folder =
+            folderAt(lbCatalog->indexAt(drop->position().toPoint()).row());
+        if (!folder) {
+            event->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::MoveAction);
+        drop->accept();
+        if (type == QEvent::Drop) {
+            emit filesMoved(selectedRows(), *folder);
+        }
+        return true;
+    }
+    if (ours) {
+        drop->accept();
+        return true;
+    }
     QStringList paths;
     for (const QUrl& url : drop->mimeData()->urls()) {
         if (url.isLocalFile()) {

@@ -100,6 +100,8 @@ signals:
     void fileNameEdited(int file, const QString& text);
     // PC files dropped on the catalog from outside it.
     void filesDropped(const QStringList& paths);
+    // The catalog's own files (index rows) dropped on the row of directory `folder`.
+    void filesMoved(const std::vector<int>& files, const std::string& folder);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
