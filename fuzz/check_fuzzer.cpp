@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the diskette check and to repair. Neither may fail, whatever the
 // bytes; the mended copy must check free of every kind repair mends (bitmap, index order,
-// sector counts) and keep the bytes of everything else that repair leaves alone. A hard disk,
-// which repair does not change, must come back byte for byte.
+// sector counts) and keep the bytes of everything else that repair leaves alone; a hard disk's
+// its bitmap and indexes alone.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,8 +41,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if (disk.Info.Structure == sw::TStructure::HardDisk) {
-        if (mended != image) {
+        // Repair writes the bitmap (sectors 1 to 31) and file indexes alone, and where it
+        // did not leave the bitmap as it was, the bitmap comes out true.
+        sw::TTIDisk again;
+        if (!load(mended, again)) {
             std::abort();
+        }
+        std::vector<bool> indexes(disk.SectorList.size(), false);
+        for (const sw::TSubdirectory& folder : disk.Subdirectories) {
+            if (folder.IndexSector >= 0 &&
+                static_cast<std::size_t>(folder.IndexSector) < indexes.size()) {
+                indexes[static_cast<std::size_t>(folder.IndexSector)] = true;
+            }
+        }
+        const std::size_t root = static_cast<std::size_t>((image[24] << 8 | image[25]) *
+                                                          std::max(1, disk.Info.AllocationUnit));
+        for (std::size_t at = 0; at < image.size(); ++at) {
+            const std::size_t sector = at / sw::kSectorSize;
+            if (mended[at] != image[at] && (sector < 1 || sector > 31) && sector != root &&
+                (sector >= indexes.size() || !indexes[sector])) {
+                std::abort();
+            }
+        }
+        bool left = false;
+        for (const std::string& change : changes) {
+            left = left || change.rfind("left the bitmap as it is", 0) == 0;
+        }
+        for (const sw::TFinding& finding : sw::CheckDiskette(again).Findings) {
+            if (!left && (finding.Kind == sw::TFindingKind::NotMarked ||
+                          finding.Kind == sw::TFindingKind::Lost)) {
+                std::abort();
+            }
         }
         return 0;
     }

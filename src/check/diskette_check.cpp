@@ -234,6 +234,102 @@ void noteFormattedCopy(const TTIDisk& disk, std::vector<TFinding>& findings) {
     }
 }
 
+// A hard disk mended as far as it can be without a guess: the bitmap made true (units the
+// volume, a directory or a file owns marked used, units nothing owns freed, bits past the last
+// unit set, as formatting sets them) and each directory's file index sorted by name. A unit two
+// owners share, or a run past the end, leaves the bitmap as it is, said.
+std::vector<std::uint8_t> repairHardDisk(const std::vector<std::uint8_t>& image,
+                                         const TTIDisk& disk, std::vector<std::string>& changes) {
+    std::vector<std::uint8_t> mended = image;
+    const int unitSize = std::max(1, disk.Info.AllocationUnit);
+    const int units = disk.Info.SectorCount / unitSize;
+    const TScan found = scan(disk);
+    bool doubtful = false;
+    for (const TSectorOwner& owner : found.Owners) {
+        doubtful = doubtful || owner.Shared;
+    }
+    for (const SectorNumber past : found.PastEnd) {
+        doubtful = doubtful || past >= 0;
+    }
+    if (doubtful) {
+        changes.push_back(
+            "left the bitmap as it is: units are shared or named past the disk's end");
+    } else {
+        std::vector<SectorNumber> marked;
+        std::vector<SectorNumber> freed;
+        for (int unit = 0; unit < units; ++unit) {
+            const bool owned = unitOwned(found, unit);
+            const std::size_t byte = kSectorSize + static_cast<std::size_t>(unit / 8);
+            const auto bit = static_cast<std::uint8_t>(0x80 >> (unit % 8));
+            const bool used = (mended[byte] & bit) != 0;
+            if (owned != used) {
+                for (int k = 0; k < unitSize; ++k) {
+                    (owned ? marked : freed).push_back(unit * unitSize + k);
+                }
+                mended[byte] =
+                    static_cast<std::uint8_t>(owned ? mended[byte] | bit : mended[byte] & ~bit);
+            }
+        }
+        bool pastEnd = false;
+        for (int unit = units; unit < (win::kBackupSector - 1) * win::kUnitsPerBitmapSector;
+             ++unit) {
+            std::uint8_t& byte = mended[kSectorSize + static_cast<std::size_t>(unit / 8)];
+            const auto bit = static_cast<std::uint8_t>(0x80 >> (unit % 8));
+            pastEnd = pastEnd || (byte & bit) == 0;
+            byte |= bit;
+        }
+        if (pastEnd) {
+            changes.push_back("set the bitmap's bits past the last unit, as formatting sets them");
+        }
+        if (!marked.empty()) {
+            changes.push_back("marked used: " + sectorWord(marked.size()) + " " +
+                              SectorRangesText(marked));
+        }
+        if (!freed.empty()) {
+            changes.push_back("freed: " + sectorWord(freed.size()) + " " + SectorRangesText(freed) +
+                              " (nothing owns them)");
+        }
+    }
+    // Each directory's index sorted by its files' names; its record's count follows.
+    std::vector<std::pair<std::string, SectorNumber>> indexes = {
+        {"", ByteReader(disk.SectorList[0].Contents).wordBE(win::kIndexUnit) * unitSize}};
+    for (const TSubdirectory& folder : disk.Subdirectories) {
+        indexes.emplace_back(folder.Name, folder.IndexSector);
+    }
+    for (const auto& [folder, index] : indexes) {
+        std::vector<const TTIFileDescriptorRecord*> listed;
+        bool sound = true;
+        for (std::size_t i = 0; i < disk.Directory.size(); ++i) {
+            if (disk.Directory[i].Folder == folder) {
+                listed.push_back(&disk.Directory[i]);
+                sound = sound && found.Valid[i];
+            }
+        }
+        // An entry that names no record of its own stays where it is, and so does its index.
+        if (!sound) {
+            changes.push_back("left as it is: the file index of " +
+                              (folder.empty() ? std::string("the root") : folder) +
+                              " names a sector that holds no descriptor record");
+            continue;
+        }
+        if (std::is_sorted(listed.begin(), listed.end(),
+                           [](auto* a, auto* b) { return a->Filename < b->Filename; })) {
+            continue;
+        }
+        std::stable_sort(listed.begin(), listed.end(),
+                         [](auto* a, auto* b) { return a->Filename < b->Filename; });
+        std::uint8_t* at = mended.data() + static_cast<std::size_t>(index) * kSectorSize;
+        for (std::size_t k = 0; k < listed.size(); ++k) {
+            const int unit = listed[k]->Address / unitSize;
+            at[2 * k] = static_cast<std::uint8_t>(unit >> 8);
+            at[2 * k + 1] = static_cast<std::uint8_t>(unit);
+        }
+        changes.push_back("sorted the file index of " +
+                          (folder.empty() ? std::string("the root") : folder) + " by name");
+    }
+    return mended;
+}
+
 }  // namespace
 
 const char* FindingKindName(TFindingKind kind) {
@@ -491,10 +587,8 @@ std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
         changes.push_back("not a TI diskette: nothing changed");
         return image;
     }
-    if (disk.Info.Structure == TStructure::HardDisk) {
-        changes.push_back(
-            "a hard disk: Sectorwise does not yet repair hard disks, nothing changed");
-        return image;
+    if (disk.Info.Structure == TStructure::HardDisk && !IsShortImage(disk)) {
+        return repairHardDisk(image, disk, changes);
     }
     if (IsShortImage(disk)) {
         changes.push_back("the image is cut short (" + SectorsPresentText(disk) +

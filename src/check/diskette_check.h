@@ -67,7 +67,8 @@ std::string FindingLine(const TFinding& finding);
 // without losing data (shared sectors, runs past the end, an image cut short) or without
 // guessing (a record count) is left as it is. `changes` gets one
 // line for each change and for each thing left. An image that is no TI diskette is given back
-// unchanged, and so is a hard disk.
+// unchanged. A hard disk gets its bitmap made true (unless units are shared or named past its
+// end) and each directory's index sorted; what its directories own is never freed.
 std::vector<std::uint8_t> RepairDiskette(const std::vector<std::uint8_t>& image,
                                          std::vector<std::string>& changes);
 

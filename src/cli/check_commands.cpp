@@ -61,11 +61,6 @@ int repair(const TCheckArguments& a, std::ostream& out, std::ostream& err) {
                                        "or --in-place");
     }
     const TTIDisk disk = loadTarget(a.Image, err);
-    if (disk.Info.Structure == TStructure::HardDisk) {
-        throw CommandError(a.Image +
-                           " is a hard disk, and repair does not yet mend hard disks; nothing "
-                           "was written");
-    }
     std::vector<std::uint8_t> image = SectorDumpOf(disk);
     std::vector<std::string> changes;
     if (IsShortImage(disk)) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "demo/demo_diskette.h"
 #include "edit/writable_diskette.h"
@@ -12,6 +13,7 @@
 #include "model/disk_loader.h"
 #include "model/image_sources.h"
 #include "model/sector_source.h"
+#include "support/hard_disk_builder.h"
 #include "support/test_support.h"
 
 namespace sw {
@@ -394,6 +396,58 @@ TEST(CheckFixturesTest, ImagesOfOtherToolsCheckClean) {
         ++checked;
     }
     EXPECT_GE(checked, 11);
+}
+
+// A hard disk whose bitmap lost the bits of a file and of a directory's records, marks units
+// nothing owns, and whose directory's index is out of order: the check names each, and repair
+// marks what the directory and the file own (never freeing them), frees the rest, sorts the
+// index, and leaves a disk that checks clean with its files read as before.
+TEST(HardDiskRepairTest, TheBitmapAndIndexesAreMendedAndDirectoriesKeepWhatTheyOwn) {
+    test::THardDiskBuilder builder(3000, 2);
+    test::THardDiskFile file;
+    file.Sectors.assign(4, SectorBytes{});
+    file.Sectors[0].fill(0x41);
+    builder.addFile("DOCS.ALPHA", file);
+    builder.addFile("DOCS.BETA", file);
+    std::vector<std::uint8_t> image = builder.image();
+    TTIDisk disk = load(image);
+    const auto clearUnit = [&image](int unit) {
+        image[kSectorSize + static_cast<std::size_t>(unit / 8)] &=
+            static_cast<std::uint8_t>(~(0x80 >> (unit % 8)));
+    };
+    const TTIFileDescriptorRecord& alpha =
+        disk.Directory[static_cast<std::size_t>(FindFile(disk, "DOCS.ALPHA"))];
+    clearUnit(alpha.UnitRuns.front().First);
+    clearUnit(disk.Subdirectories.front().IndexSector / 2);
+    clearUnit(disk.Subdirectories.front().RecordSector / 2);
+    image[kSectorSize + 1400 / 8] |= 0x80 >> (1400 % 8);  // a unit nothing owns
+    // The index lists BETA before ALPHA.
+    std::uint8_t* index =
+        image.data() +
+        static_cast<std::size_t>(disk.Subdirectories.front().IndexSector) * kSectorSize;
+    std::swap_ranges(index, index + 2, index + 2);
+    const TDisketteCheck before = CheckDiskette(load(image));
+    std::set<std::string> kinds;
+    for (const TFinding& finding : before.Findings) {
+        kinds.insert(FindingKindName(finding.Kind));
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"index-order", "lost", "not-marked", "note"}));
+
+    std::vector<std::string> changes;
+    const std::vector<std::uint8_t> mended = RepairDiskette(image, changes);
+    // Units of 2 sectors: the directory's record and index (units 33 and 34), ALPHA's first
+    // data unit, and the unit nothing owned.
+    EXPECT_EQ(changes, (std::vector<std::string>{"marked used: sectors 66-69,512-513",
+                                                 "freed: sectors 2800-2801 (nothing owns them)",
+                                                 "sorted the file index of DOCS by name"}));
+    EXPECT_EQ(disk.Subdirectories.front().RecordSector, 66);
+    EXPECT_EQ(alpha.UnitRuns.front().First * 2, 512);
+    const TTIDisk after = load(mended);
+    EXPECT_FALSE(CheckDiskette(after).hasProblems());
+    EXPECT_EQ(ListedName(after.Directory[0]), "DOCS.ALPHA");
+    EXPECT_EQ(
+        after.SectorList[static_cast<std::size_t>(alpha.UnitRuns.front().First * 2)].Contents[0],
+        0x41);
 }
 
 }  // namespace

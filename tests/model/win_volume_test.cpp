@@ -207,8 +207,8 @@ TEST(HardDiskTest, WhatIsNoHardDiskIsNotReadAsOne) {
 }
 
 // A directory that names itself as its subdirectory, and an index entry naming a unit past
-// the disk's end: the walk ends, the entry keeps its place for the check to name, and edits
-// and repairs of a hard disk are refused with every byte as it was.
+// the disk's end: the walk ends, the entry keeps its place for the check to name, an edit is
+// refused with every byte as it was, and repair finds nothing it may change.
 TEST(HardDiskTest, DamagedLinksAreNotFollowedAndNothingIsChanged) {
     THardDiskBuilder builder(2000, 1);
     builder.addFile("LOOP.A", fileOf(1, 1));
@@ -232,10 +232,12 @@ TEST(HardDiskTest, DamagedLinksAreNotFollowedAndNothingIsChanged) {
                             [](const TFinding& f) { return f.Kind == TFindingKind::BadIndex; }));
 
     EXPECT_THROW(TWritableDiskette{bytes}, TEditRefusal);
+    // Repair finds the bitmap true and the index sorted: it changes nothing it cannot be sure
+    // of, and the directory keeps what it owns.
     std::vector<std::string> changes;
     EXPECT_EQ(RepairDiskette(bytes, changes), bytes);
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_NE(changes[0].find("hard disk"), std::string::npos);
+    EXPECT_EQ(changes, std::vector<std::string>{"left as it is: the file index of LOOP names a "
+                                                "sector that holds no descriptor record"});
 }
 
 // A listing reads only the records, yet of a raw image cut short it marks as past the end just
