@@ -3,8 +3,10 @@
 #include <span>
 
 #include "model/byte_reader.h"
+#include "model/chd_image.h"
 #include "model/pc_file.h"
 #include "model/ti_file.h"
+#include "model/win_volume.h"
 
 namespace sw {
 
@@ -39,6 +41,14 @@ TPCFileKind ClassifyPCFileHead(std::span<const std::uint8_t> head, std::uint64_t
 
 bool HasDiskMarkHead(std::span<const std::uint8_t> head) {
     return ByteReader(head).text(vib::kMark, vib::kMarkLength) == vib::kDiskMark;
+}
+
+bool IsDiskImageFile(const std::string& path) {
+    SectorBytes sector0{};
+    PcFileReader file(path);
+    const std::span<const std::uint8_t> head =
+        std::span<const std::uint8_t>(sector0).first(file.readAt(0, sector0));
+    return HasDiskMarkHead(head) || IsChd(head) || DecodeWinVolume(head).has_value();
 }
 
 bool IsPCTIFile(const std::string& path) {

@@ -29,4 +29,8 @@ bool HasDiskMark(const std::string& path);
 TPCFileKind ClassifyPCFileHead(std::span<const std::uint8_t> head, std::uint64_t fileSize);
 bool HasDiskMarkHead(std::span<const std::uint8_t> head);
 
+// Whether the file holds a disk image by its first sector: the diskette mark, a CHD's tag, or
+// a hard disk's volume record.
+bool IsDiskImageFile(const std::string& path);
+
 }  // namespace sw

@@ -535,7 +535,10 @@ void EditWindowTest::aHardDiskShowsItsFilesAndUndoesAnEdit() {
     }
     TWindowHarness h;
     const QString image = writeCopy(h, QStringLiteral("disk.hd"), original);
-    h.openImage(image);
+    // Dropped on a diskette's catalog, the hard disk opens, as a diskette image would.
+    h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+    QVERIFY(dropOnCatalog(h, {image}));
+    QCOMPARE(h.Dialogs.count(QStringLiteral("confirm")), 0);
     QCOMPARE(catalogNames(h).size(), 9);
     QCOMPARE(catalogNames(h).first(), QStringLiteral("ARCHIVE"));
     QCOMPARE(h.text("edTracksPerSide"), QStringLiteral("615"));

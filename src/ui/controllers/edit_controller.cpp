@@ -497,10 +497,10 @@ void TEditController::addPCFiles(const QStringList& paths) {
             files.push_back(ReadPCFileToAdd(CorePath(path), false));
         } catch (const TNotATIFile&) {
             if ((ClassifyPCFile(CorePath(path)) == TPCFileKind::Diskette &&
-                 HasDiskMark(CorePath(path))) ||
+                 IsDiskImageFile(CorePath(path))) ||
                 PackKindOfFile(CorePath(path)) != TPackKind::None) {
-                // A diskette image (or a packed file) dropped on the catalog is opened, as
-                // anywhere else.
+                // A diskette or hard disk image (or a packed file) dropped on the catalog is
+                // opened, as anywhere else.
                 m_open.DisplayTIDisketteImageFile(path);
                 return;
             }
