@@ -40,6 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (mended.size() != image.size()) {
         std::abort();
     }
+    if (disk.Info.Structure == sw::TStructure::HardDisk && sw::IsShortImage(disk)) {
+        if (mended != image) {
+            std::abort();  // a disk cut short is never written
+        }
+        return 0;
+    }
     if (disk.Info.Structure == sw::TStructure::HardDisk) {
         // Repair writes the bitmap (sectors 1 to 31) and file indexes alone, and where it
         // did not leave the bitmap as it was, the bitmap comes out true.
