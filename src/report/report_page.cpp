@@ -85,9 +85,12 @@ TReportPage DisketteCatalogReport(const TTIDiskInformation& info,
     };
     page.Lines.push_back({("Disk Image Name: " + info.Diskname).substr(0, 27), titlePoints, true,
                           kReportNavy, titlePoints});
-    const std::string format = std::string(info.Sides == 2 ? "DS" : "SS") +
-                               (info.Density == 2 ? "DD" : "SD") +
-                               " -- Total Sectors: " + std::to_string(info.SectorCount);
+    // A hard disk has no sides and density a floppy's format names.
+    const std::string format =
+        (info.Structure == TStructure::HardDisk
+             ? std::string("Hard disk")
+             : std::string(info.Sides == 2 ? "DS" : "SS") + (info.Density == 2 ? "DD" : "SD")) +
+        " -- Total Sectors: " + std::to_string(info.SectorCount);
     if (page.Columns == 1) {
         add(format, points, points);
         add("        Total Files: " + std::to_string(info.FileCount), points, points);

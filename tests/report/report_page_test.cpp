@@ -158,6 +158,13 @@ TEST(CatalogReportTest, HeadingLinesAndTypeOfEachVariant) {
     EXPECT_EQ(two.Lines[4].Text, std::string(48, '-'));
     EXPECT_EQ(two.Lines[5].Points, 6);
 
+    // A hard disk is named as one, not by a floppy's sides and density.
+    TTIDiskInformation hardDisk = diskInfo();
+    hardDisk.Structure = TStructure::HardDisk;
+    hardDisk.SectorCount = 39360;
+    EXPECT_EQ(DisketteCatalogReport(hardDisk, catalogRows(3)).Lines[1].Text,
+              "Hard disk -- Total Sectors: 39360");
+
     // In three columns the summary is drawn at 5 points and steps down at 4.
     const TReportPage three = DisketteCatalogReport(diskInfo(), catalogRows(60));
     EXPECT_EQ(three.Lines[0].Points, 8);
