@@ -298,6 +298,17 @@ int removeDirectory(const TEditArguments& a, std::ostream& out, std::ostream& er
                       });
 }
 
+int moveFile(const TEditArguments& a, std::ostream& out, std::ostream& err) {
+    return editTarget(
+        a, out, err, [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
+            const std::string name = storedName(diskette, a.Name);
+            const std::string folder = TypedNameBytes(a.NewName);
+            diskette.moveFile(name, folder);
+            said.push_back("moved " + shown(name) + " to " +
+                           (folder.empty() ? std::string("the root") : shown(folder)));
+        });
+}
+
 int labelDiskette(const TEditArguments& a, std::ostream& out, std::ostream& err) {
     return editTarget(a, out, err,
                       [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
@@ -378,6 +389,12 @@ void AddEditCommands(CLI::App& app, TEditArguments& a, std::function<int()>& com
         editCommand(app, "rmdir", "Remove an empty directory from a hard disk", a);
     removeDir->add_option("PATH", a.Name, "Its path, names joined by periods")->required();
     removeDir->callback([&] { command = [&] { return removeDirectory(a, out, err); }; });
+
+    CLI::App* move = editCommand(app, "move", "Move a file into another directory", a);
+    move->add_option("PATH", a.Name, "The file's path")->required();
+    move->add_option("DIR", a.NewName, "The directory to move it into; \"\" for the root")
+        ->required();
+    move->callback([&] { command = [&] { return moveFile(a, out, err); }; });
 
     CLI::App* label = editCommand(app, "label", "Name a diskette", a);
     label->add_option("NAME", a.Name, "Diskette name, 1 to 10 characters")->required();

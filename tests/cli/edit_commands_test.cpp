@@ -348,6 +348,10 @@ TEST(CliDirectoryTest, MkdirAndRmdirWorkOnHardDisksAndFloppies) {
             EXPECT_EQ(RunCliWith(refused).Status, 1);
             EXPECT_EQ(test::ReadBytes(disk), before);
         }
+        EXPECT_EQ(RunCliWith({"move", disk, "GAMES.NOTE", ""}).Out,
+                  "moved GAMES.NOTE to the root\n" + disk + ": 3926 sectors free\n");
+        EXPECT_EQ(RunCliWith({"move", disk, "NOTE", "GAMES"}).Out,
+                  "moved NOTE to GAMES\n" + disk + ": 3926 sectors free\n");
         ASSERT_EQ(RunCliWith({"delete", disk, "GAMES.NOTE"}).Status, 0);
         EXPECT_EQ(RunCliWith({"rmdir", disk, "GAMES"}).Out,
                   "removed the directory GAMES\n" + disk + ": 3934 sectors free\n");
