@@ -214,6 +214,55 @@ std::optional<std::string> recordCountProblem(const TTIFileDescriptorRecord& rec
     return text;
 }
 
+// Each directory of a hard disk (the root's record is sector 0) with the counts its lists
+// hold: files in its index, subdirectories in its record.
+struct TDirectoryCounts {
+    std::string Path;
+    SectorNumber Record = 0;
+    int Files = 0;
+    int Folders = 0;
+};
+
+std::vector<TDirectoryCounts> directoryCounts(const TTIDisk& disk) {
+    std::vector<TDirectoryCounts> counts = {{"", 0, 0, 0}};
+    for (const TSubdirectory& folder : disk.Subdirectories) {
+        counts.push_back({folder.Name, folder.RecordSector, 0, 0});
+    }
+    const auto parentOf = [](const std::string& path) {
+        const std::size_t dot = path.rfind('.');
+        return dot == std::string::npos ? std::string() : path.substr(0, dot);
+    };
+    for (TDirectoryCounts& entry : counts) {
+        for (const TTIFileDescriptorRecord& record : disk.Directory) {
+            entry.Files += record.Folder == entry.Path ? 1 : 0;
+        }
+        for (const TSubdirectory& folder : disk.Subdirectories) {
+            entry.Folders += parentOf(folder.Name) == entry.Path ? 1 : 0;
+        }
+    }
+    return counts;
+}
+
+// A directory record whose counts are not what its lists hold: the controller goes by them.
+void findDirectoryCounts(const TTIDisk& disk, std::vector<TFinding>& findings) {
+    for (const TDirectoryCounts& entry : directoryCounts(disk)) {
+        const SectorBytes& record =
+            disk.SectorList[static_cast<std::size_t>(entry.Record)].Contents;
+        const int files = record[win::kFileCount];
+        const int folders = record[win::kFolderCount];
+        if (files != entry.Files || folders != entry.Folders) {
+            findings.push_back(
+                {TFindingKind::DirectoryCount,
+                 {entry.Record},
+                 {},
+                 "the record of " + (entry.Path.empty() ? std::string("the root") : entry.Path) +
+                     " counts " + std::to_string(files) + " files and " + std::to_string(folders) +
+                     " subdirectories, its lists hold " + std::to_string(entry.Files) + " and " +
+                     std::to_string(entry.Folders)});
+        }
+    }
+}
+
 // A hard disk keeps a copy of its volume record and bitmap in sectors 32 to 63 as they were
 // when it was formatted; tools leave it so once files are written.
 void noteFormattedCopy(const TTIDisk& disk, std::vector<TFinding>& findings) {
@@ -327,6 +376,30 @@ std::vector<std::uint8_t> repairHardDisk(const std::vector<std::uint8_t>& image,
         changes.push_back("sorted the file index of " +
                           (folder.empty() ? std::string("the root") : folder) + " by name");
     }
+    for (const TDirectoryCounts& entry : directoryCounts(disk)) {
+        std::uint8_t* record = mended.data() + static_cast<std::size_t>(entry.Record) * kSectorSize;
+        // A subdirectory link the reading did not follow stays counted: it is left as it is.
+        int linked = 0;
+        while (linked < win::kMostFolders &&
+               (record[win::kFolders + 2 * static_cast<std::size_t>(linked)] |
+                record[win::kFolders + 2 * static_cast<std::size_t>(linked) + 1]) != 0) {
+            ++linked;
+        }
+        if (linked != entry.Folders) {
+            changes.push_back("left as it is: the record of " +
+                              (entry.Path.empty() ? std::string("the root") : entry.Path) +
+                              " links subdirectories that are none");
+            continue;
+        }
+        if (record[win::kFileCount] != entry.Files || record[win::kFolderCount] != entry.Folders) {
+            record[win::kFileCount] = static_cast<std::uint8_t>(entry.Files);
+            record[win::kFolderCount] = static_cast<std::uint8_t>(entry.Folders);
+            changes.push_back("set the counts of " +
+                              (entry.Path.empty() ? std::string("the root") : entry.Path) +
+                              "'s record to its lists' " + std::to_string(entry.Files) +
+                              " files and " + std::to_string(entry.Folders) + " subdirectories");
+        }
+    }
     return mended;
 }
 
@@ -354,6 +427,8 @@ const char* FindingKindName(TFindingKind kind) {
             return "short";
         case TFindingKind::RecordCount:
             return "record-count";
+        case TFindingKind::DirectoryCount:
+            return "directory-count";
         case TFindingKind::Note:
             return "note";
     }
@@ -526,6 +601,7 @@ TDisketteCheck CheckDiskette(const TTIDisk& disk) {
                                 std::string(lost.size() == 1 ? "it" : "them")});
     }
     if (hardDisk) {
+        findDirectoryCounts(disk, findings);
         noteFormattedCopy(disk, findings);
         return check;
     }

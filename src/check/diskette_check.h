@@ -31,6 +31,8 @@ enum class TFindingKind {
     DuplicateIndex,  // two index entries name the same descriptor record
     Short,           // the image holds fewer sectors than its volume record counts
     RecordCount,     // a descriptor counts more records than its sectors can hold
+    DirectoryCount,  // a hard disk's directory record counts other files or subdirectories
+                     // than its lists hold
     Note,            // something tools commonly leave so; not a problem
 };
 
@@ -42,7 +44,7 @@ struct TFinding {
 };
 
 // "not-marked", "lost", "shared", "index-order", "size", "past-end", "bad-index",
-// "duplicate-index", "short", "record-count", "note".
+// "duplicate-index", "short", "record-count", "directory-count", "note".
 const char* FindingKindName(TFindingKind kind);
 
 struct TDisketteCheck {

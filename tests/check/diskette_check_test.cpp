@@ -426,20 +426,27 @@ TEST(HardDiskRepairTest, TheBitmapAndIndexesAreMendedAndDirectoriesKeepWhatTheyO
         image.data() +
         static_cast<std::size_t>(disk.Subdirectories.front().IndexSector) * kSectorSize;
     std::swap_ranges(index, index + 2, index + 2);
+    // The directory's record counts 5 files where its index lists 2.
+    image[static_cast<std::size_t>(disk.Subdirectories.front().RecordSector) * kSectorSize +
+          win::kFileCount] = 5;
     const TDisketteCheck before = CheckDiskette(load(image));
     std::set<std::string> kinds;
     for (const TFinding& finding : before.Findings) {
         kinds.insert(FindingKindName(finding.Kind));
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"index-order", "lost", "not-marked", "note"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"directory-count", "index-order", "lost", "not-marked",
+                                            "note"}));
 
     std::vector<std::string> changes;
     const std::vector<std::uint8_t> mended = RepairDiskette(image, changes);
     // Units of 2 sectors: the directory's record and index (units 33 and 34), ALPHA's first
     // data unit, and the unit nothing owned.
-    EXPECT_EQ(changes, (std::vector<std::string>{"marked used: sectors 66-69,512-513",
-                                                 "freed: sectors 2800-2801 (nothing owns them)",
-                                                 "sorted the file index of DOCS by name"}));
+    EXPECT_EQ(changes, (std::vector<std::string>{
+                           "marked used: sectors 66-69,512-513",
+                           "freed: sectors 2800-2801 (nothing owns them)",
+                           "sorted the file index of DOCS by name",
+                           "set the counts of DOCS's record to its lists' 2 files and 0 "
+                           "subdirectories"}));
     EXPECT_EQ(disk.Subdirectories.front().RecordSector, 66);
     EXPECT_EQ(alpha.UnitRuns.front().First * 2, 512);
     const TTIDisk after = load(mended);

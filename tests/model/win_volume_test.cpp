@@ -236,8 +236,11 @@ TEST(HardDiskTest, DamagedLinksAreNotFollowedAndNothingIsChanged) {
     // of, and the directory keeps what it owns.
     std::vector<std::string> changes;
     EXPECT_EQ(RepairDiskette(bytes, changes), bytes);
-    EXPECT_EQ(changes, std::vector<std::string>{"left as it is: the file index of LOOP names a "
-                                                "sector that holds no descriptor record"});
+    EXPECT_EQ(changes,
+              (std::vector<std::string>{
+                  "left as it is: the file index of LOOP names a sector that holds no "
+                  "descriptor record",
+                  "left as it is: the record of LOOP links subdirectories that are none"}));
 }
 
 // A listing reads only the records, yet of a raw image cut short it marks as past the end just
