@@ -47,24 +47,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (disk.Info.Structure == sw::TStructure::HardDisk) {
-        // Repair writes the bitmap (sectors 1 to 31) and file indexes alone, and where it
-        // did not leave the bitmap as it was, the bitmap comes out true.
+        // Repair writes the volume record's counts, the bitmap (sectors 0 to 31), file indexes
+        // and directory records alone, and where it did not leave the bitmap as it was, the
+        // bitmap comes out true.
         sw::TTIDisk again;
         if (!load(mended, again)) {
             std::abort();
         }
         std::vector<bool> indexes(disk.SectorList.size(), false);
         for (const sw::TSubdirectory& folder : disk.Subdirectories) {
-            if (folder.IndexSector >= 0 &&
-                static_cast<std::size_t>(folder.IndexSector) < indexes.size()) {
-                indexes[static_cast<std::size_t>(folder.IndexSector)] = true;
+            for (const sw::SectorNumber sector : {folder.IndexSector, folder.RecordSector}) {
+                if (sector >= 0 && static_cast<std::size_t>(sector) < indexes.size()) {
+                    indexes[static_cast<std::size_t>(sector)] = true;
+                }
             }
         }
         const std::size_t root = static_cast<std::size_t>((image[24] << 8 | image[25]) *
                                                           std::max(1, disk.Info.AllocationUnit));
         for (std::size_t at = 0; at < image.size(); ++at) {
             const std::size_t sector = at / sw::kSectorSize;
-            if (mended[at] != image[at] && (sector < 1 || sector > 31) && sector != root &&
+            if (mended[at] != image[at] && sector > 31 && sector != root &&
                 (sector >= indexes.size() || !indexes[sector])) {
                 std::abort();
             }
