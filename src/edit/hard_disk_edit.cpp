@@ -13,8 +13,12 @@ namespace sw {
 
 namespace {
 
+// A name padded with blanks to 10 characters; a longer one is kept whole, so that it matches
+// none and is refused as the name it is.
 std::string padded(std::string name) {
-    name.resize(fdr::kNameLength, ' ');
+    if (name.size() < fdr::kNameLength) {
+        name.resize(fdr::kNameLength, ' ');
+    }
     return name;
 }
 

@@ -363,6 +363,9 @@ void requireNewName(const TEdit& edit, const std::string& path) {
 
 // The entry of the volume record naming subdirectory `name`; -1 when none does.
 int folderEntryOf(const std::uint8_t* vib, const std::string& name) {
+    if (name.size() > fdr::kNameLength) {
+        return -1;
+    }
     for (int k = 0; k < subdir::kMostEntries; ++k) {
         const std::uint8_t* entry = vib + subdir::kFirstEntry + k * subdir::kEntrySize;
         if (std::string(entry, entry + fdr::kNameLength) == padded(name)) {
