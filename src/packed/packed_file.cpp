@@ -9,9 +9,12 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "model/chd_image.h"
 #include "model/io_error.h"
 #include "model/pc_file.h"
+#include "packed/chd_compressed.h"
 
 namespace sw {
 
@@ -45,7 +48,8 @@ bool packedByName(const std::string& name) {
 }
 
 bool packedAlone(TPackKind kind) {
-    return kind == TPackKind::Gzip || kind == TPackKind::Xz || kind == TPackKind::Bzip2;
+    return kind == TPackKind::Gzip || kind == TPackKind::Xz || kind == TPackKind::Bzip2 ||
+           kind == TPackKind::Chd;
 }
 
 // The name of the one file a packing of one file holds: the PC file's, without the
@@ -87,6 +91,7 @@ TReader newReader(TPackKind kind) {
             archive_read_support_filter_bzip2(reader.get());
             archive_read_support_format_raw(reader.get());
             break;
+        case TPackKind::Chd:  // unpacked apart from libarchive
         case TPackKind::None:
             break;
     }
@@ -159,7 +164,27 @@ void walk(const TPackedInput& input, Visit visit) {
     }
 }
 
+// A compressed CHD's bytes, from the PC file or from memory.
+std::vector<std::uint8_t> chdBytes(const TPackedInput& input) {
+    if (input.InMemory) {
+        return {input.Bytes.begin(), input.Bytes.end()};
+    }
+    const std::string bytes = ReadWholeFile(input.Path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A compressed CHD's one entry: the disk, named after the file.
+TPackedEntry chdEntry(const TPackedInput& input) {
+    const std::string name = std::filesystem::path(input.Path).filename().string();
+    const std::size_t dot = name.rfind('.');
+    return {dot == std::string::npos || dot == 0 ? name + ".raw" : name.substr(0, dot) + ".raw", -1,
+            false};
+}
+
 std::vector<TPackedEntry> list(const TPackedInput& input) {
+    if (kindOf(input) == TPackKind::Chd) {
+        return {chdEntry(input)};
+    }
     std::vector<TPackedEntry> entries;
     walk(input, [&](const TPackedEntry& entry, archive*) {
         entries.push_back(entry);
@@ -170,6 +195,18 @@ std::vector<TPackedEntry> list(const TPackedInput& input) {
 
 std::vector<std::uint8_t> unpack(const TPackedInput& input, const std::string& name,
                                  std::size_t limit) {
+    if (kindOf(input) == TPackKind::Chd) {
+        if (name != chdEntry(input).Name) {
+            throw TPackedRefusal(input.Path + " holds no file named " + name);
+        }
+        std::string problem;
+        std::optional<std::vector<std::uint8_t>> disk =
+            DecompressChd(chdBytes(input), limit, problem);
+        if (!disk) {
+            throw TPackedRefusal(input.Path + ": " + problem);
+        }
+        return std::move(*disk);
+    }
     std::vector<std::uint8_t> bytes;
     bool found = false;
     const std::string where = input.Path + ":" + name;
@@ -240,11 +277,14 @@ TPackKind PackKindOf(std::span<const std::uint8_t> head) {
     if (starts({'B', 'Z', 'h'})) {
         return TPackKind::Bzip2;
     }
+    if (IsCompressedChd(head)) {
+        return TPackKind::Chd;
+    }
     return TPackKind::None;
 }
 
 TPackKind PackKindOfFile(const std::string& path) {
-    std::array<std::uint8_t, 6> head{};
+    std::array<std::uint8_t, chd::kCompressors + 4> head{};
     const std::size_t read = PcFileReader(path).readAt(0, head);
     return PackKindOf(std::span<const std::uint8_t>(head).first(read));
 }
@@ -261,6 +301,8 @@ const char* PackKindName(TPackKind kind) {
             return "xz";
         case TPackKind::Bzip2:
             return "bzip2";
+        case TPackKind::Chd:
+            return "chd";
         case TPackKind::None:
             break;
     }

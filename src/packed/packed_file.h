@@ -11,19 +11,23 @@ namespace sw {
 
 // PC files packed on the PC: a .zip or .7z holding files, or one file packed with gzip, xz or
 // bzip2. They are read through the system's libarchive; nothing here inflates by hand.
-enum class TPackKind { None, Zip, SevenZip, Gzip, Xz, Bzip2 };
+// A compressed CHD (the emulator's container of a hard disk, its hunks packed) is read as a
+// packing of one file, the disk's sectors.
+enum class TPackKind { None, Zip, SevenZip, Gzip, Xz, Bzip2, Chd };
 
 // The kind the first bytes of a PC file show; None for anything else.
 TPackKind PackKindOf(std::span<const std::uint8_t> head);
 // The kind of the PC file at `path`; a file that cannot be read raises TIoError.
 TPackKind PackKindOfFile(const std::string& path);
-const char* PackKindName(TPackKind kind);  // "zip", "7z", "gzip", "xz", "bzip2"
+const char* PackKindName(TPackKind kind);  // "zip", "7z", "gzip", "xz", "bzip2", "chd"
 
 // The most one entry is unpacked to in memory: an entry that would be larger is refused
 // there, so that a small file that unpacks without end cannot fill the memory.
 inline constexpr std::size_t kLargestUnpackedEntry = std::size_t{64} << 20;
 // A card image, which holds many volumes, may be unpacked to at most this.
 inline constexpr std::size_t kLargestUnpackedCard = std::size_t{1} << 30;
+// A hard disk in a compressed CHD, to the largest a hard disk is (65,535 units of 16 sectors).
+inline constexpr std::size_t kLargestUnpackedHardDisk = std::size_t{65535} * 16 * 256;
 
 // One file a packed file holds: its name inside (a file packed alone takes the PC file's name
 // without the packing's extension), its size as the packed file states it (-1 where it does

@@ -22,6 +22,21 @@ bool isPackedFile(const std::string& path) {
     }
 }
 
+// The one file a packing of one file holds (gzip, xz, bzip2, a compressed CHD); empty for a
+// packing of several, or one that cannot be listed.
+std::string onlyEntry(const std::string& path) {
+    try {
+        const TPackKind kind = PackKindOfFile(path);
+        if (kind == TPackKind::Zip || kind == TPackKind::SevenZip) {
+            return {};
+        }
+        const std::vector<TPackedEntry> entries = ListPackedFile(path);
+        return entries.size() == 1 ? entries.front().Name : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 }  // namespace
 
 std::optional<TPackedLocation> ParsePackedLocation(const std::string& location) {
@@ -35,6 +50,12 @@ std::optional<TPackedLocation> ParsePackedLocation(const std::string& location) 
             continue;
         }
         const std::string rest = location.substr(colon + 1);
+        // In a packing of one file, what follows names a file of the image it holds, unless
+        // it names that image itself.
+        if (const std::string only = onlyEntry(path);
+            !only.empty() && rest != only && rest.rfind(only + ":", 0) != 0) {
+            return TPackedLocation{path, only, rest};
+        }
         const std::size_t next = rest.find(':');
         return TPackedLocation{path, rest.substr(0, next),
                                next == std::string::npos ? std::string() : rest.substr(next + 1)};
@@ -63,7 +84,11 @@ std::string ChosenEntry(const TPackedLocation& location) {
 
 std::unique_ptr<TSectorSource> OpenPackedImageSource(const TPackedLocation& location) {
     const std::string entry = ChosenEntry(location);
-    return OpenImageBytes(UnpackEntry(location.Path, entry), location.Path + ":" + entry,
+    // A compressed CHD holds a hard disk, which may be larger than a diskette unpacks to.
+    const std::size_t limit = PackKindOfFile(location.Path) == TPackKind::Chd
+                                  ? kLargestUnpackedHardDisk
+                                  : kLargestUnpackedEntry;
+    return OpenImageBytes(UnpackEntry(location.Path, entry, limit), location.Path + ":" + entry,
                           location.Path);
 }
 

@@ -20,7 +20,8 @@ struct TPackedLocation {
 
 // The packed location `location` is: its packed PC file is the first part, up to a colon,
 // that is a file whose first bytes show a packing; nothing for any other location (one that
-// cannot be read among them).
+// cannot be read among them). In a packing of one file (X.dsk.gz, a compressed CHD) what
+// follows may name a TI file at once (X.dsk.gz:LETTER), the one entry taken as named.
 std::optional<TPackedLocation> ParsePackedLocation(const std::string& location);
 
 // The entry a packed location opens: the one it names, or the only one the file holds. A file

@@ -1,0 +1,95 @@
+// Compressed CHDs as the emulator's CHD manager writes them: a hard disk laid out here, packed
+// by chdman with each codec and with its default mix, unpacks to the very bytes; a codec this
+// reader lacks, a damaged hunk and a disk larger than allowed are refused, saying why.
+#include "packed/chd_compressed.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/hard_disk_builder.h"
+#include "support/process_runner.h"
+#include "support/test_support.h"
+
+namespace sw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A disk of 4,000 sectors with text, numbers and zeros, so that every codec has work.
+std::vector<std::uint8_t> sampleDisk() {
+    test::THardDiskBuilder builder(4000, 2);
+    for (int f = 0; f < 12; ++f) {
+        test::THardDiskFile file;
+        file.Sectors.assign(static_cast<std::size_t>(10 + 7 * f), SectorBytes{});
+        for (std::size_t s = 0; s < file.Sectors.size(); ++s) {
+            for (std::size_t b = 0; b < kSectorSize; ++b) {
+                file.Sectors[s][b] = static_cast<std::uint8_t>(f % 3 == 0   ? 'A' + (s * 7 + b) % 26
+                                                               : f % 3 == 1 ? (s * b) & 0xFF
+                                                                            : b / 16);
+            }
+        }
+        builder.addFile("DIR" + std::to_string(f % 3) + ".FILE" + std::to_string(f), file);
+    }
+    return builder.image();
+}
+
+std::string chdman() {
+    return fs::exists("/usr/bin/chdman") ? "/usr/bin/chdman" : "";
+}
+
+TEST(CompressedChdTest, EachCodecUnpacksToTheDisksBytes) {
+    if (chdman().empty()) {
+        GTEST_SKIP() << "no chdman (package mame-tools)";
+    }
+    test::TempDir dir;
+    const std::vector<std::uint8_t> raw = sampleDisk();
+    const std::string input = dir.write("disk.raw", raw);
+    // "" leaves chdman its default mix (lzma, zlib, huff and flac).
+    for (const char* codecs : {"zlib", "lzma", "huff", "flac", ""}) {
+        SCOPED_TRACE(codecs);
+        const std::string output = dir.file(std::string("disk-") + codecs + ".chd");
+        std::vector<std::string> arguments = {"createhd", "-i",       input, "-o",  output,
+                                              "-chs",     "125,1,32", "-ss", "256", "-f"};
+        if (*codecs != '\0') {
+            arguments.insert(arguments.end(), {"-c", codecs});
+        }
+        test::RunProgram(dir, chdman(), arguments);
+        ASSERT_TRUE(fs::exists(output));
+        const std::vector<std::uint8_t> packed = test::ReadBytes(output);
+        ASSERT_TRUE(IsCompressedChd(packed));
+        std::string problem;
+        const std::optional<std::vector<std::uint8_t>> disk =
+            DecompressChd(packed, std::size_t{1} << 30, problem);
+        ASSERT_TRUE(disk) << problem;
+        EXPECT_EQ(*disk, raw);
+    }
+}
+
+TEST(CompressedChdTest, WhatItDoesNotUnpackIsRefusedSayingWhy) {
+    if (chdman().empty()) {
+        GTEST_SKIP() << "no chdman (package mame-tools)";
+    }
+    test::TempDir dir;
+    const std::vector<std::uint8_t> raw = sampleDisk();
+    const std::string input = dir.write("disk.raw", raw);
+    const std::string zlib = dir.file("zlib.chd");
+    test::RunProgram(dir, chdman(),
+                     {"createhd", "-i", input, "-o", zlib, "-c", "zlib", "-chs", "125,1,32", "-ss",
+                      "256", "-f"});
+    std::string problem;
+    // A codec this reader lacks, named in the header in place of zlib.
+    std::vector<std::uint8_t> other = test::ReadBytes(zlib);
+    std::copy_n("zstd", 4, other.begin() + 16);
+    EXPECT_FALSE(DecompressChd(other, std::size_t{1} << 30, problem));
+    EXPECT_NE(problem.find("zstd"), std::string::npos) << problem;
+    std::vector<std::uint8_t> damaged = test::ReadBytes(zlib);
+    damaged[damaged.size() / 2] ^= 0x55;
+    EXPECT_FALSE(DecompressChd(damaged, std::size_t{1} << 30, problem));
+    EXPECT_FALSE(problem.empty());
+    EXPECT_FALSE(DecompressChd(test::ReadBytes(zlib), 1000, problem));
+    EXPECT_NE(problem.find("more than"), std::string::npos) << problem;
+}
+
+}  // namespace
+}  // namespace sw
