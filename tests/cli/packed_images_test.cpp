@@ -96,6 +96,32 @@ TEST(CliPackedImageTest, ImagesInsideAZipAreReadListedAndNeverChanged) {
 
 // A card image inside a packed file lists, reports and saves its volumes as the card image
 // does; every write to it is refused by the card's refusal check, the packed file unchanged.
+// In a packing of one file a TI file is named at once (X.dsk.gz:NAME), or given after the
+// packed file (extract X.dsk.gz NAME), as well as after the image's own name.
+TEST(CliPackedImageTest, AFileOfTheOneImageOfAPackingIsNamedAtOnce) {
+    if (!std::filesystem::exists("/usr/bin/gzip")) {
+        GTEST_SKIP() << "gzip is not installed";
+    }
+    TempDir dir;
+    const std::string image = dir.write("demo.dsk", demo::DemoDisketteImage());
+    ASSERT_EQ(test::RunProgram(dir, "/bin/sh",
+                               {"-c", "cd '" + dir.path().string() + "' && gzip -k demo.dsk"})
+                  .Status,
+              0);
+    const std::string packed = dir.file("demo.dsk.gz");
+    const std::string notice = RunCliWith({"render", image + ":NOTICE"}).Out;
+    ASSERT_FALSE(notice.empty());
+    for (const std::string& location : {packed + ":NOTICE", packed + ":demo.dsk:NOTICE"}) {
+        SCOPED_TRACE(location);
+        const CliResult rendered = RunCliWith({"render", location});
+        EXPECT_EQ(rendered.Status, 0) << rendered.Err;
+        EXPECT_EQ(rendered.Out, notice);
+    }
+    const CliResult extracted = RunCliWith({"extract", packed, "NOTICE", "-"});
+    EXPECT_EQ(extracted.Status, 0) << extracted.Err;
+    EXPECT_EQ(extracted.Out, RunCliWith({"extract", image, "NOTICE", "-"}).Out);
+}
+
 TEST(CliPackedImageTest, ACardImageInsideAPackedFileIsReadAndNeverWritten) {
     if (!std::filesystem::exists("/usr/bin/gzip")) {
         GTEST_SKIP() << "gzip is not installed";
