@@ -15,12 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);
-    const sw::TChdRead read = [bytes](std::uint64_t offset, std::span<std::uint8_t> out) {
-        const std::size_t count =
-            offset >= bytes.size() ? 0 : std::min<std::size_t>(out.size(), bytes.size() - offset);
-        std::copy_n(bytes.data() + offset, count, out.begin());
-        return count;
-    };
+    const sw::TChdRead read = sw::ChdReaderOf(bytes);
     std::string problem;
     const std::optional<sw::TChdHardDisk> disk = sw::DecodeChd(read, size, problem);
     if (!disk) {

@@ -228,16 +228,12 @@ std::vector<TDirectoryCounts> directoryCounts(const TTIDisk& disk) {
     for (const TSubdirectory& folder : disk.Subdirectories) {
         counts.push_back({folder.Name, folder.RecordSector, 0, 0});
     }
-    const auto parentOf = [](const std::string& path) {
-        const std::size_t dot = path.rfind('.');
-        return dot == std::string::npos ? std::string() : path.substr(0, dot);
-    };
     for (TDirectoryCounts& entry : counts) {
         for (const TTIFileDescriptorRecord& record : disk.Directory) {
             entry.Files += record.Folder == entry.Path ? 1 : 0;
         }
         for (const TSubdirectory& folder : disk.Subdirectories) {
-            entry.Folders += parentOf(folder.Name) == entry.Path ? 1 : 0;
+            entry.Folders += ParentPath(folder.Name) == entry.Path ? 1 : 0;
         }
     }
     return counts;
@@ -308,24 +304,18 @@ std::vector<std::uint8_t> repairHardDisk(const std::vector<std::uint8_t>& image,
         std::vector<SectorNumber> freed;
         for (int unit = 0; unit < units; ++unit) {
             const bool owned = unitOwned(found, unit);
-            const std::size_t byte = kSectorSize + static_cast<std::size_t>(unit / 8);
-            const auto bit = static_cast<std::uint8_t>(0x80 >> (unit % 8));
-            const bool used = (mended[byte] & bit) != 0;
-            if (owned != used) {
+            if (owned != WinUnitUsed(mended, unit)) {
                 for (int k = 0; k < unitSize; ++k) {
                     (owned ? marked : freed).push_back(unit * unitSize + k);
                 }
-                mended[byte] =
-                    static_cast<std::uint8_t>(owned ? mended[byte] | bit : mended[byte] & ~bit);
+                MarkWinUnit(mended, unit, owned);
             }
         }
         bool pastEnd = false;
         for (int unit = units; unit < (win::kBackupSector - 1) * win::kUnitsPerBitmapSector;
              ++unit) {
-            std::uint8_t& byte = mended[kSectorSize + static_cast<std::size_t>(unit / 8)];
-            const auto bit = static_cast<std::uint8_t>(0x80 >> (unit % 8));
-            pastEnd = pastEnd || (byte & bit) == 0;
-            byte |= bit;
+            pastEnd = pastEnd || !WinUnitUsed(mended, unit);
+            MarkWinUnit(mended, unit, true);
         }
         if (pastEnd) {
             changes.push_back("set the bitmap's bits past the last unit, as formatting sets them");

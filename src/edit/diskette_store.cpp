@@ -94,16 +94,6 @@ std::shared_ptr<void> TImageFileStore::hold() {
     }
 }
 
-TChdRead TImageFileStore::memoryReader(const std::vector<std::uint8_t>& file) {
-    return [&file](std::uint64_t offset, std::span<std::uint8_t> out) {
-        const std::size_t start =
-            static_cast<std::size_t>(std::min<std::uint64_t>(offset, file.size()));
-        const std::size_t count = std::min(out.size(), file.size() - start);
-        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(start), count, out.begin());
-        return count;
-    };
-}
-
 std::vector<std::uint8_t> TImageFileStore::chdFile() const {
     const std::string bytes = ReadWholeFile(m_path);
     return {bytes.begin(), bytes.end()};
@@ -111,7 +101,7 @@ std::vector<std::uint8_t> TImageFileStore::chdFile() const {
 
 TChdHardDisk TImageFileStore::decodedChd(const std::vector<std::uint8_t>& file) const {
     std::string problem;
-    std::optional<TChdHardDisk> chd = DecodeChd(memoryReader(file), file.size(), problem);
+    std::optional<TChdHardDisk> chd = DecodeChd(ChdReaderOf(file), file.size(), problem);
     if (!chd) {
         throw TEditRefusal(m_path + ": " + problem);
     }
@@ -130,7 +120,7 @@ std::vector<std::uint8_t> TImageFileStore::read() {
         const std::vector<std::uint8_t> file = chdFile();
         const TChdHardDisk chd = decodedChd(file);
         std::vector<std::uint8_t> logical(static_cast<std::size_t>(chd.LogicalBytes));
-        ReadChdBytes(memoryReader(file), chd, 0, logical);
+        ReadChdBytes(ChdReaderOf(file), chd, 0, logical);
         return logical;
     }
     TTIDisk disk;

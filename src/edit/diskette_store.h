@@ -65,7 +65,6 @@ public:
     std::shared_ptr<void> hold() override;
 
 private:
-    static TChdRead memoryReader(const std::vector<std::uint8_t>& file);
     std::vector<std::uint8_t> chdFile() const;
     TChdHardDisk decodedChd(const std::vector<std::uint8_t>& file) const;
 

@@ -53,11 +53,6 @@ std::vector<std::string> namesOf(const std::string& path) {
     }
 }
 
-std::string parentOf(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    return dot == std::string::npos ? std::string() : path.substr(0, dot);
-}
-
 // What is wrong with who owns a hard disk's units: a unit two owners use (the volume's
 // sectors, a directory's record or index, a file's records and data), one past the disk's
 // end, or one in use that the bitmap calls free. Empty when nothing is.
@@ -192,13 +187,11 @@ std::uint8_t* THardDiskEdit::sector(SectorNumber n) {
 }
 
 bool THardDiskEdit::used(int unit) const {
-    return (m_image[kSectorSize + static_cast<std::size_t>(unit / 8)] & (0x80 >> (unit % 8))) != 0;
+    return WinUnitUsed(m_image, unit);
 }
 
 void THardDiskEdit::mark(int unit, bool inUse) {
-    std::uint8_t& byte = m_image[kSectorSize + static_cast<std::size_t>(unit / 8)];
-    const auto bit = static_cast<std::uint8_t>(0x80 >> (unit % 8));
-    byte = static_cast<std::uint8_t>(inUse ? byte | bit : byte & ~bit);
+    MarkWinUnit(m_image, unit, inUse);
 }
 
 int THardDiskEdit::takeUnit(int from, int to) {
@@ -239,7 +232,7 @@ int THardDiskEdit::directoryAt(const std::string& path) const {
 
 THardDiskEdit::TPlace THardDiskEdit::placeOf(const std::string& path) const {
     const std::vector<std::string> names = namesOf(path);
-    return {directoryAt(parentOf(path)), padded(names.back())};
+    return {directoryAt(ParentPath(path)), padded(names.back())};
 }
 
 std::vector<int> THardDiskEdit::files(int directory) const {

@@ -80,6 +80,18 @@ void readGeometry(const TChdRead& read, std::uint64_t fileSize, std::uint64_t of
 
 }  // namespace
 
+TChdRead ChdReaderOf(std::span<const std::uint8_t> file) {
+    return [file](std::uint64_t offset, std::span<std::uint8_t> out) -> std::size_t {
+        if (offset >= file.size()) {
+            return 0;
+        }
+        const auto start = static_cast<std::size_t>(offset);
+        const std::size_t count = std::min(out.size(), file.size() - start);
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(start), count, out.begin());
+        return count;
+    };
+}
+
 bool IsChd(std::span<const std::uint8_t> head) {
     return head.size() >= chd::kTagLength &&
            std::memcmp(head.data(), chd::kTag, chd::kTagLength) == 0;

@@ -33,6 +33,9 @@ inline constexpr std::size_t kMetadataHeader = 16;  // tag, flags and length, ne
 // Reads up to out.size() bytes of the container at `offset`; yields the count read.
 using TChdRead = std::function<std::size_t(std::uint64_t offset, std::span<std::uint8_t> out)>;
 
+// The reader of a container held in memory, which must outlive it.
+TChdRead ChdReaderOf(std::span<const std::uint8_t> file);
+
 struct TChdHardDisk {
     std::uint64_t LogicalBytes = 0;
     std::uint32_t HunkBytes = 0;

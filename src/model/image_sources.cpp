@@ -108,11 +108,8 @@ std::unique_ptr<TSectorSource> OpenImageBytes(std::vector<std::uint8_t> bytes,
     if (IsChd(head)) {
         auto held = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
         return chdSource(
-            [held](std::uint64_t offset, std::span<std::uint8_t> out) {
-                const std::size_t start = std::min<std::uint64_t>(offset, held->size());
-                const std::size_t count = std::min(out.size(), held->size() - start);
-                std::copy_n(held->begin() + static_cast<std::ptrdiff_t>(start), count, out.begin());
-                return count;
+            [held, read = ChdReaderOf(*held)](std::uint64_t offset, std::span<std::uint8_t> out) {
+                return read(offset, out);
             },
             held->size(), name, pcName);
     }

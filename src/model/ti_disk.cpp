@@ -151,6 +151,11 @@ std::string ListedName(const TTIFileDescriptorRecord& record) {
     return record.Folder + "." + record.Filename.substr(0, end == std::string::npos ? 0 : end + 1);
 }
 
+std::string ParentPath(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    return dot == std::string::npos ? std::string() : path.substr(0, dot);
+}
+
 void DecodeCluster(TTISegmentGroup& group) {
     const int b0 = group.Cluster[0];
     const int b1 = group.Cluster[1];

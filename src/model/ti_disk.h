@@ -200,6 +200,10 @@ std::vector<TSubdirectory> DecodeSubdirectories(std::span<const std::uint8_t> se
 // index, "DIR.NAME" (trailing blanks trimmed) for a file of a subdirectory.
 std::string ListedName(const TTIFileDescriptorRecord& record);
 
+// The directory holding the one at `path` (names joined by periods): "PROGS" for
+// "PROGS.BASIC", "" (the root) for a name alone.
+std::string ParentPath(const std::string& path);
+
 // The containers a diskette is read from and written in.
 enum class TContainer { SectorDump, PC99, HFE };
 

@@ -127,6 +127,27 @@ bool IsRootIndex(std::span<const std::uint8_t> index) {
     return ByteReader(index).wordBE(win::kIndexRecordWord) == 0;
 }
 
+namespace {
+
+std::size_t bitmapByte(int unit) {
+    return win::kFirstBitmapSector * kSectorSize + static_cast<std::size_t>(unit / 8);
+}
+
+std::uint8_t bitmapMask(int unit) {
+    return static_cast<std::uint8_t>(0x80 >> (unit % 8));
+}
+
+}  // namespace
+
+bool WinUnitUsed(std::span<const std::uint8_t> image, int unit) {
+    return (image[bitmapByte(unit)] & bitmapMask(unit)) != 0;
+}
+
+void MarkWinUnit(std::span<std::uint8_t> image, int unit, bool used) {
+    std::uint8_t& byte = image[bitmapByte(unit)];
+    byte = static_cast<std::uint8_t>(used ? byte | bitmapMask(unit) : byte & ~bitmapMask(unit));
+}
+
 std::vector<std::uint8_t> DecodeWinBitmap(const TWinVolume& volume, const TSectorFetch& sector) {
     std::vector<std::uint8_t> bitmap(static_cast<std::size_t>(volume.Units / 8 + 1), 0);
     for (std::size_t byte = 0; byte < bitmap.size(); ++byte) {

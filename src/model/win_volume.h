@@ -96,6 +96,11 @@ bool IsRootIndex(std::span<const std::uint8_t> index);
 // Sector `n` of the disk; zeros for one the disk does not have.
 using TSectorFetch = std::function<const SectorBytes&(SectorNumber)>;
 
+// Whether the bitmap of the hard-disk image `image` (from sector 1 on, the lowest unit in a
+// byte's highest bit) marks unit `unit` used; and marking it used or free.
+bool WinUnitUsed(std::span<const std::uint8_t> image, int unit);
+void MarkWinUnit(std::span<std::uint8_t> image, int unit, bool used);
+
 // The bitmap from sector 1 on, turned round into TTIDiskInformation's order.
 std::vector<std::uint8_t> DecodeWinBitmap(const TWinVolume& volume, const TSectorFetch& sector);
 

@@ -25,12 +25,7 @@ void put64(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t value
 }
 
 TChdRead readerOf(const std::vector<std::uint8_t>& bytes) {
-    return [&bytes](std::uint64_t offset, std::span<std::uint8_t> out) {
-        const std::size_t count =
-            offset >= bytes.size() ? 0 : std::min<std::size_t>(out.size(), bytes.size() - offset);
-        std::copy_n(bytes.data() + offset, count, out.begin());
-        return count;
-    };
+    return ChdReaderOf(bytes);
 }
 
 // A container of a disk of `hunks` hunks of 512 bytes, each hunk's bytes its number, the

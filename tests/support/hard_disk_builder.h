@@ -44,11 +44,9 @@ public:
     // Directories are made as the files' paths need them, and by this for empty ones.
     void addDirectory(const std::string& path) { folder(path); }
     void addFile(const std::string& path, THardDiskFile file) {
-        const std::size_t dot = path.rfind('.');
-        const std::string parent = dot == std::string::npos ? "" : path.substr(0, dot);
+        const std::string parent = ParentPath(path);
         folder(parent);
-        m_folders[parent].Files[padded(path.substr(dot == std::string::npos ? 0 : dot + 1))] =
-            std::move(file);
+        m_folders[parent].Files[padded(leafOf(path))] = std::move(file);
     }
 
     std::vector<std::uint8_t> image() {
@@ -93,14 +91,15 @@ private:
         int IndexUnit = 0;
     };
 
+    // The last name of a path.
+    static std::string leafOf(const std::string& path) { return path.substr(path.rfind('.') + 1); }
     static std::string padded(std::string name) {
         name.resize(10, ' ');
         return name;
     }
     void folder(const std::string& path) {
         if (m_folders.count(path) == 0) {
-            const std::size_t dot = path.rfind('.');
-            folder(dot == std::string::npos ? "" : path.substr(0, dot));
+            folder(ParentPath(path));
             m_folders[path];
         }
     }
@@ -124,7 +123,7 @@ private:
 
     void writeDirectory(const std::string& path, const TFolder& entry) {
         std::uint8_t* record = sector(entry.RecordUnit * m_unit);
-        const std::string name = path.empty() ? m_name : path.substr(path.rfind('.') + 1);
+        const std::string name = path.empty() ? m_name : leafOf(path);
         std::copy_n(padded(name).begin(), 10, record);
         word(record + win::kUnitCount, m_units);
         if (path.empty()) {
@@ -139,17 +138,13 @@ private:
         // The directories directly inside this one, sorted by name.
         std::map<std::string, int> children;
         for (const auto& [other, child] : m_folders) {
-            const std::size_t dot = other.rfind('.');
-            if (!other.empty() && (dot == std::string::npos ? "" : other.substr(0, dot)) == path) {
-                children[padded(other.substr(dot == std::string::npos ? 0 : dot + 1))] =
-                    child.RecordUnit;
+            if (!other.empty() && ParentPath(other) == path) {
+                children[padded(leafOf(other))] = child.RecordUnit;
             }
         }
         record[win::kFolderCount] = static_cast<std::uint8_t>(children.size());
         if (!path.empty()) {
-            const std::size_t dot = path.rfind('.');
-            word(record + 26,
-                 m_folders.at(dot == std::string::npos ? "" : path.substr(0, dot)).RecordUnit);
+            word(record + 26, m_folders.at(ParentPath(path)).RecordUnit);
         }
         std::size_t k = 0;
         for (const auto& [childName, unit] : children) {

@@ -381,22 +381,13 @@ void TImagePage::showCatalog(const std::vector<TCatalogRow>& rows,
     listFolder();
 }
 
-namespace {
-
-std::string parentOf(const std::string& path) {
-    const std::size_t dot = path.rfind('.');
-    return dot == std::string::npos ? std::string() : path.substr(0, dot);
-}
-
-}  // namespace
-
 void TImagePage::listFolder() {
     m_shownFiles.clear();
     m_shownFolders.clear();
     std::vector<TCatalogRow> shown;
     std::vector<std::optional<TFileFigures>> figures;
     for (const std::string& folder : m_folders) {
-        if (parentOf(folder) == m_folder) {
+        if (ParentPath(folder) == m_folder) {
             TCatalogRow row;
             row.Cells[TCatalogRow::kFilename] =
                 folder.substr(m_folder.empty() ? 0 : m_folder.size() + 1);
@@ -479,7 +470,7 @@ bool TImagePage::folderUp() {
         return false;
     }
     const std::string left = m_folder;
-    m_folder = parentOf(m_folder);
+    m_folder = ParentPath(m_folder);
     listFolder();
     for (std::size_t row = 0; row < m_shownFolders.size(); ++row) {
         if (m_shownFiles[row] < 0 && m_shownFolders[row] == left) {
