@@ -265,6 +265,14 @@ std::vector<int> THardDiskEdit::folders(int directory) const {
     return units;
 }
 
+std::vector<int> THardDiskEdit::filesWithRoom(int directory) const {
+    std::vector<int> listed = files(directory);
+    if (listed.size() >= static_cast<std::size_t>(win::kMostFiles)) {
+        throw TEditRefusal("the directory holds 127 files, as many as its index can list");
+    }
+    return listed;
+}
+
 int THardDiskEdit::fileNamed(int directory, const std::string& name) const {
     for (const int unit : files(directory)) {
         if (unit < m_volume.Units && nameAt(unitBytes(unit)) == name) {
@@ -341,10 +349,7 @@ std::vector<SectorNumber> THardDiskEdit::recordsOf(int unit) const {
 void THardDiskEdit::addFile(const std::string& path, const TFileToAdd& file) {
     const TPlace place = placeOf(path);
     requireFreeName(place.Directory, place.Name);
-    std::vector<int> listed = files(place.Directory);
-    if (listed.size() >= static_cast<std::size_t>(win::kMostFiles)) {
-        throw TEditRefusal("the directory holds 127 files, as many as its index can list");
-    }
+    std::vector<int> listed = filesWithRoom(place.Directory);
     const int unitSize = m_volume.SectorsPerUnit;
     const int count = static_cast<int>(file.Sectors.size());
     const int needed = (count + unitSize - 1) / unitSize;
@@ -509,10 +514,7 @@ void THardDiskEdit::moveFile(const std::string& path, const std::string& folder)
         return;
     }
     requireFreeName(target, place.Name);
-    std::vector<int> into = files(target);
-    if (into.size() >= static_cast<std::size_t>(win::kMostFiles)) {
-        throw TEditRefusal("the directory holds 127 files, as many as its index can list");
-    }
+    std::vector<int> into = filesWithRoom(target);
     std::vector<int> from = files(place.Directory);
     std::erase(from, unit);
     writeFiles(place.Directory, from);

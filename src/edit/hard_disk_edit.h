@@ -68,6 +68,8 @@ private:
     int directoryAt(const std::string& path) const;
     TPlace placeOf(const std::string& path) const;
     std::vector<int> files(int directory) const;
+    // The same, refused when the index has no room for one more.
+    std::vector<int> filesWithRoom(int directory) const;
     std::vector<int> folders(int directory) const;
     int fileNamed(int directory, const std::string& name) const;
     int folderNamed(int directory, const std::string& name) const;

@@ -136,9 +136,10 @@ public:
         if (!LoadDiskette(source, m_disk, {})) {
             throw TEditRefusal("not a TI diskette: sector 0 lacks the \"DSK\" mark");
         }
+        // A hard disk comes here only when its image ends before its root's file index.
         if (m_disk.Info.Structure == TStructure::HardDisk) {
-            throw TEditRefusal(
-                "a hard disk, and Sectorwise does not yet change hard disks; nothing was written");
+            throw TEditRefusal("a hard disk whose image ends before its root's file index (" +
+                               SectorsPresentText(m_disk) + "); nothing was written");
         }
         if (IsShortImage(m_disk)) {
             throw TEditRefusal("the image is cut short (" + SectorsPresentText(m_disk) +
@@ -361,13 +362,26 @@ void requireNewName(const TEdit& edit, const std::string& path) {
     }
 }
 
+// A new file's room in the index of `folder` ("" the diskette's own).
+void requireRoomIn(const TEdit& edit, const std::string& folder) {
+    if (edit.indexAddresses(folder).size() >= kMostFiles) {
+        throw TEditRefusal((folder.empty() ? std::string("the diskette") : folder) +
+                           " holds 127 files, as many as its index can list");
+    }
+}
+
+// Subdirectory entry `k` of the volume record `vib`.
+std::uint8_t* folderEntry(std::uint8_t* vib, int k) {
+    return vib + subdir::kFirstEntry + static_cast<std::size_t>(k) * subdir::kEntrySize;
+}
+
 // The entry of the volume record naming subdirectory `name`; -1 when none does.
-int folderEntryOf(const std::uint8_t* vib, const std::string& name) {
+int folderEntryOf(std::uint8_t* vib, const std::string& name) {
     if (name.size() > fdr::kNameLength) {
         return -1;
     }
     for (int k = 0; k < subdir::kMostEntries; ++k) {
-        const std::uint8_t* entry = vib + subdir::kFirstEntry + k * subdir::kEntrySize;
+        const std::uint8_t* entry = folderEntry(vib, k);
         if (std::string(entry, entry + fdr::kNameLength) == padded(name)) {
             return k;
         }
@@ -457,7 +471,7 @@ void TWritableDiskette::makeDirectory(const std::string& path) {
     }
     int free = -1;
     for (int k = subdir::kMostEntries - 1; k >= 0; --k) {
-        const std::uint8_t* entry = edit.sector(0) + subdir::kFirstEntry + k * subdir::kEntrySize;
+        const std::uint8_t* entry = folderEntry(edit.sector(0), k);
         free = std::all_of(entry, entry + subdir::kEntrySize, [](std::uint8_t b) { return b == 0; })
                    ? k
                    : free;
@@ -472,7 +486,7 @@ void TWritableDiskette::makeDirectory(const std::string& path) {
         throw TEditRefusal("the diskette has no free sector for the subdirectory's index");
     }
     std::fill(edit.sector(*index), edit.sector(*index) + kSectorSize, 0);
-    std::uint8_t* entry = edit.sector(0) + subdir::kFirstEntry + free * subdir::kEntrySize;
+    std::uint8_t* entry = folderEntry(edit.sector(0), free);
     const std::string stored = padded(path);
     std::copy(stored.begin(), stored.end(), entry);
     putWordBE(entry + subdir::kIndexWord, *index);
@@ -491,10 +505,7 @@ void TWritableDiskette::moveFile(const std::string& path, const std::string& fol
     }
     const std::string name = trimmed(record.Filename);
     requireNewName(edit, folder.empty() ? name : folder + "." + name);
-    if (edit.indexAddresses(folder).size() >= kMostFiles) {
-        throw TEditRefusal((folder.empty() ? std::string("the diskette") : folder) +
-                           " holds 127 files, as many as its index can list");
-    }
+    requireRoomIn(edit, folder);
     std::vector<SectorNumber> from = edit.indexAddresses(record.Folder);
     from.erase(std::find(from.begin(), from.end(), record.Address));
     edit.writeIndex(record.Folder, from);
@@ -520,7 +531,7 @@ void TWritableDiskette::removeDirectory(const std::string& path) {
     if (edit.claimsOf(index) == 1) {
         edit.markUnit(index / edit.unitSize(), false);
     }
-    std::uint8_t* at = edit.sector(0) + subdir::kFirstEntry + entry * subdir::kEntrySize;
+    std::uint8_t* at = folderEntry(edit.sector(0), entry);
     std::fill(at, at + subdir::kEntrySize, 0);
     m_image = edit.finished();
 }
@@ -572,10 +583,7 @@ void TWritableDiskette::addFile(const std::string& name, const TFileToAdd& file)
     TEdit edit(m_image);
     requireNewName(edit, name);
     const auto [folder, leaf] = splitPath(name);
-    if (edit.indexAddresses(folder).size() >= kMostFiles) {
-        throw TEditRefusal((folder.empty() ? std::string("the diskette") : folder) +
-                           " holds 127 files, as many as its index can list");
-    }
+    requireRoomIn(edit, folder);
     const int count = static_cast<int>(file.Sectors.size());
     const int unit = edit.unitSize();
     const int needed = (count + unit - 1) / unit * unit + unit;
@@ -655,8 +663,7 @@ void TWritableDiskette::renameFile(const std::string& from, const std::string& t
                                " is already on this diskette");
         }
         const std::string stored = padded(to);
-        std::copy(stored.begin(), stored.end(),
-                  edit.sector(0) + subdir::kFirstEntry + entry * subdir::kEntrySize);
+        std::copy(stored.begin(), stored.end(), folderEntry(edit.sector(0), entry));
         m_image = edit.finished();
         return;
     }
