@@ -1,5 +1,7 @@
 #include "support/window_harness.h"
 
+#include <QFile>
+
 #include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -33,6 +35,12 @@ QStringList catalogNames(TWindowHarness& h) {
 
 QTableView* catalogView(TWindowHarness& h) {
     return h.find<QTableView>("lbCatalog");
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
 }
 
 void selectRows(TWindowHarness& h, std::initializer_list<int> rows) {

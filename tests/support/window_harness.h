@@ -113,6 +113,9 @@ struct TWindowHarness {
 };
 
 // The catalog's names as shown, blanks trimmed, in the order shown.
+// The bytes of the PC file at `path`; none when it cannot be read.
+QByteArray bytesOf(const QString& path);
+
 QStringList catalogNames(TWindowHarness& h);
 QTableView* catalogView(TWindowHarness& h);
 // Selects these rows of the catalog as shown, the first current.

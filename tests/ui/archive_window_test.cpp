@@ -33,10 +33,8 @@ using sw::test::TWindowHarness;
 
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
+std::vector<std::uint8_t> fileBytes(const QString& path) {
+    const QByteArray bytes = sw::test::bytesOf(path);
     return {bytes.begin(), bytes.end()};
 }
 
@@ -67,7 +65,7 @@ std::vector<std::uint8_t> withArchive() {
 }
 
 QStringList membersOn(const QString& image) {
-    const sw::TArchive archive = sw::ArchiveOn(sw::TWritableDiskette(bytesOf(image)), "ARK");
+    const sw::TArchive archive = sw::ArchiveOn(sw::TWritableDiskette(fileBytes(image)), "ARK");
     QStringList names;
     for (const sw::TArchiveMember& member : archive.Members) {
         names << QString::fromStdString(sw::TrimTI(member.Record.Filename));
@@ -107,10 +105,10 @@ void ArchiveWindowTest::anArchiveOpensLikeAFolderAndItsMembersAreEdited() {
     const QString saved = h.Dir.filePath(QStringLiteral("LETTER.tfi"));
     h.Dialogs.Files.push_back(saved);
     trigger(h, "actExtractFile");
-    QCOMPARE(bytesOf(saved), tifilesOf(demoFile("LETTER")));
+    QCOMPARE(fileBytes(saved), tifilesOf(demoFile("LETTER")));
 
     // Deleting a member is an edit of the diskette, which Undo takes back.
-    const std::vector<std::uint8_t> before = bytesOf(image);
+    const std::vector<std::uint8_t> before = fileBytes(image);
     selectRows(h, {2});
     h.Dialogs.Confirmations.push_back(true);
     trigger(h, "actDeleteFiles");
@@ -121,7 +119,7 @@ void ArchiveWindowTest::anArchiveOpensLikeAFolderAndItsMembersAreEdited() {
     QCOMPARE(h.Window->action("actUndo")->text(), QStringLiteral("&Undo Delete SCORES from ARK"));
     QTest::keyClick(h.Window.get(), Qt::Key_Z, Qt::ControlModifier);
     h.settle();
-    QCOMPARE(bytesOf(image), before);
+    QCOMPARE(fileBytes(image), before);
     QCOMPARE(catalogNames(h), (QStringList{"HELLO", "LETTER", "SCORES"}));
 
     // What the name's editor in place commits.
@@ -133,12 +131,12 @@ void ArchiveWindowTest::anArchiveOpensLikeAFolderAndItsMembersAreEdited() {
     QVERIFY(dropOnCatalog(h, {names}));
     QCOMPARE(catalogNames(h), (QStringList{"GREETING", "LETTER", "SCORES", "NAMES"}));
     // A name taken is refused, and nothing is written.
-    const std::vector<std::uint8_t> kept = bytesOf(image);
+    const std::vector<std::uint8_t> kept = fileBytes(image);
     catalog->setData(catalog->index(3, 0), QStringLiteral("LETTER"), Qt::EditRole);
     h.settle();
     QCOMPARE(h.Dialogs.last(QStringLiteral("error"))->Text,
              QStringLiteral("the archive already holds a member named LETTER"));
-    QCOMPARE(bytesOf(image), kept);
+    QCOMPARE(fileBytes(image), kept);
 
     // Backspace in the catalog lists the diskette again, the archive selected.
     catalogView(h)->setFocus();
@@ -167,7 +165,7 @@ void ArchiveWindowTest::newArchivePacksTheSelectedFiles() {
     const int row = static_cast<int>(names.indexOf(QStringLiteral("PAIR")));
     QVERIFY(row >= 0);
     QCOMPARE(h.Window->catalog()->cell(row, 2), QStringLiteral("DF128 P"));
-    const sw::TArchive archive = sw::ArchiveOn(sw::TWritableDiskette(bytesOf(image)), "PAIR");
+    const sw::TArchive archive = sw::ArchiveOn(sw::TWritableDiskette(fileBytes(image)), "PAIR");
     QCOMPARE(archive.Form, sw::TArchiveForm::Plain);
     QCOMPARE(archive.Members.size(), std::size_t{2});
     QCOMPARE(archive.Members[1].Sectors,
@@ -189,7 +187,7 @@ void ArchiveWindowTest::anArchiveOnThePCIsListedAndRewrittenAfterAQuestion() {
     h.displayCatalogRow(0);
     QCOMPARE(h.Window->CurrentFile.Name, std::string("MEMO      "));
     // A change asks first, since no undo holds it; declined, nothing is written.
-    const std::vector<std::uint8_t> before = bytesOf(path);
+    const std::vector<std::uint8_t> before = fileBytes(path);
     const QString names = h.write(QStringLiteral("NAMES"), tifilesOf(demoFile("NAMES")));
     h.Dialogs.Confirmations.push_back(false);
     QVERIFY(dropOnCatalog(h, {names}));
@@ -197,7 +195,7 @@ void ArchiveWindowTest::anArchiveOnThePCIsListedAndRewrittenAfterAQuestion() {
              QStringLiteral("memo.ark: Add NAMES to MEMO.\r\n\r\n%1 is written anew, and this "
                             "cannot be undone. Go on?")
                  .arg(path));
-    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(fileBytes(path), before);
     h.Dialogs.Confirmations.push_back(true);
     QVERIFY(dropOnCatalog(h, {names}));
     QCOMPARE(catalogNames(h), (QStringList{"MEMO", "NAMES"}));

@@ -18,6 +18,7 @@
 #include "ui/widgets/text_table_model.h"
 #include "ui/widgets/used_sector_map.h"
 
+using sw::test::bytesOf;
 using sw::test::TWindowHarness;
 using sw::ui::TUsedSectorMap;
 namespace demo = sw::demo;
@@ -33,12 +34,6 @@ std::vector<std::uint8_t> damagedDemo() {
     image[sw::vib::kBitmap + 39 / 8] &= static_cast<std::uint8_t>(~(1 << (39 % 8)));
     image[sw::vib::kBitmap + 100 / 8] |= static_cast<std::uint8_t>(1 << (100 % 8));
     return image;
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
 }
 
 }  // namespace

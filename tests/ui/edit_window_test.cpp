@@ -32,6 +32,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/widgets/text_table_model.h"
 
+using sw::test::bytesOf;
 using sw::test::catalogNames;
 using sw::test::catalogView;
 using sw::test::dropOnCatalog;
@@ -44,12 +45,6 @@ namespace {
 
 // The demo's catalog rows in index order.
 enum DemoRow { kHello, kLetter, kMemo, kNames, kNotice, kScores };
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 QByteArray bytesOf(const std::vector<std::uint8_t>& image) {
     return {reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())};
@@ -479,8 +474,7 @@ void EditWindowTest::saveImageAsWritesTheContainerTheNameAsks() {
 
 // The bytes of the shared fixture at `relative`; empty when the fixtures are absent.
 QByteArray fixtureBytes(const char* relative) {
-    QFile file(QStringLiteral(SW_FIXTURES_DIR "/") + QLatin1String(relative));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return bytesOf(QStringLiteral(SW_FIXTURES_DIR "/") + QLatin1String(relative));
 }
 
 // Writes `bytes` as `name` in the harness's folder; yields its path.

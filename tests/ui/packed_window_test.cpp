@@ -9,20 +9,11 @@
 #include "support/window_harness.h"
 #include "ui/shell/main_window.h"
 
+using sw::test::bytesOf;
 using sw::test::catalogNames;
 using sw::test::selectRows;
 using sw::test::trigger;
 using sw::test::TWindowHarness;
-
-namespace {
-
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-}  // namespace
 
 class PackedWindowTest : public QObject {
     Q_OBJECT
