@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "model/containers.h"
 #include "model/disk_loader.h"
 #include "model/image_sources.h"
+#include "model/io_error.h"
 #include "model/pc_file.h"
 #include "model/sector_source.h"
 
@@ -103,7 +105,7 @@ TChdHardDisk TImageFileStore::decodedChd(const std::vector<std::uint8_t>& file) 
     std::string problem;
     std::optional<TChdHardDisk> chd = DecodeChd(ChdReaderOf(file), file.size(), problem);
     if (!chd) {
-        throw TEditRefusal(m_path + ": " + problem);
+        throw TIoError(m_path, problem);  // as opening the image raises it
     }
     return std::move(*chd);
 }
@@ -112,9 +114,9 @@ std::vector<std::uint8_t> TImageFileStore::read() {
     CompleteInterruptedWrite(m_path);
     // Opening the source says what kind of file it is; a sector dump is then read as it is,
     // and only a container is loaded through its decoded sectors.
-    const std::unique_ptr<TSectorSource> source = OpenImageSource(m_path);
-    if (dynamic_cast<const TChdImageSource*>(source.get()) != nullptr) {
-        // A hard disk in a CHD is edited as its bytes and written back into the container.
+    // A hard disk in a CHD is edited as its bytes and written back into the container.
+    std::array<std::uint8_t, chd::kTagLength> tag{};
+    if (PcFileReader(m_path).readAt(0, tag) == tag.size() && IsChd(tag)) {
         m_chd = true;
         m_container = TContainer::SectorDump;
         const std::vector<std::uint8_t> file = chdFile();
@@ -123,6 +125,7 @@ std::vector<std::uint8_t> TImageFileStore::read() {
         ReadChdBytes(ChdReaderOf(file), chd, 0, logical);
         return logical;
     }
+    const std::unique_ptr<TSectorSource> source = OpenImageSource(m_path);
     TTIDisk disk;
     source->open(disk);
     m_container = disk.ContainerKind;
