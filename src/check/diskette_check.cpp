@@ -86,9 +86,7 @@ TScan scan(const TTIDisk& disk) {
         }
     }
     if (hardDisk) {
-        const SectorNumber rootIndex =
-            ByteReader(disk.SectorList[0].Contents).wordBE(win::kIndexUnit) *
-            std::max(1, disk.Info.AllocationUnit);
+        const SectorNumber rootIndex = WinRootIndexSector(disk);
         if (rootIndex > 1 && rootIndex < result.Sectors) {
             result.Owners[static_cast<std::size_t>(rootIndex)].Kind = TOwnerKind::Index;
         }
@@ -330,8 +328,7 @@ std::vector<std::uint8_t> repairHardDisk(const std::vector<std::uint8_t>& image,
         }
     }
     // Each directory's index sorted by its files' names; its record's count follows.
-    std::vector<std::pair<std::string, SectorNumber>> indexes = {
-        {"", ByteReader(disk.SectorList[0].Contents).wordBE(win::kIndexUnit) * unitSize}};
+    std::vector<std::pair<std::string, SectorNumber>> indexes = {{"", WinRootIndexSector(disk)}};
     for (const TSubdirectory& folder : disk.Subdirectories) {
         indexes.emplace_back(folder.Name, folder.IndexSector);
     }

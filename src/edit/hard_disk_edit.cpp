@@ -80,8 +80,7 @@ std::string ownershipProblem(const TTIDisk& disk) {
     for (int unit = 0; unit * unitSize < win::kSystemSectors && unit < units; ++unit) {
         claim(unit, next, "the volume");
     }
-    claim(ByteReader(disk.SectorList[0].Contents).wordBE(win::kIndexUnit), ++next,
-          "the root's file index");
+    claim(WinRootIndexSector(disk) / unitSize, ++next, "the root's file index");
     for (const TSubdirectory& folder : disk.Subdirectories) {
         ++next;
         claim(folder.RecordSector / unitSize, next, folder.Name);

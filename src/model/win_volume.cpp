@@ -139,6 +139,11 @@ std::uint8_t bitmapMask(int unit) {
 
 }  // namespace
 
+SectorNumber WinRootIndexSector(const TTIDisk& disk) {
+    return ByteReader(disk.SectorList[0].Contents).wordBE(win::kIndexUnit) *
+           std::max(1, disk.Info.AllocationUnit);
+}
+
 bool WinUnitUsed(std::span<const std::uint8_t> image, int unit) {
     return (image[bitmapByte(unit)] & bitmapMask(unit)) != 0;
 }

@@ -96,6 +96,9 @@ bool IsRootIndex(std::span<const std::uint8_t> index);
 // Sector `n` of the disk; zeros for one the disk does not have.
 using TSectorFetch = std::function<const SectorBytes&(SectorNumber)>;
 
+// The sector of a loaded hard disk's root file index, as its volume record names it.
+SectorNumber WinRootIndexSector(const TTIDisk& disk);
+
 // Whether the bitmap of the hard-disk image `image` (from sector 1 on, the lowest unit in a
 // byte's highest bit) marks unit `unit` used; and marking it used or free.
 bool WinUnitUsed(std::span<const std::uint8_t> image, int unit);
