@@ -236,9 +236,8 @@ QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
     connect(lbCatalog, &QTableView::doubleClicked, this, [this] { openCurrentRow(); });
     connect(m_catalog, &TTextTableModel::cellEdited, this,
             [this](int row, int, const QString& text) {
-                if (row >= 0 && static_cast<std::size_t>(row) < m_shownFiles.size() &&
-                    m_shownFiles[static_cast<std::size_t>(row)] >= 0) {
-                    emit fileNameEdited(m_shownFiles[static_cast<std::size_t>(row)], text);
+                if (const int file = fileOfRow(row); file >= 0) {
+                    emit fileNameEdited(file, text);
                 }
             });
     lbCatalog->installEventFilter(this);
@@ -442,10 +441,15 @@ void TImagePage::listFolder() {
     lblFolder->setVisible(!m_folder.empty());
 }
 
+int TImagePage::fileOfRow(int row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < m_shownFiles.size()
+               ? m_shownFiles[static_cast<std::size_t>(row)]
+               : -1;
+}
+
 std::optional<std::string> TImagePage::folderAt(int shownRow) const {
     const int row = shownRow < 0 ? -1 : m_catalog->storedRow(shownRow);
-    if (row < 0 || static_cast<std::size_t>(row) >= m_shownFiles.size() ||
-        m_shownFiles[static_cast<std::size_t>(row)] >= 0) {
+    if (row < 0 || static_cast<std::size_t>(row) >= m_shownFiles.size() || fileOfRow(row) >= 0) {
         return std::nullopt;
     }
     return m_shownFolders[static_cast<std::size_t>(row)];
@@ -486,9 +490,8 @@ void TImagePage::setDragSource(
     m_catalog->setDragSource([this, makeDrag](const std::vector<int>& rows) {
         std::vector<int> files;
         for (const int row : rows) {
-            if (row >= 0 && static_cast<std::size_t>(row) < m_shownFiles.size() &&
-                m_shownFiles[static_cast<std::size_t>(row)] >= 0) {
-                files.push_back(m_shownFiles[static_cast<std::size_t>(row)]);
+            if (const int file = fileOfRow(row); file >= 0) {
+                files.push_back(file);
             }
         }
         return makeDrag(files);
@@ -535,10 +538,8 @@ bool TImagePage::findFile(const std::string& name) {
 int TImagePage::selectedRow() const {
     const QModelIndex current = lbCatalog->currentIndex();
     if (current.isValid() && lbCatalog->selectionModel()->isRowSelected(current.row())) {
-        const int row = m_catalog->storedRow(current.row());
-        if (row >= 0 && static_cast<std::size_t>(row) < m_shownFiles.size() &&
-            m_shownFiles[static_cast<std::size_t>(row)] >= 0) {
-            return m_shownFiles[static_cast<std::size_t>(row)];
+        if (const int file = fileOfRow(m_catalog->storedRow(current.row())); file >= 0) {
+            return file;
         }
     }
     const std::vector<int> rows = selectedRows();
@@ -548,10 +549,8 @@ int TImagePage::selectedRow() const {
 std::vector<int> TImagePage::selectedRows() const {
     std::vector<int> rows;
     for (const QModelIndex& index : lbCatalog->selectionModel()->selectedRows()) {
-        const int row = m_catalog->storedRow(index.row());
-        if (row >= 0 && static_cast<std::size_t>(row) < m_shownFiles.size() &&
-            m_shownFiles[static_cast<std::size_t>(row)] >= 0) {
-            rows.push_back(m_shownFiles[static_cast<std::size_t>(row)]);
+        if (const int file = fileOfRow(m_catalog->storedRow(index.row())); file >= 0) {
+            rows.push_back(file);
         }
     }
     std::sort(rows.begin(), rows.end());

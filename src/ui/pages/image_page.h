@@ -113,6 +113,8 @@ private:
     bool catalogDropEvent(QEvent* event);
     // Lists the current directory's subdirectories and files.
     void listFolder();
+    // The file (index row) of the catalog model's row `row`; -1 for a directory's or none.
+    int fileOfRow(int row) const;
     // The directory of the catalog row shown at `row` (model order), or none for a file's.
     std::optional<std::string> folderAt(int shownRow) const;
     void openCurrentRow();
