@@ -380,13 +380,13 @@ void AddEditCommands(CLI::App& app, TEditArguments& a, std::function<int()>& com
     protect->add_flag("--off", a.Off, "Unprotect it instead");
     protect->callback([&] { command = [&] { return protectFile(a, out, err); }; });
 
-    CLI::App* makeDir = editCommand(app, "mkdir", "Make a directory on a hard disk", a);
+    CLI::App* makeDir = editCommand(
+        app, "mkdir", "Make a directory (a floppy's volume record names three, in the root)", a);
     makeDir->add_option("PATH", a.Name, "Its path, names joined by periods (PROGS.BASIC)")
         ->required();
     makeDir->callback([&] { command = [&] { return makeDirectory(a, out, err); }; });
 
-    CLI::App* removeDir =
-        editCommand(app, "rmdir", "Remove an empty directory from a hard disk", a);
+    CLI::App* removeDir = editCommand(app, "rmdir", "Remove an empty directory", a);
     removeDir->add_option("PATH", a.Name, "Its path, names joined by periods")->required();
     removeDir->callback([&] { command = [&] { return removeDirectory(a, out, err); }; });
 
