@@ -67,6 +67,33 @@ TTIDisk loadListing(const std::string& image) {
     return disk;
 }
 
+// info of an IDE disk of several partitions: the disk, then each partition's volume name, size
+// and the location that opens it. Anything else: the diskette's volume information.
+void printInfo(const std::string& image, std::ostream& out) {
+    const std::optional<TIdeDisk> ide =
+        std::filesystem::is_regular_file(image) ? IdeDiskOfFile(image) : std::nullopt;
+    if (!ide || ide->Partitions.size() < 2) {
+        PrintInfo(LoadDiskette(image), out);
+        return;
+    }
+    out << "name: " << VisibleUtf8(ide->Name) << "\n"
+        << "structure: IDE disk\n"
+        << "blocks: " << ide->Blocks << "\n"
+        << "partitions: " << ide->Partitions.size() << "\n";
+    for (const TIdePartition& partition : ide->Partitions) {
+        const std::string location = PartitionLocation(image, partition.Number);
+        const std::unique_ptr<TSectorSource> source = OpenImageSource(location);
+        TTIDisk disk;
+        source->open(disk);
+        SectorBytes volume{};
+        source->readSectorZero(volume);
+        out << "partition " << partition.Number << ": "
+            << VisibleUtf8(std::string(volume.begin(), volume.begin() + 10)) << ", "
+            << partition.Blocks * (ide::kBlockSize / kSectorSize) << " sectors from block "
+            << partition.FirstBlock << " (" << location << ")\n";
+    }
+}
+
 // A name for standard output where a command takes a file to write.
 constexpr char kStandardOutput[] = "-";
 
@@ -332,7 +359,7 @@ void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& com
                          std::ostream& out, std::ostream& err) {
     CLI::App* info = app.add_subcommand("info", "Show the volume information of a diskette image");
     info->add_option("IMAGE", a.Image, "Diskette image file")->required();
-    info->callback([&] { command = [&] { return PrintInfo(LoadDiskette(a.Image), out), 0; }; });
+    info->callback([&] { command = [&] { return printInfo(a.Image, out), 0; }; });
 
     CLI::App* catalog = app.add_subcommand("catalog", "List the files of a diskette image");
     catalog

@@ -16,6 +16,7 @@
 #include "cli/text_edge.h"
 #include "edit/diskette_store.h"
 #include "edit/pc_file_to_add.h"
+#include "model/image_sources.h"
 #include "packed/packed_source.h"
 
 namespace sw::cli {
@@ -45,6 +46,10 @@ bool ParseCardVolume(const std::string& location, std::string& card, int& volume
     const std::string left = location.substr(0, colon);
     const std::optional<TPackedLocation> packed = ParsePackedLocation(left);
     if (!isCardOrImage(left) && !(packed && packed->Rest.empty())) {
+        return false;
+    }
+    // IMAGE:N of an IDE disk is its partition, opened as any image.
+    if (!packed && IdeDiskOfFile(left)) {
         return false;
     }
     card = location.substr(0, colon);

@@ -39,11 +39,12 @@ struct TEditTarget {
 };
 
 // Whether `location` names a card volume as CARD:VOL (split at the last colon, CARD an existing
-// file or device, and `location` itself no file); then `card` and `volume` are set.
+// file or device but no IDE disk, and `location` itself no file); then `card` and `volume` are
+// set.
 bool ParseCardVolume(const std::string& location, std::string& card, int& volume);
 
-// The diskette `location` names: an image file, or CARD:VOL, which needs `yes` (the card is
-// opened and the volume checked).
+// The diskette `location` names: an image file, a partition of an IDE disk (IMAGE:N), or
+// CARD:VOL, which needs `yes` (the card is opened and the volume checked).
 TEditTarget OpenEditTarget(const std::string& location, bool yes, std::ostream& err);
 
 // Makes `change` on the diskette `location` names and writes it back; the lines `change`

@@ -9,6 +9,7 @@
 #include "files/pc_file_kind.h"
 #include "files/tifiles_reader.h"
 #include "model/forth_diskette.h"
+#include "model/image_sources.h"
 #include "packed/packed_source.h"
 
 namespace sw::cli {
@@ -44,8 +45,8 @@ std::optional<TArchiveAt> archiveOf(TTIFile file, std::string where) {
     return at;
 }
 
-// A source split into the diskette (or PC file) and the name after it: IMAGE:NAME, and for an
-// image inside a packed file X.zip:A.dsk:NAME.
+// A source split into the diskette (or PC file) and the name after it: IMAGE:NAME, for an
+// image inside a packed file X.zip:A.dsk:NAME, for a partition of an IDE disk IMAGE:N:NAME.
 struct TSplitSource {
     std::string Image;
     std::string Name;
@@ -60,7 +61,15 @@ TSplitSource splitSource(const std::string& source) {
                    : TSplitSource{packed->Path + ":" + packed->Entry, packed->Rest, true};
     }
     const std::string path = SourceFile(source);
-    return {path, source.substr(std::min(source.size(), path.size() + 1)), false};
+    std::string name = source.substr(std::min(source.size(), path.size() + 1));
+    // IMAGE:N names partition N of an IDE disk, and IMAGE:N:NAME a file of it.
+    const std::size_t colon = name.find(':');
+    if (const std::string partition = path + ":" + name.substr(0, colon);
+        ParsePartitionLocation(partition)) {
+        return {partition, colon == std::string::npos ? std::string() : name.substr(colon + 1),
+                false};
+    }
+    return {path, std::move(name), false};
 }
 
 // The TI file a packed file holds (X.zip:LETTER.tfi, or LETTER.tfi.gz); an image there is
@@ -133,7 +142,7 @@ TTIFile LoadSource(const std::string& source, std::ostream& err) {
     const std::string& path = split.Image;
     const std::string& name = split.Name;
     // An archive kept on the PC: a TI file, or the bare packed stream.
-    if (!split.Packed) {
+    if (!split.Packed && std::filesystem::is_regular_file(path)) {
         if (const std::optional<TArchiveAt> archive = ArchiveAt(path)) {
             return MemberOf(*archive, name, err);
         }

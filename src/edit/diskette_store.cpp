@@ -96,6 +96,14 @@ std::shared_ptr<void> TImageFileStore::hold() {
     }
 }
 
+TImageFileStore::TImageFileStore(std::string location)
+    : m_location(std::move(location)), m_path(m_location) {
+    if (const std::optional<TPartitionAt> at = ParsePartitionLocation(m_location)) {
+        m_path = at->Path;
+        m_partition = at->Number;
+    }
+}
+
 std::vector<std::uint8_t> TImageFileStore::chdFile() const {
     const std::string bytes = ReadWholeFile(m_path);
     return {bytes.begin(), bytes.end()};
@@ -110,20 +118,48 @@ TChdHardDisk TImageFileStore::decodedChd(const std::vector<std::uint8_t>& file) 
     return std::move(*chd);
 }
 
+std::vector<std::uint8_t> TImageFileStore::diskBytes() const {
+    const std::vector<std::uint8_t> file = chdFile();
+    if (!m_chd) {
+        return file;
+    }
+    const TChdHardDisk chd = decodedChd(file);
+    std::vector<std::uint8_t> logical(static_cast<std::size_t>(chd.LogicalBytes));
+    ReadChdBytes(ChdReaderOf(file), chd, 0, logical);
+    return logical;
+}
+
 std::vector<std::uint8_t> TImageFileStore::read() {
     CompleteInterruptedWrite(m_path);
     // Opening the source says what kind of file it is; a sector dump is then read as it is,
     // and only a container is loaded through its decoded sectors.
     // A hard disk in a CHD is edited as its bytes and written back into the container.
-    std::array<std::uint8_t, chd::kTagLength> tag{};
-    if (PcFileReader(m_path).readAt(0, tag) == tag.size() && IsChd(tag)) {
-        m_chd = true;
+    std::array<std::uint8_t, ide::kBlockSize> head{};
+    const std::span<const std::uint8_t> got =
+        std::span(head).first(PcFileReader(m_path).readAt(0, head));
+    m_chd = got.size() >= chd::kTagLength && IsChd(got);
+    if (m_chd || DecodeIdeDisk(got)) {
         m_container = TContainer::SectorDump;
-        const std::vector<std::uint8_t> file = chdFile();
-        const TChdHardDisk chd = decodedChd(file);
-        std::vector<std::uint8_t> logical(static_cast<std::size_t>(chd.LogicalBytes));
-        ReadChdBytes(ChdReaderOf(file), chd, 0, logical);
-        return logical;
+        std::vector<std::uint8_t> disk = diskBytes();
+        const std::optional<TIdeDisk> ide =
+            disk.size() >= ide::kBlockSize ? DecodeIdeDisk(std::span(disk).first(ide::kBlockSize))
+                                           : std::nullopt;
+        if (!ide) {
+            return disk;
+        }
+        // Opening the partition names it, or says why it cannot be opened.
+        OpenImageSource(m_location);
+        const TIdePartition& partition =
+            m_partition != 0 ? *ide->partition(m_partition) : ide->Partitions.front();
+        if (partition.offset() + partition.bytes() > disk.size()) {
+            throw TEditRefusal(m_location + ": the image ends inside the partition (" +
+                               std::to_string(disk.size()) + " of the " +
+                               std::to_string(partition.offset() + partition.bytes()) +
+                               " bytes the partition table gives); nothing was written");
+        }
+        m_window = partition;
+        const auto first = disk.begin() + static_cast<std::ptrdiff_t>(partition.offset());
+        return {first, first + static_cast<std::ptrdiff_t>(partition.bytes())};
     }
     const std::unique_ptr<TSectorSource> source = OpenImageSource(m_path);
     TTIDisk disk;
@@ -154,11 +190,23 @@ void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
         read();
     }
     RemoveStaleTemporaries(m_path);
+    std::vector<std::uint8_t> whole;
+    std::span<const std::uint8_t> logical = image;
+    if (m_window) {
+        // The partition goes back into the disk as it is now.
+        whole = diskBytes();
+        if (image.size() != m_window->bytes() ||
+            m_window->offset() + m_window->bytes() > whole.size()) {
+            throw TEditRefusal(m_location + ": the partition changed size; nothing was written");
+        }
+        std::ranges::copy(image, whole.begin() + static_cast<std::ptrdiff_t>(m_window->offset()));
+        logical = whole;
+    }
     if (m_chd) {
         const std::vector<std::uint8_t> file = chdFile();
         std::string problem;
         std::optional<std::vector<std::uint8_t>> rewritten =
-            RewriteChd(file, decodedChd(file), image, problem);
+            RewriteChd(file, decodedChd(file), logical, problem);
         if (!rewritten) {
             throw TEditRefusal(m_path + ": " + problem + "; nothing was written");
         }
@@ -167,7 +215,7 @@ void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
         return;
     }
     if (*m_container == TContainer::SectorDump) {
-        WriteFileReplacing(m_path, image);
+        WriteFileReplacing(m_path, logical);
         tellWritten(m_path, 0);
         return;
     }

@@ -11,6 +11,7 @@
 #include "edit/writable_diskette.h"
 #include "model/chd_image.h"
 #include "model/containers.h"
+#include "model/ide_disk.h"
 
 namespace sw {
 
@@ -52,11 +53,13 @@ protected:
 // A diskette image file, written back in the container it was read from: a sector dump as
 // its sectors, a PC99 track dump or an HFE image encoded again from them. A container whose
 // sectors could not all be read is refused: writing it back would put zeros in their place.
+// A partition of an IDE disk (IMAGE:N, or the only one of IMAGE) is edited as its own bytes
+// and written back in its place, the rest of the disk as it was.
 class TImageFileStore : public TDisketteStore {
 public:
-    explicit TImageFileStore(std::string path) : m_path(std::move(path)) {}
+    explicit TImageFileStore(std::string location);
 
-    std::string displayName() const override { return m_path; }
+    std::string displayName() const override { return m_location; }
     std::vector<std::uint8_t> read() override;
     // Replaces the file through a temporary file beside it (WriteFileReplacing).
     void write(const std::vector<std::uint8_t>& image) override;
@@ -67,11 +70,17 @@ public:
 private:
     std::vector<std::uint8_t> chdFile() const;
     TChdHardDisk decodedChd(const std::vector<std::uint8_t>& file) const;
+    // The disk's bytes: a CHD's logical bytes, or the file's own.
+    std::vector<std::uint8_t> diskBytes() const;
 
+    std::string m_location;
     std::string m_path;
+    int m_partition = 0;  // as named in the location; 0 for none
     std::optional<TContainer> m_container;
     // A hard disk in MAME's CHD container: read as its disk's bytes, written back into it.
     bool m_chd = false;
+    // The bytes of the disk that hold the partition edited, when it is an IDE disk.
+    std::optional<TIdePartition> m_window;
 };
 
 // A change made whole: the diskette before it and after it, for undo.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/chd_image.h"
+#include "model/ide_disk.h"
 #include "model/sector_source.h"
 #include "model/track_layout.h"
 
@@ -61,17 +62,21 @@ private:
     std::string m_pcName;
 };
 
-// A hard disk in MAME's CHD container, its sectors read hunk by hunk through `read` (from
-// the PC file or from bytes held in memory); named `name` to the user, read from `pcName`.
-class TChdImageSource : public TSectorSource {
+// A disk read as its bytes through `read`: a hard disk in MAME's CHD container (hunk by hunk,
+// from the PC file or from bytes held in memory), or a partition of an IDE disk (a window of
+// the disk's bytes). Its `bytes` bytes are 256-byte sectors from the first on; the diskette
+// learns it is in `container`. Named `name` to the user, read from `pcName`.
+class TDiskBytesSource : public TSectorSource {
 public:
-    TChdImageSource(TChdRead read, TChdHardDisk chd, std::string name, std::string pcName)
+    TDiskBytesSource(TChdRead read, std::uint64_t bytes, std::string container, std::string name,
+                     std::string pcName)
         : m_read(std::move(read)),
-          m_chd(std::move(chd)),
+          m_bytes(bytes),
+          m_container(std::move(container)),
           m_name(std::move(name)),
           m_pcName(std::move(pcName)) {}
 
-    void open(TTIDisk& disk) override;
+    void open(TTIDisk& disk) override { disk.Container = m_container; }
     int readSectorZero(SectorBytes& out) override { return readSector(0, out); }
     int readSectorOne(SectorBytes& out) override { return readSector(1, out); }
     std::size_t readAllSectors(TSectorList& sectors, std::size_t count,
@@ -79,7 +84,7 @@ public:
     bool readsSectorsAlone() const override { return true; }
     bool readSectorRun(SectorNumber first, std::span<SectorBytes> out) override;
     std::optional<std::size_t> sectorsHeld() const override {
-        return static_cast<std::size_t>(m_chd.LogicalBytes / kSectorSize);
+        return static_cast<std::size_t>(m_bytes / kSectorSize);
     }
     void close() override {}
     std::string pcName() const override { return m_pcName; }
@@ -87,16 +92,42 @@ public:
 
 private:
     int readSector(SectorNumber n, SectorBytes& out);
+    // Reads from `offset` on, no further than the disk's end.
+    std::size_t readBytes(std::uint64_t offset, std::span<std::uint8_t> out) const;
 
     TChdRead m_read;
-    TChdHardDisk m_chd;
+    std::uint64_t m_bytes;
+    std::string m_container;
     std::string m_name;
     std::string m_pcName;
 };
 
+// The bytes of a disk image file as the disk holds them: a CHD's logical bytes, or the file's
+// own. A CHD this reader does not read raises TIoError.
+struct TDiskBytes {
+    TChdRead Read;
+    std::uint64_t Size = 0;
+    bool Chd = false;
+};
+TDiskBytes OpenDiskBytes(const std::string& path);
+
+// The IDE disk the image file at `path` holds (raw or in a CHD), if it is one. A file that
+// cannot be read raises TIoError.
+std::optional<TIdeDisk> IdeDiskOfFile(const std::string& path);
+
+// A partition named as IMAGE:N: IMAGE an IDE disk's image file, N a number. Nothing for any
+// other location (IMAGE:N of a card is a card volume).
+struct TPartitionAt {
+    std::string Path;
+    int Number = 0;
+};
+std::optional<TPartitionAt> ParsePartitionLocation(const std::string& location);
+
 // The source of the diskette image file at `path`, chosen by what the file holds: a PC99
 // track dump is decoded, a CHD read through its hunk map, anything else is read as a sector
-// dump. A file that cannot be read, or a CHD this reader does not read, raises TIoError.
+// dump. An IDE disk opens its partition: the one `path` names as IMAGE:N, or its only one;
+// one of several partitions, IMAGE not naming which, raises TIoError saying how to name one.
+// A file that cannot be read, or a CHD this reader does not read, raises TIoError.
 std::unique_ptr<TSectorSource> OpenImageSource(const std::string& path);
 
 // The same for an image's bytes held in memory, named `name` and read from the PC file

@@ -326,6 +326,51 @@ TEST_F(CliEditTest, CardVolumesEditLikeImages) {
 // Directories are made and removed on a hard disk, in its CHD container as well as raw, and
 // on a floppy up to the three its volume record names; files go into them by path; every
 // refusal keeps the bytes.
+// Each partition of an IDE disk is IMAGE:N to every command, and IMAGE:N:NAME names its file;
+// the disk alone lists its partitions.
+TEST(CliIdeDiskTest, EveryCommandNamesAPartitionAsImageColonN) {
+    TempDir dir;
+    std::vector<std::vector<std::uint8_t>> partitions;
+    for (const int unit : {1, 2, 4}) {
+        partitions.push_back(
+            test::THardDiskBuilder(2048, unit, "PART" + std::to_string(unit)).scsi().image());
+    }
+    const std::vector<std::uint8_t> raw = test::IdeDiskOf(partitions);
+    const std::string text = dir.write("note.txt", std::vector<std::uint8_t>{'h', 'i', '\n'});
+    for (const std::string& disk :
+         {dir.write("ide.raw", raw), dir.write("ide.hd", test::ChdOf(raw, 4, 32, 4096, 512))}) {
+        SCOPED_TRACE(disk);
+        const std::string second = disk + ":2";
+        EXPECT_EQ(RunCliWith({"info", disk}).Out,
+                  "name: *TI99FSPT*\nstructure: IDE disk\nblocks: 3073\npartitions: 3\n"
+                  "partition 1: PART1     , 2048 sectors from block 1 (" +
+                      disk +
+                      ":1)\n"
+                      "partition 2: PART2     , 2048 sectors from block 1025 (" +
+                      disk +
+                      ":2)\n"
+                      "partition 3: PART4     , 2048 sectors from block 2049 (" +
+                      disk + ":3)\n");
+        const CliResult unnamed = RunCliWith({"catalog", disk});
+        EXPECT_EQ(unnamed.Status, 1);
+        EXPECT_NE(unnamed.Err.find("an IDE disk of 3 partitions: name one as " + disk + ":1, "),
+                  std::string::npos)
+            << unnamed.Err;
+
+        ASSERT_EQ(RunCliWith({"mkdir", second, "DOCS"}).Status, 0);
+        ASSERT_EQ(RunCliWith({"add", second, text, "--text", "--name", "DOCS.NOTE"}).Status, 0);
+        EXPECT_EQ(RunCliWith({"catalog", second}).Out,
+                  "DOCS      \t4\tDIR\t\t66\nDOCS.NOTE\t1\tDV 80 U\t36-36 \t70\n");
+        EXPECT_EQ(RunCliWith({"render", second + ":DOCS.NOTE", "--as", "text"}).Out, "hi\n");
+        EXPECT_EQ(RunCliWith({"check", second}).Status, 0);
+        EXPECT_EQ(RunCliWith({"catalog", disk + ":3"}).Out, "");
+        const std::vector<std::uint8_t> before = test::ReadBytes(disk);
+        EXPECT_EQ(RunCliWith({"mkdir", second, "DOCS"}).Status, 1);
+        EXPECT_EQ(RunCliWith({"catalog", disk + ":4"}).Status, 1);
+        EXPECT_EQ(test::ReadBytes(disk), before);
+    }
+}
+
 TEST(CliDirectoryTest, MkdirAndRmdirWorkOnHardDisksAndFloppies) {
     TempDir dir;
     const std::vector<std::uint8_t> raw = test::THardDiskBuilder(4000, 2).image();

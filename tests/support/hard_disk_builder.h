@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/chd_image.h"
+#include "model/ide_disk.h"
 #include "model/ti_disk.h"
 #include "model/win_volume.h"
 
@@ -279,6 +280,25 @@ inline std::vector<std::uint8_t> ChdOf(const std::vector<std::uint8_t>& raw, int
               bytes.begin() + static_cast<std::ptrdiff_t>(metaAt + chd::kMetadataHeader));
     put(bytes, chd::kMetaOffset, metaAt, 8);
     return bytes;
+}
+
+// An IDE disk of `partitions` (each a hard disk's bytes, a whole count of blocks) in table
+// entries 1 on, one after the other from block 1, `spareBlocks` of zeros after the last.
+inline std::vector<std::uint8_t> IdeDiskOf(const std::vector<std::vector<std::uint8_t>>& partitions,
+                                           std::uint64_t spareBlocks = 0) {
+    std::vector<TIdePartition> table;
+    std::uint64_t next = 1;
+    for (const std::vector<std::uint8_t>& partition : partitions) {
+        const std::uint64_t blocks = partition.size() / ide::kBlockSize;
+        table.push_back({static_cast<int>(table.size()) + 1, next, blocks});
+        next += blocks;
+    }
+    std::vector<std::uint8_t> disk = EncodeIdeTable("*TI99FSPT*", next + spareBlocks, table);
+    for (const std::vector<std::uint8_t>& partition : partitions) {
+        disk.insert(disk.end(), partition.begin(), partition.end());
+    }
+    disk.resize((next + spareBlocks) * ide::kBlockSize, 0);
+    return disk;
 }
 
 }  // namespace sw::test
