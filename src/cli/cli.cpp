@@ -82,13 +82,8 @@ void printInfo(const std::string& image, std::ostream& out) {
         << "partitions: " << ide->Partitions.size() << "\n";
     for (const TIdePartition& partition : ide->Partitions) {
         const std::string location = PartitionLocation(image, partition.Number);
-        const std::unique_ptr<TSectorSource> source = OpenImageSource(location);
-        TTIDisk disk;
-        source->open(disk);
-        SectorBytes volume{};
-        source->readSectorZero(volume);
         out << "partition " << partition.Number << ": "
-            << VisibleUtf8(std::string(volume.begin(), volume.begin() + 10)) << ", "
+            << VisibleUtf8(PartitionVolumeName(image, partition.Number)) << ", "
             << partition.Blocks * (ide::kBlockSize / kSectorSize) << " sectors from block "
             << partition.FirstBlock << " (" << location << ")\n";
     }

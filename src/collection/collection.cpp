@@ -198,7 +198,9 @@ struct TIndexedFile {
 // A diskette: an image's, or a card volume's.
 struct TIndexedDiskette {
     int Volume = 0;
-    std::string Entry;    // the file of a packed PC file the image is; empty for any other
+    // The file of a packed PC file the image is, or the partition of an IDE disk; empty for
+    // any other.
+    std::string Entry;
     bool TIFile = false;  // a TI file kept in a packed PC file, as a diskette of one file
     std::string Name;
     int Sectors = 0;
@@ -411,6 +413,17 @@ TRead readSource(const std::string& path) {
         return read;
     }
     file.close();
+    // An IDE disk: each partition's diskette, found again as IMAGE:N.
+    if (const std::optional<TIdeDisk> ide = IdeDiskOfFile(path)) {
+        for (const TIdePartition& partition : ide->Partitions) {
+            if (TTIDisk disk; ReadImageFile(PartitionLocation(path, partition.Number), disk, {})) {
+                read.Diskettes.push_back(describeDiskette(disk, 0));
+                read.Diskettes.back().Entry = std::to_string(partition.Number);
+            }
+        }
+        read.Kind = read.Diskettes.empty() ? TSourceKind::None : TSourceKind::Image;
+        return read;
+    }
     TTIDisk disk;
     if (ReadImageFile(path, disk, {})) {
         read.Kind = TSourceKind::Image;
@@ -908,7 +921,7 @@ void store(TIndexWriter& writer, const TCandidate& file, TRead&& read, TIndexCou
             ++counts.Skipped;
             return;
         case TSourceKind::Image:
-            ++counts.Images;
+            counts.Images += static_cast<int>(read.Diskettes.size());  // an IDE disk's partitions
             break;
         case TSourceKind::Packed: {
             std::set<std::string> cards;

@@ -51,12 +51,14 @@ inline constexpr char kMatchEnd = '\x02';
 // One TI file found.
 struct TFoundFile {
     // Where it is as the user names it: the image's path, CARD:VOL for a card volume, the
-    // packed file's path and the image's name inside (X.zip:A.dsk), or the TI file's own
-    // path.
+    // packed file's path and the image's name inside (X.zip:A.dsk), IMAGE:N for a partition
+    // of an IDE disk, or the TI file's own path.
     std::string Source;
-    std::string Path;   // the PC file: the image, the card or the TI file
-    int Volume = 0;     // the card volume; 0 for an image or a TI file
-    std::string Entry;  // the image's name inside a packed PC file; empty for any other
+    std::string Path;  // the PC file: the image, the card or the TI file
+    int Volume = 0;    // the card volume; 0 for an image or a TI file
+    // The image's name inside a packed PC file, or the number of an IDE disk's partition;
+    // empty for any other.
+    std::string Entry;
     bool TIFile = false;
     // Its TI name (UTF-8, each byte as its Latin-1 character, blanks trimmed), type, sectors.
     std::string Name;

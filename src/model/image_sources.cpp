@@ -168,6 +168,15 @@ std::optional<TIdeDisk> IdeDiskOfFile(const std::string& path) {
     }
 }
 
+std::string PartitionVolumeName(const std::string& path, int number) {
+    const std::unique_ptr<TSectorSource> source = OpenImageSource(PartitionLocation(path, number));
+    TTIDisk disk;
+    source->open(disk);
+    SectorBytes volume{};
+    source->readSectorZero(volume);
+    return {volume.begin(), volume.begin() + 10};
+}
+
 std::optional<TPartitionAt> ParsePartitionLocation(const std::string& location) {
     const std::size_t colon = location.rfind(':');
     if (colon == std::string::npos || colon + 1 >= location.size() || isFileOrDevice(location)) {

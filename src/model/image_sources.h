@@ -115,6 +115,9 @@ TDiskBytes OpenDiskBytes(const std::string& path);
 // cannot be read raises TIoError.
 std::optional<TIdeDisk> IdeDiskOfFile(const std::string& path);
 
+// The volume name (10 raw bytes) at the start of partition `number` of the IDE disk at `path`.
+std::string PartitionVolumeName(const std::string& path, int number);
+
 // A partition named as IMAGE:N: IMAGE an IDE disk's image file, N a number. Nothing for any
 // other location (IMAGE:N of a card is a card volume).
 struct TPartitionAt {

@@ -24,6 +24,7 @@
 #include "model/image_sources.h"
 #include "model/io_error.h"
 #include "model/sector_source.h"
+#include "support/hard_disk_builder.h"
 #include "support/process_runner.h"
 #include "support/test_support.h"
 
@@ -270,6 +271,28 @@ TEST(CollectionNamesTest, ImagesInsideAPackedFileAreFoundWhereTheyAre) {
     EXPECT_EQ(found[1].Entry, "NOTE.tfi");
     EXPECT_EQ(found.front().Volume, 1);
     EXPECT_EQ(found.front().Path, (dir.path() / "tree" / "disks.zip").string());
+}
+
+// Each partition of an IDE disk is a diskette of its own, found as IMAGE:N.
+TEST(CollectionNamesTest, EachPartitionOfAnIdeDiskIsFoundAsImageColonN) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "tree");
+    std::vector<std::vector<std::uint8_t>> partitions;
+    for (const char* name : {"ONE", "TWO"}) {
+        TWritableDiskette partition(test::THardDiskBuilder(2048, 1, name).scsi().image());
+        partition.makeDirectory("DOCS");
+        partition.addFile(
+            "DOCS.LETTER",
+            ReadPCFileToAdd(dir.write("letter.txt", std::vector<std::uint8_t>{'h', 'i', '\n'}),
+                            true).File);
+        partitions.push_back(partition.image());
+    }
+    test::WriteBytes(dir.file("tree/ide.hd"), test::IdeDiskOf(partitions));
+    TCollection collection(dir.file("index.sqlite"));
+    EXPECT_EQ(collection.index({(dir.path() / "tree").string()}).Images, 2);
+    EXPECT_EQ(lines(collection.find("LETTER", ""), dir.path()),
+              (std::vector<std::string>{"tree/ide.hd:1\tDOCS.LETTER\tDV 80 U\t1",
+                                        "tree/ide.hd:2\tDOCS.LETTER\tDV 80 U\t1"}));
 }
 
 // A file that cannot be read is named in a warning and counted; the rest is indexed.

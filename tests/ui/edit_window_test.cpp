@@ -25,6 +25,7 @@
 #include "model/disk_loader.h"
 #include "model/image_sources.h"
 #include "model/sector_source.h"
+#include "support/hard_disk_builder.h"
 #include "support/pc99_writer.h"
 #include "support/window_harness.h"
 #include "ui/edge/qt_edge.h"
@@ -92,6 +93,7 @@ private slots:
     void saveImageAsWritesTheContainerTheNameAsks();
     void anEditInsideASubdirectoryIsUndone();
     void aHardDiskShowsItsFilesAndUndoesAnEdit();
+    void anIdeDiskOpensThePartitionChosen();
     void importsBasicTextAndExportsItBack();
 };
 
@@ -577,6 +579,46 @@ void EditWindowTest::aHardDiskShowsItsFilesAndUndoesAnEdit() {
     for (int undo = 0; undo < 3; ++undo) {
         trigger(h, "actUndo");
     }
+    QCOMPARE(bytesOf(image), original);
+}
+
+// An IDE disk of several partitions asks which to open; the one chosen opens as IMAGE:N, and
+// an edit of it and its undo leave the rest of the disk as it was.
+void EditWindowTest::anIdeDiskOpensThePartitionChosen() {
+    std::vector<std::vector<std::uint8_t>> partitions;
+    for (const char* name : {"ONE", "TWO", "THREE"}) {
+        sw::test::THardDiskBuilder partition(2048, 2, name);
+        sw::test::THardDiskFile file;
+        file.Sectors.assign(2, sw::SectorBytes{});
+        file.Status = sw::status::kProgram;
+        partition.scsi().addFile(std::string("GAMES.") + name, file);
+        partitions.push_back(partition.image());
+    }
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("ide.hd"), sw::test::IdeDiskOf(partitions));
+    const QByteArray original = bytesOf(image);
+    h.openImage(image);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("choose")), 1);
+    QCOMPARE(
+        h.Dialogs.Calls.back().Text,
+        QStringLiteral("1: ONE (2048 sectors)\n2: TWO (2048 sectors)\n3: THREE (2048 sectors)"));
+    QVERIFY(!h.Window->catalog()->rowCount());
+
+    h.Dialogs.Choices.push_back(1);
+    h.openImage(image);
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("GAMES")});
+    QVERIFY(h.Window->windowTitle().contains(QStringLiteral("ide.hd:2")));
+    h.Dialogs.Inputs.push_back(QStringLiteral("DOCS"));
+    trigger(h, "actNewFolder");
+    QCOMPARE(catalogNames(h), (QStringList{QStringLiteral("DOCS"), QStringLiteral("GAMES")}));
+    const QByteArray changed = bytesOf(image);
+    QCOMPARE(changed.size(), original.size());
+    const qsizetype from = 512 + 2 * 2048 * 256 / 2;
+    const qsizetype to = from + 2048 * 256;
+    QCOMPARE(changed.left(from), original.left(from));
+    QCOMPARE(changed.mid(to), original.mid(to));
+    QVERIFY(changed != original);
+    trigger(h, "actUndo");
     QCOMPARE(bytesOf(image), original);
 }
 

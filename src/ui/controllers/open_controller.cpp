@@ -96,6 +96,17 @@ void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
     if (packed && !ChoosePackedEntry(dialogs(), window(), QStringLiteral("Open"), *packed)) {
         return;
     }
+    // An IDE disk of several partitions opens the one chosen, as IMAGE:N from then on.
+    if (!packed) {
+        QString partition = aFilename;
+        if (!ChooseIdePartition(dialogs(), window(), QStringLiteral("Open"), partition)) {
+            return;
+        }
+        if (partition != aFilename) {
+            DisplayTIDisketteImageFile(partition);
+            return;
+        }
+    }
     std::unique_ptr<TSectorSource> source;
     QString shown = QFileInfo(aFilename).fileName();
     QString location;  // X.zip:A.dsk, for a packed file
@@ -439,8 +450,27 @@ void TOpenController::rebuildRecentMenu() {
     m_recentMenu->setEnabled(number > 0);
 }
 
+namespace {
+
+// Whether the PC file of a recent location is there: the file itself, or for X.zip:A.dsk and
+// an IDE disk's IMAGE:N the file left of a colon.
+bool locationThere(const QString& location) {
+    if (QFileInfo::exists(location)) {
+        return true;
+    }
+    for (qsizetype colon = location.indexOf(QLatin1Char(':')); colon > 0;
+         colon = location.indexOf(QLatin1Char(':'), colon + 1)) {
+        if (QFileInfo(location.left(colon)).isFile()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void TOpenController::openRecent(TRecentKind kind, const QString& path) {
-    if (!QFileInfo::exists(path)) {
+    if (!locationThere(path)) {
         dialogs().information(window(), kMessageTitle,
                               QStringLiteral("%1 is no longer there.").arg(path));
         return;

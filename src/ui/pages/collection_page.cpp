@@ -422,6 +422,10 @@ QString TCollectionPage::shownSource(const TFoundFile& file) const {
             break;
         }
     }
+    // As the user names it: X.zip:A.dsk, an IDE disk's partition IMAGE:N, a card's CARD:VOL.
+    if (!file.Entry.empty()) {
+        shown += ":" + file.Entry;
+    }
     if (file.Volume > 0) {
         shown += ":" + std::to_string(file.Volume);
     }

@@ -3,6 +3,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <filesystem>
+
+#include "model/forth_diskette.h"
+#include "model/image_sources.h"
 #include "ui/edge/qt_edge.h"
 
 namespace sw::ui {
@@ -30,6 +34,37 @@ bool ChoosePackedEntry(TDialogs& dialogs, QWidget* parent, const QString& title,
         return false;
     }
     location.Entry = entries[static_cast<std::size_t>(chosen)].Name;
+    return true;
+}
+
+bool ChooseIdePartition(TDialogs& dialogs, QWidget* parent, const QString& title,
+                        QString& location) {
+    const std::string path = CorePath(location);
+    if (!std::filesystem::is_regular_file(path)) {
+        return true;  // IMAGE:N, or no file at all: opening it says which
+    }
+    const std::optional<TIdeDisk> disk = IdeDiskOfFile(path);
+    if (!disk || disk->Partitions.size() < 2) {
+        return true;
+    }
+    QStringList names;
+    for (const TIdePartition& partition : disk->Partitions) {
+        names << QStringLiteral("%1: %2 (%3 sectors)")
+                     .arg(partition.Number)
+                     .arg(TIText(TrimTI(PartitionVolumeName(path, partition.Number))))
+                     .arg(partition.Blocks * (ide::kBlockSize / kSectorSize));
+    }
+    const int chosen =
+        dialogs.chooseItem(parent, title,
+                           QStringLiteral("%1 is an IDE disk of %2 partitions. Open partition:")
+                               .arg(QFileInfo(location).fileName())
+                               .arg(disk->Partitions.size()),
+                           names);
+    if (chosen < 0) {
+        return false;
+    }
+    location +=
+        QStringLiteral(":%1").arg(disk->Partitions[static_cast<std::size_t>(chosen)].Number);
     return true;
 }
 

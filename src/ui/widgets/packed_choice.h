@@ -15,4 +15,10 @@ namespace sw::ui {
 bool ChoosePackedEntry(TDialogs& dialogs, QWidget* parent, const QString& title,
                        TPackedLocation& location);
 
+// Settles which partition of an IDE disk `location` opens: the one it names (IMAGE:N), the
+// only one, or the one the user picks; `location` then names it. False when the user
+// cancelled. Any other file is left as it is.
+bool ChooseIdePartition(TDialogs& dialogs, QWidget* parent, const QString& title,
+                        QString& location);
+
 }  // namespace sw::ui
