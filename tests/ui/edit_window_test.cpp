@@ -12,6 +12,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTableView>
@@ -620,6 +621,21 @@ void EditWindowTest::anIdeDiskOpensThePartitionChosen() {
     QVERIFY(changed != original);
     trigger(h, "actUndo");
     QCOMPARE(bytesOf(image), original);
+
+    // Open Recent finds the partition again by the disk it is on, and asks nothing.
+    h.restart();
+    const int asked = h.Dialogs.count(QStringLiteral("choose"));
+    QAction* recent = nullptr;
+    for (QAction* entry : h.Window->findChild<QMenu*>(QStringLiteral("menuRecent"))->actions()) {
+        if (entry->property("path").toString() == image + QStringLiteral(":2")) {
+            recent = entry;
+        }
+    }
+    QVERIFY(recent != nullptr);
+    recent->trigger();
+    h.settle();
+    QCOMPARE(h.Dialogs.count(QStringLiteral("choose")), asked);
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("TWO       "));
 }
 
 QTEST_MAIN(EditWindowTest)
