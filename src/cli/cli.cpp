@@ -353,7 +353,9 @@ bool isDisketteSource(const std::string& location) {
 void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& command,
                          std::ostream& out, std::ostream& err) {
     CLI::App* info = app.add_subcommand("info", "Show the volume information of a diskette image");
-    info->add_option("IMAGE", a.Image, "Diskette image file")->required();
+    info->add_option("IMAGE", a.Image,
+                     "Diskette image file; of an IDE disk, its partitions (IMAGE:N names one)")
+        ->required();
     info->callback([&] { command = [&] { return printInfo(a.Image, out), 0; }; });
 
     CLI::App* catalog = app.add_subcommand("catalog", "List the files of a diskette image");
