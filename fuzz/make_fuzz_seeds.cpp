@@ -156,6 +156,13 @@ int main(int argc, char** argv) {
         sw::WriteFileReplacing((dir / "images" / "HARDDISK.raw").string(), raw);
         sw::WriteFileReplacing((dir / "harddisks" / "HARDDISK.chd").string(),
                                sw::test::ChdOf(raw, 2, 32));
+        // An IDE disk of two partitions, the hard disk and an empty one, raw and in a CHD of
+        // 512-byte sectors as the emulator keeps one.
+        const std::vector<std::uint8_t> ide =
+            sw::test::IdeDiskOf({raw, sw::test::THardDiskBuilder(256, 1, "EMPTY").scsi().image()});
+        sw::WriteFileReplacing((dir / "harddisks" / "IDE.raw").string(), ide);
+        sw::WriteFileReplacing((dir / "harddisks" / "IDE.chd").string(),
+                               sw::test::ChdOf(ide, 4, 32, 4096, 512));
     }
     sw::WriteFileReplacing(
         (dir / "tifiles" / "LETTER.v9").string(),

@@ -119,7 +119,7 @@ TChdHardDisk TImageFileStore::decodedChd(const std::vector<std::uint8_t>& file) 
 }
 
 std::vector<std::uint8_t> TImageFileStore::diskBytes() const {
-    const std::vector<std::uint8_t> file = chdFile();
+    std::vector<std::uint8_t> file = chdFile();
     if (!m_chd) {
         return file;
     }

@@ -72,6 +72,9 @@ const TIdePartition& chosenPartition(const TIdeDisk& disk, int number, const std
 std::unique_ptr<TSectorSource> diskSource(const TDiskBytes& bytes, int number,
                                           const std::string& name, const std::string& pcName) {
     const std::optional<TIdeDisk> ide = ideDiskOf(bytes);
+    if (!ide && number != 0) {
+        throw TIoError(name, "no IDE disk, so it has no partition " + std::to_string(number));
+    }
     if (!ide) {
         return std::make_unique<TDiskBytesSource>(bytes.Read, bytes.Size, "CHD hard disk", name,
                                                   pcName);
@@ -227,7 +230,8 @@ std::unique_ptr<TSectorSource> OpenImageSource(const std::string& path) {
 }
 
 std::unique_ptr<TSectorSource> OpenImageBytes(std::vector<std::uint8_t> bytes,
-                                              const std::string& name, const std::string& pcName) {
+                                              const std::string& name, const std::string& pcName,
+                                              int partition) {
     const std::span<const std::uint8_t> head =
         std::span<const std::uint8_t>(bytes).first(std::min(bytes.size(), kIdentifyBytes));
     if (IsChd(head) || DecodeIdeDisk(head.first(std::min(head.size(), ide::kBlockSize)))) {
@@ -238,7 +242,10 @@ std::unique_ptr<TSectorSource> OpenImageBytes(std::vector<std::uint8_t> bytes,
         };
         return diskSource(IsChd(head) ? chdBytes(read, held->size(), name)
                                       : TDiskBytes{read, held->size(), false},
-                          0, name, pcName);
+                          partition, name, pcName);
+    }
+    if (partition != 0) {
+        throw TIoError(name, "no IDE disk, so it has no partition " + std::to_string(partition));
     }
     for (const TContainerFormat& format : ContainerFormats()) {
         if (format.Identify == nullptr || !format.Identify(head, bytes.size())) {

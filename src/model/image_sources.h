@@ -134,8 +134,10 @@ std::optional<TPartitionAt> ParsePartitionLocation(const std::string& location);
 std::unique_ptr<TSectorSource> OpenImageSource(const std::string& path);
 
 // The same for an image's bytes held in memory, named `name` and read from the PC file
-// `pcName`; a container that cannot be decoded raises TIoError naming `name`.
+// `pcName`, of an IDE disk partition `partition` (0: its only one); a container that cannot
+// be decoded raises TIoError naming `name`.
 std::unique_ptr<TSectorSource> OpenImageBytes(std::vector<std::uint8_t> bytes,
-                                              const std::string& name, const std::string& pcName);
+                                              const std::string& name, const std::string& pcName,
+                                              int partition = 0);
 
 }  // namespace sw
