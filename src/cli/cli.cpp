@@ -44,9 +44,7 @@ TTIDisk LoadDiskette(const std::string& image) {
     TTIDisk disk;
     TSectorViewState view;
     // A packed file holding the image, or X.zip:A.dsk naming one of several.
-    const std::optional<TPackedLocation> packed = ParsePackedLocation(image);
-    const std::unique_ptr<TSectorSource> source =
-        packed ? OpenPackedImageSource(*packed) : OpenImageSource(image);
+    const std::unique_ptr<TSectorSource> source = OpenLocationSource(image);
     if (!DisplayDiskette(*source, disk, view, {})) {
         throw CommandError("not a TI diskette image: " + image);
     }
@@ -57,9 +55,7 @@ namespace {
 
 // The diskette at `image` for its catalog: a hard disk's directories and records alone.
 TTIDisk loadListing(const std::string& image) {
-    const std::optional<TPackedLocation> packed = ParsePackedLocation(image);
-    const std::unique_ptr<TSectorSource> source =
-        packed ? OpenPackedImageSource(*packed) : OpenImageSource(image);
+    const std::unique_ptr<TSectorSource> source = OpenLocationSource(image);
     TTIDisk disk;
     if (!LoadVolumeListing(*source, disk, {})) {
         throw CommandError("not a TI diskette image: " + image);

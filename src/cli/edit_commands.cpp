@@ -64,7 +64,10 @@ TEditTarget OpenEditTarget(const std::string& location, bool yes, std::ostream& 
         RefreshIndexOf(path, written, err);
     };
     if (!ParseCardVolume(location, card, volume)) {
-        if (const std::optional<TPackedLocation> packed = ParsePackedLocation(location)) {
+        // A compressed CHD named alone is edited in place, packed again; anything else packed
+        // is saved unpacked first.
+        if (const std::optional<TPackedLocation> packed = ParsePackedLocation(location);
+            packed && !IsCompressedChdLocation(*packed)) {
             throw CommandError(PackedEditRefusal(*packed));
         }
         target.Store = std::make_unique<TImageFileStore>(location);

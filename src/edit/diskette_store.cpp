@@ -22,6 +22,8 @@
 #include "model/io_error.h"
 #include "model/pc_file.h"
 #include "model/sector_source.h"
+#include "packed/chd_compressed.h"
+#include "packed/packed_file.h"
 
 namespace sw {
 
@@ -123,6 +125,15 @@ std::vector<std::uint8_t> TImageFileStore::diskBytes() const {
     if (!m_chd) {
         return file;
     }
+    if (m_compressed) {
+        std::string problem;
+        std::optional<std::vector<std::uint8_t>> disk =
+            DecompressChd(file, kLargestUnpackedHardDisk, problem);
+        if (!disk) {
+            throw TEditRefusal(m_location + ": " + problem);
+        }
+        return std::move(*disk);
+    }
     const TChdHardDisk chd = decodedChd(file);
     std::vector<std::uint8_t> logical(static_cast<std::size_t>(chd.LogicalBytes));
     ReadChdBytes(ChdReaderOf(file), chd, 0, logical);
@@ -138,6 +149,7 @@ std::vector<std::uint8_t> TImageFileStore::read() {
     const std::span<const std::uint8_t> got =
         std::span(head).first(PcFileReader(m_path).readAt(0, head));
     m_chd = got.size() >= chd::kTagLength && IsChd(got);
+    m_compressed = m_chd && IsCompressedChd(got);
     if (m_chd || DecodeIdeDisk(got)) {
         m_container = TContainer::SectorDump;
         std::vector<std::uint8_t> disk = diskBytes();
@@ -206,7 +218,8 @@ void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
         const std::vector<std::uint8_t> file = chdFile();
         std::string problem;
         std::optional<std::vector<std::uint8_t>> rewritten =
-            RewriteChd(file, decodedChd(file), logical, problem);
+            m_compressed ? RecompressChd(file, logical, kLargestUnpackedHardDisk, problem)
+                         : RewriteChd(file, decodedChd(file), logical, problem);
         if (!rewritten) {
             throw TEditRefusal(m_path + ": " + problem + "; nothing was written");
         }

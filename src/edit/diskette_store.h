@@ -53,8 +53,9 @@ protected:
 // A diskette image file, written back in the container it was read from: a sector dump as
 // its sectors, a PC99 track dump or an HFE image encoded again from them. A container whose
 // sectors could not all be read is refused: writing it back would put zeros in their place.
-// A partition of an IDE disk (IMAGE:N, or the only one of IMAGE) is edited as its own bytes
-// and written back in its place, the rest of the disk as it was.
+// A hard disk in a CHD, compressed or not, is edited as the disk's bytes. A partition of an
+// IDE disk (IMAGE:N, or the only one of IMAGE) is edited as its own bytes and written back in
+// its place, the rest of the disk as it was.
 class TImageFileStore : public TDisketteStore {
 public:
     explicit TImageFileStore(std::string location);
@@ -77,8 +78,10 @@ private:
     std::string m_path;
     int m_partition = 0;  // as named in the location; 0 for none
     std::optional<TContainer> m_container;
-    // A hard disk in MAME's CHD container: read as its disk's bytes, written back into it.
+    // A hard disk in MAME's CHD container: read as its disk's bytes, written back into it;
+    // compressed ones packed again, each hunk that did not change kept as it was.
     bool m_chd = false;
+    bool m_compressed = false;
     // The bytes of the disk that hold the partition edited, when it is an IDE disk.
     std::optional<TIdePartition> m_window;
 };

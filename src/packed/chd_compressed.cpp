@@ -21,6 +21,10 @@ constexpr std::uint32_t kFlac = 0x666C6163;  // "flac"
 
 // The kinds a compressed map gives a hunk; the last four stand for a kind and a place the
 // decoder works out.
+// Where the header keeps the SHA-1 of the disk's bytes, and that of those with the metadata.
+constexpr std::ptrdiff_t kRawSha1 = 64;
+constexpr std::ptrdiff_t kSha1 = 84;
+
 enum : int {
     kCodec0 = 0,
     kCodec3 = 3,
@@ -509,18 +513,33 @@ bool IsCompressedChd(std::span<const std::uint8_t> head) {
            bigEndian(head, chd::kCompressors, 4) != 0;
 }
 
-std::optional<std::vector<std::uint8_t>> DecompressChd(std::span<const std::uint8_t> file,
-                                                       std::size_t largest, std::string& problem) {
+namespace {
+
+// A compressed CHD decoded: its header's codecs and sizes, each hunk's place, and the disk's
+// bytes in whole hunks.
+struct TDecodedChd {
+    std::array<std::uint32_t, 4> Codecs{};
+    std::uint64_t Logical = 0;
+    std::uint32_t HunkBytes = 0;
+    std::uint64_t MapOffset = 0;
+    std::vector<THunkPlace> Places;
+    std::vector<std::uint8_t> Disk;
+};
+
+std::optional<TDecodedChd> decodeChd(std::span<const std::uint8_t> file, std::size_t largest,
+                                     std::string& problem) {
     if (!IsCompressedChd(file) || file.size() < chd::kHeaderV5) {
         problem = "no compressed CHD of version 5";
         return std::nullopt;
     }
-    std::array<std::uint32_t, 4> codecs{};
+    TDecodedChd decoded;
+    std::array<std::uint32_t, 4>& codecs = decoded.Codecs;
     for (std::size_t k = 0; k < codecs.size(); ++k) {
         codecs[k] = static_cast<std::uint32_t>(bigEndian(file, chd::kCompressors + 4 * k, 4));
     }
-    const std::uint64_t logical = bigEndian(file, chd::kLogicalBytes, 8);
-    const auto hunkBytes = static_cast<std::uint32_t>(bigEndian(file, chd::kHunkBytes, 4));
+    const std::uint64_t logical = decoded.Logical = bigEndian(file, chd::kLogicalBytes, 8);
+    const auto hunkBytes = decoded.HunkBytes =
+        static_cast<std::uint32_t>(bigEndian(file, chd::kHunkBytes, 4));
     if (hunkBytes == 0 || hunkBytes > (1U << 24)) {
         problem = "its hunk size (" + std::to_string(hunkBytes) + " bytes) is none a CHD has";
         return std::nullopt;
@@ -531,12 +550,14 @@ std::optional<std::vector<std::uint8_t>> DecompressChd(std::span<const std::uint
         return std::nullopt;
     }
     const std::size_t hunks = static_cast<std::size_t>((logical + hunkBytes - 1) / hunkBytes);
-    const std::optional<std::vector<THunkPlace>> map =
-        decodeMap(file, bigEndian(file, chd::kMapOffset, 8), hunks, hunkBytes, problem);
+    decoded.MapOffset = bigEndian(file, chd::kMapOffset, 8);
+    std::optional<std::vector<THunkPlace>> map =
+        decodeMap(file, decoded.MapOffset, hunks, hunkBytes, problem);
     if (!map) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> disk(hunks * hunkBytes, 0);
+    std::vector<std::uint8_t>& disk = decoded.Disk;
+    disk.assign(hunks * hunkBytes, 0);
     for (std::size_t h = 0; h < hunks; ++h) {
         const THunkPlace& place = (*map)[h];
         const std::span<std::uint8_t> out(disk.data() + h * hunkBytes, hunkBytes);
@@ -586,8 +607,337 @@ std::optional<std::vector<std::uint8_t>> DecompressChd(std::span<const std::uint
             return std::nullopt;
         }
     }
-    disk.resize(static_cast<std::size_t>(logical));
-    return disk;
+    decoded.Places = std::move(*map);
+    return decoded;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> DecompressChd(std::span<const std::uint8_t> file,
+                                                       std::size_t largest, std::string& problem) {
+    std::optional<TDecodedChd> decoded = decodeChd(file, largest, problem);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    decoded->Disk.resize(static_cast<std::size_t>(decoded->Logical));
+    return std::move(decoded->Disk);
+}
+
+namespace {
+
+// SHA-1, for the container's checksums of the disk's bytes and of its metadata.
+class TSha1 {
+public:
+    void append(std::span<const std::uint8_t> bytes) {
+        for (const std::uint8_t byte : bytes) {
+            m_block[m_filled++] = byte;
+            if (m_filled == m_block.size()) {
+                compress();
+                m_filled = 0;
+            }
+        }
+        m_length += bytes.size();
+    }
+    std::array<std::uint8_t, 20> finish() {
+        const std::uint64_t bits = m_length * 8;
+        const std::array<std::uint8_t, 1> one{0x80};
+        append(one);
+        const std::array<std::uint8_t, 1> zero{0};
+        while (m_filled != 56) {
+            append(zero);
+        }
+        std::array<std::uint8_t, 8> length{};
+        for (int k = 0; k < 8; ++k) {
+            length[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(bits >> (56 - 8 * k));
+        }
+        append(length);
+        std::array<std::uint8_t, 20> digest{};
+        for (std::size_t k = 0; k < 20; ++k) {
+            digest[k] = static_cast<std::uint8_t>(m_state[k / 4] >> (24 - 8 * (k % 4)));
+        }
+        return digest;
+    }
+
+private:
+    static std::uint32_t rotate(std::uint32_t value, int by) {
+        return value << by | value >> (32 - by);
+    }
+    void compress() {
+        std::array<std::uint32_t, 80> w{};
+        for (std::size_t k = 0; k < 16; ++k) {
+            w[k] = static_cast<std::uint32_t>(m_block[4 * k]) << 24 |
+                   static_cast<std::uint32_t>(m_block[4 * k + 1]) << 16 |
+                   static_cast<std::uint32_t>(m_block[4 * k + 2]) << 8 | m_block[4 * k + 3];
+        }
+        for (std::size_t k = 16; k < 80; ++k) {
+            w[k] = rotate(w[k - 3] ^ w[k - 8] ^ w[k - 14] ^ w[k - 16], 1);
+        }
+        std::uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3],
+                      e = m_state[4];
+        for (std::size_t k = 0; k < 80; ++k) {
+            std::uint32_t f = 0;
+            std::uint32_t constant = 0;
+            if (k < 20) {
+                f = (b & c) | (~b & d);
+                constant = 0x5A827999;
+            } else if (k < 40) {
+                f = b ^ c ^ d;
+                constant = 0x6ED9EBA1;
+            } else if (k < 60) {
+                f = (b & c) | (b & d) | (c & d);
+                constant = 0x8F1BBCDC;
+            } else {
+                f = b ^ c ^ d;
+                constant = 0xCA62C1D6;
+            }
+            const std::uint32_t next = rotate(a, 5) + f + e + constant + w[k];
+            e = d;
+            d = c;
+            c = rotate(b, 30);
+            b = a;
+            a = next;
+        }
+        m_state[0] += a;
+        m_state[1] += b;
+        m_state[2] += c;
+        m_state[3] += d;
+        m_state[4] += e;
+    }
+
+    std::array<std::uint32_t, 5> m_state{0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476,
+                                         0xC3D2E1F0};
+    std::array<std::uint8_t, 64> m_block{};
+    std::size_t m_filled = 0;
+    std::uint64_t m_length = 0;
+};
+
+// Bits high bit first, as TBits reads them.
+class TBitWriter {
+public:
+    void write(std::uint64_t value, int count) {
+        for (int bit = count - 1; bit >= 0; --bit) {
+            if (m_bit % 8 == 0) {
+                m_bytes.push_back(0);
+            }
+            if ((value >> bit & 1) != 0) {
+                m_bytes.back() |= static_cast<std::uint8_t>(0x80 >> (m_bit % 8));
+            }
+            ++m_bit;
+        }
+    }
+    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_bit = 0;
+};
+
+int bitsFor(std::uint64_t value) {
+    int bits = 0;
+    for (; value != 0; value >>= 1) {
+        ++bits;
+    }
+    return bits;
+}
+
+void putBigEndian(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t value,
+                  int count) {
+    for (int k = 0; k < count; ++k) {
+        bytes[at + static_cast<std::size_t>(k)] =
+            static_cast<std::uint8_t>(value >> (8 * (count - 1 - k)));
+    }
+}
+
+// Raw deflate at the strongest level, as the container's "zlib" codec keeps a hunk; nothing
+// when it does not come out smaller.
+std::optional<std::vector<std::uint8_t>> deflateHunk(std::span<const std::uint8_t> in) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> out(in.size());
+    stream.next_in = const_cast<Bytef*>(in.data());
+    stream.avail_in = static_cast<uInt>(in.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+// The metadata's checksum entries (tag and SHA-1 of each entry flagged for it), sorted, after
+// the disk's SHA-1: the container's overall SHA-1. Nothing when an entry lies outside
+// [0, end).
+std::optional<std::array<std::uint8_t, 20>> overallSha1(std::span<const std::uint8_t> file,
+                                                        const std::array<std::uint8_t, 20>& raw,
+                                                        std::uint64_t end) {
+    constexpr std::uint8_t kChecksummed = 0x01;
+    std::vector<std::array<std::uint8_t, 24>> hashes;
+    std::uint64_t at = bigEndian(file, chd::kMetaOffset, 8);
+    for (int entries = 0; at != 0; ++entries) {
+        const std::uint64_t length = bigEndian(file, static_cast<std::size_t>(at) + 5, 3);
+        if (entries > 1000 || at < chd::kHeaderV5 || at + chd::kMetadataHeader + length > end) {
+            return std::nullopt;
+        }
+        const auto entry = static_cast<std::size_t>(at);
+        if ((file[entry + 4] & kChecksummed) != 0) {
+            TSha1 sha;
+            sha.append(
+                file.subspan(entry + chd::kMetadataHeader, static_cast<std::size_t>(length)));
+            const std::array<std::uint8_t, 20> digest = sha.finish();
+            std::array<std::uint8_t, 24>& hash = hashes.emplace_back();
+            std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(entry), 4, hash.begin());
+            std::copy(digest.begin(), digest.end(), hash.begin() + 4);
+        }
+        at = bigEndian(file, entry + 8, 8);
+    }
+    std::ranges::sort(hashes);
+    TSha1 overall;
+    overall.append(raw);
+    for (const std::array<std::uint8_t, 24>& hash : hashes) {
+        overall.append(hash);
+    }
+    return overall.finish();
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> RecompressChd(std::span<const std::uint8_t> file,
+                                                       std::span<const std::uint8_t> logical,
+                                                       std::size_t largest, std::string& problem) {
+    const std::optional<TDecodedChd> old = decodeChd(file, largest, problem);
+    if (!old) {
+        return std::nullopt;
+    }
+    if (logical.size() != old->Logical) {
+        problem = "the disk would change size";
+        return std::nullopt;
+    }
+    const std::uint32_t hunkBytes = old->HunkBytes;
+    const std::size_t hunks = old->Places.size();
+    // Everything before the first hunk (the header, and the metadata where the manager puts
+    // it) is kept; the hunks follow it again in order, and the map goes at the end.
+    const std::uint64_t dataStart =
+        bigEndian(file, static_cast<std::size_t>(old->MapOffset) + 4, 6);
+    const std::optional<std::array<std::uint8_t, 20>> metadataKept =
+        overallSha1(file, {}, std::min<std::uint64_t>(dataStart, file.size()));
+    if (dataStart < chd::kHeaderV5 || dataStart > file.size() || !metadataKept) {
+        problem = "its metadata does not lie before its hunks, where this writer keeps it";
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> disk(hunks * static_cast<std::size_t>(hunkBytes), 0);
+    std::copy(logical.begin(), logical.end(), disk.begin());
+    int zlibSlot = -1;
+    for (std::size_t k = 0; k < old->Codecs.size(); ++k) {
+        if (old->Codecs[k] == kZlib) {
+            zlibSlot = static_cast<int>(k);
+            break;
+        }
+    }
+    std::vector<std::uint8_t> out(file.begin(),
+                                  file.begin() + static_cast<std::ptrdiff_t>(dataStart));
+    std::vector<THunkPlace> places(hunks);
+    std::vector<bool> same(hunks, false);
+    for (std::size_t h = 0; h < hunks; ++h) {
+        const std::span<const std::uint8_t> now(disk.data() + h * hunkBytes, hunkBytes);
+        const std::span<const std::uint8_t> before(old->Disk.data() + h * hunkBytes, hunkBytes);
+        const THunkPlace& was = old->Places[h];
+        THunkPlace& place = places[h];
+        same[h] = std::ranges::equal(now, before);
+        // An unchanged hunk keeps its packed bytes; a copy keeps its source while that is
+        // unchanged too.
+        if (same[h] && was.Kind == kSelf && same[static_cast<std::size_t>(was.Offset)]) {
+            place = was;
+            continue;
+        }
+        if (same[h] && was.Kind != kSelf) {
+            place = was;
+            place.Offset = out.size();
+            const auto from = file.begin() + static_cast<std::ptrdiff_t>(was.Offset);
+            out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(was.Length));
+            continue;
+        }
+        place.Crc = crc16(now);
+        place.Offset = out.size();
+        std::optional<std::vector<std::uint8_t>> packed;
+        if (zlibSlot >= 0) {
+            packed = deflateHunk(now);
+        }
+        if (packed && packed->size() < hunkBytes) {
+            place.Kind = zlibSlot;
+            place.Length = static_cast<std::uint32_t>(packed->size());
+            out.insert(out.end(), packed->begin(), packed->end());
+        } else {
+            place.Kind = kStored;
+            place.Length = hunkBytes;
+            out.insert(out.end(), now.begin(), now.end());
+        }
+    }
+    // The map: each hunk's kind under a code of four bits a kind, then its fields; its CRC
+    // over the entries as the container lays them out, 12 bytes each.
+    std::uint32_t longest = 0;
+    std::uint64_t farthestCopy = 0;
+    for (const THunkPlace& place : places) {
+        if (place.Kind == kSelf) {
+            farthestCopy = std::max(farthestCopy, place.Offset);
+        } else if (place.Kind != kStored) {
+            longest = std::max(longest, place.Length);
+        }
+    }
+    const int lengthBits = bitsFor(longest);
+    const int selfBits = bitsFor(farthestCopy);
+    TBitWriter bits;
+    constexpr int kKinds = 16;
+    constexpr int kKindBits = 4;
+    for (int kind = 0; kind < kKinds; ++kind) {
+        bits.write(kKindBits, 4);  // each kind's code length, run-length coded without runs
+    }
+    for (const THunkPlace& place : places) {
+        bits.write(static_cast<std::uint64_t>(place.Kind), kKindBits);
+    }
+    std::vector<std::uint8_t> raw;
+    raw.reserve(hunks * 12);
+    for (const THunkPlace& place : places) {
+        if (place.Kind == kSelf) {
+            bits.write(place.Offset, selfBits);
+        } else if (place.Kind == kStored) {
+            bits.write(place.Crc, 16);
+        } else {
+            bits.write(place.Length, lengthBits);
+            bits.write(place.Crc, 16);
+        }
+        raw.push_back(static_cast<std::uint8_t>(place.Kind));
+        for (int shift = 16; shift >= 0; shift -= 8) {
+            raw.push_back(static_cast<std::uint8_t>(place.Length >> shift));
+        }
+        for (int shift = 40; shift >= 0; shift -= 8) {
+            raw.push_back(static_cast<std::uint8_t>(place.Offset >> shift));
+        }
+        raw.push_back(static_cast<std::uint8_t>(place.Crc >> 8));
+        raw.push_back(static_cast<std::uint8_t>(place.Crc));
+    }
+    const std::size_t mapAt = out.size();
+    out.resize(mapAt + 16, 0);
+    putBigEndian(out, mapAt, bits.bytes().size(), 4);
+    putBigEndian(out, mapAt + 4, dataStart, 6);
+    putBigEndian(out, mapAt + 10, crc16(raw), 2);
+    out[mapAt + 12] = static_cast<std::uint8_t>(lengthBits);
+    out[mapAt + 13] = static_cast<std::uint8_t>(selfBits);
+    out.insert(out.end(), bits.bytes().begin(), bits.bytes().end());
+    putBigEndian(out, chd::kMapOffset, mapAt, 8);
+    // The checksums: of the disk's bytes, and of those with the metadata's.
+    TSha1 sha;
+    sha.append(logical);
+    const std::array<std::uint8_t, 20> rawSha = sha.finish();
+    const std::array<std::uint8_t, 20> overall = *overallSha1(out, rawSha, dataStart);
+    std::copy(rawSha.begin(), rawSha.end(), out.begin() + kRawSha1);
+    std::copy(overall.begin(), overall.end(), out.begin() + kSha1);
+    return out;
 }
 
 }  // namespace sw

@@ -24,4 +24,13 @@ bool IsCompressedChd(std::span<const std::uint8_t> head);
 std::optional<std::vector<std::uint8_t>> DecompressChd(std::span<const std::uint8_t> file,
                                                        std::size_t largest, std::string& problem);
 
+// The container `file` holding the disk's bytes `logical` (of the same size) instead: each hunk
+// unchanged keeps its packed bytes, each changed one is packed with deflate where the header
+// names "zlib" (else stored whole), the map is written anew after them and both checksums
+// are made again, as the manager checks them. Nothing, with `problem` saying why, for a
+// container DecompressChd does not read or whose metadata does not lie before its hunks.
+std::optional<std::vector<std::uint8_t>> RecompressChd(std::span<const std::uint8_t> file,
+                                                       std::span<const std::uint8_t> logical,
+                                                       std::size_t largest, std::string& problem);
+
 }  // namespace sw

@@ -100,4 +100,14 @@ std::string PackedEditRefusal(const TPackedLocation& location) {
            " IMAGE.dsk) and change that";
 }
 
+std::unique_ptr<TSectorSource> OpenLocationSource(const std::string& location) {
+    const std::optional<TPackedLocation> packed = ParsePackedLocation(location);
+    return packed ? OpenPackedImageSource(*packed) : OpenImageSource(location);
+}
+
+bool IsCompressedChdLocation(const TPackedLocation& location) {
+    return location.Entry.empty() && location.Rest.empty() &&
+           PackKindOfFile(location.Path) == TPackKind::Chd;
+}
+
 }  // namespace sw

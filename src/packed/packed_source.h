@@ -33,6 +33,13 @@ std::string ChosenEntry(const TPackedLocation& location);
 // container table like an image file (named "X.zip:A.dsk", read from X.zip).
 std::unique_ptr<TSectorSource> OpenPackedImageSource(const TPackedLocation& location);
 
+// The diskette image any location names: a packed one as OpenPackedImageSource opens it, any
+// other as OpenImageSource does.
+std::unique_ptr<TSectorSource> OpenLocationSource(const std::string& location);
+
+// Whether the location names a compressed CHD alone, which is edited where it is.
+bool IsCompressedChdLocation(const TPackedLocation& location);
+
 // Why an edit of the image a packed location names is refused, with what to do instead.
 std::string PackedEditRefusal(const TPackedLocation& location);
 

@@ -12,6 +12,7 @@
 #include "support/hard_disk_builder.h"
 #include "support/hfe_writer.h"
 #include "support/pc99_writer.h"
+#include "support/process_runner.h"
 #include "support/test_support.h"
 #include "support/v9t9_writer.h"
 
@@ -326,6 +327,36 @@ TEST_F(CliEditTest, CardVolumesEditLikeImages) {
 // Directories are made and removed on a hard disk, in its CHD container as well as raw, and
 // on a floppy up to the three its volume record names; files go into them by path; every
 // refusal keeps the bytes.
+// A CHD the emulator's manager compressed is edited where it is and stays compressed: the
+// manager verifies it and extracts the disk as changed, and a refused edit leaves it whole.
+TEST(CliDirectoryTest, ACompressedChdIsEditedInPlaceAndStaysCompressed) {
+    if (!std::filesystem::exists("/usr/bin/chdman")) {
+        GTEST_SKIP() << "no chdman (package mame-tools)";
+    }
+    TempDir dir;
+    const std::string raw = dir.write("disk.raw", test::THardDiskBuilder(4000, 2).image());
+    const std::string disk = dir.file("disk.chd");
+    test::RunProgram(dir, "/usr/bin/chdman",
+                     {"createhd", "-i", raw, "-o", disk, "-chs", "125,1,32", "-ss", "256"});
+    const std::string text = dir.write("note.txt", std::vector<std::uint8_t>{'h', 'i', '\n'});
+    ASSERT_EQ(RunCliWith({"mkdir", disk, "GAMES"}).Status, 0);
+    ASSERT_EQ(RunCliWith({"add", disk, text, "--text", "--name", "GAMES.NOTE"}).Status, 0);
+    EXPECT_EQ(RunCliWith({"catalog", disk}).Out,
+              "GAMES     \t4\tDIR\t\t66\nGAMES.NOTE\t1\tDV 80 U\t1024-1024 \t70\n");
+    const std::vector<std::uint8_t> after = test::ReadBytes(disk);
+    EXPECT_LT(after.size(), std::filesystem::file_size(raw) / 4);
+    EXPECT_EQ(RunCliWith({"mkdir", disk, "GAMES"}).Status, 1);
+    EXPECT_EQ(test::ReadBytes(disk), after);
+
+    const test::ProgramResult verify =
+        test::RunProgram(dir, "/usr/bin/chdman", {"verify", "-i", disk});
+    EXPECT_NE(verify.Out.find("Overall SHA1 verification successful"), std::string::npos)
+        << verify.Out;
+    const std::string extracted = dir.file("extracted.raw");
+    test::RunProgram(dir, "/usr/bin/chdman", {"extracthd", "-i", disk, "-o", extracted});
+    EXPECT_EQ(RunCliWith({"catalog", extracted}).Out, RunCliWith({"catalog", disk}).Out);
+}
+
 // Each partition of an IDE disk is IMAGE:N to every command, and IMAGE:N:NAME names its file;
 // the disk alone lists its partitions.
 TEST(CliIdeDiskTest, EveryCommandNamesAPartitionAsImageColonN) {

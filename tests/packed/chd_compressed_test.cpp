@@ -66,6 +66,60 @@ TEST(CompressedChdTest, EachCodecUnpacksToTheDisksBytes) {
     }
 }
 
+// A change written back into a compressed CHD is what the manager checks and unpacks: its
+// checksums verify, its disk extracts to the changed bytes, and changing the bytes back gives
+// the first disk again. The checksums of a disk repacked unchanged are the manager's own.
+TEST(CompressedChdTest, AChangeWrittenBackIsWhatTheManagerChecksAndUnpacks) {
+    if (chdman().empty()) {
+        GTEST_SKIP() << "no chdman (package mame-tools)";
+    }
+    test::TempDir dir;
+    const std::vector<std::uint8_t> raw = sampleDisk();
+    const std::string input = dir.write("disk.raw", raw);
+    // lzma alone gives no codec to pack a changed hunk with: it is stored whole.
+    for (const char* codecs : {"", "lzma"}) {
+        SCOPED_TRACE(codecs);
+        const std::string first = dir.file(std::string("first-") + codecs + ".chd");
+        std::vector<std::string> arguments = {"createhd", "-i",       input, "-o",  first,
+                                              "-chs",     "125,1,32", "-ss", "256", "-f"};
+        if (*codecs != '\0') {
+            arguments.insert(arguments.end(), {"-c", codecs});
+        }
+        test::RunProgram(dir, chdman(), arguments);
+        const std::vector<std::uint8_t> packed = test::ReadBytes(first);
+        std::string problem;
+        const std::optional<std::vector<std::uint8_t>> same =
+            RecompressChd(packed, raw, std::size_t{1} << 30, problem);
+        ASSERT_TRUE(same) << problem;
+        EXPECT_TRUE(std::equal(packed.begin() + 64, packed.begin() + 104, same->begin() + 64));
+
+        std::vector<std::uint8_t> changed = raw;
+        std::fill_n(changed.begin() + 700 * 256, 3 * 256, 0x5A);  // inside a file's data
+        std::fill_n(changed.begin() + 3000 * 256, 256, 0x00);
+        changed[1] ^= 0xFF;
+        const std::optional<std::vector<std::uint8_t>> rewritten =
+            RecompressChd(packed, changed, std::size_t{1} << 30, problem);
+        ASSERT_TRUE(rewritten) << problem;
+        const std::string second = dir.write(std::string("second-") + codecs + ".chd", *rewritten);
+        const test::ProgramResult verify =
+            test::RunProgram(dir, chdman(), {"verify", "-i", second});
+        EXPECT_EQ(verify.Status, 0) << verify.Out;
+        EXPECT_NE(verify.Out.find("Overall SHA1 verification successful"), std::string::npos)
+            << verify.Out;
+        const std::string extracted = dir.file("extracted.raw");
+        test::RunProgram(dir, chdman(), {"extracthd", "-i", second, "-o", extracted, "-f"});
+        EXPECT_EQ(test::ReadBytes(extracted), changed);
+
+        const std::optional<std::vector<std::uint8_t>> back =
+            RecompressChd(*rewritten, raw, std::size_t{1} << 30, problem);
+        ASSERT_TRUE(back) << problem;
+        EXPECT_EQ(DecompressChd(*back, std::size_t{1} << 30, problem), raw);
+        EXPECT_TRUE(std::equal(packed.begin() + 64, packed.begin() + 104, back->begin() + 64));
+        EXPECT_FALSE(
+            RecompressChd(packed, std::span(raw).first(1000), std::size_t{1} << 30, problem));
+    }
+}
+
 TEST(CompressedChdTest, WhatItDoesNotUnpackIsRefusedSayingWhy) {
     if (chdman().empty()) {
         GTEST_SKIP() << "no chdman (package mame-tools)";

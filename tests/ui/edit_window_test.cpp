@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -26,6 +27,8 @@
 #include "model/disk_loader.h"
 #include "model/image_sources.h"
 #include "model/sector_source.h"
+#include "packed/chd_compressed.h"
+#include "packed/packed_source.h"
 #include "support/hard_disk_builder.h"
 #include "support/pc99_writer.h"
 #include "support/window_harness.h"
@@ -50,6 +53,15 @@ enum DemoRow { kHello, kLetter, kMemo, kNames, kNotice, kScores };
 
 QByteArray bytesOf(const std::vector<std::uint8_t>& image) {
     return {reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())};
+}
+
+// The diskette or hard disk at `path`, opened as the window opens it (a compressed CHD too).
+sw::TTIDisk loadImageAt(const QString& path) {
+    const std::unique_ptr<sw::TSectorSource> source =
+        sw::OpenLocationSource(sw::ui::CorePath(path));
+    sw::TTIDisk disk;
+    sw::LoadDiskette(*source, disk, {});
+    return disk;
 }
 
 // The diskette or hard disk the file at `path` holds, in whatever container.
@@ -95,6 +107,7 @@ private slots:
     void anEditInsideASubdirectoryIsUndone();
     void aHardDiskShowsItsFilesAndUndoesAnEdit();
     void anIdeDiskOpensThePartitionChosen();
+    void aCompressedChdIsEditedAndUndoneWhereItIs();
     void importsBasicTextAndExportsItBack();
 };
 
@@ -636,6 +649,44 @@ void EditWindowTest::anIdeDiskOpensThePartitionChosen() {
     h.settle();
     QCOMPARE(h.Dialogs.count(QStringLiteral("choose")), asked);
     QCOMPARE(h.text("edDiskName"), QStringLiteral("TWO       "));
+}
+
+// A CHD the emulator's manager compressed opens as its hard disk and is edited where it is,
+// without an offer to save it unpacked; it stays compressed, and Undo gives the disk's bytes
+// back.
+void EditWindowTest::aCompressedChdIsEditedAndUndoneWhereItIs() {
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/chdman"))) {
+        QSKIP("no chdman (package mame-tools)");
+    }
+    sw::test::THardDiskBuilder builder(4000, 2);
+    sw::test::THardDiskFile file;
+    file.Sectors.assign(3, sw::SectorBytes{});
+    file.Status = sw::status::kProgram;
+    builder.addFile("GAME", file);
+    const std::vector<std::uint8_t> raw = builder.image();
+    TWindowHarness h;
+    const QString input = h.write(QStringLiteral("disk.raw"), raw);
+    const QString image = h.Dir.filePath(QStringLiteral("disk.chd"));
+    QProcess chdman;
+    chdman.start(QStringLiteral("/usr/bin/chdman"),
+                 {QStringLiteral("createhd"), QStringLiteral("-i"), input, QStringLiteral("-o"),
+                  image, QStringLiteral("-chs"), QStringLiteral("125,1,32"), QStringLiteral("-ss"),
+                  QStringLiteral("256")});
+    QVERIFY(chdman.waitForFinished(60000));
+    h.openImage(image);
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("GAME")});
+    selectRows(h, {0});
+    h.Dialogs.Confirmations.push_back(true);
+    trigger(h, "actDeleteFiles");
+    QCOMPARE(h.Dialogs.count(QStringLiteral("confirm")), 1);  // the delete's, no offer to unpack
+    QCOMPARE(catalogNames(h), QStringList{});
+    QVERIFY(sw::IsCompressedChd(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytesOf(image).constData()), 32)));
+    QCOMPARE(sw::FindFile(loadImageAt(image), "GAME"), -1);
+    trigger(h, "actUndo");
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("GAME")});
+    QVERIFY(sw::SectorDumpOf(loadImageAt(image)) == raw);
+    QVERIFY(bytesOf(image).size() < static_cast<qsizetype>(raw.size()) / 4);
 }
 
 QTEST_MAIN(EditWindowTest)

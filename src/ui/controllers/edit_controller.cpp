@@ -22,6 +22,7 @@
 #include "model/containers.h"
 #include "model/forth_diskette.h"
 #include "model/image_sources.h"
+#include "packed/packed_source.h"
 #include "model/io_error.h"
 #include "packed/packed_file.h"
 #include "ui/controllers/archive_controller.h"
@@ -138,7 +139,7 @@ void TEditController::editImageFile(const QString& path) {
         return followedByCollection(std::make_unique<TImageFileStore>(CorePath(path)));
     });
     m_reshow = [this, path] {
-        const std::unique_ptr<TSectorSource> source = OpenImageSource(CorePath(path));
+        const std::unique_ptr<TSectorSource> source = OpenLocationSource(CorePath(path));
         m_open.showDiskette(
             [&](const TDisketteStages& stages) {
                 return DisplayDiskette(*source, CurrentDisk, View, CoreTellem(), stages);

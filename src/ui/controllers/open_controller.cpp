@@ -93,6 +93,10 @@ void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
     m_archive->forget();
     // A packed file holding images: the one it holds, the one named, or one the user chooses.
     std::optional<TPackedLocation> packed = ParsePackedLocation(CorePath(aFilename));
+    // A compressed CHD opens, and is edited, as the hard disk it holds.
+    if (packed && IsCompressedChdLocation(*packed)) {
+        packed.reset();
+    }
     if (packed && !ChoosePackedEntry(dialogs(), window(), QStringLiteral("Open"), *packed)) {
         return;
     }
@@ -123,7 +127,7 @@ void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
         }
         source = OpenImageBytes(std::move(bytes), where, packed->Path);
     } else {
-        source = OpenImageSource(CorePath(aFilename));
+        source = OpenLocationSource(CorePath(aFilename));
     }
     m_session.PackedImage.clear();
     showDiskette(
