@@ -1,12 +1,16 @@
 // Feeds arbitrary bytes to the reader of packed PC files: listed, each file unpacked (up to a
 // small limit, so that a bomb is stopped there and not run out of memory) and read as a
-// diskette image. Refusals are the answers expected; nothing may crash or hang.
+// diskette image. A compressed CHD that unpacks is also packed again with a byte of its disk
+// changed, and must unpack to the changed disk. Refusals are the answers expected; nothing may
+// crash or hang.
+#include <cstdlib>
 #include <memory>
 #include <span>
 
 #include "model/disk_loader.h"
 #include "model/image_sources.h"
 #include "model/io_error.h"
+#include "packed/chd_compressed.h"
 #include "packed/packed_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,6 +19,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     constexpr std::size_t kLimit = std::size_t{4} << 20;
+    if (sw::IsCompressedChd(bytes)) {
+        std::string problem;
+        std::optional<std::vector<std::uint8_t>> disk = sw::DecompressChd(bytes, kLimit, problem);
+        if (disk && !disk->empty()) {
+            (*disk)[disk->size() / 2] ^= 0x55;
+            const std::optional<std::vector<std::uint8_t>> again =
+                sw::RecompressChd(bytes, *disk, kLimit, problem);
+            if (again && sw::DecompressChd(*again, kLimit, problem) != disk) {
+                std::abort();  // packed again, it must unpack to what was packed
+            }
+            if (!again && problem.empty()) {
+                std::abort();  // a refusal always says why
+            }
+        }
+    }
     try {
         for (const sw::TPackedEntry& entry : sw::ListPackedBytes(bytes, "fuzz.zip")) {
             try {
