@@ -520,14 +520,15 @@ void EditWindowTest::anEditInsideASubdirectoryIsUndone() {
     view->setFocus();
     view->setCurrentIndex(view->model()->index(0, 0));
     QTest::keyClick(view, Qt::Key_Return);
-    QCOMPARE(catalogNames(h), (QStringList{"LONGPROG", "SPECIAL", "XBASIC1"}));
+    // ".." stands for the directory above, first.
+    QCOMPARE(catalogNames(h), (QStringList{"..", "LONGPROG", "SPECIAL", "XBASIC1"}));
     QVERIFY(folder->isVisible());
     QVERIFY(folder->text().contains(QLatin1String("BASIC")));
-    selectRows(h, {0});
+    selectRows(h, {1});
     h.settle();  // the actions follow the selection
     h.Dialogs.Confirmations.push_back(true);
     trigger(h, "actDeleteFiles");
-    QCOMPARE(catalogNames(h), (QStringList{"SPECIAL", "XBASIC1"}));
+    QCOMPARE(catalogNames(h), (QStringList{"..", "SPECIAL", "XBASIC1"}));
     QTest::keyClick(view, Qt::Key_Backspace);
     QCOMPARE(catalogNames(h), (QStringList{"BASIC", "DATA", "TEXT", "LETTER", "TBASIC1"}));
     QCOMPARE(view->currentIndex().row(), 0);
@@ -579,18 +580,25 @@ void EditWindowTest::aHardDiskShowsItsFilesAndUndoesAnEdit() {
     view->setFocus();
     view->setCurrentIndex(view->model()->index(0, 0));
     QTest::keyClick(view, Qt::Key_Return);
-    QCOMPARE(catalogNames(h), QStringList{});
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("..")});
     QVERIFY(dropOnCatalog(h, {writeCopy(h, QStringLiteral("LETTER.tfi"), letter)}));
-    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("LETTER")});
+    QCOMPARE(catalogNames(h), (QStringList{QStringLiteral(".."), QStringLiteral("LETTER")}));
     QVERIFY(sw::FindFile(loadImage(image), "PROGS.LETTER") >= 0);
-    // Rows dragged onto a directory's row move there (as the catalog hands the drop on).
-    QTest::keyClick(view, Qt::Key_Backspace);
+    // Enter on ".." goes up, as Backspace does.
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(catalogNames(h).first(), QStringLiteral("PROGS"));
+    // Rows dragged onto a directory's row move there, onto ".." to the directory above (as
+    // the catalog hands the drop on).
     auto* page = h.Window->findChild<sw::ui::TImagePage*>();
     emit page->filesMoved({sw::FindFile(loadImage(image), "BIGTEXT")}, "PROGS");
     h.settle();
     QVERIFY(!catalogNames(h).contains(QStringLiteral("BIGTEXT")));
     QVERIFY(sw::FindFile(loadImage(image), "PROGS.BIGTEXT") >= 0);
-    for (int undo = 0; undo < 3; ++undo) {
+    emit page->filesMoved({sw::FindFile(loadImage(image), "PROGS.BIGTEXT")}, "");
+    h.settle();
+    QVERIFY(catalogNames(h).contains(QStringLiteral("BIGTEXT")));
+    for (int undo = 0; undo < 4; ++undo) {
         trigger(h, "actUndo");
     }
     QCOMPARE(bytesOf(image), original);

@@ -34,6 +34,8 @@ namespace sw::ui {
 namespace {
 
 constexpr int kDefaultSplitterTop = 141;
+// The row that stands for the directory above the one listed.
+constexpr char kParentRow[] = "..";
 // The room the map's cells fill where they can; a taller map scrolls within it.
 constexpr int kMapRoomWidth = 152;
 constexpr int kMapRoom = 124;
@@ -385,6 +387,17 @@ void TImagePage::listFolder() {
     m_shownFolders.clear();
     std::vector<TCatalogRow> shown;
     std::vector<std::optional<TFileFigures>> figures;
+    // Below the root, ".." stands for the directory above: it opens it, and rows dropped on
+    // it move there.
+    if (!m_folder.empty()) {
+        TCatalogRow row;
+        row.Cells[TCatalogRow::kFilename] = kParentRow;
+        row.Cells[TCatalogRow::kType] = kDirectoryType;
+        shown.push_back(row);
+        figures.emplace_back();
+        m_shownFiles.push_back(-1);
+        m_shownFolders.push_back(ParentPath(m_folder));
+    }
     for (const std::string& folder : m_folders) {
         if (ParentPath(folder) == m_folder) {
             TCatalogRow row;
