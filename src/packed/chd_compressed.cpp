@@ -397,6 +397,20 @@ struct THunkPlace {
     std::uint16_t Crc = 0;
 };
 
+// A map entry as the container lays it out for the map's CRC: kind, length (3 bytes), place
+// (6 bytes) and CRC.
+void appendEntry(std::vector<std::uint8_t>& raw, const THunkPlace& place) {
+    raw.push_back(static_cast<std::uint8_t>(place.Kind));
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        raw.push_back(static_cast<std::uint8_t>(place.Length >> shift));
+    }
+    for (int shift = 40; shift >= 0; shift -= 8) {
+        raw.push_back(static_cast<std::uint8_t>(place.Offset >> shift));
+    }
+    raw.push_back(static_cast<std::uint8_t>(place.Crc >> 8));
+    raw.push_back(static_cast<std::uint8_t>(place.Crc));
+}
+
 // The map, with the kinds the decoder works out turned into the kinds they stand for; its
 // CRC checked over the entries as the container lays them out, 12 bytes each.
 std::optional<std::vector<THunkPlace>> decodeMap(std::span<const std::uint8_t> file,
@@ -489,15 +503,7 @@ std::optional<std::vector<THunkPlace>> decodeMap(std::span<const std::uint8_t> f
                 place.Crc = static_cast<std::uint16_t>(bits.read(16));
                 break;
         }
-        raw.push_back(static_cast<std::uint8_t>(place.Kind));
-        for (int shift = 16; shift >= 0; shift -= 8) {
-            raw.push_back(static_cast<std::uint8_t>(place.Length >> shift));
-        }
-        for (int shift = 40; shift >= 0; shift -= 8) {
-            raw.push_back(static_cast<std::uint8_t>(place.Offset >> shift));
-        }
-        raw.push_back(static_cast<std::uint8_t>(place.Crc >> 8));
-        raw.push_back(static_cast<std::uint8_t>(place.Crc));
+        appendEntry(raw, place);
     }
     if (bits.overrun() || crc16(raw) != mapCrc) {
         problem = "its hunk map is damaged (its CRC does not hold)";
@@ -911,15 +917,7 @@ std::optional<std::vector<std::uint8_t>> RecompressChd(std::span<const std::uint
             bits.write(place.Length, lengthBits);
             bits.write(place.Crc, 16);
         }
-        raw.push_back(static_cast<std::uint8_t>(place.Kind));
-        for (int shift = 16; shift >= 0; shift -= 8) {
-            raw.push_back(static_cast<std::uint8_t>(place.Length >> shift));
-        }
-        for (int shift = 40; shift >= 0; shift -= 8) {
-            raw.push_back(static_cast<std::uint8_t>(place.Offset >> shift));
-        }
-        raw.push_back(static_cast<std::uint8_t>(place.Crc >> 8));
-        raw.push_back(static_cast<std::uint8_t>(place.Crc));
+        appendEntry(raw, place);
     }
     const std::size_t mapAt = out.size();
     out.resize(mapAt + 16, 0);

@@ -43,15 +43,6 @@ TTIDisk loaded(const std::vector<std::uint8_t>& image) {
     return disk;
 }
 
-std::vector<std::string> listing(const TTIDisk& disk) {
-    std::vector<std::string> rows;
-    for (const TCatalogRow& row : MakeVolumeListing(disk)) {
-        rows.push_back(TrimTI(row.Cells[TCatalogRow::kFilename]) + " " +
-                       row.Cells[TCatalogRow::kType]);
-    }
-    return rows;
-}
-
 void expectClean(const TTIDisk& disk) {
     std::string lines;
     for (const TFinding& finding : CheckDiskette(disk).Findings) {
@@ -110,8 +101,9 @@ TEST_P(HardDiskEditTest, DirectoriesAndFilesChangeAsTheControllerChangesThem) {
                       [unit](int sectors) { return (sectors + unit - 1) / unit * unit; }(1);
     EXPECT_EQ(disk.freeSectors(), freeAtFirst - 3 * 2 * unit - 3 * unit - units);
     TTIDisk after = loaded(disk.image());
-    EXPECT_EQ(listing(after), (std::vector<std::string>{
-                                  "README DF128 U", "DATA DIR", "PROGS DIR", "PROGS.BASIC DIR",
+    EXPECT_EQ(
+        test::ListingOf(after),
+        (std::vector<std::string>{"README DF128 U", "DATA DIR", "PROGS DIR", "PROGS.BASIC DIR",
                                   "PROGS.BASIC.ALPHA DF128 U", "PROGS.BASIC.ZED DF128 U"}));
     expectData(after, "PROGS.BASIC.ALPHA", 5, 20);
     expectClean(after);
@@ -120,8 +112,9 @@ TEST_P(HardDiskEditTest, DirectoriesAndFilesChangeAsTheControllerChangesThem) {
     disk.renameFile("DATA", "ARCHIVE");
     disk.setProtected("PROGS.BASIC.BETA", true);
     after = loaded(disk.image());
-    EXPECT_EQ(listing(after), (std::vector<std::string>{
-                                  "README DF128 U", "ARCHIVE DIR", "PROGS DIR", "PROGS.BASIC DIR",
+    EXPECT_EQ(
+        test::ListingOf(after),
+        (std::vector<std::string>{"README DF128 U", "ARCHIVE DIR", "PROGS DIR", "PROGS.BASIC DIR",
                                   "PROGS.BASIC.ALPHA DF128 U", "PROGS.BASIC.BETA DF128 P"}));
     expectData(after, "PROGS.BASIC.BETA", 3, 10);
     expectClean(after);
@@ -177,7 +170,7 @@ TEST_P(HardDiskEditTest, AFileMovesBetweenDirectoriesKeepingItsData) {
         disk.addFile("WORK.TAKEN", dataFile(1, 90));
         disk.moveFile("NOTES", "WORK");
         TTIDisk after = loaded(disk.image());
-        EXPECT_EQ(listing(after),
+        EXPECT_EQ(test::ListingOf(after),
                   (std::vector<std::string>{"TAKEN DF128 U", "WORK DIR", "WORK.ALPHA DF128 U",
                                             "WORK.NOTES DF128 U", "WORK.TAKEN DF128 U",
                                             "WORK.ZED DF128 U"}));

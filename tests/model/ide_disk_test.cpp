@@ -23,23 +23,11 @@ namespace {
 using test::THardDiskBuilder;
 using test::THardDiskFile;
 
-THardDiskFile programOf(int count, int seed) {
-    THardDiskFile file;
-    for (int s = 0; s < count; ++s) {
-        SectorBytes bytes;
-        bytes.fill(static_cast<std::uint8_t>(seed + s));
-        file.Sectors.push_back(bytes);
-    }
-    file.Status = status::kProgram;
-    file.Eof = 0x40;
-    return file;
-}
-
 // Partition `k` (from 1) of 2,048 sectors, in units of k sectors, named PARTk, holding
 // PROGS.Pk of k + 2 sectors.
 std::vector<std::uint8_t> partitionImage(int k) {
     THardDiskBuilder builder(2048, k, "PART" + std::to_string(k));
-    builder.scsi().addFile("PROGS.P" + std::to_string(k), programOf(k + 2, 16 * k));
+    builder.scsi().addFile("PROGS.P" + std::to_string(k), test::SeededProgram(k + 2, 16 * k));
     return builder.image();
 }
 
@@ -56,15 +44,6 @@ TTIDisk loadedAt(const std::string& location) {
     TTIDisk disk;
     EXPECT_TRUE(LoadDiskette(*source, disk, {})) << location;
     return disk;
-}
-
-std::vector<std::string> listing(const TTIDisk& disk) {
-    std::vector<std::string> rows;
-    for (const TCatalogRow& row : MakeVolumeListing(disk)) {
-        rows.push_back(TrimTI(row.Cells[TCatalogRow::kFilename]) + " " +
-                       row.Cells[TCatalogRow::kType]);
-    }
-    return rows;
 }
 
 TEST(IdeDiskTest, ThePartitionTableIsReadAsTheOtherToolWritesIt) {
@@ -129,8 +108,9 @@ TEST_P(IdeShapeTest, EachPartitionOpensAsItsOwnHardDisk) {
         EXPECT_EQ(disk.Info.Structure, TStructure::HardDisk);
         EXPECT_EQ(TrimTI(disk.Info.Diskname), "PART" + std::to_string(k));
         EXPECT_EQ(disk.Info.AllocationUnit, k);
-        EXPECT_EQ(listing(disk), (std::vector<std::string>{
-                                     "PROGS DIR", "PROGS.P" + std::to_string(k) + " IMAGE U"}));
+        EXPECT_EQ(
+            test::ListingOf(disk),
+            (std::vector<std::string>{"PROGS DIR", "PROGS.P" + std::to_string(k) + " IMAGE U"}));
         EXPECT_EQ(disk.Container, "IDE partition " + std::to_string(k) +
                                       (GetParam().InContainer ? " in a CHD" : ""));
         const int index = FindFile(disk, "PROGS.P" + std::to_string(k));
@@ -191,10 +171,10 @@ TEST_P(IdeShapeTest, AnEditOfOnePartitionLeavesTheRestOfTheDiskAsItWas) {
     EXPECT_EQ(outcome.Before.size(), partition.bytes());
 
     const TTIDisk disk = loadedAt(location);
-    const std::vector<std::string> rows = listing(disk);
+    const std::vector<std::string> rows = test::ListingOf(disk);
     EXPECT_NE(std::ranges::find(rows, "NEW.ADDED IMAGE U"), rows.end());
     for (int k = 1; k < edited; ++k) {
-        EXPECT_EQ(listing(loadedAt(PartitionLocation(path, k))).size(), 2u);
+        EXPECT_EQ(test::ListingOf(loadedAt(PartitionLocation(path, k))).size(), 2u);
     }
 }
 

@@ -23,30 +23,14 @@ namespace {
 using test::THardDiskBuilder;
 using test::THardDiskFile;
 
-// `count` sectors, each filled with its own byte from `seed` on.
-THardDiskFile fileOf(int count, int seed, bool fragmented = false) {
-    THardDiskFile file;
-    for (int s = 0; s < count; ++s) {
-        SectorBytes bytes;
-        bytes.fill(static_cast<std::uint8_t>(seed + s));
-        file.Sectors.push_back(bytes);
-    }
-    file.Status = status::kProgram;
-    file.RecordLength = 0;
-    file.RecordsPerSector = 0;
-    file.Eof = 0x40;
-    file.Fragmented = fragmented;
-    return file;
-}
-
 // A disk of 6,000 sectors: a file in the root, two directories, one nested in the other, and
 // a file of 60 runs, which takes two descriptor records.
 THardDiskBuilder sampleDisk(int sectorsPerUnit) {
     THardDiskBuilder disk(6000, sectorsPerUnit);
-    disk.addFile("README", fileOf(2, 1));
-    disk.addFile("PROGS.GAME", fileOf(5, 10));
-    disk.addFile("PROGS.BASIC.HELLO", fileOf(3, 20));
-    disk.addFile("DATA.BIG", fileOf(60 * sectorsPerUnit, 30, true));
+    disk.addFile("README", test::SeededProgram(2, 1));
+    disk.addFile("PROGS.GAME", test::SeededProgram(5, 10));
+    disk.addFile("PROGS.BASIC.HELLO", test::SeededProgram(3, 20));
+    disk.addFile("DATA.BIG", test::SeededProgram(60 * sectorsPerUnit, 30, true));
     disk.addDirectory("EMPTY");
     return disk;
 }
@@ -74,14 +58,10 @@ TEST_P(HardDiskShapeTest, EveryDirectoryAndFileIsListedByPathWithItsData) {
     EXPECT_EQ(disk.Info.AllocationUnit, shape.SectorsPerUnit);
     EXPECT_EQ(disk.Info.SectorCount, 6000 / shape.SectorsPerUnit * shape.SectorsPerUnit);
 
-    std::vector<std::string> listing;
-    for (const TCatalogRow& row : MakeVolumeListing(disk)) {
-        listing.push_back(TrimTI(row.Cells[TCatalogRow::kFilename]) + " " +
-                          row.Cells[TCatalogRow::kType]);
-    }
-    EXPECT_EQ(listing, (std::vector<std::string>{"README IMAGE U", "DATA DIR", "DATA.BIG IMAGE U",
-                                                 "EMPTY DIR", "PROGS DIR", "PROGS.GAME IMAGE U",
-                                                 "PROGS.BASIC DIR", "PROGS.BASIC.HELLO IMAGE U"}));
+    EXPECT_EQ(test::ListingOf(disk),
+              (std::vector<std::string>{"README IMAGE U", "DATA DIR", "DATA.BIG IMAGE U",
+                                        "EMPTY DIR", "PROGS DIR", "PROGS.GAME IMAGE U",
+                                        "PROGS.BASIC DIR", "PROGS.BASIC.HELLO IMAGE U"}));
 
     const std::vector<std::pair<std::string, std::pair<int, int>>> files = {
         {"README", {2, 1}},
@@ -132,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, HardDiskShapeTest,
 // heads). In a CHD of 512-byte sectors, it reads as the same disk, and edits as one.
 TEST(HardDiskTest, AScsiDiskOf512ByteSectorsReadsAndChanges) {
     THardDiskBuilder builder(8000, 4);
-    builder.scsi().addFile("PROGS.GAME", fileOf(5, 10));
+    builder.scsi().addFile("PROGS.GAME", test::SeededProgram(5, 10));
     const std::vector<std::uint8_t> raw = builder.image();
     const std::vector<std::uint8_t> chd = test::ChdOf(raw, 1, 32, 4096, 512);
     TTIDisk disk = loaded(chd);
@@ -174,7 +154,7 @@ TEST(HardDiskTest, TheBitmapKeepsTheLowestUnitInTheHighestBit) {
 // letters) are no hard disk unless the root's index ends as a hard disk's does.
 TEST(HardDiskTest, WhatIsNoHardDiskIsNotReadAsOne) {
     THardDiskBuilder builder(2000, 1);
-    builder.addFile("A", fileOf(1, 1));
+    builder.addFile("A", test::SeededProgram(1, 1));
     const std::vector<std::uint8_t> good = builder.image();
     const auto withByte = [&good](std::size_t at, std::uint8_t value) {
         std::vector<std::uint8_t> bytes = good;
@@ -211,7 +191,7 @@ TEST(HardDiskTest, WhatIsNoHardDiskIsNotReadAsOne) {
 // refused with every byte as it was, and repair finds nothing it may change.
 TEST(HardDiskTest, DamagedLinksAreNotFollowedAndNothingIsChanged) {
     THardDiskBuilder builder(2000, 1);
-    builder.addFile("LOOP.A", fileOf(1, 1));
+    builder.addFile("LOOP.A", test::SeededProgram(1, 1));
     std::vector<std::uint8_t> bytes = builder.image();
     const int loop = ByteReader(bytes).wordBE(win::kFolders);
     const std::size_t record = static_cast<std::size_t>(loop) * kSectorSize;
@@ -247,8 +227,8 @@ TEST(HardDiskTest, DamagedLinksAreNotFollowedAndNothingIsChanged) {
 // the files that lie partly beyond the cut, as a whole load does.
 TEST(HardDiskTest, AListingOfAShortImageMarksOnlyTheFilesPastTheCut) {
     THardDiskBuilder builder(2000, 1);
-    builder.addFile("EARLY", fileOf(4, 1));
-    builder.addFile("LATE", fileOf(4, 9));
+    builder.addFile("EARLY", test::SeededProgram(4, 1));
+    builder.addFile("LATE", test::SeededProgram(4, 9));
     std::vector<std::uint8_t> bytes = builder.image();
     // EARLY's data lies in sectors 512 to 515, LATE's in 516 to 519: cut inside LATE.
     bytes.resize(518 * kSectorSize);

@@ -38,6 +38,20 @@ std::string chdman() {
     return fs::exists("/usr/bin/chdman") ? "/usr/bin/chdman" : "";
 }
 
+// The disk of 4,000 sectors at `input` packed by chdman into NAME.chd with `codecs` ("" for
+// its default mix: lzma, zlib, huff and flac); yields its path.
+std::string packedBy(const test::TempDir& dir, const std::string& input, const std::string& name,
+                     const char* codecs) {
+    const std::string output = dir.file(name + ".chd");
+    std::vector<std::string> arguments = {"createhd", "-i",       input, "-o",  output,
+                                          "-chs",     "125,1,32", "-ss", "256", "-f"};
+    if (*codecs != '\0') {
+        arguments.insert(arguments.end(), {"-c", codecs});
+    }
+    test::RunProgram(dir, chdman(), arguments);
+    return output;
+}
+
 TEST(CompressedChdTest, EachCodecUnpacksToTheDisksBytes) {
     if (chdman().empty()) {
         GTEST_SKIP() << "no chdman (package mame-tools)";
@@ -45,16 +59,9 @@ TEST(CompressedChdTest, EachCodecUnpacksToTheDisksBytes) {
     test::TempDir dir;
     const std::vector<std::uint8_t> raw = sampleDisk();
     const std::string input = dir.write("disk.raw", raw);
-    // "" leaves chdman its default mix (lzma, zlib, huff and flac).
     for (const char* codecs : {"zlib", "lzma", "huff", "flac", ""}) {
         SCOPED_TRACE(codecs);
-        const std::string output = dir.file(std::string("disk-") + codecs + ".chd");
-        std::vector<std::string> arguments = {"createhd", "-i",       input, "-o",  output,
-                                              "-chs",     "125,1,32", "-ss", "256", "-f"};
-        if (*codecs != '\0') {
-            arguments.insert(arguments.end(), {"-c", codecs});
-        }
-        test::RunProgram(dir, chdman(), arguments);
+        const std::string output = packedBy(dir, input, std::string("disk-") + codecs, codecs);
         ASSERT_TRUE(fs::exists(output));
         const std::vector<std::uint8_t> packed = test::ReadBytes(output);
         ASSERT_TRUE(IsCompressedChd(packed));
@@ -79,14 +86,8 @@ TEST(CompressedChdTest, AChangeWrittenBackIsWhatTheManagerChecksAndUnpacks) {
     // lzma alone gives no codec to pack a changed hunk with: it is stored whole.
     for (const char* codecs : {"", "lzma"}) {
         SCOPED_TRACE(codecs);
-        const std::string first = dir.file(std::string("first-") + codecs + ".chd");
-        std::vector<std::string> arguments = {"createhd", "-i",       input, "-o",  first,
-                                              "-chs",     "125,1,32", "-ss", "256", "-f"};
-        if (*codecs != '\0') {
-            arguments.insert(arguments.end(), {"-c", codecs});
-        }
-        test::RunProgram(dir, chdman(), arguments);
-        const std::vector<std::uint8_t> packed = test::ReadBytes(first);
+        const std::vector<std::uint8_t> packed =
+            test::ReadBytes(packedBy(dir, input, std::string("first-") + codecs, codecs));
         std::string problem;
         const std::optional<std::vector<std::uint8_t>> same =
             RecompressChd(packed, raw, std::size_t{1} << 30, problem);
@@ -127,10 +128,7 @@ TEST(CompressedChdTest, WhatItDoesNotUnpackIsRefusedSayingWhy) {
     test::TempDir dir;
     const std::vector<std::uint8_t> raw = sampleDisk();
     const std::string input = dir.write("disk.raw", raw);
-    const std::string zlib = dir.file("zlib.chd");
-    test::RunProgram(dir, chdman(),
-                     {"createhd", "-i", input, "-o", zlib, "-c", "zlib", "-chs", "125,1,32", "-ss",
-                      "256", "-f"});
+    const std::string zlib = packedBy(dir, input, "zlib", "zlib");
     std::string problem;
     // A codec this reader lacks, named in the header in place of zlib.
     std::vector<std::uint8_t> other = test::ReadBytes(zlib);

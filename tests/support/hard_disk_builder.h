@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "model/catalog.h"
 #include "model/chd_image.h"
+#include "model/forth_diskette.h"
 #include "model/ide_disk.h"
 #include "model/ti_disk.h"
 #include "model/win_volume.h"
@@ -231,6 +233,32 @@ private:
     int m_nextRecord = 0;
     int m_nextData = 0;
 };
+
+// A PROGRAM of `count` sectors, each filled with its own byte from `seed` on.
+inline THardDiskFile SeededProgram(int count, int seed, bool fragmented = false) {
+    THardDiskFile file;
+    for (int s = 0; s < count; ++s) {
+        SectorBytes bytes;
+        bytes.fill(static_cast<std::uint8_t>(seed + s));
+        file.Sectors.push_back(bytes);
+    }
+    file.Status = status::kProgram;
+    file.RecordLength = 0;
+    file.RecordsPerSector = 0;
+    file.Eof = 0x40;
+    file.Fragmented = fragmented;
+    return file;
+}
+
+// The catalog of a disk as "NAME TYPE" rows, names by path and trimmed, in listing order.
+inline std::vector<std::string> ListingOf(const TTIDisk& disk) {
+    std::vector<std::string> rows;
+    for (const TCatalogRow& row : MakeVolumeListing(disk)) {
+        rows.push_back(TrimTI(row.Cells[TCatalogRow::kFilename]) + " " +
+                       row.Cells[TCatalogRow::kType]);
+    }
+    return rows;
+}
 
 // `raw` in MAME's CHD container, version 5, uncompressed: hunks of `hunkBytes`, one for the
 // header and map, the rest the disk's, a hunk of zeros left unwritten as the format allows.
