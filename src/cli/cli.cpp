@@ -185,7 +185,8 @@ void printPackedFiles(const TPackedLocation& location, std::ostream& out) {
     }
 }
 
-int printCatalog(const std::string& location, std::ostream& out, std::ostream& err) {
+int printCatalog(const std::string& location, bool dates, std::ostream& out,
+                 std::ostream& err) {
     // A packed file of several files lists them, each as catalog takes it.
     if (const std::optional<TPackedLocation> packed = ParsePackedLocation(location);
         packed && packed->Entry.empty() && ListPackedFile(packed->Path).size() != 1) {
@@ -195,7 +196,7 @@ int printCatalog(const std::string& location, std::ostream& out, std::ostream& e
     if (const std::optional<TArchiveAt> archive = ArchiveAt(location)) {
         printArchive(*archive, out, err);
     } else {
-        PrintCatalog(loadListing(location), out);
+        PrintCatalog(loadListing(location), out, dates);
     }
     return 0;
 }
@@ -325,6 +326,7 @@ struct TArguments {
     int Number = 0;
     bool Extended = false;
     bool Force = false;
+    bool Long = false;
 };
 
 // Whether convert's input is a diskette (a card volume, or a file that loads as one) rather
@@ -359,7 +361,10 @@ void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& com
         ->add_option("IMAGE", a.Image,
                      "Diskette image file; or an archive: a TIFILES file, or IMAGE:NAME")
         ->required();
-    catalog->callback([&] { command = [&] { return printCatalog(a.Image, out, err); }; });
+    catalog->add_flag("--long", a.Long,
+                      "Also each file's creation and update dates (YYYY-MM-DD HH:MM)");
+    catalog->callback(
+        [&] { command = [&] { return printCatalog(a.Image, a.Long, out, err); }; });
 
     CLI::App* dump = app.add_subcommand("sector", "Show one sector in hexadecimal and characters");
     dump->add_option("IMAGE", a.Image, "Diskette image file")->required();

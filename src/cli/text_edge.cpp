@@ -97,10 +97,13 @@ void PrintInfo(const TTIDisk& disk, std::ostream& out) {
     }
 }
 
-void PrintCatalog(const TTIDisk& disk, std::ostream& out) {
+void PrintCatalog(const TTIDisk& disk, std::ostream& out, bool dates) {
     for (const TCatalogRow& row : MakeVolumeListing(disk)) {
         for (std::size_t cell = 0; cell < row.Cells.size(); ++cell) {
             out << (cell == 0 ? "" : "\t") << VisibleUtf8(row.Cells[cell]);
+        }
+        if (dates) {
+            out << "\t" << row.Created << "\t" << row.Updated;
         }
         out << (row.PastEnd ? std::string("\t") + kPastEndMark : "") << "\n";
     }

@@ -28,7 +28,9 @@ TTIDisk LoadDiskette(const std::string& image);
 void PrintInfo(const TTIDisk& disk, std::ostream& out);
 // The catalog rows of a loaded diskette, cells TAB-separated; a file reaching past the end
 // of a short image has a sixth cell saying so.
-void PrintCatalog(const TTIDisk& disk, std::ostream& out);
+// With `dates`, each file's creation and update dates follow ("2026-12-15 04:24", empty where
+// the descriptor holds none).
+void PrintCatalog(const TTIDisk& disk, std::ostream& out, bool dates = false);
 
 // UTF-8 text (a PC path, a name the index keeps) with its control characters as their
 // pictures, so that a name holding a line end stays on its line of the output.

@@ -8,6 +8,7 @@
 #include "model/catalog.h"
 #include "model/disk_loader.h"
 #include "model/sector_source.h"
+#include "model/ti_file.h"
 
 namespace sw {
 
@@ -397,6 +398,11 @@ void THardDiskEdit::addFile(const std::string& path, const TFileToAdd& file) {
                                                          : takeRecordUnit() * unitSize);
     }
     const TTIFilesHeader& header = file.Header;
+    // A file keeps the dates it comes with; one without is stamped now, as the hard-disk
+    // controllers stamp a file they write.
+    const std::uint32_t now = PackTimeStamp(std::chrono::system_clock::now());
+    const std::uint32_t created = header.Created != 0 ? header.Created : now;
+    const std::uint32_t updated = header.Updated != 0 ? header.Updated : created;
     const int indexUnit = wordAt(unitRecord(place.Directory) + win::kIndexUnit);
     int fileSector = 0;
     for (int r = 0; r < records; ++r) {
@@ -416,6 +422,10 @@ void THardDiskEdit::addFile(const std::string& path, const TFileToAdd& file) {
         record[fdr::kEofOffset] = static_cast<std::uint8_t>(header.EOFOffset);
         record[fdr::kRecordCount] = static_cast<std::uint8_t>(header.RecCount);
         record[fdr::kRecordCount + 1] = static_cast<std::uint8_t>(header.RecCount >> 8);
+        putWord(record + fdr::kCreated, static_cast<int>(created >> 16));
+        putWord(record + fdr::kCreated + 2, static_cast<int>(created & 0xFFFF));
+        putWord(record + fdr::kUpdated, static_cast<int>(updated >> 16));
+        putWord(record + fdr::kUpdated + 2, static_cast<int>(updated & 0xFFFF));
         record[win::kHighBits] =
             static_cast<std::uint8_t>((sectors >> 16 & 0x0F) << 4 | (header.RecCount >> 16 & 0x0F));
         record[win::kRecordMark] = 'F';

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "model/tellem.h"
+#include "model/ti_file.h"
 
 namespace sw {
 
@@ -37,6 +38,8 @@ TCatalogRow MakeCatalogRow(const TTIFileDescriptorRecord& record) {
                                             : UnitRunsText(record.UnitRuns);
     row.Cells[TCatalogRow::kFdrAddress] = std::to_string(record.Address);
     row.Folder = record.Folder;
+    row.Created = DateText(record.Created);
+    row.Updated = DateText(record.Updated);
     return row;
 }
 

@@ -19,6 +19,10 @@ struct TCatalogRow {
     bool PastEnd = false;
     // The directory listing the file, as TTIFileDescriptorRecord::Folder; empty for the root.
     std::string Folder;
+    // When the file was made and last written, as DateText shows them; empty where the
+    // descriptor holds none.
+    std::string Created;
+    std::string Updated;
 };
 
 // What the command line adds to a row whose file reaches past the end of a short image.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "model/byte_reader.h"
 #include "model/pc_file.h"
@@ -80,6 +81,29 @@ std::string TimeStampText(std::uint32_t packed) {
                   year + (year < 80 ? 2000 : 1900), date >> 5 & 0x0F, date & 0x1F, time >> 11,
                   time >> 5 & 0x3F, (time & 0x1F) * 2);
     return text;
+}
+
+std::string DateText(std::uint32_t packed) {
+    if (packed == 0) {
+        return {};
+    }
+    char text[40];
+    if (!validStamp(packed)) {
+        std::snprintf(text, sizeof text, "0x%04X 0x%04X", packed >> 16, packed & 0xFFFF);
+        return text;
+    }
+    return TimeStampText(packed).substr(0, 16);
+}
+
+std::uint32_t PackTimeStamp(std::chrono::system_clock::time_point when) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto time = static_cast<std::uint32_t>(local.tm_hour << 11 | local.tm_min << 5 |
+                                                 std::min(local.tm_sec, 59) / 2);
+    const auto date = static_cast<std::uint32_t>((local.tm_year % 100) << 9 |
+                                                 (local.tm_mon + 1) << 5 | local.tm_mday);
+    return time << 16 | date;
 }
 
 std::vector<THeaderField> ExtendedHeaderFields(const TTIFilesHeader& header) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -85,6 +86,14 @@ struct TTIFilesHeader {
 // the time word, the two-digit year (before 80: 20xx), month and day in the date word.
 // Empty for 0; a stamp that is no date reads as its two words in hex.
 std::string TimeStampText(std::uint32_t packed);
+
+// The same to the minute, as a catalog shows it: "2026-12-15 04:24"; empty for 0; a stamp
+// that is no date, its two words in hex ("0x1234 0x5678").
+std::string DateText(std::uint32_t packed);
+
+// The time stamp of `when` in local time, as the hard-disk controllers stamp a file they
+// write (the year kept as two digits).
+std::uint32_t PackTimeStamp(std::chrono::system_clock::time_point when);
 
 // The fields a header carries past the first 16 bytes, as label and text, those it has only:
 // "stored name" (raw bytes), "extended flags" ("0xFFFF"), "created", "updated".

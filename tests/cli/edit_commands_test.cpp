@@ -2,12 +2,16 @@
 // leaves every byte as it was.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <sstream>
 
 #include "card/card_layout.h"
 #include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
+#include "edit/file_packing.h"
+#include "model/ti_file.h"
 #include "support/cli_runner.h"
 #include "support/hard_disk_builder.h"
 #include "support/hfe_writer.h"
@@ -327,6 +331,52 @@ TEST_F(CliEditTest, CardVolumesEditLikeImages) {
 // Directories are made and removed on a hard disk, in its CHD container as well as raw, and
 // on a floppy up to the three its volume record names; files go into them by path; every
 // refusal keeps the bytes.
+// A file added keeps the dates it comes with; one without is stamped with the time it is
+// written on a hard disk, as the hard-disk controllers stamp it, and left without on a floppy,
+// as the floppy controller leaves it.
+TEST(CliDirectoryTest, AddedFilesKeepTheirDatesOrAreStampedAsTheControllerStampsThem) {
+    TempDir dir;
+    const std::uint32_t created = 0x83A0U << 16 | 0xB58F;  // 1990-12-15 16:29:00
+    const std::uint32_t updated = 0x40A0U << 16 | 0xB622;  // 1991-01-02 08:05:00
+    const std::string dated = dir.write(
+        "dated.v9",
+        test::V9t9File("DATED", VariableRecordsFile({"HELLO"}, 80, false), created, updated));
+    const std::string text = dir.write("note.txt", std::vector<std::uint8_t>{'h', 'i', '\n'});
+    const std::string hard = dir.write("disk.raw", test::THardDiskBuilder(4000, 2).image());
+    const std::string floppy = dir.write("floppy.dsk", demo::DemoDisketteImage());
+    for (const std::string& disk : {hard, floppy}) {
+        ASSERT_EQ(RunCliWith({"add", disk, dated}).Status, 0);
+    }
+    const std::string before = DateText(PackTimeStamp(std::chrono::system_clock::now()));
+    for (const std::string& disk : {hard, floppy}) {
+        ASSERT_EQ(RunCliWith({"add", disk, text, "--text", "--name", "NOTE"}).Status, 0);
+    }
+    const std::string after = DateText(PackTimeStamp(std::chrono::system_clock::now()));
+    const auto datesOf = [](const std::string& disk, const std::string& name) {
+        std::istringstream lines(RunCliWith({"catalog", "--long", disk}).Out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(name, 0) == 0) {
+                const std::size_t fifth = [&line] {
+                    std::size_t at = 0;
+                    for (int tab = 0; tab < 5; ++tab) {
+                        at = line.find('\t', at) + 1;
+                    }
+                    return at;
+                }();
+                return line.substr(fifth);
+            }
+        }
+        return std::string("not listed");
+    };
+    for (const std::string& disk : {hard, floppy}) {
+        SCOPED_TRACE(disk);
+        EXPECT_EQ(datesOf(disk, "DATED"), "1990-12-15 16:29\t1991-01-02 08:05");
+    }
+    const std::string stamped = datesOf(hard, "NOTE");
+    EXPECT_TRUE(stamped == before + "\t" + before || stamped == after + "\t" + after) << stamped;
+    EXPECT_EQ(datesOf(floppy, "NOTE"), "\t");
+}
+
 // A CHD the emulator's manager compressed is edited where it is and stays compressed: the
 // manager verifies it and extracts the disk as changed, and a refused edit leaves it whole.
 TEST(CliDirectoryTest, ACompressedChdIsEditedInPlaceAndStaysCompressed) {

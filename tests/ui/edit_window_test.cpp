@@ -552,6 +552,11 @@ void EditWindowTest::aHardDiskShowsItsFilesAndUndoesAnEdit() {
     QCOMPARE(h.Dialogs.count(QStringLiteral("confirm")), 0);
     QCOMPARE(catalogNames(h).size(), 9);
     QCOMPARE(catalogNames(h).first(), QStringLiteral("ARCHIVE"));
+    // The descriptor's dates, as the other tool lists them, to the minute.
+    const QAbstractItemModel* rows = catalogView(h)->model();
+    QCOMPARE(rows->headerData(8, Qt::Horizontal).toString(), QStringLiteral("created"));
+    QCOMPARE(rows->index(0, 8).data().toString(), QStringLiteral("2026-12-31 04:22"));
+    QCOMPARE(rows->index(1, 9).data().toString(), QStringLiteral("2026-12-15 04:17"));
     QCOMPARE(h.text("edTracksPerSide"), QStringLiteral("615"));
     QCOMPARE(h.text("edSides"), QStringLiteral("2"));
     QStringList captions;

@@ -511,7 +511,7 @@ void FilePageTest::aV9t9FileOpensWithItsHeaderFields() {
     QVERIFY(!fields->isHidden());
     QCOMPARE(fields->text(), QStringLiteral("v9t9 file: the header is the descriptor record\n"
                                             "Stored name: LETTER    \n"
-                                            "Created: 2026-12-15 04:24:48"));
+                                            "Created: 2026-12-15 04:24"));
     QVERIFY(h.Window->CurrentFile.TIWriterFlag);
 
     openDemoAndDisplay(h, kLetter);

@@ -235,7 +235,11 @@ void TFilePage::showExtendedHeader() {
     for (const THeaderField& field : ExtendedHeaderFields(m_file.Header)) {
         QString label = QString::fromStdString(field.Label);
         label[0] = label[0].toUpper();
-        lines << label + QStringLiteral(": ") + TIText(field.Value);
+        // Dates to the minute, as the catalog shows them.
+        const std::string value = field.Label == "created"   ? DateText(m_file.Header.Created)
+                                  : field.Label == "updated" ? DateText(m_file.Header.Updated)
+                                                             : field.Value;
+        lines << label + QStringLiteral(": ") + TIText(value);
     }
     lblExtendedHeader->setText(lines.join(QLatin1Char('\n')));
     lblExtendedHeader->setVisible(!lines.isEmpty());
