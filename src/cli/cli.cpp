@@ -18,6 +18,7 @@
 #include "cli/report_commands.h"
 #include "cli/sources.h"
 #include "cli/text_edge.h"
+#include "files/export_profile.h"
 #include "files/file_gathering.h"
 #include "files/pc_file_kind.h"
 #include "files/safe_file_writer.h"
@@ -149,19 +150,41 @@ void extractMembers(const TArchiveAt& archive, const std::string& folder, std::o
 // Saves every file of the diskette, or every member of the archive IMAGE names, into `folder`
 // (made if missing), each as extracting it alone would, under names distinct within the
 // folder.
-void extractAll(const std::string& image, const std::string& folder, std::ostream& out,
-                std::ostream& err) {
+void extractAll(const std::string& image, const std::string& folder, const std::string& as,
+                const std::string& names, std::ostream& out, std::ostream& err) {
+    const std::optional<TExportForm> form = as.empty() ? TExportForm::TIFiles : ExportFormNamed(as);
+    const std::optional<TNameProfile> profile =
+        names.empty() ? TNameProfile::Proposed : NameProfileNamed(names);
+    if (!form || !profile) {
+        throw CommandError(!form ? "--as takes tifiles, v9t9, plain or text, not " + as
+                                 : "--names takes ti, tipi or classic99, not " + names);
+    }
     if (const std::optional<TArchiveAt> archive = ArchiveAt(image)) {
+        if (*form != TExportForm::TIFiles || *profile != TNameProfile::Proposed) {
+            throw CommandError(archive->Where +
+                               ": an archive's members are saved as TIFILES "
+                               "files under their proposed names");
+        }
         return extractMembers(*archive, folder, out, err);
     }
     const TTIDisk disk = LoadDiskette(image);
-    SaveFilesAsTIFiles(
-        disk, EveryFile(disk), folder,
+    SaveFilesAs(
+        disk, EveryFile(disk), folder, *form, *profile,
         [&](const std::string& path) { RefuseOutputOverInput(path, image); },
-        [&](const TTIFile& file, const std::string& path) {
+        [&](const TTIFile& file, const std::string& path, TExportForm taken) {
             WarnIfCutShort(image, file, err);
-            out << std::filesystem::path(path).filename().string() << " stored in "
-                << file.Header.Sectors << " sectors\n";
+            const std::string shown =
+                std::filesystem::path(path).lexically_relative(folder).string();
+            out << shown << " stored in " << file.Header.Sectors << " sectors";
+            if (taken == TExportForm::Text && *form != TExportForm::Text) {
+                out << " (as text: its variable records are written as lines)";
+            } else if (taken != *form) {
+                out << " (kept as TIFILES: " << as
+                    << (*form == TExportForm::Text ? " holds DIS/VAR files only"
+                                                   : " holds no INTERNAL, VARIABLE records")
+                    << ")";
+            }
+            out << "\n";
         });
 }
 
@@ -185,8 +208,7 @@ void printPackedFiles(const TPackedLocation& location, std::ostream& out) {
     }
 }
 
-int printCatalog(const std::string& location, bool dates, std::ostream& out,
-                 std::ostream& err) {
+int printCatalog(const std::string& location, bool dates, std::ostream& out, std::ostream& err) {
     // A packed file of several files lists them, each as catalog takes it.
     if (const std::optional<TPackedLocation> packed = ParsePackedLocation(location);
         packed && packed->Entry.empty() && ListPackedFile(packed->Path).size() != 1) {
@@ -323,6 +345,7 @@ struct TArguments {
     std::string RtfPath;
     std::string Folder;
     std::string Format;
+    std::string Names;
     int Number = 0;
     bool Extended = false;
     bool Force = false;
@@ -363,8 +386,7 @@ void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& com
         ->required();
     catalog->add_flag("--long", a.Long,
                       "Also each file's creation and update dates (YYYY-MM-DD HH:MM)");
-    catalog->callback(
-        [&] { command = [&] { return printCatalog(a.Image, a.Long, out, err); }; });
+    catalog->callback([&] { command = [&] { return printCatalog(a.Image, a.Long, out, err); }; });
 
     CLI::App* dump = app.add_subcommand("sector", "Show one sector in hexadecimal and characters");
     dump->add_option("IMAGE", a.Image, "Diskette image file")->required();
@@ -385,13 +407,23 @@ void addDisketteCommands(CLI::App& app, TArguments& a, std::function<int()>& com
     CLI::Option* all =
         extract->add_option("--all", a.Folder, "Save every file into this folder instead");
     all->excludes(extract->get_option("NAME"))->excludes(extract->get_option("OUT"));
+    extract
+        ->add_option("--as", a.Format,
+                     "With --all: tifiles (the default), v9t9, plain (a program's image, fixed "
+                     "records in a row) or text (DIS/VAR records as lines)")
+        ->needs(all);
+    extract
+        ->add_option("--names", a.Names,
+                     "With --all: PC names by ti (the TI name, escaped as %XX where needed), "
+                     "tipi (\"/\" as \".\", folders for directories) or classic99")
+        ->needs(all);
     extract->callback([&] {
         if (a.Folder.empty() && a.Name.empty()) {
             throw CLI::RequiredError("NAME (or --all DIR)");
         }
         command = [&] {
             if (!a.Folder.empty()) {
-                return extractAll(a.Image, a.Folder, out, err), 0;
+                return extractAll(a.Image, a.Folder, a.Format, a.Names, out, err), 0;
             }
             return extractFile(a.Image, a.Name, a.OutPath, out, err), 0;
         };

@@ -161,6 +161,16 @@ int addFiles(const TEditArguments& a, std::ostream& out, std::ostream& err) {
     if (a.Long && a.Merge) {
         throw CommandError("--long and --merge name two forms; give one");
     }
+    const std::optional<TImportType> type =
+        a.Type.empty() ? TImportType::None : ImportTypeNamed(a.Type);
+    if (!type) {
+        throw CommandError("--type takes program, dv80, df80, df128 or if128, not " + a.Type);
+    }
+    const std::optional<TNameProfile> names =
+        a.NameProfile.empty() ? TNameProfile::Proposed : NameProfileNamed(a.NameProfile);
+    if (!names) {
+        throw CommandError("--names takes ti, tipi or classic99, not " + a.NameProfile);
+    }
     std::vector<TPCFileToAdd> files;
     for (const std::string& path : a.Files) {
         if (a.Basic) {
@@ -176,7 +186,7 @@ int addFiles(const TEditArguments& a, std::ostream& out, std::ostream& err) {
             continue;
         }
         try {
-            files.push_back(ReadPCFileToAdd(path, a.Text));
+            files.push_back(ReadPCFileAs(path, a.Text ? TImportType::DisVar80 : *type, *names));
         } catch (const TNotATIFile& refusal) {
             throw CommandError(std::string(refusal.what()) +
                                "; add --text to add it as DIS/VAR 80 text, or --basic to "
@@ -363,6 +373,13 @@ void AddEditCommands(CLI::App& app, TEditArguments& a, std::function<int()>& com
     add->add_flag(
         "--text", a.Text,
         "Add files that are no TIFILES or v9t9 file as DIS/VAR 80 text, one line a record");
+    add->add_option("--type", a.Type,
+                    "Add files that are no TIFILES or v9t9 file as program (the bytes a program "
+                    "image), dv80 or df80 (lines as records), df128 or if128 (the bytes in "
+                    "128-byte records)");
+    add->add_option("--names", a.NameProfile,
+                    "Read TI names from PC names as extract --all --names wrote them: ti, "
+                    "tipi or classic99");
     add->add_flag("--basic", a.Basic,
                   "Tokenise files of TI BASIC or Extended BASIC text into programs (PROGRAM "
                   "form; the long form where the program is too large for it)");

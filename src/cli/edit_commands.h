@@ -19,6 +19,8 @@ struct TEditArguments {
     std::vector<std::string> Names;
     std::string Name;
     std::string NewName;
+    std::string Type;         // add --type
+    std::string NameProfile;  // add --names
     std::string Density = "dd";
     int Sides = 2;
     int Tracks = 40;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "edit/file_packing.h"
+#include "files/export_profile.h"
 
 namespace sw {
 
@@ -20,6 +22,21 @@ struct TPCFileToAdd {
 // TNotATIFile, a TIFILES file cut short or a text line too long with TEditRefusal; a file
 // that cannot be read raises TIoError.
 TPCFileToAdd ReadPCFileToAdd(const std::string& path, bool asText);
+
+// The type a PC file that is no TIFILES or v9t9 file is added as: its bytes as a program
+// image (PROGRAM), its lines as DIS/VAR 80 or DIS/FIX 80 records (a file without a line feed
+// cut into DIS/FIX 80 records, as such a file is exported plain), or its bytes cut into
+// DIS/FIX 128 or INT/FIX 128 records (the last padded, with blanks or zeros).
+enum class TImportType { None, Program, DisVar80, DisFix80, DisFix128, IntFix128 };
+
+// The type a command-line word names ("program", "dv80", "df80", "df128", "if128"), if any.
+std::optional<TImportType> ImportTypeNamed(const std::string& word);
+
+// Reads the PC file `path` to add it, as ReadPCFileToAdd does, but a file that is no TIFILES
+// or v9t9 file goes in as `type` (None refuses it with TNotATIFile), and a name taken from
+// the PC name is read back under `names` (TINameUnder), so that files exported under a
+// profile come back under their TI names.
+TPCFileToAdd ReadPCFileAs(const std::string& path, TImportType type, TNameProfile names);
 
 // The three forms a program from BASIC source is saved in.
 enum class TBasicSaveForm { Program, Long, Merge };

@@ -708,7 +708,7 @@ void TWritableDiskette::setLabel(const std::string& name) {
     m_image = edit.finished();
 }
 
-TFileToAdd DisVar80FromText(const std::string& text) {
+std::vector<std::string> TextLines(const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
@@ -720,7 +720,11 @@ TFileToAdd DisVar80FromText(const std::string& text) {
         lines.push_back(std::move(line));
         start = end + 1;
     }
-    return VariableRecordsFile(lines, kMostRecordBytes, false);
+    return lines;
+}
+
+TFileToAdd DisVar80FromText(const std::string& text) {
+    return VariableRecordsFile(TextLines(text), kMostRecordBytes, false);
 }
 
 TFileToAdd FileToAddFrom(const TTIFile& file) {

@@ -98,6 +98,10 @@ private:
 // reason it is not, or nothing.
 std::string BadFileNameReason(const std::string& name);
 
+// The lines of a PC text file: split at line feeds, a carriage return before one dropped, no
+// empty line after the last line feed.
+std::vector<std::string> TextLines(const std::string& text);
+
 // A PC text file as DIS/VAR 80: each line one record (LF or CR LF ends a line; an empty line
 // is an empty record); a line longer than 80 bytes is refused naming its number.
 TFileToAdd DisVar80FromText(const std::string& text);

@@ -62,6 +62,22 @@ std::string Latin1ToUtf8(const std::string& bytes) {
     return out;
 }
 
+std::string Utf8ToLatin1(const std::string& name) {
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t at = 0; at < name.size(); ++at) {
+        const auto lead = static_cast<unsigned char>(name[at]);
+        const auto next = at + 1 < name.size() ? static_cast<unsigned char>(name[at + 1]) : 0;
+        if ((lead == 0xC2 || lead == 0xC3) && (next & 0xC0) == 0x80) {
+            out += static_cast<char>((lead & 0x03) << 6 | (next & 0x3F));
+            ++at;
+        } else {
+            out += name[at];
+        }
+    }
+    return out;
+}
+
 std::string VisibleUtf8(std::string_view bytes, TTabs tabs) {
     std::string out;
     out.reserve(bytes.size());

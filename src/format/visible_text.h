@@ -24,6 +24,10 @@ bool VisibleCharacterByte(char32_t character, std::uint8_t& byte);
 // Text for a person goes through VisibleUtf8, which also pictures control bytes.
 std::string Latin1ToUtf8(const std::string& bytes);
 
+// A PC file name back to TI bytes: each two-byte UTF-8 sequence of a Latin-1 character its
+// byte; any other byte stands for itself.
+std::string Utf8ToLatin1(const std::string& name);
+
 // TI bytes as UTF-8 text for a person, each byte as VisibleCharacter shows it.
 std::string VisibleUtf8(std::string_view bytes, TTabs tabs = TTabs::Pictured);
 // The same as UTF-16, for a window or a printer. Every visible character is one unit.
