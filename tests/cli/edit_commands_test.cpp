@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "card/card_layout.h"
@@ -296,6 +297,59 @@ TEST_F(CliEditTest, ExtractAllWritesWhatExtractWritesOneByOne) {
         EXPECT_TRUE(std::filesystem::exists(m_dir.file("clash") + "/" + name)) << name;
     }
     EXPECT_NE(RunCliWith({"extract", m_demo, "HELLO", "--all", m_dir.file("x")}).Status, 0);
+}
+
+// Every form and naming profile of extract --all comes back through add (--type for the
+// plain and text forms, chosen by each file's type, as a user would) as the same files: the
+// same TI names, types, sizes and data sectors.
+TEST_F(CliEditTest, EachExportFormAndProfileComesBackAsTheSameFiles) {
+    const std::map<std::string, std::string> typeOf = {
+        {"IMAGE", "program"}, {"DV 80", "dv80"}, {"DF 80", "df80"}};
+    const auto rows = [](const std::string& image) {
+        std::vector<std::string> kept;
+        std::istringstream lines(RunCliWith({"catalog", image}).Out);
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> cells;
+            std::istringstream split(line);
+            for (std::string cell; std::getline(split, cell, '\t');) {
+                cells.push_back(cell);
+            }
+            // Name, size and type without the protection flag, which plain data drops.
+            cells[0].erase(cells[0].find_last_not_of(' ') + 1);
+            kept.push_back(cells[0] + "|" + cells[1] + "|" +
+                           cells[2].substr(0, cells[2].size() - 2));
+        }
+        return kept;
+    };
+    for (const char* form : {"tifiles", "v9t9", "plain", "text"}) {
+        for (const char* profile : {"ti", "tipi", "classic99"}) {
+            SCOPED_TRACE(std::string(form) + " " + profile);
+            const std::string folder = m_dir.file(std::string("out-") + form + "-" + profile);
+            ASSERT_EQ(
+                RunCliWith({"extract", m_demo, "--all", folder, "--as", form, "--names", profile})
+                    .Status,
+                0);
+            const std::string back = m_dir.file(std::string("back-") + form + profile + ".dsk");
+            ASSERT_EQ(RunCliWith({"new", back}).Status, 0);
+            for (const std::string& row : rows(m_demo)) {
+                const std::string name = row.substr(0, row.find('|'));
+                const std::string type = row.substr(row.rfind('|') + 1);
+                std::vector<std::string> add = {"add", back, folder + "/" + name, "--names",
+                                                profile};
+                if (const auto chosen = typeOf.find(type); chosen != typeOf.end() &&
+                                                           std::string(form) != "tifiles" &&
+                                                           std::string(form) != "v9t9") {
+                    add.insert(add.end(), {"--type", chosen->second});
+                }
+                const CliResult added = RunCliWith(add);
+                ASSERT_EQ(added.Status, 0) << name << ": " << added.Err;
+                const CliResult theirs = RunCliWith({"extract", m_demo, name, "-"});
+                const CliResult ours = RunCliWith({"extract", back, name, "-"});
+                EXPECT_EQ(ours.Out.substr(128), theirs.Out.substr(128)) << name;
+            }
+            EXPECT_EQ(rows(back), rows(m_demo));
+        }
+    }
 }
 
 // A card volume edits like an image file once --yes is given; the card's other volumes keep
