@@ -106,8 +106,8 @@ int repair(const TCheckArguments& a, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int ConvertImage(const std::string& location, const std::string& outPath, const std::string& format,
-                 bool force, std::ostream& out, std::ostream& err) {
-    const TTIDisk disk = loadTarget(location, err);
+                 bool force, int sides, int tracks, std::ostream& out, std::ostream& err) {
+    TTIDisk disk = loadTarget(location, err);
     if (!disk.ContainerNotes.empty() || IsShortImage(disk)) {
         const std::string problem = disk.ContainerNotes.empty()
                                         ? "cut short (" + SectorsPresentText(disk) + ")"
@@ -119,6 +119,13 @@ int ConvertImage(const std::string& location, const std::string& outPath, const 
         }
         err << "sectorwise-cli: warning: " << location << ": " << problem
             << "; those sectors are written as zeros\n";
+    }
+    if (sides != 0 || tracks != 0) {
+        const TWritableDiskette resized = ResizedDiskette(
+            disk, sides != 0 ? sides : disk.Info.Sides, tracks != 0 ? tracks : disk.Info.TracksPerSide);
+        TMemoryImageSource source(resized.image());
+        disk = TTIDisk{};
+        LoadDiskette(source, disk, {});
     }
     const TContainer container = format.empty()
                                      ? ContainerForName(outPath)

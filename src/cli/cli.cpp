@@ -347,6 +347,8 @@ struct TArguments {
     std::string Format;
     std::string Names;
     int Number = 0;
+    int Sides = 0;   // convert --sides; 0 keeps the diskette's
+    int Tracks = 0;  // convert --tracks
     bool Extended = false;
     bool Force = false;
     bool Long = false;
@@ -457,10 +459,17 @@ void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command
         ->check(CLI::IsMember(containerNames()));
     convert->add_flag("--force", a.Force,
                       "Write a diskette whose container had unreadable sectors, with zeros");
+    convert
+        ->add_option("--tracks", a.Tracks,
+                     "Move the files onto a diskette of this many tracks a side (40 or 80)")
+        ->check(CLI::IsMember({40, 80}));
+    convert->add_option("--sides", a.Sides, "Move the files onto a diskette of this many sides")
+        ->check(CLI::IsMember({1, 2}));
     convert->callback([&] {
         command = [&] {
             return isDisketteSource(a.Image)
-                       ? ConvertImage(a.Image, a.OutPath, a.Format, a.Force, out, err)
+                       ? ConvertImage(a.Image, a.OutPath, a.Format, a.Force, a.Sides,
+                                      a.Tracks, out, err)
                        : (convertFile(a.Image, a.OutPath, out), 0);
         };
     });

@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "edit/hard_disk_edit.h"
+#include "files/file_gathering.h"
 #include "model/allocation.h"
 #include "model/disk_loader.h"
+#include "model/forth_diskette.h"
 
 namespace sw {
 
@@ -725,6 +727,33 @@ std::vector<std::string> TextLines(const std::string& text) {
 
 TFileToAdd DisVar80FromText(const std::string& text) {
     return VariableRecordsFile(TextLines(text), kMostRecordBytes, false);
+}
+
+TWritableDiskette ResizedDiskette(const TTIDisk& disk, int sides, int tracks) {
+    if (disk.Info.Structure == TStructure::HardDisk) {
+        throw TEditRefusal("a hard disk has no tracks and sides to change");
+    }
+    const int perTrack = disk.Info.SectorsPerTrack;
+    const int density = perTrack <= 9 ? 1 : perTrack <= 18 ? 2 : 3;
+    TWritableDiskette resized =
+        TWritableDiskette::Blank(TGeometry::of(sides, tracks, density), TrimTI(disk.Info.Diskname));
+    for (const TSubdirectory& folder : disk.Subdirectories) {
+        resized.makeDirectory(TrimTI(folder.Name));
+    }
+    for (std::size_t k = 0; k < disk.Directory.size(); ++k) {
+        const TTIFileDescriptorRecord& record = disk.Directory[k];
+        TTIFile file;
+        TSectorViewState view;
+        ExtractDisketteFile(disk, static_cast<int>(k), file, view, {});
+        const std::string leaf = TrimTI(record.Filename);
+        const std::string path = record.Folder.empty() ? leaf : record.Folder + "." + leaf;
+        try {
+            resized.addFile(path, FileToAddFrom(file));
+        } catch (const TEditRefusal& refusal) {
+            throw TEditRefusal(path + ": " + refusal.what());
+        }
+    }
+    return resized;
 }
 
 TFileToAdd FileToAddFrom(const TTIFile& file) {

@@ -94,6 +94,12 @@ private:
     std::vector<std::uint8_t> m_image;
 };
 
+// The floppy `disk` on another geometry (sides and tracks; its density kept): a blank diskette
+// of its name, its subdirectories made again and every file added in index order, each with
+// its header fields, protection and dates, as a controller would copy them over. A hard
+// disk, or files that do not fit, is refused with TEditRefusal.
+TWritableDiskette ResizedDiskette(const TTIDisk& disk, int sides, int tracks);
+
 // A TI file name as a controller takes it: 1 to 10 characters, no period, no blank; the
 // reason it is not, or nothing.
 std::string BadFileNameReason(const std::string& name);

@@ -170,7 +170,7 @@ std::optional<TNameProfile> NameProfileNamed(const std::string& word) {
 }
 
 std::string PCNameUnder(TNameProfile profile, const std::string& tiName) {
-    const std::string name = trimmedName(tiName);
+    std::string name = trimmedName(tiName);
     switch (profile) {
         case TNameProfile::Proposed:
             return Latin1ToUtf8(ProposedPCName(tiName));
