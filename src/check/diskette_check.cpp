@@ -9,6 +9,7 @@
 #include "model/forth_diskette.h"
 #include "model/records.h"
 #include "model/sector_source.h"
+#include "model/track_order.h"
 #include "model/win_volume.h"
 
 namespace sw {
@@ -416,6 +417,10 @@ const char* FindingKindName(TFindingKind kind) {
             return "record-count";
         case TFindingKind::DirectoryCount:
             return "directory-count";
+        case TFindingKind::TrackOrder:
+            return "track-order";
+        case TFindingKind::DoubleStepped:
+            return "double-stepped";
         case TFindingKind::Note:
             return "note";
     }
@@ -426,6 +431,45 @@ bool TDisketteCheck::hasProblems() const {
     return std::any_of(Findings.begin(), Findings.end(),
                        [](const TFinding& f) { return f.Kind != TFindingKind::Note; });
 }
+
+namespace {
+
+// A dump in another track order than the TI's, with what shows it.
+void findTrackOrder(const TTIDisk& disk, std::vector<TFinding>& findings) {
+    std::vector<std::uint8_t> dump;
+    dump.reserve(disk.SectorList.size() * kSectorSize);
+    for (std::size_t n = 0; n < disk.SectorList.size(); ++n) {
+        const SectorBytes& bytes = disk.SectorList[n].Contents;
+        dump.insert(dump.end(), bytes.begin(), bytes.end());
+    }
+    const std::optional<TTrackOrderEvidence> evidence = DetectTrackOrder(dump);
+    if (!evidence) {
+        return;
+    }
+    const std::string order = TrackOrderName(evidence->Order);
+    if (evidence->Order == TTrackOrder::DoubleStep) {
+        const auto at = static_cast<SectorNumber>(evidence->RepeatedAt);
+        findings.push_back({TFindingKind::DoubleStepped,
+                            {at, at + 1},
+                            {},
+                            "the volume record and the file index repeat at the start of the "
+                            "second track: a dump of each track twice (a 40-track diskette read "
+                            "in an 80-track drive); convert --order double-step writes it in "
+                            "the TI's order"});
+        return;
+    }
+    findings.push_back(
+        {TFindingKind::TrackOrder,
+         {},
+         {},
+         "the sectors the bitmap marks used hold data where the " + order +
+             " order of sides puts them (" + std::to_string(evidence->DisagreeingAsTI) +
+             " sectors disagree with the bitmap read in the TI's order, " +
+             std::to_string(evidence->DisagreeingInOrder) + " read so): convert --order " + order +
+             " writes it in the TI's order"});
+}
+
+}  // namespace
 
 TDisketteCheck CheckDiskette(const TTIDisk& disk) {
     TDisketteCheck check;
@@ -592,6 +636,7 @@ TDisketteCheck CheckDiskette(const TTIDisk& disk) {
         noteFormattedCopy(disk, findings);
         return check;
     }
+    findTrackOrder(disk, findings);
     // A controller formatting a diskette of fewer than 1,600 sectors sets the bits past its
     // end; many tools leave them clear, and no harm comes of it.
     if (found.units() < kBitmapBits && found.Sectors > 0) {

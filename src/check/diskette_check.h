@@ -33,6 +33,8 @@ enum class TFindingKind {
     RecordCount,     // a descriptor counts more records than its sectors can hold
     DirectoryCount,  // a hard disk's directory record counts other files or subdirectories
                      // than its lists hold
+    TrackOrder,      // the dump holds its sides in another order than the TI's
+    DoubleStepped,   // the dump holds each track twice
     Note,            // something tools commonly leave so; not a problem
 };
 
@@ -44,7 +46,8 @@ struct TFinding {
 };
 
 // "not-marked", "lost", "shared", "index-order", "size", "past-end", "bad-index",
-// "duplicate-index", "short", "record-count", "directory-count", "note".
+// "duplicate-index", "short", "record-count", "directory-count", "track-order",
+// "double-stepped", "note".
 const char* FindingKindName(TFindingKind kind);
 
 struct TDisketteCheck {

@@ -10,7 +10,9 @@
 #include "model/containers.h"
 #include "model/disk_loader.h"
 #include "model/io_error.h"
+#include "model/pc_file.h"
 #include "model/sector_source.h"
+#include "model/track_order.h"
 #include "packed/packed_source.h"
 
 namespace sw::cli {
@@ -106,8 +108,31 @@ int repair(const TCheckArguments& a, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int ConvertImage(const std::string& location, const std::string& outPath, const std::string& format,
-                 bool force, int sides, int tracks, std::ostream& out, std::ostream& err) {
-    TTIDisk disk = loadTarget(location, err);
+                 bool force, int sides, int tracks, const std::string& order, std::ostream& out,
+                 std::ostream& err) {
+    TTIDisk disk;
+    if (order.empty()) {
+        disk = loadTarget(location, err);
+    } else {
+        // A sector dump in another track order, read as it lies and put in the TI's.
+        const std::optional<TTrackOrder> named = TrackOrderNamed(order);
+        if (!named) {
+            throw CommandError("--order takes sequential, interleaved or double-step, not " +
+                               order);
+        }
+        const std::string bytes = ReadWholeFile(location);
+        std::string problem;
+        const std::optional<std::vector<std::uint8_t>> dump = TISectorDumpOf(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), *named,
+            problem);
+        if (!dump) {
+            throw CommandError(location + ": " + problem + "; nothing was written");
+        }
+        TMemoryImageSource source(*dump);
+        if (!LoadDiskette(source, disk, {})) {
+            throw CommandError(location + ": not a TI diskette in that order");
+        }
+    }
     if (!disk.ContainerNotes.empty() || IsShortImage(disk)) {
         const std::string problem = disk.ContainerNotes.empty()
                                         ? "cut short (" + SectorsPresentText(disk) + ")"
@@ -121,8 +146,9 @@ int ConvertImage(const std::string& location, const std::string& outPath, const 
             << "; those sectors are written as zeros\n";
     }
     if (sides != 0 || tracks != 0) {
-        const TWritableDiskette resized = ResizedDiskette(
-            disk, sides != 0 ? sides : disk.Info.Sides, tracks != 0 ? tracks : disk.Info.TracksPerSide);
+        const TWritableDiskette resized =
+            ResizedDiskette(disk, sides != 0 ? sides : disk.Info.Sides,
+                            tracks != 0 ? tracks : disk.Info.TracksPerSide);
         TMemoryImageSource source(resized.image());
         disk = TTIDisk{};
         LoadDiskette(source, disk, {});

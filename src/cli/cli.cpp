@@ -347,8 +347,9 @@ struct TArguments {
     std::string Format;
     std::string Names;
     int Number = 0;
-    int Sides = 0;   // convert --sides; 0 keeps the diskette's
-    int Tracks = 0;  // convert --tracks
+    std::string Order;  // convert --order
+    int Sides = 0;      // convert --sides; 0 keeps the diskette's
+    int Tracks = 0;     // convert --tracks
     bool Extended = false;
     bool Force = false;
     bool Long = false;
@@ -465,12 +466,17 @@ void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command
         ->check(CLI::IsMember({40, 80}));
     convert->add_option("--sides", a.Sides, "Move the files onto a diskette of this many sides")
         ->check(CLI::IsMember({1, 2}));
+    convert
+        ->add_option("--order", a.Order,
+                     "Read IMAGE as a sector dump in this track order and write it in the TI's: "
+                     "sequential (side 1 upward), interleaved (both sides of each cylinder in "
+                     "turn) or double-step (each track twice)")
+        ->check(CLI::IsMember({"sequential", "interleaved", "double-step"}));
     convert->callback([&] {
         command = [&] {
-            return isDisketteSource(a.Image)
-                       ? ConvertImage(a.Image, a.OutPath, a.Format, a.Force, a.Sides,
-                                      a.Tracks, out, err)
-                       : (convertFile(a.Image, a.OutPath, out), 0);
+            return isDisketteSource(a.Image) ? ConvertImage(a.Image, a.OutPath, a.Format, a.Force,
+                                                            a.Sides, a.Tracks, a.Order, out, err)
+                                             : (convertFile(a.Image, a.OutPath, out), 0);
         };
     });
 

@@ -12,7 +12,9 @@
 #include "demo/demo_diskette.h"
 #include "demo/diskette_builder.h"
 #include "edit/file_packing.h"
+#include "edit/writable_diskette.h"
 #include "model/ti_file.h"
+#include "model/track_order.h"
 #include "support/cli_runner.h"
 #include "support/hard_disk_builder.h"
 #include "support/hfe_writer.h"
@@ -349,6 +351,70 @@ TEST_F(CliEditTest, EachExportFormAndProfileComesBackAsTheSameFiles) {
             }
             EXPECT_EQ(rows(back), rows(m_demo));
         }
+    }
+}
+
+// A dump in a flux tool's order of sides, or of each track twice, is named by check with what
+// shows it, and convert --order puts it back in the TI's order byte for byte; the TI's own
+// dump draws no such finding.
+TEST_F(CliEditTest, ADumpInAnotherTrackOrderIsFoundAndPutInTheTIsOrder) {
+    TWritableDiskette disk = TWritableDiskette::Blank(TGeometry::of(2, 40, 1), "SIDES");
+    std::string bytes;
+    for (int k = 0; k < 500 * 256; ++k) {
+        bytes += static_cast<char>('A' + k % 23);
+    }
+    disk.addFile("BIG", FixedRecordsFile(
+                            [&bytes] {
+                                std::vector<std::string> records;
+                                for (std::size_t at = 0; at < bytes.size(); at += 128) {
+                                    records.push_back(bytes.substr(at, 128));
+                                }
+                                return records;
+                            }(),
+                            128, false));
+    const std::vector<std::uint8_t> ti = disk.image();
+    const std::string original = m_dir.write("ti.dsk", ti);
+    EXPECT_EQ(RunCliWith({"check", original}).Status, 0);
+    struct TCase {
+        TTrackOrder Order;
+        const char* Finding;
+    };
+    const TCase cases[] = {
+        {TTrackOrder::Sequential,
+         "track-order: the sectors the bitmap marks used hold data where the sequential order of "
+         "sides puts them (348 sectors disagree with the bitmap read in the TI's order, 0 read "
+         "so): convert --order sequential writes it in the TI's order\n"},
+        {TTrackOrder::Interleaved,
+         "track-order: the sectors the bitmap marks used hold data where the interleaved order "
+         "of sides puts them (372 sectors disagree with the bitmap read in the TI's order, 0 "
+         "read so): convert --order interleaved writes it in the TI's order\n"},
+        {TTrackOrder::DoubleStep,
+         "double-stepped sectors 9-10: the volume record and the file index repeat at the start "
+         "of the second track: a dump of each track twice (a 40-track diskette read in an "
+         "80-track drive); convert --order double-step writes it in the TI's order\n"},
+    };
+    for (const TCase& c : cases) {
+        const std::string name = TrackOrderName(c.Order);
+        SCOPED_TRACE(name);
+        const std::size_t sectors = ti.size() / 256;
+        std::vector<std::uint8_t> dump(ti.size() * (c.Order == TTrackOrder::DoubleStep ? 2 : 1));
+        for (std::size_t sector = 0; sector < sectors; ++sector) {
+            for (const std::size_t copy : {std::size_t{0}, std::size_t{9}}) {
+                if (copy != 0 && c.Order != TTrackOrder::DoubleStep) {
+                    continue;
+                }
+                const std::size_t at = DumpSectorOf(c.Order, sector, 2, 40, 9) + copy;
+                std::copy_n(ti.begin() + static_cast<std::ptrdiff_t>(sector * 256), 256,
+                            dump.begin() + static_cast<std::ptrdiff_t>(at * 256));
+            }
+        }
+        const std::string path = m_dir.write(name + ".dsk", dump);
+        const CliResult checked = RunCliWith({"check", path});
+        EXPECT_EQ(checked.Status, 1);
+        EXPECT_NE(checked.Out.find(c.Finding), std::string::npos) << checked.Out;
+        const std::string back = m_dir.file(name + "-back.dsk");
+        ASSERT_EQ(RunCliWith({"convert", path, back, "--order", name}).Status, 0);
+        EXPECT_EQ(test::ReadBytes(back), ti);
     }
 }
 
