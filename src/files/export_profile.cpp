@@ -260,36 +260,40 @@ std::string ExportFolderOf(TNameProfile profile, const std::string& folder) {
     return path.string();
 }
 
+std::vector<std::string> ExportPathsIn(const TTIDisk& disk, const std::vector<int>& indexes,
+                                       const std::string& folder, TNameProfile profile) {
+    if (profile == TNameProfile::Proposed) {
+        return TIFilesPathsIn(disk, indexes, folder);
+    }
+    // Names a profile maps alike (Classic99's ~) are made distinct as Proposed's are,
+    // ignoring case as the emulator's file system does.
+    const auto key = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    std::vector<std::string> paths;
+    std::set<std::string> taken;
+    for (const int index : indexes) {
+        const TTIFileDescriptorRecord& record = disk.Directory.at(static_cast<std::size_t>(index));
+        const std::filesystem::path below =
+            std::filesystem::path(folder) / ExportFolderOf(profile, record.Folder);
+        const std::string name = PCNameUnder(profile, record.Filename);
+        std::string path = (below / name).string();
+        for (int suffix = 2; !taken.insert(key(path)).second; ++suffix) {
+            path = (below / (name + "-" + std::to_string(suffix))).string();
+        }
+        paths.push_back(path);
+    }
+    return paths;
+}
+
 void SaveFilesAs(
     const TTIDisk& disk, const std::vector<int>& indexes, const std::string& folder,
     TExportForm form, TNameProfile profile,
     const std::function<void(const std::string& path)>& beforeEach,
     const std::function<void(const TTIFile&, const std::string& path, TExportForm)>& afterEach) {
-    std::vector<std::string> paths;
-    if (profile == TNameProfile::Proposed) {
-        paths = TIFilesPathsIn(disk, indexes, folder);
-    } else {
-        // Names a profile maps alike (Classic99's ~) are made distinct as Proposed's are,
-        // ignoring case as the emulator's file system does.
-        std::set<std::string> taken;
-        for (const int index : indexes) {
-            const TTIFileDescriptorRecord& record =
-                disk.Directory.at(static_cast<std::size_t>(index));
-            const std::filesystem::path below =
-                std::filesystem::path(folder) / ExportFolderOf(profile, record.Folder);
-            const std::string name = PCNameUnder(profile, record.Filename);
-            std::string path = (below / name).string();
-            const auto key = [](std::string text) {
-                std::transform(text.begin(), text.end(), text.begin(),
-                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-                return text;
-            };
-            for (int suffix = 2; !taken.insert(key(path)).second; ++suffix) {
-                path = (below / (name + "-" + std::to_string(suffix))).string();
-            }
-            paths.push_back(path);
-        }
-    }
+    const std::vector<std::string> paths = ExportPathsIn(disk, indexes, folder, profile);
     TFolderFlushes flushes;
     for (std::size_t k = 0; k < indexes.size(); ++k) {
         std::error_code error;

@@ -52,6 +52,11 @@ std::vector<std::uint8_t> ExportBytes(const TTIFile& file, TExportForm form);
 // be; none for Proposed, which keeps every file in the one folder.
 std::string ExportFolderOf(TNameProfile profile, const std::string& folder);
 
+// Where each of the diskette's files at `indexes` goes when saved into `folder` under
+// `profile`: below the folders of its directories, made distinct within each folder.
+std::vector<std::string> ExportPathsIn(const TTIDisk& disk, const std::vector<int>& indexes,
+                                       const std::string& folder, TNameProfile profile);
+
 // Saves the diskette's files at `indexes` into `folder` in `form`, named under `profile`;
 // what happens around each file is as SaveFilesAsTIFiles (`afterEach` also hears the form the
 // file took).

@@ -22,7 +22,9 @@
 
 #include "demo/demo_diskette.h"
 #include "edit/writable_diskette.h"
+#include "files/export_profile.h"
 #include "files/file_gathering.h"
+#include "files/save_all.h"
 #include "files/tifiles_export.h"
 #include "model/disk_loader.h"
 #include "model/image_sources.h"
@@ -108,6 +110,7 @@ private slots:
     void aHardDiskShowsItsFilesAndUndoesAnEdit();
     void anIdeDiskOpensThePartitionChosen();
     void aCompressedChdIsEditedAndUndoneWhereItIs();
+    void addFilesPutsAPCFileOnAsTheTypeAndUnderTheNameChosen();
     void importsBasicTextAndExportsItBack();
 };
 
@@ -390,6 +393,7 @@ void EditWindowTest::extractAllSavesEveryFileAsExtractingItAlone() {
     const QString image = h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage());
     h.openImage(image);
     const QString folder = h.Dir.filePath(QStringLiteral("out"));
+    h.Dialogs.OnModal = [](QDialog& dialog) { dialog.accept(); };  // TIFILES, proposed names
     h.Dialogs.Files.push_back(folder);
     trigger(h, "actExtractAll");
     const sw::TTIDisk disk = loadImage(image);
@@ -404,6 +408,33 @@ void EditWindowTest::extractAllSavesEveryFileAsExtractingItAlone() {
     trigger(h, "actExtractAll");
     QVERIFY(h.Dialogs.last(QStringLiteral("confirm"))
                 ->Text.startsWith(folder + QStringLiteral(" already holds HELLO_____")));
+
+    // The form and names chosen: plain data under TIPI names, as the core writes them for the
+    // command line.
+    h.Dialogs.OnModal = [](QDialog& dialog) {
+        dialog.findChild<QComboBox*>(QStringLiteral("cbForm"))->setCurrentIndex(2);
+        dialog.findChild<QComboBox*>(QStringLiteral("cbNames"))->setCurrentIndex(2);
+        dialog.accept();
+    };
+    const QString plain = h.Dir.filePath(QStringLiteral("plain"));
+    h.Dialogs.Files.push_back(plain);
+    trigger(h, "actExtractAll");
+    const QString byCommand = h.Dir.filePath(QStringLiteral("by-command"));
+    sw::SaveFilesAs(disk, sw::EveryFile(disk), sw::ui::CorePath(byCommand), sw::TExportForm::Plain,
+                    sw::TNameProfile::Tipi, {}, {});
+    for (const char* name : {"HELLO", "LETTER", "MEMO", "NAMES", "NOTICE", "SCORES"}) {
+        const QString file = QString::fromLatin1(name);
+        QCOMPARE(bytesOf(plain + QLatin1Char('/') + file),
+                 bytesOf(byCommand + QLatin1Char('/') + file));
+    }
+    // The dialog starts from the choice made last.
+    h.Dialogs.OnModal = [](QDialog& dialog) {
+        QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cbForm"))->currentIndex(), 2);
+        dialog.reject();
+    };
+    const int folders = h.Dialogs.count(QStringLiteral("folder"));
+    trigger(h, "actExtractAll");
+    QCOMPARE(h.Dialogs.count(QStringLiteral("folder")), folders);  // cancelled before the folder
 }
 
 // What a file manager receives from a drag out of the catalog: a TIFILES file of each file
@@ -700,6 +731,59 @@ void EditWindowTest::aCompressedChdIsEditedAndUndoneWhereItIs() {
     QCOMPARE(catalogNames(h), QStringList{QStringLiteral("GAME")});
     QVERIFY(sw::SectorDumpOf(loadImageAt(image)) == raw);
     QVERIFY(bytesOf(image).size() < static_cast<qsizetype>(raw.size()) / 4);
+}
+
+// Add Files... (Ctrl+Shift+A) proposes the TI name and lets it be changed; a PC file with no
+// TI header goes on as the type chosen, a TIFILES file as its header says; Cancel writes
+// nothing.
+void EditWindowTest::addFilesPutsAPCFileOnAsTheTypeAndUnderTheNameChosen() {
+    TWindowHarness h;
+    const QString image =
+        h.write(QStringLiteral("work.dsk"),
+                sw::TWritableDiskette::Blank(sw::TGeometry::of(1, 40, 1), "WORK").image());
+    h.openImage(image);
+    QAction* add = h.Window->action(QStringLiteral("actAddFiles"));
+    QCOMPARE(add->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+A")));
+    h.settle();
+    QVERIFY(add->isEnabled());
+    const QString program =
+        h.write(QStringLiteral("game.bin"), std::vector<std::uint8_t>(300, 0xA5));
+    h.Dialogs.Files.push_back(program);
+    h.Dialogs.OnModal = [](QDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("edTIName"));
+        QCOMPARE(name->text(), QStringLiteral("GAME"));
+        name->setText(QStringLiteral("MYGAME"));
+        dialog.findChild<QComboBox*>(QStringLiteral("cbType"))->setCurrentIndex(1);  // PROGRAM
+        dialog.accept();
+    };
+    add->trigger();
+    h.settle();
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("MYGAME")});
+    const sw::TTIDisk disk = loadImage(image);
+    QCOMPARE(disk.Directory.front().StatusFlag & sw::status::kProgram, sw::status::kProgram);
+    QCOMPARE(disk.Directory.front().LastByteInLastSector, 300 - 256);
+
+    const QByteArray before = bytesOf(image);
+    h.Dialogs.Files.push_back(program);
+    h.Dialogs.OnModal = [](QDialog& dialog) { dialog.reject(); };
+    add->trigger();
+    h.settle();
+    QCOMPARE(bytesOf(image), before);
+
+    const QByteArray tifiles = tifilesOf(
+        loadImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage())), "LETTER");
+    h.Dialogs.Files.push_back(h.write(QStringLiteral("letter.tfi"),
+                                      std::vector<std::uint8_t>(tifiles.begin(), tifiles.end())));
+    h.Dialogs.OnModal = [](QDialog& dialog) {
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("edTIName"))->text(),
+                 QStringLiteral("LETTER"));
+        QVERIFY(!dialog.findChild<QComboBox*>(QStringLiteral("cbType"))->isEnabled());
+        dialog.accept();
+    };
+    add->trigger();
+    h.settle();
+    QCOMPARE(catalogNames(h), (QStringList{QStringLiteral("LETTER"), QStringLiteral("MYGAME")}));
+    QCOMPARE(tifilesOf(loadImage(image), "LETTER").mid(128), tifiles.mid(128));
 }
 
 QTEST_MAIN(EditWindowTest)

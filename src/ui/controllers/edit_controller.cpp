@@ -16,15 +16,16 @@
 #include "card/card_source.h"
 #include "card/volume_store.h"
 #include "edit/pc_file_to_add.h"
+#include "files/export_profile.h"
 #include "files/pc_file_kind.h"
 #include "files/safe_file_writer.h"
 #include "files/save_all.h"
 #include "model/containers.h"
 #include "model/forth_diskette.h"
 #include "model/image_sources.h"
-#include "packed/packed_source.h"
 #include "model/io_error.h"
 #include "packed/packed_file.h"
+#include "packed/packed_source.h"
 #include "ui/controllers/archive_controller.h"
 #include "ui/controllers/diskette_editor.h"
 #include "ui/controllers/open_controller.h"
@@ -32,7 +33,9 @@
 #include "ui/pages/card_page.h"
 #include "ui/pages/collection_page.h"
 #include "ui/pages/image_page.h"
+#include "ui/widgets/extract_all_dialog.h"
 #include "ui/widgets/import_basic_dialog.h"
+#include "ui/widgets/import_file_dialog.h"
 #include "ui/widgets/new_image_dialog.h"
 #include "ui/widgets/text_table_model.h"
 
@@ -54,6 +57,7 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
     onTriggered(TActionId::ExtractAll, &TEditController::actExtractAllExecute);
     onTriggered(TActionId::SaveImageAs, &TEditController::actSaveImageAsExecute);
     onTriggered(TActionId::ImportBasic, &TEditController::actImportBasicExecute);
+    onTriggered(TActionId::AddFiles, &TEditController::actAddFilesExecute);
     connect(action(TActionId::RenameFile), &QAction::triggered, m_imagePage,
             &TImagePage::renameInPlace);
     connect(action(TActionId::Undo), &QAction::triggered, this,
@@ -124,6 +128,7 @@ void TEditController::updateActions() {
                                : CurrentDisk.SectorsRead && !CurrentDisk.Directory.empty());
     action(TActionId::SaveImageAs)->setEnabled(CurrentDisk.SectorsRead);
     action(TActionId::NewFolder)->setEnabled(!inArchive && canEdit());
+    action(TActionId::AddFiles)->setEnabled(!inArchive && canEdit());
     const int current = m_imagePage->selectedRow();
     action(TActionId::ProtectFile)
         ->setChecked(!inArchive && current >= 0 &&
@@ -284,6 +289,42 @@ QString TEditController::saveImageAs() {
     return path;
 }
 
+// Add Files...: a PC file put on the diskette under the TI name the user settles, a file with
+// no TI header as the type chosen, into the directory the catalog lists.
+void TEditController::actAddFilesExecute() {
+    if (m_archive->isOpen() || offeredToSaveUnpacked()) {
+        return;
+    }
+    if (!CurrentDisk.SectorsRead || !m_editor->editable()) {
+        dialogs().information(window(), kMessageTitle,
+                              QStringLiteral("Open a diskette image to add files to it."));
+        return;
+    }
+    const QString path = dialogs().openFile(window(), QStringLiteral("Add Files"),
+                                            browserDirectory(), QStringLiteral("All files (*)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    const bool tiFile = IsPCTIFile(CorePath(path));
+    const TPCFileToAdd proposed =
+        tiFile ? ReadPCFileAs(CorePath(path), TImportType::None, TNameProfile::Proposed)
+               : TPCFileToAdd{{}, TINameFromPCName(CorePath(path))};
+    TImportFileDialog dialog(window(), QFileInfo(path).fileName(), TIText(proposed.ProposedName),
+                             tiFile);
+    dialogs().runModal(dialog);
+    if (dialog.result() != QDialog::Accepted) {
+        return;
+    }
+    const TPCFileToAdd file =
+        tiFile ? proposed : ReadPCFileAs(CorePath(path), dialog.type(), TNameProfile::Proposed);
+    const std::string& folder = m_imagePage->currentFolder();
+    const std::string name =
+        (folder.empty() ? std::string() : folder + ".") + TIBytes(dialog.tiName());
+    editDiskette(
+        QStringLiteral("Add ") + TIText(name),
+        [&](TWritableDiskette& diskette) { diskette.addFile(name, file.File); }, name);
+}
+
 void TEditController::actImportBasicExecute() {
     if (offeredToSaveUnpacked()) {
         return;
@@ -419,6 +460,12 @@ void TEditController::actExtractAllExecute() {
                               QStringLiteral("The diskette holds no files."));
         return;
     }
+    // The form and names first, then the folder they go into.
+    TExtractAllDialog choice(window());
+    dialogs().runModal(choice);
+    if (choice.result() != QDialog::Accepted) {
+        return;
+    }
     const QString folder = dialogs().chooseFolder(
         window(), QStringLiteral("Extract All Files of %1").arg(m_session.OpenFile),
         browserDirectory());
@@ -426,17 +473,25 @@ void TEditController::actExtractAllExecute() {
         return;
     }
     const std::vector<int> files = EveryFile(CurrentDisk);
-    if (!agreedToReplace(folder, TIFilesPathsIn(CurrentDisk, files, CorePath(folder)))) {
+    if (!agreedToReplace(folder,
+                         ExportPathsIn(CurrentDisk, files, CorePath(folder), choice.names()))) {
         return;
     }
     int shortFiles = 0;
-    SaveFilesAsTIFiles(
-        CurrentDisk, files, CorePath(folder),
+    int changedForm = 0;
+    SaveFilesAs(
+        CurrentDisk, files, CorePath(folder), choice.form(), choice.names(),
         [&](const std::string& path) { RefuseOutputOverInput(path, CurrentDisk.PCName); },
-        [&](const TTIFile& file, const std::string&) {
+        [&](const TTIFile& file, const std::string&, TExportForm taken) {
             shortFiles += file.SectorsHeld < file.Header.Sectors ? 1 : 0;
+            changedForm += taken != choice.form() ? 1 : 0;
         });
-    Tellem(QStringLiteral("%1 files stored in %2").arg(files.size()).arg(folder));
+    Tellem(QStringLiteral("%1 files stored in %2%3")
+               .arg(files.size())
+               .arg(folder,
+                    changedForm == 0
+                        ? QString()
+                        : QStringLiteral(" (%1 kept whole as text or TIFILES)").arg(changedForm)));
     if (shortFiles > 0) {
         dialogs().information(
             window(), kMessageTitle,

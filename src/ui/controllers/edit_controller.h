@@ -55,6 +55,7 @@ public:
     void actSaveImageAsExecute();
     // Tokenises a file of BASIC text into a program on the diskette shown, in the form asked.
     void actImportBasicExecute();
+    void actAddFilesExecute();
     // Renames the file at index row `row` to `text`, as typed in place.
     void renameFile(int row, const QString& text);
     // Adds PC files (TIFILES or v9t9 files; other files as DIS/VAR 80 text when the user

@@ -21,6 +21,7 @@ enum class TActionId {
     TIFileOpen,
     OpenCardImage,
     ImportBasic,
+    AddFiles,
     DisplayFile,
     ExtractFile,
     ExtractAll,
