@@ -10,7 +10,7 @@ inline const std::array<QString, 8> kAboutQuips = {
     QStringLiteral("The truth about life is a process of elimination"),
     QStringLiteral("Life is just high school with money"),
     QStringLiteral("Weapons often turn upon the wielder.\nAn army's harvest is a waste of thorns"),
-    QStringLiteral("What the...?"),
+    QStringLiteral("Every byte as it was"),
     QStringLiteral("Hippies use side door-->"),
     QStringLiteral("...You gotta dress for 'em All"),
     QStringLiteral("The TI99-4 What??"),

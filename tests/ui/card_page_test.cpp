@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -140,6 +141,7 @@ class CardPageTest : public QObject {
 private slots:
     void aVolumeShownIsEditedOnTheCardAfterAsking();
     void selectingACardImageListsItsVolumes();
+    void goingToAVolumeWithoutACardSaysSo();
     void fixedDisksCannotBeSelected();
     void keepsTheSelectedCardWhenDrivesAreListedAgain();
     void stepsThroughVolumesAndCardSectors();
@@ -188,6 +190,15 @@ void CardPageTest::selectingACardImageListsItsVolumes() {
 }
 
 // Fixed disks are listed only when asked for, and even then cannot be chosen.
+// Go to CF Volume with no card chosen says so, and asks for no number.
+void CardPageTest::goingToAVolumeWithoutACardSaysSo() {
+    TWindowHarness h;
+    h.Window->action("actGotoCFVolume")->trigger();
+    QCOMPARE(h.Dialogs.count(QStringLiteral("input")), 0);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 0);
+    QVERIFY(h.Dialogs.last(QStringLiteral("information"))->Text.contains(QStringLiteral("card")));
+}
+
 void CardPageTest::fixedDisksCannotBeSelected() {
     TWindowHarness h;
     writeSysfsDisk(h, "sda", "15649200", "0");
@@ -254,7 +265,9 @@ void CardPageTest::stepsThroughVolumesAndCardSectors() {
     h.Dialogs.Inputs.push_back(QStringLiteral("3"));
     h.Window->actGotoCFVolumeExecute();
     QCOMPARE(h.Dialogs.last(QStringLiteral("input"))->Preset, QStringLiteral("2"));
-    QCOMPARE(h.Dialogs.last(QStringLiteral("input"))->Title, QStringLiteral("Goto Sector..."));
+    QCOMPARE(h.Dialogs.last(QStringLiteral("input"))->Title, QStringLiteral("Go to CF Volume"));
+    QCOMPARE(h.Dialogs.last(QStringLiteral("input"))->Text,
+             QStringLiteral("Volume number (1 to 2):"));
     QCOMPARE(h.text("edCFVolume"), QStringLiteral("2"));
     QCOMPARE(h.Dialogs.count(QStringLiteral("information")), 0);
     h.Dialogs.Inputs.push_back(QStringLiteral("1"));
@@ -393,7 +406,8 @@ void CardPageTest::droppingAVolumeOnTheFileListSavesIt() {
     QCOMPARE(bytes.mid(28), QByteArray(reinterpret_cast<const char*>(image.data()) + 28,
                                        qsizetype(image.size() - 28)));
     QVERIFY(h.Told.contains(QStringLiteral("Calling CFVoltoImageFile with VolNum = 1")));
-    QCOMPARE(h.Told.last(), QStringLiteral("Writing CF Volume #1 Complete!"));
+    QCOMPARE(h.Told.last(),
+             QStringLiteral("CF Volume #1 saved to ") + QFileInfo(target).fileName());
     QCOMPARE(h.Window->cardPage()->card().state().CurrentCFSector, 0);
     QCOMPARE(h.find<QListWidget>("lbFiles")->count(), 1);
 

@@ -113,7 +113,7 @@ void FilePageTest::displaysAProgramImage() {
     QCOMPARE(h.Told, (QStringList{"", "Reading Sector 34 into File Sector 0", "Read 1 Sectors"}));
     QCOMPARE(h.find<QTabWidget>("pagesTI")->currentWidget()->objectName(),
              QStringLiteral("tabFile"));
-    QCOMPARE(h.text("lblTIFileName"), QStringLiteral("HELLO      NOT SAVED"));
+    QCOMPARE(h.text("lblTIFileName"), QStringLiteral("HELLO      (not saved to the PC)"));
     QCOMPARE(h.text("lblTIFileType"), QStringLiteral("IMAGE U"));
     QVERIFY(h.find<QCheckBox>("ckTIFILESHeader")->isChecked());
     QCOMPARE(headerRow(h, 0), (QStringList{"07", "54", "49", "46", "49", "4C", "45", "53"}));
@@ -290,7 +290,7 @@ void FilePageTest::cancellingTheSaveChangesNothing() {
     openDemoAndDisplay(h, kNames);
     h.Window->action("actExtractFile")->trigger();
     QCOMPARE(h.Dialogs.count(QStringLiteral("save")), 1);
-    QVERIFY(h.text("lblTIFileName").endsWith(QStringLiteral(" NOT SAVED")));
+    QVERIFY(h.text("lblTIFileName").endsWith(QStringLiteral(" (not saved to the PC)")));
     QCOMPARE(h.text("lblMessageRed"), QStringLiteral("Read 3 Sectors"));
 }
 
@@ -301,7 +301,7 @@ void FilePageTest::aFailedSaveShowsOneErrorAndLeavesNothing() {
     QCOMPARE(h.Dialogs.count(QStringLiteral("error")), 1);
     QVERIFY(
         h.Dialogs.last(QStringLiteral("error"))->Text.startsWith(target + QStringLiteral(": ")));
-    QVERIFY(h.text("lblTIFileName").endsWith(QStringLiteral(" NOT SAVED")));
+    QVERIFY(h.text("lblTIFileName").endsWith(QStringLiteral(" (not saved to the PC)")));
     QVERIFY(!QFileInfo::exists(target));
 }
 

@@ -119,8 +119,7 @@ private slots:
 
 void MainWindowTest::showsTheLayoutAtStart() {
     TWindowHarness h;
-    QCOMPARE(h.Window->windowTitle(),
-             QStringLiteral("The Quil&Co Sectorwise / Manager for 2010 and Beyond"));
+    QCOMPARE(h.Window->windowTitle(), QStringLiteral("The Quil&Co Sectorwise"));
     auto* pages = h.find<QTabWidget>("pagesTI");
     QStringList captions;
     for (int i = 0; i < pages->count(); ++i) {
@@ -431,10 +430,9 @@ void MainWindowTest::goesToATypedSector_data() {
                                 << "FF";
     QTest::newRow("sector 256") << 360 << "256" << 256 << "256"
                                 << "100";
-    QTest::newRow("cancel keeps 666") << 720 << "" << 666 << "666"
-                                      << "29A";
-    QTest::newRow("cancel past the end") << 360 << "" << 0 << "666"
-                                         << "00";
+    // Cancel gives back the preset, the sector shown: nothing moves.
+    QTest::newRow("cancel stays") << 720 << "" << 0 << "0"
+                                  << "00";
 }
 
 void MainWindowTest::goesToATypedSector() {
@@ -448,8 +446,9 @@ void MainWindowTest::goesToATypedSector() {
     h.Dialogs.Inputs.push_back(typed);
     h.Window->action("actGotoTISector")->trigger();
     const auto* input = h.Dialogs.last(QStringLiteral("input"));
-    QCOMPARE(input->Title, QStringLiteral("Goto Sector..."));
-    QCOMPARE(input->Text, QStringLiteral("Input integer value: "));
+    QCOMPARE(input->Title, QStringLiteral("Go to Sector"));
+    QCOMPARE(input->Text, QStringLiteral("Sector number (0 to %1):").arg(sectors - 1));
+    QCOMPARE(input->Preset, QStringLiteral("0"));
     QCOMPARE(h.Window->View.CurrentSector, shown);
     QCOMPARE(h.text("edSectorNum"), decimalField);
     QCOMPARE(h.text("edSectorNumHex"), hexField);
@@ -1052,7 +1051,7 @@ void MainWindowTest::theKeyboardReachesEveryControl() {
 
 void MainWindowTest::theCaptionNamesTheOpenFile() {
     TWindowHarness h;
-    const QString caption = QStringLiteral("The Quil&Co Sectorwise / Manager for 2010 and Beyond");
+    const QString caption = QStringLiteral("The Quil&Co Sectorwise");
     QCOMPARE(h.Window->windowTitle(), caption);
     h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));
     QCOMPARE(h.Window->windowTitle(), QStringLiteral("DEMO.TIDisk - ") + caption);

@@ -55,7 +55,7 @@ const QString kReportQuestion = QStringLiteral(
     "Diskname, Diskformat, DiskSectors,     UsedSectors, Filename, FileSize and Filetype.\r\n\r\n"
     "You can import the file into your favorite database, massage the data any which way you "
     "like, and use it to make pretty reports.\r\n\r\nThe procedure will be time-consuming and "
-    "you should not interrupt.\r\n\r\nARE YOU SURE?");
+    "you should not interrupt.\r\n\r\nMake the report now?");
 const QString kFirstUseQuestion = QStringLiteral(
     "This may or may not be a DOS formatted CF card, but in any case it appears that the first "
     "write to Volume 1 (sector 0) will fail.\n\r\n\rClick OK to write to sector 0. Then remove "
@@ -413,9 +413,17 @@ void TCardPage::spinVolumeDownClick() {
 }
 
 void TCardPage::actGotoCFVolumeExecute() {
-    const QString answer = m_context.Dialogs.inputText(this, QStringLiteral("Goto Sector..."),
-                                                       QStringLiteral("Input integer value: "),
-                                                       QString::number(m_state.MaxCFVolume));
+    if (!cardSelected()) {
+        m_context.Dialogs.information(
+            this, kMessageTitle,
+            QStringLiteral("Choose a card drive or open a card image to go to one of its "
+                           "volumes."));
+        return;
+    }
+    const QString answer = m_context.Dialogs.inputText(
+        this, QStringLiteral("Go to CF Volume"),
+        QStringLiteral("Volume number (1 to %1):").arg(m_state.MaxCFVolume),
+        QString::number(ReadNumber(edCFVolume->text())));
     const int wanted = ReadNumber(answer);
     const int volume =
         wanted >= 1 && wanted <= m_state.MaxCFVolume ? wanted : ReadNumber(edCFVolume->text());
@@ -460,7 +468,8 @@ void TCardPage::actCFtoPCExecute() {
     tell(m_context.Tellem, "Calling CFVoltoImageFile with VolNum = " + std::to_string(volume));
     refuseWritingOverTheCard(file);
     CFVoltoImageFile(*m_card, volume, CorePath(file), ckTrueCount->isChecked());
-    tell(m_context.Tellem, "Writing CF Volume #" + std::to_string(volume) + " Complete!");
+    tell(m_context.Tellem, "CF Volume #" + std::to_string(volume) + " saved to " +
+                               QFileInfo(file).fileName().toStdString());
     m_context.FilesWritten();
 }
 

@@ -223,7 +223,7 @@ void TFilePage::showHeader(std::span<const std::uint8_t> probe) {
     showExtendedHeader();
     showAttributes();
     lblTIFileName->setText(m_file.PCName.empty()
-                               ? TIText(m_file.Name) + QStringLiteral(" NOT SAVED")
+                               ? TIText(m_file.Name) + QStringLiteral(" (not saved to the PC)")
                                : QFileInfo(PCPath(m_file.PCName)).fileName().toUpper());
 }
 

@@ -204,9 +204,11 @@ void TSectorPage::stepSector(int direction) {
 }
 
 void TSectorPage::actGotoTISectorExecute() {
-    const QString text =
-        m_context.Dialogs.inputText(this, QStringLiteral("Goto Sector..."),
-                                    QStringLiteral("Input integer value: "), QStringLiteral("666"));
+    // The sector shown is the preset, so that Cancel stays where it is.
+    const QString text = m_context.Dialogs.inputText(
+        this, QStringLiteral("Go to Sector"),
+        QStringLiteral("Sector number (0 to %1):").arg(m_context.Session.View.LastSector),
+        QString::number(m_context.Session.View.CurrentSector));
     edSectorNum->setText(text);
     const int number = ReadNumber(text, 10);
     if (number < 0 || number > m_context.Session.View.LastSector) {

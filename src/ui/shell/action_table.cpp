@@ -46,7 +46,7 @@ const std::vector<TActionRow>& TActionTable::rows() {
          {K(QStringLiteral("Ctrl+O"))}, S::Window, "document-open", QStyle::SP_DialogOpenButton, "",
          File, false, None, B::File, 1, false, false, true},
         {Id::TIFileOpen, "actTIFileOpen", "File", "&File Open...",
-         "Open|Opens a TIFILES FOAD PC file",
+         "Open|Opens a TI file kept on the PC (TIFILES or v9t9)",
          {K(QStringLiteral("Ctrl+O"))}, S::Shown, "document-import", QStyle::SP_FileIcon, "TI",
          File, false, None, B::File, 2, false, false, true},
         {Id::OpenCardImage, "actOpenCardImage", "", "Open Card &Image...",

@@ -36,7 +36,7 @@ namespace sw::ui {
 
 namespace {
 
-const QString kCaption = QStringLiteral("The Quil&Co Sectorwise / Manager for 2010 and Beyond");
+const QString kCaption = QStringLiteral("The Quil&Co Sectorwise");
 
 }  // namespace
 
