@@ -222,6 +222,17 @@ void EditWindowTest::deleteAsksOnceNamingTheFiles() {
     QCOMPARE(h.text("edUsed").toInt(), used);
     QCOMPARE(h.text("lblFree"),
              QStringLiteral("%1 sectors free").arg(sw::TWritableDiskette(original).freeSectors()));
+
+    // A protected file is named as such in the question.
+    selectRows(h, {kNotice});
+    h.settle();
+    h.Dialogs.Confirmations.push_back(false);
+    QTest::keyClick(catalogView(h), Qt::Key_Delete);
+    h.settle();
+    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text,
+             QStringLiteral("Delete NOTICE from demo.dsk?\r\n\r\nNOTICE is protected; it is "
+                            "deleted all the same."));
+    QCOMPARE(bytesOf(image), bytesOf(original));
 }
 
 void EditWindowTest::f2RenamesInPlace() {

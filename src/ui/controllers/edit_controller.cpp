@@ -403,10 +403,28 @@ void TEditController::actDeleteFilesExecute() {
         return;
     }
     const QString files = TINameList(names);
-    const QString question =
+    QString question =
         names.size() == 1 ? QStringLiteral("Delete %1 from %2?").arg(files, m_session.OpenFile)
                           : QStringLiteral("Delete these %1 files from %2: %3?")
                                 .arg(QString::number(names.size()), m_session.OpenFile, files);
+    // A protected file is one its owner meant to keep: the question says which are.
+    std::vector<std::string> kept;
+    for (const int row : m_imagePage->selectedRows()) {
+        if (row < static_cast<int>(CurrentDisk.Directory.size())) {
+            const TTIFileDescriptorRecord& record =
+                CurrentDisk.Directory[static_cast<std::size_t>(row)];
+            if ((record.StatusFlag & status::kProtected) != 0) {
+                kept.push_back(TrimTI(ListedName(record)));
+            }
+        }
+    }
+    if (!kept.empty()) {
+        question += (kept.size() == 1
+                         ? QStringLiteral("\r\n\r\n%1 is protected; it is deleted all the same.")
+                         : QStringLiteral(
+                               "\r\n\r\n%1 are protected; they are deleted all the same."))
+                        .arg(TINameList(kept));
+    }
     if (!dialogs().confirm(window(), kMessageTitle, question)) {
         return;
     }
