@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -261,6 +262,28 @@ void EditWindowTest::f2RenamesInPlace() {
              tifilesOf(loadImage(h.write(QStringLiteral("o.dsk"), original)), "NAMES").mid(128));
 
     trigger(h, "actUndo");
+    QCOMPARE(bytesOf(image), bytesOf(original));
+
+    // A name refused keeps the catalog shown and its editor open on what was typed, after the
+    // reason is said.
+    selectRows(h, {kHello});
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor != nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("A.B"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    h.settle();
+    QVERIFY(h.Dialogs.last(QStringLiteral("error"))->Text.contains(QStringLiteral("period")));
+    QCOMPARE(h.find<QTabWidget>("pagesTI")->currentWidget(),
+             static_cast<QWidget*>(h.Window->findChild<sw::ui::TImagePage*>()));
+    const auto openEditor = [view] {
+        auto* open = view->findChild<QLineEdit*>();
+        return open != nullptr && open->isVisible() ? open : nullptr;
+    };
+    QTRY_VERIFY(openEditor() != nullptr);
+    QCOMPARE(openEditor()->text(), QStringLiteral("A.B"));
     QCOMPARE(bytesOf(image), bytesOf(original));
 }
 

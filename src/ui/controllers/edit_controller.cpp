@@ -445,9 +445,15 @@ void TEditController::renameFile(int row, const QString& text) {
     const std::string from =
         TrimTI(ListedName(CurrentDisk.Directory[static_cast<std::size_t>(row)]));
     const std::string to = TIBytes(text.trimmed());
-    editDiskette(
-        QStringLiteral("Rename %1 to %2").arg(TIText(from), TIText(to)),
-        [&](TWritableDiskette& diskette) { diskette.renameFile(from, to); }, to);
+    try {
+        editDiskette(
+            QStringLiteral("Rename %1 to %2").arg(TIText(from), TIText(to)),
+            [&](TWritableDiskette& diskette) { diskette.renameFile(from, to); }, to);
+    } catch (const TEditRefusal&) {
+        // Once the reason is said, the name is open again as typed, to be corrected.
+        m_imagePage->renameAgain(row, text.trimmed());
+        throw;
+    }
 }
 
 void TEditController::actProtectFileExecute() {

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -255,8 +256,10 @@ bool TImagePage::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == lbCatalog && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
+        // Enter that ends an edit of a name is the editor's, not a request to open the row.
+        const auto* editor = lbCatalog->findChild<QLineEdit*>();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
-            lbCatalog->currentIndex().isValid()) {
+            !(editor != nullptr && editor->isVisible()) && lbCatalog->currentIndex().isValid()) {
             openCurrentRow();
             return true;
         }
@@ -595,6 +598,16 @@ void TImagePage::renameInPlace() {
     if (current.isValid()) {
         lbCatalog->edit(m_catalog->index(current.row(), TCatalogRow::kFilename));
     }
+}
+
+void TImagePage::renameAgain(int row, const QString& typed) {
+    QTimer::singleShot(0, this, [this, row, typed] {
+        selectStoredRow(row);
+        renameInPlace();
+        if (auto* editor = lbCatalog->findChild<QLineEdit*>()) {
+            editor->setText(typed);
+        }
+    });
 }
 
 void TImagePage::addCatalogActions(const QList<QAction*>& actions) {

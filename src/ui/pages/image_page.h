@@ -78,6 +78,9 @@ public:
     void selectStoredRow(int row);
     // Opens the current file's name for editing in place.
     void renameInPlace();
+    // Opens the name of the file at index row `row` for editing again, holding `typed`: a
+    // name refused is corrected where it was typed. Done once the closing editor is gone.
+    void renameAgain(int row, const QString& typed);
     // Puts the editing actions on the catalog's tool bar; their keys work in the catalog.
     void addCatalogActions(const QList<QAction*>& actions);
 
