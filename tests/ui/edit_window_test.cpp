@@ -112,6 +112,7 @@ private slots:
     void anIdeDiskOpensThePartitionChosen();
     void aCompressedChdIsEditedAndUndoneWhereItIs();
     void addFilesPutsAPCFileOnAsTheTypeAndUnderTheNameChosen();
+    void extractFollowsTheSelectedRow();
     void importsBasicTextAndExportsItBack();
 };
 
@@ -818,6 +819,23 @@ void EditWindowTest::addFilesPutsAPCFileOnAsTheTypeAndUnderTheNameChosen() {
     h.settle();
     QCOMPARE(catalogNames(h), (QStringList{QStringLiteral("LETTER"), QStringLiteral("MYGAME")}));
     QCOMPARE(tifilesOf(loadImage(image), "LETTER").mid(128), tifiles.mid(128));
+}
+
+// Extract File is there for the row selected once a diskette opens, and not on a blank
+// diskette, whatever file was displayed before.
+void EditWindowTest::extractFollowsTheSelectedRow() {
+    TWindowHarness h;
+    QAction* extract = h.Window->action(QStringLiteral("actExtractFile"));
+    h.openImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+    h.settle();
+    QVERIFY(h.Window->findChild<sw::ui::TImagePage*>()->selectedRow() >= 0);
+    QVERIFY(extract->isEnabled());
+    h.displayCatalogRow(1);
+    h.openImage(
+        h.write(QStringLiteral("blank.dsk"),
+                sw::TWritableDiskette::Blank(sw::TGeometry::of(1, 40, 1), "BLANK").image()));
+    h.settle();
+    QVERIFY(!extract->isEnabled());
 }
 
 QTEST_MAIN(EditWindowTest)

@@ -279,7 +279,8 @@ void MainWindowTest::appliesTheEnablingRulesToEachState_data() {
     QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("enabled");
     QTest::newRow("nothing loaded") << "empty" << QStringList{};
-    QTest::newRow("diskette loaded") << "disk" << QStringList{"actDisplayFile"};
+    // The first row is selected once a diskette opens: it extracts.
+    QTest::newRow("diskette loaded") << "disk" << QStringList{"actDisplayFile", "actExtractFile"};
     QTest::newRow("BASIC program shown")
         << "program" << QStringList{"actDisplayFile", "actExtractFile", "actFormatBASIC"};
     QTest::newRow("DIS/VAR 80 shown")
@@ -290,8 +291,9 @@ void MainWindowTest::appliesTheEnablingRulesToEachState_data() {
         << "companion" << QStringList{"actDisplayFile", "actExtractFile", "actFormatCompanion"};
     QTest::newRow("TIFILES file opened") << "standalone" << QStringList{"actFormatDV80"};
     QTest::newRow("FORTH diskette, sector 0")
-        << "forth0" << QStringList{"actDisplayFile", "actFormatFORTH"};
-    QTest::newRow("FORTH diskette, sector 2") << "forth2" << QStringList{"actDisplayFile"};
+        << "forth0" << QStringList{"actDisplayFile", "actExtractFile", "actFormatFORTH"};
+    QTest::newRow("FORTH diskette, sector 2")
+        << "forth2" << QStringList{"actDisplayFile", "actExtractFile"};
     QTest::newRow("volume list focused") << "volumes"
                                          << QStringList{"actCFtoPC", "actPCtoCF", "actFormatCFVol",
                                                         "actFormatAllVols", "actCSVReport"};

@@ -67,8 +67,9 @@ void TOpenController::updateActions() {
     // An archive open lists its members, which display and extract as files do.
     const bool members = m_archive->isOpen() && !m_session.Archive->Contents.Members.empty();
     action(TActionId::DisplayFile)->setEnabled(CurrentDisk.SectorsRead || members);
+    // Extract saves the file of the row selected, displayed or not; a blank diskette has none.
     action(TActionId::ExtractFile)
-        ->setEnabled(members || (!CurrentFile.StandAlone && CurrentFile.SectorsRead));
+        ->setEnabled(members || (CurrentDisk.SectorsRead && m_imagePage->selectedRow() >= 0));
 }
 
 void TOpenController::OpenImageFile(const QString& path) {
