@@ -599,8 +599,7 @@ void CardPageTest::writesAnImageChosenInTheOpenDialog() {
     QCOMPARE(h.Dialogs.count(QStringLiteral("open")), opened + 2);
     const auto* open = h.Dialogs.last(QStringLiteral("open"));
     QCOMPARE(open->Title, QStringLiteral("Write PC Image to CF"));
-    QCOMPARE(open->Filter,
-             QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*"));
+    QCOMPARE(open->Filter, sw::ui::kOpenImageFilter);  // a .dsk offered as any other image
     QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text,
              QStringLiteral("Volume 3 holds no TI diskette.\r\n\r\nThis procedure will write ") +
                  file + QStringLiteral(" to volume #3 of the CF card mounted as ") + driveEntry(h) +

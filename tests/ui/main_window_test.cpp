@@ -32,6 +32,7 @@
 #include "support/window_harness.h"
 #include "ui/edge/dialogs.h"
 #include "ui/pages/browser_pane.h"
+#include "ui/pages/card_page.h"
 #include "ui/shell/main_window.h"
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/sector_grid_model.h"
@@ -155,8 +156,7 @@ void MainWindowTest::opensAnImageThroughTheOpenDialog() {
 
     const auto* open = h.Dialogs.last(QStringLiteral("open"));
     QVERIFY(open != nullptr);
-    QCOMPARE(open->Filter,
-             QStringLiteral("WIN994A images|*.TIDisk;*.dsk;*.DSK|V9T9 images|*.V9|All Files|*.*"));
+    QCOMPARE(open->Filter, sw::ui::kOpenImageFilter);
     QCOMPARE(open->Folder, h.Window->browserDirectory());
     QCOMPARE(h.text("edDiskName"), QStringLiteral("DEMODISK  "));
     QCOMPARE(h.text("edSectorCount"), QStringLiteral("360"));
@@ -653,8 +653,7 @@ void MainWindowTest::ctrlOOpensTheImageDialog() {
     TWindowHarness h;
     QTest::keyClick(h.Window.get(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(h.Dialogs.count(QStringLiteral("open")), 1);
-    QCOMPARE(h.Dialogs.last(QStringLiteral("open"))->Filter,
-             QStringLiteral("WIN994A images|*.TIDisk;*.dsk;*.DSK|V9T9 images|*.V9|All Files|*.*"));
+    QCOMPARE(h.Dialogs.last(QStringLiteral("open"))->Filter, sw::ui::kOpenImageFilter);
 }
 
 void MainWindowTest::cyclesTheInformationLabel() {
@@ -878,6 +877,11 @@ void MainWindowTest::windowsFiltersMatchEveryFileAtTheQtEdge_data() {
     QTest::newRow("dsk") << image << "game.dsk" << true;
     QTest::newRow("DSK") << image << "GAME.DSK" << true;
     QTest::newRow("TIDisk") << image << "demo.TIDisk" << true;
+    // The open dialog's own choices offer every container read, each by its name.
+    for (const char* name : {"laro.hfe", "laro.pc99", "game.tdf", "disk.hd", "disk.chd",
+                             "disks.zip", "demo.dsk.gz", "DEMO.TIDisk", "old.V9"}) {
+        QTest::newRow(name) << sw::ui::kOpenImageFilter << name << true;
+    }
     QTest::newRow("TI file under Files") << "Files|*.*"
                                          << "LETTER____" << true;
 }

@@ -35,10 +35,6 @@ namespace sw::ui {
 
 namespace {
 
-// Windows writes "every file" as "*.*"; the open dialog matches it to names with a dot only
-// where it must, so a diskette image is also offered under today's ".dsk".
-const QString kImageFilter =
-    QStringLiteral("WIN994A images|*.TIDisk;*.dsk;*.DSK|V9T9 images|*.V9|All Files|*.*");
 const QString kAllFilesFilter = QStringLiteral("All Files|*.*");
 const QString kTIFilesFilter = QStringLiteral("Files|*.*");
 const QString kSelectAFile = QStringLiteral("Please Select a File.");
@@ -84,7 +80,7 @@ void TOpenController::OpenImageFile(const QString& path) {
 
 void TOpenController::actTIImageOpenExecute() {
     const QString file =
-        dialogs().openFile(window(), QStringLiteral("Open"), browserDirectory(), kImageFilter);
+        dialogs().openFile(window(), QStringLiteral("Open"), browserDirectory(), kOpenImageFilter);
     if (!file.isEmpty()) {
         DisplayTIDisketteImageFile(file);
     }

@@ -33,6 +33,12 @@ inline constexpr char kVolumeMimeType[] = "application/x-sectorwise-cf-volume";
 // The file dialogs for diskette images that go to or come from a volume.
 inline const QString kVolumeImageFilter =
     QStringLiteral("WIN994A images|*.TIDisk|V9T9 images|*.V9|All Files|*.*");
+// The file dialogs that open a diskette image, in any container Sectorwise reads: what the
+// names of sector dumps, track dumps, HFE images, hard disks and packed files end in.
+inline const QString kOpenImageFilter = QStringLiteral(
+    "WIN994A images|*.TIDisk;*.dsk;*.DSK|V9T9 images|*.V9|PC99 track dumps|*.pc99;*.PC99;*.tdf;"
+    "*.TDF|HFE images|*.hfe;*.HFE|Hard disks|*.hd;*.HD;*.chd;*.CHD;*.raw|Packed files|*.zip;"
+    "*.7z;*.gz;*.xz;*.bz2|All Files|*.*");
 
 // The "CF7 volumes" page: the machine's drives and the card images the user opened, the
 // selected card's volume list, a card sector in hexadecimal and as characters, the moves

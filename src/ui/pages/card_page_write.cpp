@@ -68,7 +68,7 @@ void TCardPage::actPCtoCFExecute() {
         return;
     }
     const QString file = m_context.Dialogs.openFile(this, QStringLiteral("Write PC Image to CF"),
-                                                    m_context.Folder(), kVolumeImageFilter);
+                                                    m_context.Folder(), kOpenImageFilter);
     if (file.isEmpty()) {
         return;
     }
