@@ -17,6 +17,7 @@
 #include "format/basic_lister.h"
 #include "support/window_harness.h"
 #include "ui/widgets/text_table_model.h"
+#include "ui/widgets/used_sector_map.h"
 
 using sw::test::TWindowHarness;
 namespace demo = sw::demo;
@@ -81,6 +82,15 @@ void FormattedPageTest::listsABasicProgramAndNarrowsIt() {
     TWindowHarness h;
     openDemoAndDisplay(h, kHello);
     QVERIFY(!h.Window->action("actNarrowList")->isEnabled());
+    // Display File leaves the default rendering on the page, unasked and without showing it;
+    // the used-sector map stays drawn.
+    QCOMPARE(viewLines(h).size(), 12);
+    QCOMPARE(viewLines(h)[0], QStringLiteral("100 REM SECTORWISE DEMO PROGRAM"));
+    QVERIFY(activePage(h) != QStringLiteral("tabFormatted"));
+    h.find<QTabWidget>("pagesTI")->setCurrentIndex(0);
+    h.settle();
+    QVERIFY(h.Window->usedSectorMap()->cells() > 0);
+    h.Told.clear();
     run(h, "actFormatBASIC");
     const QStringList lines = viewLines(h);
     QCOMPARE(lines.size(), 12);

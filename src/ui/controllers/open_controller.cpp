@@ -250,6 +250,9 @@ void TOpenController::actDisplayFileExecute() {
         showSectors();
     };
     ExtractDisketteFile(CurrentDisk, row, CurrentFile, View, CoreTellem(), stages);
+    if (CurrentFile.SectorsRead) {
+        m_formattedPage->renderDefault();
+    }
     m_session.FileRow = row;
     m_session.FileSource =
         QStringLiteral("%1 (%2)").arg(TIText(TrimTI(CurrentDisk.Info.Diskname)),

@@ -156,12 +156,17 @@ void TFormattedPage::actFormatCompanionExecute() {
     finishConversion();
 }
 
-void TFormattedPage::showDefaultRendering() {
-    TBusyCursor busy;
+void TFormattedPage::renderDefault(const Tellem& tellem) {
     startConversion();
     const TRendering rendering = DefaultRendering(m_context.Session.File);
-    showText(RenderFile(m_context.Session.File, rendering, m_context.Tellem),
+    showText(RenderFile(m_context.Session.File, rendering, tellem),
              rendering == TRendering::Companion);
+    memFormatted->moveCursor(QTextCursor::Start);
+}
+
+void TFormattedPage::showDefaultRendering() {
+    TBusyCursor busy;
+    renderDefault(m_context.Tellem);
     finishConversion();
 }
 

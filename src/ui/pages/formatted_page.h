@@ -47,6 +47,9 @@ public:
     // Renders the current file as it would be offered first (DefaultRendering), without the
     // question about fixed records: the user asked for this file's text.
     void showDefaultRendering();
+    // The same, left on the page without showing it or telling its progress (`tellem` empty):
+    // what Display File leaves there, so the page is never empty once a file is displayed.
+    void renderDefault(const Tellem& tellem = {});
     void actFormatFORTHExecute();
     void actNarrowListExecute();
     void actFormatFontExecute();

@@ -47,7 +47,8 @@ TUsedSectorMap::TUsedSectorMap(const TTIDisk& disk, const TSectorViewState& view
 }
 
 void TUsedSectorMap::refresh(int width, int height) {
-    m_check = m_view.DiskSectorsShown ? CheckDiskette(m_disk) : TDisketteCheck{};
+    // The diskette's map, whatever the sector view shows (a displayed file's sectors too).
+    m_check = m_disk.SectorsRead ? CheckDiskette(m_disk) : TDisketteCheck{};
     const auto sectors = static_cast<int>(m_check.Owners.size());
     m_unit = std::max(1, m_disk.Info.AllocationUnit);
     m_cells = (sectors + m_unit - 1) / m_unit;
