@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSpinBox>
@@ -100,6 +101,8 @@ void FormattedPageTest::listsABasicProgramAndNarrowsIt() {
     QCOMPARE(activePage(h), QStringLiteral("tabFormatted"));
     QVERIFY(h.Window->CurrentFile.FormattedFlag);
     QVERIFY(h.find<QTextEdit>("memFormatted")->hasFocus());
+    // A listing keeps its columns: a fixed-pitch font.
+    QVERIFY(QFontInfo(h.find<QTextEdit>("memFormatted")->document()->defaultFont()).fixedPitch());
 
     run(h, "actNarrowList");
     const QStringList narrow = viewLines(h);

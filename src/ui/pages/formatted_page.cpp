@@ -2,6 +2,7 @@
 #include "ui/pages/formatted_page.h"
 
 #include <QFontComboBox>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -90,6 +91,12 @@ TFormattedPage::TFormattedPage(TContext context, QAction* saveAs, QAction* forma
 void TFormattedPage::showText(const TFormattedText& text, bool wrap) {
     memFormatted->clear();
     memFormatted->setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    // A listing (a program, display records) keeps its columns in a fixed-pitch font; a
+    // document flows in the font chosen above.
+    QFont font = memFormatted->font();
+    font.setFamily(wrap ? cbFormattedFont->currentFont().family()
+                        : QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    memFormatted->document()->setDefaultFont(font);
     QTextCursor cursor(memFormatted->document());
     cursor.beginEditBlock();
     for (std::size_t i = 0; i < text.size(); ++i) {
