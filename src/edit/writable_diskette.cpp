@@ -417,10 +417,16 @@ std::string BadFileNameReason(const std::string& name) {
     return {};
 }
 
-TWritableDiskette TWritableDiskette::Blank(const TGeometry& geometry, const std::string& name) {
+std::string BadDiskNameReason(const std::string& name) {
     if (name.empty() || name.size() > vib::kNameLength || name.find('.') != std::string::npos) {
-        throw TEditRefusal("a diskette name has 1 to 10 characters and no period: \"" + name +
-                           "\"");
+        return "a diskette name has 1 to 10 characters and no period: \"" + name + "\"";
+    }
+    return {};
+}
+
+TWritableDiskette TWritableDiskette::Blank(const TGeometry& geometry, const std::string& name) {
+    if (const std::string reason = BadDiskNameReason(name); !reason.empty()) {
+        throw TEditRefusal(reason);
     }
     std::vector<std::uint8_t> image(static_cast<std::size_t>(geometry.sectors()) * kSectorSize, 0);
     WriteVolumeRecord(image.data(), {name, geometry.sectors(), geometry.SectorsPerTrack,
@@ -700,9 +706,8 @@ void TWritableDiskette::setLabel(const std::string& name) {
     if (changeHardDisk([&](THardDiskEdit& edit) { edit.setLabel(name); })) {
         return;
     }
-    if (name.empty() || name.size() > vib::kNameLength || name.find('.') != std::string::npos) {
-        throw TEditRefusal("a diskette name has 1 to 10 characters and no period: \"" + name +
-                           "\"");
+    if (const std::string reason = BadDiskNameReason(name); !reason.empty()) {
+        throw TEditRefusal(reason);
     }
     TEdit edit(m_image);
     const std::string stored = padded(name);

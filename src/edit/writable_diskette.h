@@ -100,6 +100,10 @@ private:
 // disk, or files that do not fit, is refused with TEditRefusal.
 TWritableDiskette ResizedDiskette(const TTIDisk& disk, int sides, int tracks);
 
+// A diskette's name as a controller takes it: 1 to 10 characters, no period; the reason it
+// is not, or nothing.
+std::string BadDiskNameReason(const std::string& name);
+
 // A TI file name as a controller takes it: 1 to 10 characters, no period, no blank; the
 // reason it is not, or nothing.
 std::string BadFileNameReason(const std::string& name);

@@ -399,8 +399,16 @@ void EditWindowTest::newImageMakesABlankDiskette() {
     h.Dialogs.OnModal = [](QDialog& dialog) {
         dialog.findChild<QComboBox*>(QStringLiteral("cbSides"))->setCurrentIndex(0);
         dialog.findChild<QComboBox*>(QStringLiteral("cbDensity"))->setCurrentIndex(0);
-        dialog.findChild<QLineEdit*>(QStringLiteral("edVolumeName"))
-            ->setText(QStringLiteral("WORK"));
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("edVolumeName"));
+        // A name no diskette may have is refused in the dialog, its entries kept.
+        for (const char* bad : {"A.B", ""}) {
+            name->setText(QString::fromLatin1(bad));
+            dialog.accept();
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("lblProblem"))->isHidden());
+            QCOMPARE(dialog.findChild<QComboBox*>(QStringLiteral("cbSides"))->currentIndex(), 0);
+        }
+        name->setText(QStringLiteral("WORK"));
         QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lblSize"))->text(),
                  QStringLiteral("360 sectors, 92,160 bytes"));
         dialog.accept();

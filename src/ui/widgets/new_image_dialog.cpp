@@ -8,6 +8,9 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include "edit/writable_diskette.h"
+#include "ui/edge/qt_edge.h"
+
 namespace sw::ui {
 
 TNewImageDialog::TNewImageDialog(QWidget* parent) : QDialog(parent) {
@@ -39,6 +42,12 @@ TNewImageDialog::TNewImageDialog(QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("&Tracks a side:"), cbTracks);
     form->addRow(QStringLiteral("Volume &name:"), edName);
     form->addRow(QString(), lblSize);
+    lblProblem = new QLabel;
+    lblProblem->setObjectName(QStringLiteral("lblProblem"));
+    lblProblem->setStyleSheet(QStringLiteral("color: #a00000"));
+    lblProblem->setWordWrap(true);
+    lblProblem->hide();
+    form->addRow(QString(), lblProblem);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -58,6 +67,19 @@ TGeometry TNewImageDialog::geometry() const {
 
 QString TNewImageDialog::volumeName() const {
     return edName->text();
+}
+
+void TNewImageDialog::done(int result) {
+    if (result == QDialog::Accepted) {
+        const std::string reason = BadDiskNameReason(TIBytes(edName->text()));
+        if (!reason.empty()) {
+            lblProblem->setText(TIText(reason));
+            lblProblem->show();
+            edName->setFocus();
+            return;
+        }
+    }
+    QDialog::done(result);
 }
 
 void TNewImageDialog::showSize() {

@@ -19,6 +19,9 @@ public:
 
     TGeometry geometry() const;
     QString volumeName() const;
+    // OK is taken only with a name a diskette may have; otherwise the reason shows in the
+    // dialog, every entry kept.
+    void done(int result) override;
 
 private:
     void showSize();
@@ -28,6 +31,7 @@ private:
     QComboBox* cbTracks = nullptr;
     QLineEdit* edName = nullptr;
     QLabel* lblSize = nullptr;
+    QLabel* lblProblem = nullptr;
 };
 
 }  // namespace sw::ui
