@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTableView>
@@ -163,6 +164,21 @@ void CheckWindowTest::repairWritesAMendedCopyAndOpensIt() {
     const std::vector<std::uint8_t> before = damagedDemo();
     QCOMPARE(bytesOf(damaged),
              QByteArray(reinterpret_cast<const char*>(before.data()), qsizetype(before.size())));
+
+    // The check dialog offers Repair... for what it found, and shows each finding whole.
+    h.openImage(damaged);
+    const QString again = h.Dir.filePath(QStringLiteral("again.dsk"));
+    h.Dialogs.Files.push_back(again);
+    h.Dialogs.OnModal = [](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>(QStringLiteral("lbFindings"));
+        QVERIFY(list->wordWrap());
+        QCOMPARE(list->item(0)->toolTip(), list->item(0)->text());
+        dialog.findChild<QPushButton*>(QStringLiteral("btnRepair"))->click();
+    };
+    h.Window->action("actCheckDiskette")->trigger();
+    h.settle();
+    QCOMPARE(bytesOf(again),
+             QByteArray(reinterpret_cast<const char*>(clean.data()), qsizetype(clean.size())));
 }
 
 QTEST_MAIN(CheckWindowTest)

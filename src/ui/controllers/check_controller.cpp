@@ -99,6 +99,10 @@ void TCheckController::actCheckDisketteExecute() {
         m_imagePage->highlightSectors(finding.Sectors);
     });
     dialogs().runModal(dialog);
+    if (dialog.result() == TCheckDialog::kRepairChosen) {
+        actRepairDisketteExecute();
+        return;
+    }
     Tellem(check.hasProblems()
                ? QStringLiteral("%1: %2 problems found")
                      .arg(m_session.OpenFile)

@@ -1,8 +1,11 @@
 #include "ui/widgets/check_dialog.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/edge/qt_edge.h"
@@ -34,12 +37,28 @@ TCheckDialog::TCheckDialog(const QString& diskette, const TDisketteCheck& check,
             const qsizetype colon = line.indexOf(QLatin1Char(':'));
             line.insert(colon, QLatin1Char(' ') + names.join(QLatin1Char(' ')));
         }
-        lbFindings->addItem(line);
+        auto* item = new QListWidgetItem(line, lbFindings);
+        item->setToolTip(line);
     }
-    lbFindings->setMinimumWidth(560);
+    // Each finding whole, its line wrapped where it is longer than the dialog is wide.
+    lbFindings->setWordWrap(true);
+    lbFindings->setTextElideMode(Qt::ElideNone);
+    lbFindings->setResizeMode(QListView::Adjust);
+    int widest = 0;
+    for (int row = 0; row < lbFindings->count(); ++row) {
+        widest = std::max(
+            widest, lbFindings->fontMetrics().horizontalAdvance(lbFindings->item(row)->text()));
+    }
+    lbFindings->setMinimumWidth(std::clamp(widest + 40, 560, 900));
     connect(lbFindings, &QListWidget::currentRowChanged, this, &TCheckDialog::findingChosen);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    if (check.hasProblems()) {
+        QPushButton* repair =
+            buttons->addButton(QStringLiteral("&Repair..."), QDialogButtonBox::ActionRole);
+        repair->setObjectName(QStringLiteral("btnRepair"));
+        connect(repair, &QPushButton::clicked, this, [this] { done(kRepairChosen); });
+    }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summary);
     layout->addWidget(lbFindings);

@@ -15,6 +15,9 @@ class TCheckDialog : public QDialog {
 public:
     TCheckDialog(const QString& diskette, const TDisketteCheck& check, QWidget* parent = nullptr);
 
+    // The dialog's result when the user chose Repair... for the diskette checked.
+    static constexpr int kRepairChosen = 2;
+
     QListWidget* findings() const { return lbFindings; }
 
 signals:
