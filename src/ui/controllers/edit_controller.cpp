@@ -292,12 +292,8 @@ QString TEditController::saveImageAs() {
 // Add Files...: a PC file put on the diskette under the TI name the user settles, a file with
 // no TI header as the type chosen, into the directory the catalog lists.
 void TEditController::actAddFilesExecute() {
-    if (m_archive->isOpen() || offeredToSaveUnpacked()) {
-        return;
-    }
-    if (!CurrentDisk.SectorsRead || !m_editor->editable()) {
-        dialogs().information(window(), kMessageTitle,
-                              QStringLiteral("Open a diskette image to add files to it."));
+    if (m_archive->isOpen() ||
+        !readyToChange(QStringLiteral("Open a diskette image to add files to it."))) {
         return;
     }
     const QString path = dialogs().openFile(window(), QStringLiteral("Add Files"),
@@ -325,13 +321,21 @@ void TEditController::actAddFilesExecute() {
         [&](TWritableDiskette& diskette) { diskette.addFile(name, file.File); }, name);
 }
 
-void TEditController::actImportBasicExecute() {
+// Whether the diskette shown may be changed now; if not, the user is told why (`whatToOpen`
+// when no editable diskette is shown) and nothing happens.
+bool TEditController::readyToChange(const QString& whatToOpen) {
     if (offeredToSaveUnpacked()) {
-        return;
+        return false;
     }
     if (!CurrentDisk.SectorsRead || !m_editor->editable()) {
-        dialogs().information(window(), kMessageTitle,
-                              QStringLiteral("Open a diskette image to import a program into it."));
+        dialogs().information(window(), kMessageTitle, whatToOpen);
+        return false;
+    }
+    return true;
+}
+
+void TEditController::actImportBasicExecute() {
+    if (!readyToChange(QStringLiteral("Open a diskette image to import a program into it."))) {
         return;
     }
     const QString source = dialogs().openFile(window(), QStringLiteral("Import BASIC"),
@@ -403,10 +407,10 @@ void TEditController::actDeleteFilesExecute() {
         return;
     }
     const QString files = TINameList(names);
-    QString question =
-        names.size() == 1 ? QStringLiteral("Delete %1 from %2?").arg(files, m_session.OpenFile)
-                          : QStringLiteral("Delete these %1 files from %2: %3?")
-                                .arg(QString::number(names.size()), m_session.OpenFile, files);
+    QString question = names.size() == 1
+                           ? QStringLiteral("Delete %1 from %2?").arg(files, m_session.OpenFile)
+                           : QStringLiteral("Delete these %1 files from %2: %3?")
+                                 .arg(QString::number(names.size()), m_session.OpenFile, files);
     // A protected file is one its owner meant to keep: the question says which are.
     std::vector<std::string> kept;
     for (const int row : m_imagePage->selectedRows()) {
@@ -419,11 +423,11 @@ void TEditController::actDeleteFilesExecute() {
         }
     }
     if (!kept.empty()) {
-        question += (kept.size() == 1
-                         ? QStringLiteral("\r\n\r\n%1 is protected; it is deleted all the same.")
-                         : QStringLiteral(
-                               "\r\n\r\n%1 are protected; they are deleted all the same."))
-                        .arg(TINameList(kept));
+        question +=
+            (kept.size() == 1
+                 ? QStringLiteral("\r\n\r\n%1 is protected; it is deleted all the same.")
+                 : QStringLiteral("\r\n\r\n%1 are protected; they are deleted all the same."))
+                .arg(TINameList(kept));
     }
     if (!dialogs().confirm(window(), kMessageTitle, question)) {
         return;

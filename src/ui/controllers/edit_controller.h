@@ -63,6 +63,9 @@ public:
     void addPCFiles(const QStringList& paths);
 
 private:
+    // Whether the diskette shown may be changed now; if not, says why (`whatToOpen` when no
+    // editable diskette is shown).
+    bool readyToChange(const QString& whatToOpen);
     // Saves the diskette shown in the container its new name's extension names; the file
     // saved, or nothing when the user cancelled.
     QString saveImageAs();
