@@ -25,8 +25,8 @@ int FindTypedFile(const TTIDisk& disk, const std::string& image, const std::stri
 std::string SourceFile(const std::string& source);
 
 // The TI file a source names: a TIFILES or v9t9 file; NAME on the diskette image of
-// IMAGE:NAME (IMAGE:N:NAME on partition N of an IDE disk); a member, as IMAGE:ARCHIVE.NAME or ARCHIVE:NAME (ARCHIVE a TIFILES file). A
-// member cut short is said on `err`.
+// IMAGE:NAME (IMAGE:N:NAME on partition N of an IDE disk); a member, as IMAGE:ARCHIVE.NAME or
+// ARCHIVE:NAME (ARCHIVE a TIFILES file). A member cut short is said on `err`.
 TTIFile LoadSource(const std::string& source, std::ostream& err);
 
 // The archive a location names, read: a TIFILES or v9t9 file that holds one, or IMAGE:NAME

@@ -284,7 +284,8 @@ TEST(CollectionNamesTest, EachPartitionOfAnIdeDiskIsFoundAsImageColonN) {
         partition.addFile(
             "DOCS.LETTER",
             ReadPCFileToAdd(dir.write("letter.txt", std::vector<std::uint8_t>{'h', 'i', '\n'}),
-                            true).File);
+                            true)
+                .File);
         partitions.push_back(partition.image());
     }
     test::WriteBytes(dir.file("tree/ide.hd"), test::IdeDiskOf(partitions));

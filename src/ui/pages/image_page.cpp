@@ -224,8 +224,8 @@ QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
         "lbCatalog", m_catalog, {100, 50, 50, 125, 125, 20, 55, 60, 110, 110},
         {QStringLiteral("MMMMMMMMMM"), QStringLiteral("65535"), QStringLiteral("IMAGE P"),
          QStringLiteral("4095,4095 4095,4095 "), QStringLiteral("65535"), QStringLiteral("DD"),
-         QStringLiteral("records"), QStringLiteral("16777216"),
-         QStringLiteral("2026-12-31 23:59"), QStringLiteral("2026-12-31 23:59")});
+         QStringLiteral("records"), QStringLiteral("16777216"), QStringLiteral("2026-12-31 23:59"),
+         QStringLiteral("2026-12-31 23:59")});
     // The catalog is where files are edited: several may be selected, a name is renamed in
     // place (F2), a click on a header sorts by that column (a third click gives back index
     // order), files dragged out are saved as TIFILES files and files dropped in are added.
@@ -434,8 +434,7 @@ void TImagePage::listFolder() {
         if (const std::optional<TFileFigures>& figure = figures[k]) {
             cells[k] << (figure->Protected ? QStringLiteral("P") : QString())
                      << (figure->Records ? QString::number(*figure->Records) : QString())
-                     << QString::number(figure->Bytes)
-                     << QString::fromStdString(shown[k].Created)
+                     << QString::number(figure->Bytes) << QString::fromStdString(shown[k].Created)
                      << QString::fromStdString(shown[k].Updated);
         }
     }
