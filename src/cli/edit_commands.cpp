@@ -48,8 +48,9 @@ bool ParseCardVolume(const std::string& location, std::string& card, int& volume
     if (!isCardOrImage(left) && !(packed && packed->Rest.empty())) {
         return false;
     }
-    // IMAGE:N of an IDE disk is its partition, opened as any image.
-    if (!packed && IdeDiskOfFile(left)) {
+    // IMAGE:N of an IDE disk is its partition, opened as any image; a CHD holds no card.
+    if ((!packed && IdeDiskOfFile(left)) ||
+        (packed && PackKindOfFile(packed->Path) == TPackKind::Chd)) {
         return false;
     }
     card = location.substr(0, colon);

@@ -184,6 +184,11 @@ std::optional<TArchiveAt> ArchiveAt(const std::string& location) {
     if (split.Name.empty() || (!split.Packed && IsPCTIFile(split.Image))) {
         return std::nullopt;
     }
+    // X.chd:N is partition N of an IDE disk in a compressed CHD, no file of it.
+    if (const std::optional<TPackedLocation> packed = ParsePackedLocation(location);
+        packed && NamesChdPartition(*packed)) {
+        return std::nullopt;
+    }
     return archiveOf(disketteFile(split.Image, split.Name), location);
 }
 

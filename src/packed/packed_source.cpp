@@ -1,7 +1,10 @@
 #include "packed/packed_source.h"
 
+#include <charconv>
+
 #include <filesystem>
 
+#include "model/ide_disk.h"
 #include "model/image_sources.h"
 #include "model/io_error.h"
 
@@ -84,15 +87,31 @@ std::string ChosenEntry(const TPackedLocation& location) {
 
 std::unique_ptr<TSectorSource> OpenPackedImageSource(const TPackedLocation& location) {
     const std::string entry = ChosenEntry(location);
-    // A compressed CHD holds a hard disk, which may be larger than a diskette unpacks to.
-    const std::size_t limit = PackKindOfFile(location.Path) == TPackKind::Chd
-                                  ? kLargestUnpackedHardDisk
-                                  : kLargestUnpackedEntry;
-    return OpenImageBytes(UnpackEntry(location.Path, entry, limit), location.Path + ":" + entry,
-                          location.Path);
+    // A compressed CHD holds a hard disk, which may be larger than a diskette unpacks to; it
+    // is named by the file alone, and X.chd:N names partition N of an IDE disk in it.
+    const bool chd = PackKindOfFile(location.Path) == TPackKind::Chd;
+    std::vector<std::uint8_t> bytes =
+        UnpackEntry(location.Path, entry, chd ? kLargestUnpackedHardDisk : kLargestUnpackedEntry);
+    int partition = 0;
+    if (chd && bytes.size() >= ide::kBlockSize &&
+        DecodeIdeDisk(std::span(bytes).first(ide::kBlockSize))) {
+        const char* end = location.Rest.data() + location.Rest.size();
+        if (std::from_chars(location.Rest.data(), end, partition).ptr != end) {
+            partition = 0;
+        }
+    }
+    return OpenImageBytes(std::move(bytes), chd ? location.Path : location.Path + ":" + entry,
+                          location.Path, partition);
 }
 
 std::string PackedEditRefusal(const TPackedLocation& location) {
+    if (NamesChdPartition(location)) {
+        return location.Path +
+               " holds a compressed IDE disk, and Sectorwise changes the "
+               "partitions of uncompressed ones: unpack the disk first (chdman "
+               "extracthd -i " +
+               location.Path + " -o DISK.hd) and change DISK.hd:" + location.Rest;
+    }
     return location.Path + " is a packed file (" + PackKindName(PackKindOfFile(location.Path)) +
            "), and Sectorwise changes unpacked images only: save the image unpacked first "
            "(convert " +
@@ -103,6 +122,12 @@ std::string PackedEditRefusal(const TPackedLocation& location) {
 std::unique_ptr<TSectorSource> OpenLocationSource(const std::string& location) {
     const std::optional<TPackedLocation> packed = ParsePackedLocation(location);
     return packed ? OpenPackedImageSource(*packed) : OpenImageSource(location);
+}
+
+bool NamesChdPartition(const TPackedLocation& location) {
+    return location.Rest.size() == 1 && location.Rest[0] >= '1' &&
+           location.Rest[0] < '1' + ide::kMostPartitions &&
+           PackKindOfFile(location.Path) == TPackKind::Chd;
 }
 
 bool IsCompressedChdLocation(const TPackedLocation& location) {

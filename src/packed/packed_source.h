@@ -37,6 +37,10 @@ std::unique_ptr<TSectorSource> OpenPackedImageSource(const TPackedLocation& loca
 // other as OpenImageSource does.
 std::unique_ptr<TSectorSource> OpenLocationSource(const std::string& location);
 
+// Whether the location names a partition of an IDE disk in a compressed CHD: X.chd:N, N
+// from 1 to 4.
+bool NamesChdPartition(const TPackedLocation& location);
+
 // Whether the location names a compressed CHD alone, which is edited where it is.
 bool IsCompressedChdLocation(const TPackedLocation& location);
 

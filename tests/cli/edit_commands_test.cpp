@@ -570,6 +570,27 @@ TEST(CliIdeDiskTest, EveryCommandNamesAPartitionAsImageColonN) {
         EXPECT_EQ(RunCliWith({"catalog", disk + ":4"}).Status, 1);
         EXPECT_EQ(test::ReadBytes(disk), before);
     }
+    // Compressed by the emulator's CHD manager, each partition reads as X.chd:N; a change is
+    // refused, saying how to unpack the disk first, and writes nothing.
+    if (!std::filesystem::exists("/usr/bin/chdman")) {
+        return;
+    }
+    const std::string edited = dir.file("ide.raw");
+    const std::string packed = dir.file("packed.chd");
+    test::RunProgram(dir, "/usr/bin/chdman",
+                     {"createhd", "-i", edited, "-o", packed, "-chs", "96,1,32", "-ss", "512"});
+    const CliResult unnamed = RunCliWith({"catalog", packed});
+    EXPECT_NE(
+        unnamed.Err.find("name one as " + packed + ":1, " + packed + ":2 or " + packed + ":3"),
+        std::string::npos)
+        << unnamed.Err;
+    EXPECT_EQ(RunCliWith({"catalog", packed + ":2"}).Out,
+              RunCliWith({"catalog", edited + ":2"}).Out);
+    const std::vector<std::uint8_t> before = test::ReadBytes(packed);
+    const CliResult refused = RunCliWith({"mkdir", packed + ":2", "MORE"});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Err.find("chdman extracthd"), std::string::npos) << refused.Err;
+    EXPECT_EQ(test::ReadBytes(packed), before);
 }
 
 TEST(CliDirectoryTest, MkdirAndRmdirWorkOnHardDisksAndFloppies) {
