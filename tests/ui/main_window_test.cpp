@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScreen>
@@ -88,6 +89,7 @@ private slots:
     void paintsEachSectorByWhatOwnsIt();
     void keepsTheFreeCountsRoom();
     void keepsSettingsBetweenRuns();
+    void keepsSettingsAndRecentFilesWithoutACleanQuit();
     void readsStoredBooleansInEveryForm_data();
     void readsStoredBooleansInEveryForm();
     void ctrlOOpensTheImageDialog();
@@ -577,6 +579,25 @@ void MainWindowTest::keepsTheFreeCountsRoom() {
     larger.setPointSize(larger.pointSize() * 2);
     free->setFont(larger);
     QVERIFY(free->width() >= free->fontMetrics().horizontalAdvance(longest));
+}
+
+// Settings and recent files are written soon after they change: a run that ends without
+// closing its window (a crash, a kill) keeps them.
+void MainWindowTest::keepsSettingsAndRecentFilesWithoutACleanQuit() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage());
+    h.openImage(image);
+    h.find<QSpinBox>("spinFormatted")->setValue(11);
+    h.settle();
+    QTest::qWait(600);
+    h.Window.reset();  // no close, so no save at quitting
+    h.start();
+    QCOMPARE(h.find<QSpinBox>("spinFormatted")->value(), 11);
+    QStringList listed;
+    for (QAction* entry : h.Window->findChild<QMenu*>(QStringLiteral("menuRecent"))->actions()) {
+        listed << entry->property("path").toString();
+    }
+    QCOMPARE(listed, QStringList{image});
 }
 
 void MainWindowTest::keepsSettingsBetweenRuns() {

@@ -215,6 +215,34 @@ void TfrmMain::actionMainUpdate() {
     cbFonts->setEnabled(CurrentFile.SectorsRead || forthDiskette || onCardPage);
     spinFontSize->setEnabled(cbFonts->isEnabled());
     updateCaption();
+    scheduleSettingsSave();
+}
+
+// Settings and recent files are kept soon after each change, not only at a clean quit: a
+// short wait gathers the changes of one step into one write. Nothing is written before the
+// stored settings are restored at the first show.
+void TfrmMain::scheduleSettingsSave() {
+    if (m_firstShow) {
+        return;
+    }
+    if (m_settingsTimer == nullptr) {
+        m_settingsTimer = new QTimer(this);
+        m_settingsTimer->setSingleShot(true);
+        m_settingsTimer->setInterval(kSettingsDelayMs);
+        connect(m_settingsTimer, &QTimer::timeout, this,
+                [this] { SaveWindowSettings(m_options.SettingsFile, settingsControls()); });
+    }
+    m_settingsTimer->start();
+}
+
+void TfrmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    scheduleSettingsSave();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    scheduleSettingsSave();
 }
 
 TSettingsControls TfrmMain::settingsControls() {

@@ -173,6 +173,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -197,6 +199,10 @@ private:
     TSettingsControls settingsControls();
     void NewFonts();
 
+    // Writes the settings a moment after the last change.
+    void scheduleSettingsSave();
+    static constexpr int kSettingsDelayMs = 300;
+    QTimer* m_settingsTimer = nullptr;
     TMainWindowOptions m_options;
     std::mt19937 m_random;
     std::unique_ptr<TActionTable> m_actions;
