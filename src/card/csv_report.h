@@ -16,9 +16,10 @@ inline constexpr char kCsvHeader[] =
 
 // Writes the CSV report of every file on every formatted volume of the list to `path`, the
 // catalog of each volume (its information sector, file index and descriptor records, no data)
-// loaded as the current diskette in turn; the current file and diskette are cleared first and
-// after the last. `cataloguing` hears of each volume's row before it is read. A volume whose first
-// card sector cannot be read ends the report, with the lines written so far; then false.
+// loaded into `disk` in turn; `file` and `disk` are cleared first and after the last (the
+// window gives a diskette of the report's own, so that the one viewed stays). `cataloguing` hears
+// of each volume's row before it is read. A volume whose first card sector cannot be read ends the
+// report, with the lines written so far; then false.
 bool WriteVolumeReport(TCard& card, const std::vector<TVolumeRow>& rows, const std::string& path,
                        TTIDisk& disk, TTIFile& file, TSectorViewState& view,
                        const std::function<void(int row)>& cataloguing = {});

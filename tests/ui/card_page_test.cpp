@@ -473,9 +473,16 @@ void CardPageTest::offersToWriteVolumeOneOfAnUnformattedCard() {
 void CardPageTest::writesTheCsvReport() {
     TWindowHarness h;
     openDemoCard(h);
+    selectVolume(h, 0);
+    h.Window->lbVolumesDblClick();  // the first volume viewed as the diskette
     selectVolume(h, 3);
     h.Window->spinCFSectorUpClick();
     const QString report = h.Dir.filePath(QStringLiteral("VolReport.CSV"));
+    QVERIFY(h.Window->CurrentDisk.SectorsRead);  // the volume selected is viewed
+    const std::string viewed = h.Window->CurrentDisk.Info.Diskname;
+    const int rows = h.Window->catalog()->rowCount();
+    const QString volumeField = h.text("edCFVolume");
+    const QString sectorField = h.text("edCFSector");
     h.Dialogs.Confirmations.push_back(true);
     h.Dialogs.Files.push_back(report);
     h.Window->actCSVReportExecute();
@@ -491,15 +498,12 @@ void CardPageTest::writesTheCsvReport() {
     QCOMPARE(lines[1], QByteArray("1,DEMODISK  ,SSSD,360,11,HELLO     ,1,IMAGE U\r"));
     QCOMPARE(h.Told.last(), QStringLiteral(" CSV generation complete!"));
     QCOMPARE(h.Window->cardPage()->card().state().CurrentCFSector, 1);
-    // The report loaded each volume in turn: no diskette or file is current afterwards, and
-    // nothing shows or names one.
-    QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("NO TI DISK"));
-    QVERIFY(!h.Window->CurrentDisk.SectorsRead);
-    QVERIFY(!h.Window->CurrentFile.SectorsRead);
-    QCOMPARE(h.Window->catalog()->rowCount(), 0);
-    h.settle();
-    QVERIFY(!h.Window->windowTitle().contains(QStringLiteral(" - ")));
-    QVERIFY(!h.Window->action("actDisplayFile")->isEnabled());
+    // The report read each volume into a diskette of its own: the diskette viewed stays, and
+    // the card's fields and list show what they showed before.
+    QCOMPARE(h.Window->CurrentDisk.Info.Diskname, viewed);
+    QCOMPARE(h.Window->catalog()->rowCount(), rows);
+    QCOMPARE(h.text("edCFVolume"), volumeField);
+    QCOMPARE(h.text("edCFSector"), sectorField);
     QCOMPARE(volumeList(h)->currentIndex().row(), 3);
 
     // No: nothing is written.

@@ -485,16 +485,24 @@ void TCardPage::actCSVReportExecute() {
         return;
     }
     TBusyCursor busy;
+    // Each volume is read into a diskette of the report's own: the diskette viewed stays,
+    // and the card's fields and list come back to what they showed once the report is done.
+    const int keptRow = selectedVolumeRow();
+    const QString keptVolume = edCFVolume->text();
+    const QString keptSector = edCFSector->text();
     const auto cataloguing = [this](int row) {
         selectVolumeRow(row);
         edCFVolume->setText(QString::number(row + 1));
         edCFSector->setText(QString::number(CardSectorOf(row + 1, 0)));
-        m_context.ClearViews();
     };
     refuseWritingOverTheCard(file);
-    WriteVolumeReport(*m_card, m_rows, CorePath(file), m_context.Session.Disk,
-                      m_context.Session.File, m_context.Session.View, cataloguing);
-    Report(m_context.ReportDone);
+    TTIDisk disk;
+    TTIFile read;
+    TSectorViewState view;
+    WriteVolumeReport(*m_card, m_rows, CorePath(file), disk, read, view, cataloguing);
+    selectVolumeRow(keptRow);
+    edCFVolume->setText(keptVolume);
+    edCFSector->setText(keptSector);
     m_context.FilesWritten();
 }
 

@@ -63,16 +63,12 @@ public:
         std::function<QString()> Folder;
         // Shows the volume whose first card sector was just read as the current diskette.
         std::function<void()> DisplayVolume;
-        // Empties the views of the current TI file and diskette.
-        std::function<void()> ClearViews;
         // A PC file was written into the browser's folder.
         std::function<void()> FilesWritten;
         // Runs a handler; a failure reaches the user in an error box.
         std::function<void(const std::function<void()>&)> RunGuarded;
         // A card image file was opened and listed.
         std::function<void(const QString& file)> CardImageOpened;
-        // The CSV report loaded its volumes in turn: the current diskette and file are gone.
-        std::function<void()> ReportDone;
         // Where the machine's block devices are listed, and their device files.
         QString SysfsBlock = QStringLiteral("/sys/block");
         QString Devices = QStringLiteral("/dev");

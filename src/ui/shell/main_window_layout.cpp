@@ -47,16 +47,10 @@ void TfrmMain::createPages() {
          .Tellem = CoreTellem(),
          .Folder = folder,
          .DisplayVolume = [this] { DisplayCFDisketteImage(); },
-         .ClearViews =
-             [this] {
-                 ClearTIFILESFileInfo();
-                 ClearDisketteInfo();
-             },
          .FilesWritten = [this] { m_pages.Browser->listFiles(); },
          .RunGuarded = guarded,
          .CardImageOpened =
              [this](const QString& file) { m_open->rememberFile(TRecentKind::CardImage, file); },
-         .ReportDone = [this] { m_open->forgetCurrentDiskette(); },
          .SysfsBlock =
              m_options.SysfsBlock.isEmpty() ? QStringLiteral("/sys/block") : m_options.SysfsBlock},
         {act[TActionId::FormatCFVol], act[TActionId::FormatAllVols], act[TActionId::PCtoCF],
