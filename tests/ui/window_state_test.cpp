@@ -92,8 +92,8 @@ private slots:
     void aShortImageIsWrittenToACardOnlyWhenAgreed();
     void anImageThatCannotBeWrittenIsRefusedBeforeAnyQuestion();
     void controlBytesShowAsTheirPictures();
-    void nothingStaleStaysAfterAFailureOrAReport_data();
-    void nothingStaleStaysAfterAFailureOrAReport();
+    void nothingStaleStaysAfterAFailure_data();
+    void nothingStaleStaysAfterAFailure();
     void aCardThatCannotBeReadShowsNoSectorOfTheCardBefore();
     void noSaveWritesOverTheFileItComesFrom();
 };
@@ -246,16 +246,16 @@ void WindowStateTest::controlBytesShowAsTheirPictures() {
     }
 }
 
-void WindowStateTest::nothingStaleStaysAfterAFailureOrAReport_data() {
+void WindowStateTest::nothingStaleStaysAfterAFailure_data() {
     QTest::addColumn<QString>("after");
     QTest::newRow("a file that is no diskette") << QStringLiteral("diskette");
     QTest::newRow("a file that is no TI file") << QStringLiteral("tifiles");
-    QTest::newRow("the CSV report") << QStringLiteral("report");
 }
 
 // After each, the window shows, prints and pages through nothing of the diskette and file
-// shown before, and its caption names none.
-void WindowStateTest::nothingStaleStaysAfterAFailureOrAReport() {
+// shown before, and its caption names none. (The CSV report reads into a diskette of its own
+// and leaves the one viewed; the card page's tests show that.)
+void WindowStateTest::nothingStaleStaysAfterAFailure() {
     QFETCH(QString, after);
     TWindowHarness h;
     h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));
@@ -264,14 +264,8 @@ void WindowStateTest::nothingStaleStaysAfterAFailureOrAReport() {
     if (after == QLatin1String("diskette")) {
         h.openImage(notes);
         QCOMPARE(h.text("lblMessageRed"), QStringLiteral("notes.txt is not a TI diskette image"));
-    } else if (after == QLatin1String("tifiles")) {
-        h.Window->actTIFileOpenAccept(notes);
     } else {
-        openCard(h, h.write(QStringLiteral("DEMO.cf"), demo::DemoCardImage()));
-        selectVolume(h, 0);
-        h.Dialogs.Confirmations.push_back(true);
-        h.Dialogs.Files.push_back(h.Dir.filePath(QStringLiteral("VolReport.CSV")));
-        h.Window->actCSVReportExecute();
+        h.Window->actTIFileOpenAccept(notes);
     }
     h.settle();
     QVERIFY2(!h.Window->windowTitle().contains(QStringLiteral(" - ")),
