@@ -1,7 +1,5 @@
 #include "cli/edit_commands.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 #include <filesystem>
 #include <map>
@@ -17,6 +15,7 @@
 #include "edit/diskette_store.h"
 #include "edit/pc_file_to_add.h"
 #include "model/image_sources.h"
+#include "model/pc_file.h"
 #include "packed/packed_source.h"
 
 namespace sw::cli {
@@ -27,17 +26,11 @@ std::string sectorsText(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " sector" : " sectors");
 }
 
-bool isCardOrImage(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 &&
-           (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
-}
-
 }  // namespace
 
 bool ParseCardVolume(const std::string& location, std::string& card, int& volume) {
     const std::size_t colon = location.rfind(':');
-    if (isCardOrImage(location) || colon == std::string::npos || colon + 1 >= location.size() ||
+    if (IsFileOrDevice(location) || colon == std::string::npos || colon + 1 >= location.size() ||
         std::from_chars(location.data() + colon + 1, location.data() + location.size(), volume)
                 .ptr != location.data() + location.size()) {
         return false;
@@ -45,7 +38,7 @@ bool ParseCardVolume(const std::string& location, std::string& card, int& volume
     // The card: a card image file or device, or a card image inside a packed file.
     const std::string left = location.substr(0, colon);
     const std::optional<TPackedLocation> packed = ParsePackedLocation(left);
-    if (!isCardOrImage(left) && !(packed && packed->Rest.empty())) {
+    if (!IsFileOrDevice(left) && !(packed && packed->Rest.empty())) {
         return false;
     }
     // IMAGE:N of an IDE disk is its partition, opened as any image; a CHD holds no card.

@@ -1,7 +1,5 @@
 #include "model/image_sources.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -90,12 +88,6 @@ std::unique_ptr<TSectorSource> diskSource(const TDiskBytes& bytes, int number,
         number == 0 ? name : PartitionLocation(name, number), pcName);
 }
 
-bool isFileOrDevice(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 &&
-           (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
-}
-
 }  // namespace
 
 std::size_t TDiskBytesSource::readBytes(std::uint64_t offset, std::span<std::uint8_t> out) const {
@@ -182,13 +174,13 @@ std::string PartitionVolumeName(const std::string& path, int number) {
 
 std::optional<TPartitionAt> ParsePartitionLocation(const std::string& location) {
     const std::size_t colon = location.rfind(':');
-    if (colon == std::string::npos || colon + 1 >= location.size() || isFileOrDevice(location)) {
+    if (colon == std::string::npos || colon + 1 >= location.size() || IsFileOrDevice(location)) {
         return std::nullopt;
     }
     TPartitionAt at{location.substr(0, colon), 0};
     const char* end = location.data() + location.size();
     if (std::from_chars(location.data() + colon + 1, end, at.Number).ptr != end || at.Number < 1 ||
-        at.Number > ide::kMostPartitions || !isFileOrDevice(at.Path) || !IdeDiskOfFile(at.Path)) {
+        at.Number > ide::kMostPartitions || !IsFileOrDevice(at.Path) || !IdeDiskOfFile(at.Path)) {
         return std::nullopt;
     }
     return at;

@@ -119,6 +119,12 @@ std::uint64_t PcFileReader::size() {
     return static_cast<std::uint64_t>(end);
 }
 
+bool IsFileOrDevice(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 &&
+           (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode));
+}
+
 std::string ReadWholeFile(const std::string& path) {
     PcFileReader file(path);
     std::string out(file.size(), '\0');

@@ -35,6 +35,9 @@ private:
     int m_fd = -1;
 };
 
+// Whether `path` is a regular file or a block device: what PcFileReader opens.
+bool IsFileOrDevice(const std::string& path);
+
 // Reads a whole PC file into memory.
 std::string ReadWholeFile(const std::string& path);
 
