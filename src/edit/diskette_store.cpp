@@ -106,7 +106,7 @@ TImageFileStore::TImageFileStore(std::string location)
     }
 }
 
-std::vector<std::uint8_t> TImageFileStore::chdFile() const {
+std::vector<std::uint8_t> TImageFileStore::fileBytes() const {
     const std::string bytes = ReadWholeFile(m_path);
     return {bytes.begin(), bytes.end()};
 }
@@ -120,8 +120,7 @@ TChdHardDisk TImageFileStore::decodedChd(const std::vector<std::uint8_t>& file) 
     return std::move(*chd);
 }
 
-std::vector<std::uint8_t> TImageFileStore::diskBytes() const {
-    std::vector<std::uint8_t> file = chdFile();
+std::vector<std::uint8_t> TImageFileStore::diskBytesOf(std::vector<std::uint8_t> file) const {
     if (!m_chd) {
         return file;
     }
@@ -152,17 +151,15 @@ std::vector<std::uint8_t> TImageFileStore::read() {
     m_compressed = m_chd && IsCompressedChd(got);
     if (m_chd || DecodeIdeDisk(got)) {
         m_container = TContainer::SectorDump;
-        std::vector<std::uint8_t> disk = diskBytes();
+        std::vector<std::uint8_t> disk = diskBytesOf(fileBytes());
         const std::optional<TIdeDisk> ide =
             disk.size() >= ide::kBlockSize ? DecodeIdeDisk(std::span(disk).first(ide::kBlockSize))
                                            : std::nullopt;
         if (!ide) {
             return disk;
         }
-        // Opening the partition names it, or says why it cannot be opened.
-        OpenImageSource(m_location);
-        const TIdePartition& partition =
-            m_partition != 0 ? *ide->partition(m_partition) : ide->Partitions.front();
+        // The partition named, or the reason none is, as opening the location gives them.
+        const TIdePartition& partition = ChosenIdePartition(*ide, m_partition, m_path);
         if (partition.offset() + partition.bytes() > disk.size()) {
             throw TEditRefusal(m_location + ": the image ends inside the partition (" +
                                std::to_string(disk.size()) + " of the " +
@@ -202,11 +199,14 @@ void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
         read();
     }
     RemoveStaleTemporaries(m_path);
+    // The file as it is now, read once: the disk a partition goes back into, and the
+    // container written again.
+    std::vector<std::uint8_t> file = m_chd || m_window ? fileBytes() : std::vector<std::uint8_t>();
     std::vector<std::uint8_t> whole;
     std::span<const std::uint8_t> logical = image;
     if (m_window) {
         // The partition goes back into the disk as it is now.
-        whole = diskBytes();
+        whole = m_chd ? diskBytesOf(file) : std::move(file);
         if (image.size() != m_window->bytes() ||
             m_window->offset() + m_window->bytes() > whole.size()) {
             throw TEditRefusal(m_location + ": the partition changed size; nothing was written");
@@ -215,7 +215,6 @@ void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
         logical = whole;
     }
     if (m_chd) {
-        const std::vector<std::uint8_t> file = chdFile();
         std::string problem;
         std::optional<std::vector<std::uint8_t>> rewritten =
             m_compressed ? RecompressChd(file, logical, kLargestUnpackedHardDisk, problem)

@@ -69,10 +69,10 @@ public:
     std::shared_ptr<void> hold() override;
 
 private:
-    std::vector<std::uint8_t> chdFile() const;
+    std::vector<std::uint8_t> fileBytes() const;
     TChdHardDisk decodedChd(const std::vector<std::uint8_t>& file) const;
-    // The disk's bytes: a CHD's logical bytes, or the file's own.
-    std::vector<std::uint8_t> diskBytes() const;
+    // The disk's bytes the file `file` holds: a CHD's logical bytes, or the file's own.
+    std::vector<std::uint8_t> diskBytesOf(std::vector<std::uint8_t> file) const;
 
     std::string m_location;
     std::string m_path;

@@ -51,7 +51,9 @@ std::string partitionList(const TIdeDisk& disk, const std::string& name) {
     return list;
 }
 
-const TIdePartition& chosenPartition(const TIdeDisk& disk, int number, const std::string& name) {
+}  // namespace
+
+const TIdePartition& ChosenIdePartition(const TIdeDisk& disk, int number, const std::string& name) {
     if (number == 0 && disk.Partitions.size() == 1) {
         return disk.Partitions.front();
     }
@@ -65,6 +67,8 @@ const TIdePartition& chosenPartition(const TIdeDisk& disk, int number, const std
                        ": name one as " + partitionList(disk, name));
 }
 
+namespace {
+
 // The source of a disk read as its bytes: a hard disk, or partition `number` of an IDE disk
 // (0: its only one).
 std::unique_ptr<TSectorSource> diskSource(const TDiskBytes& bytes, int number,
@@ -77,7 +81,7 @@ std::unique_ptr<TSectorSource> diskSource(const TDiskBytes& bytes, int number,
         return std::make_unique<TDiskBytesSource>(bytes.Read, bytes.Size, "CHD hard disk", name,
                                                   pcName);
     }
-    const TIdePartition& partition = chosenPartition(*ide, number, name);
+    const TIdePartition& partition = ChosenIdePartition(*ide, number, name);
     TChdRead window = [read = bytes.Read, offset = partition.offset()](
                           std::uint64_t at, std::span<std::uint8_t> out) {
         return read(offset + at, out);

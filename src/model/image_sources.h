@@ -115,6 +115,10 @@ TDiskBytes OpenDiskBytes(const std::string& path);
 // cannot be read raises TIoError.
 std::optional<TIdeDisk> IdeDiskOfFile(const std::string& path);
 
+// The partition of `disk` a location names: `number`, or (0) the only one; one that is not
+// there, or none named of several, raises TIoError naming `name` and the partitions to name.
+const TIdePartition& ChosenIdePartition(const TIdeDisk& disk, int number, const std::string& name);
+
 // The volume name (10 raw bytes) at the start of partition `number` of the IDE disk at `path`.
 std::string PartitionVolumeName(const std::string& path, int number);
 
