@@ -206,7 +206,11 @@ void TImageFileStore::write(const std::vector<std::uint8_t>& image) {
     std::span<const std::uint8_t> logical = image;
     if (m_window) {
         // The partition goes back into the disk as it is now.
-        whole = m_chd ? diskBytesOf(file) : std::move(file);
+        if (m_chd) {
+            whole = diskBytesOf(file);
+        } else {
+            whole.swap(file);  // a raw disk's bytes are the file's own
+        }
         if (image.size() != m_window->bytes() ||
             m_window->offset() + m_window->bytes() > whole.size()) {
             throw TEditRefusal(m_location + ": the partition changed size; nothing was written");
