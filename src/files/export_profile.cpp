@@ -79,20 +79,9 @@ std::string replaced(const std::string& name, const std::string& unsafe, char wi
     return Latin1ToUtf8(out);
 }
 
-std::vector<std::uint8_t> dataBytes(const TTIFile& file) {
-    std::vector<std::uint8_t> bytes;
-    const auto sectors = static_cast<std::size_t>(file.Header.Sectors);
-    for (std::size_t n = 0; n < sectors; ++n) {
-        static const SectorBytes kZero{};
-        const SectorBytes& data = n < file.SectorList.size() ? file.SectorList[n].Contents : kZero;
-        bytes.insert(bytes.end(), data.begin(), data.end());
-    }
-    return bytes;
-}
-
 // A program's image: its sectors, the last one to its end-of-file offset.
 std::vector<std::uint8_t> programImage(const TTIFile& file) {
-    std::vector<std::uint8_t> bytes = dataBytes(file);
+    std::vector<std::uint8_t> bytes = DataSectorBytes(file);
     const int eof = file.Header.EOFOffset;
     if (!bytes.empty() && eof != 0) {
         bytes.resize(bytes.size() - kSectorSize + static_cast<std::size_t>(eof));
@@ -144,7 +133,7 @@ std::vector<std::uint8_t> v9t9Bytes(const TTIFile& file) {
             bytes[fdr::kCreated + 4 * s + b] = static_cast<std::uint8_t>(stamps[s] >> (24 - 8 * b));
         }
     }
-    const std::vector<std::uint8_t> data = dataBytes(file);
+    const std::vector<std::uint8_t> data = DataSectorBytes(file);
     bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;
 }
@@ -293,15 +282,19 @@ void SaveFilesAs(
     TExportForm form, TNameProfile profile,
     const std::function<void(const std::string& path)>& beforeEach,
     const std::function<void(const TTIFile&, const std::string& path, TExportForm)>& afterEach) {
+    const auto makeFolder = [](const std::filesystem::path& path) {
+        std::error_code error;
+        std::filesystem::create_directories(path, error);
+        if (error || !std::filesystem::is_directory(path)) {
+            throw TIoError(path.string(), error ? error.message() : "not a folder");
+        }
+    };
+    makeFolder(folder);
     const std::vector<std::string> paths = ExportPathsIn(disk, indexes, folder, profile);
+    // One flush of each folder for all its files, also when a file fails part way.
     TFolderFlushes flushes;
     for (std::size_t k = 0; k < indexes.size(); ++k) {
-        std::error_code error;
-        const std::filesystem::path parent = std::filesystem::path(paths[k]).parent_path();
-        std::filesystem::create_directories(parent, error);
-        if (error || !std::filesystem::is_directory(parent)) {
-            throw TIoError(parent.string(), error ? error.message() : "not a folder");
-        }
+        makeFolder(std::filesystem::path(paths[k]).parent_path());
         if (beforeEach) {
             beforeEach(paths[k]);
         }

@@ -2,10 +2,9 @@
 
 #include <filesystem>
 
-#include "files/file_gathering.h"
+#include "files/export_profile.h"
 #include "files/tifiles_export.h"
 #include "format/visible_text.h"
-#include "model/io_error.h"
 
 namespace sw {
 
@@ -27,26 +26,12 @@ void SaveFilesAsTIFiles(
     const TTIDisk& disk, const std::vector<int>& indexes, const std::string& folder,
     const std::function<void(const std::string& path)>& beforeEach,
     const std::function<void(const TTIFile&, const std::string& path)>& afterEach) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder)) {
-        throw TIoError(folder, error ? error.message() : "not a folder");
-    }
-    const std::vector<std::string> paths = TIFilesPathsIn(disk, indexes, folder);
-    // One flush of the folder for all its files, also when a file fails part way.
-    TFolderFlushes flushes;
-    for (std::size_t k = 0; k < indexes.size(); ++k) {
-        if (beforeEach) {
-            beforeEach(paths[k]);
-        }
-        TTIFile file;
-        TSectorViewState view;
-        ExtractDisketteFile(disk, indexes[k], file, view, {});
-        WriteTIFilesFile(paths[k], BuildExportHeader(file.Header), file, &flushes);
-        if (afterEach) {
-            afterEach(file, paths[k]);
-        }
-    }
+    SaveFilesAs(disk, indexes, folder, TExportForm::TIFiles, TNameProfile::Proposed, beforeEach,
+                [&afterEach](const TTIFile& file, const std::string& path, TExportForm) {
+                    if (afterEach) {
+                        afterEach(file, path);
+                    }
+                });
 }
 
 std::vector<int> EveryFile(const TTIDisk& disk) {

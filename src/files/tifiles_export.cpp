@@ -1,5 +1,7 @@
 #include "files/tifiles_export.h"
 
+#include <algorithm>
+
 #include <set>
 
 #include "files/safe_file_writer.h"
@@ -38,17 +40,22 @@ std::vector<std::string> DistinctPCNames(const std::vector<std::string>& tiNames
     return names;
 }
 
-std::vector<std::uint8_t> TIFilesBytes(const TExportHeader& header, const TTIFile& file) {
-    const auto sectors = static_cast<std::size_t>(file.Header.Sectors);
-    std::vector<std::uint8_t> bytes(header.begin(), header.end());
-    bytes.reserve(header.size() + sectors * kSectorSize);
+std::vector<std::uint8_t> DataSectorBytes(const TTIFile& file) {
+    const auto sectors = static_cast<std::size_t>(std::max(0, file.Header.Sectors));
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(sectors * kSectorSize);
     for (std::size_t n = 0; n < sectors; ++n) {
-        // A list shorter than the header claims is written as zero sectors, so the file
-        // always has the length its header states.
         static const SectorBytes kZero{};
         const SectorBytes& data = n < file.SectorList.size() ? file.SectorList[n].Contents : kZero;
         bytes.insert(bytes.end(), data.begin(), data.end());
     }
+    return bytes;
+}
+
+std::vector<std::uint8_t> TIFilesBytes(const TExportHeader& header, const TTIFile& file) {
+    std::vector<std::uint8_t> bytes(header.begin(), header.end());
+    const std::vector<std::uint8_t> data = DataSectorBytes(file);
+    bytes.insert(bytes.end(), data.begin(), data.end());
     return bytes;
 }
 

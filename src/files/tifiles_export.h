@@ -18,8 +18,12 @@ std::string ProposedPCName(const std::string& tiName);
 // be copied to any file system) by "-2", "-3"... after the later ones.
 std::vector<std::string> DistinctPCNames(const std::vector<std::string>& tiNames);
 
-// The bytes of `file` as a TIFILES file: `header`, then the 256 bytes of each of the
-// Header.Sectors data sectors.
+// The 256 bytes of each of the file's Header.Sectors data sectors, in order; a list shorter
+// than the header claims gives zero sectors for the rest, so the bytes always have the length
+// the header states.
+std::vector<std::uint8_t> DataSectorBytes(const TTIFile& file);
+
+// The bytes of `file` as a TIFILES file: `header`, then DataSectorBytes.
 std::vector<std::uint8_t> TIFilesBytes(const TExportHeader& header, const TTIFile& file);
 
 // Writes TIFilesBytes to `path`, replacing it only once the whole file is written (the
