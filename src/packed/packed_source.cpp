@@ -1,7 +1,5 @@
 #include "packed/packed_source.h"
 
-#include <charconv>
-
 #include <filesystem>
 
 #include "model/ide_disk.h"
@@ -92,14 +90,10 @@ std::unique_ptr<TSectorSource> OpenPackedImageSource(const TPackedLocation& loca
     const bool chd = PackKindOfFile(location.Path) == TPackKind::Chd;
     std::vector<std::uint8_t> bytes =
         UnpackEntry(location.Path, entry, chd ? kLargestUnpackedHardDisk : kLargestUnpackedEntry);
-    int partition = 0;
-    if (chd && bytes.size() >= ide::kBlockSize &&
-        DecodeIdeDisk(std::span(bytes).first(ide::kBlockSize))) {
-        const char* end = location.Rest.data() + location.Rest.size();
-        if (std::from_chars(location.Rest.data(), end, partition).ptr != end) {
-            partition = 0;
-        }
-    }
+    const int partition = NamesChdPartition(location) && bytes.size() >= ide::kBlockSize &&
+                                  DecodeIdeDisk(std::span(bytes).first(ide::kBlockSize))
+                              ? location.Rest[0] - '0'
+                              : 0;
     return OpenImageBytes(std::move(bytes), chd ? location.Path : location.Path + ":" + entry,
                           location.Path, partition);
 }
