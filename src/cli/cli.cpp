@@ -67,20 +67,20 @@ TTIDisk loadListing(const std::string& image) {
 // info of an IDE disk of several partitions: the disk, then each partition's volume name, size
 // and the location that opens it. Anything else: the diskette's volume information.
 void printInfo(const std::string& image, std::ostream& out) {
-    const std::optional<TIdeDisk> ide =
-        std::filesystem::is_regular_file(image) ? IdeDiskOfFile(image) : std::nullopt;
-    if (!ide || ide->Partitions.size() < 2) {
+    const std::optional<TIdeListing> ide =
+        std::filesystem::is_regular_file(image) ? ListIdeDisk(image) : std::nullopt;
+    if (!ide || ide->Disk.Partitions.size() < 2) {
         PrintInfo(LoadDiskette(image), out);
         return;
     }
-    out << "name: " << VisibleUtf8(ide->Name) << "\n"
+    out << "name: " << VisibleUtf8(ide->Disk.Name) << "\n"
         << "structure: IDE disk\n"
-        << "blocks: " << ide->Blocks << "\n"
-        << "partitions: " << ide->Partitions.size() << "\n";
-    for (const TIdePartition& partition : ide->Partitions) {
+        << "blocks: " << ide->Disk.Blocks << "\n"
+        << "partitions: " << ide->Disk.Partitions.size() << "\n";
+    for (std::size_t i = 0; i < ide->Disk.Partitions.size(); ++i) {
+        const TIdePartition& partition = ide->Disk.Partitions[i];
         const std::string location = PartitionLocation(image, partition.Number);
-        out << "partition " << partition.Number << ": "
-            << VisibleUtf8(PartitionVolumeName(image, partition.Number)) << ", "
+        out << "partition " << partition.Number << ": " << VisibleUtf8(ide->VolumeNames[i]) << ", "
             << partition.Blocks * (ide::kBlockSize / kSectorSize) << " sectors from block "
             << partition.FirstBlock << " (" << location << ")\n";
     }

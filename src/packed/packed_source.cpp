@@ -118,6 +118,39 @@ std::unique_ptr<TSectorSource> OpenLocationSource(const std::string& location) {
     return packed ? OpenPackedImageSource(*packed) : OpenImageSource(location);
 }
 
+std::optional<TIdeListing> ListIdeDisk(const std::string& path) {
+    if (std::optional<TIdeDisk> disk = IdeDiskOfFile(path)) {
+        TIdeListing listing{std::move(*disk), {}};
+        for (const TIdePartition& partition : listing.Disk.Partitions) {
+            listing.VolumeNames.push_back(PartitionVolumeName(path, partition.Number));
+        }
+        return listing;
+    }
+    if (PackKindOfFile(path) != TPackKind::Chd) {
+        return std::nullopt;
+    }
+    const std::vector<std::uint8_t> bytes =
+        UnpackEntry(path, ChosenEntry({path, {}, {}}), kLargestUnpackedHardDisk);
+    std::optional<TIdeDisk> disk = bytes.size() >= ide::kBlockSize
+                                       ? DecodeIdeDisk(std::span(bytes).first(ide::kBlockSize))
+                                       : std::nullopt;
+    if (!disk) {
+        return std::nullopt;
+    }
+    TIdeListing listing{std::move(*disk), {}};
+    constexpr std::size_t kVolumeName = 10;
+    for (const TIdePartition& partition : listing.Disk.Partitions) {
+        // DecodeIdeDisk keeps only partitions inside the disk; the CHD may still unpack short.
+        const std::size_t at = partition.offset();
+        listing.VolumeNames.emplace_back(
+            at + kVolumeName <= bytes.size()
+                ? std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                              bytes.begin() + static_cast<std::ptrdiff_t>(at + kVolumeName))
+                : std::string());
+    }
+    return listing;
+}
+
 bool NamesChdPartition(const TPackedLocation& location) {
     return location.Rest.size() == 1 && location.Rest[0] >= '1' &&
            location.Rest[0] < '1' + ide::kMostPartitions &&

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ide_disk.h"
 #include "model/sector_source.h"
 #include "packed/packed_file.h"
 
@@ -43,6 +44,16 @@ bool NamesChdPartition(const TPackedLocation& location);
 
 // Whether the location names a compressed CHD alone, which is edited where it is.
 bool IsCompressedChdLocation(const TPackedLocation& location);
+
+// An IDE disk's partitions, each with the volume name in its first sector (10 raw bytes).
+struct TIdeListing {
+    TIdeDisk Disk;
+    std::vector<std::string> VolumeNames;  // in the order of Disk.Partitions
+};
+
+// The IDE disk the PC file `path` holds: raw, in an uncompressed CHD, or in a compressed one
+// (unpacked once for the whole listing); nothing for any other file.
+std::optional<TIdeListing> ListIdeDisk(const std::string& path);
 
 // Why an edit of the image a packed location names is refused, with what to do instead.
 std::string PackedEditRefusal(const TPackedLocation& location);

@@ -579,6 +579,13 @@ TEST(CliIdeDiskTest, EveryCommandNamesAPartitionAsImageColonN) {
     const std::string packed = dir.file("packed.chd");
     test::RunProgram(dir, "/usr/bin/chdman",
                      {"createhd", "-i", edited, "-o", packed, "-chs", "96,1,32", "-ss", "512"});
+    // info lists the partitions of the compressed disk as of the raw one.
+    std::string listing = RunCliWith({"info", edited}).Out;
+    for (std::size_t at = 0; (at = listing.find(edited, at)) != std::string::npos;) {
+        listing.replace(at, edited.size(), packed);
+        at += packed.size();
+    }
+    EXPECT_EQ(RunCliWith({"info", packed}).Out, listing);
     const CliResult unnamed = RunCliWith({"catalog", packed});
     EXPECT_NE(
         unnamed.Err.find("name one as " + packed + ":1, " + packed + ":2 or " + packed + ":3"),

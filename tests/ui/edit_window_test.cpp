@@ -736,6 +736,42 @@ void EditWindowTest::anIdeDiskOpensThePartitionChosen() {
     h.settle();
     QCOMPARE(h.Dialogs.count(QStringLiteral("choose")), asked);
     QCOMPARE(h.text("edDiskName"), QStringLiteral("TWO       "));
+
+    // Compressed by the emulator's manager, the disk asks the same, and the partition chosen
+    // opens read only: an edit offers to save it unpacked, and the CHD keeps its bytes.
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/chdman"))) {
+        return;
+    }
+    const QString packed = h.Dir.filePath(QStringLiteral("ide.chd"));
+    QProcess chdman;
+    chdman.start(QStringLiteral("/usr/bin/chdman"),
+                 {QStringLiteral("createhd"), QStringLiteral("-i"), image, QStringLiteral("-o"),
+                  packed, QStringLiteral("-chs"), QStringLiteral("96,1,32"), QStringLiteral("-ss"),
+                  QStringLiteral("512")});
+    QVERIFY(chdman.waitForFinished(60000));
+    const QByteArray compressed = bytesOf(packed);
+    h.Dialogs.Choices.push_back(2);
+    h.openImage(packed);
+    QCOMPARE(h.Dialogs.Calls.back().Text,
+             QStringLiteral("1: ONE (2048 sectors)\n2: TWO (2048 sectors)\n"
+                            "3: THREE (2048 sectors)"));
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("GAMES")});
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("THREE     "));
+    QVERIFY(h.Window->windowTitle().contains(QStringLiteral("ide.chd:3")));
+    QTableView* view = catalogView(h);
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(catalogNames(h), (QStringList{QStringLiteral(".."), QStringLiteral("THREE")}));
+    selectRows(h, {1});
+    h.settle();                                // the actions follow the selection
+    h.Dialogs.Confirmations.push_back(false);  // do not save the partition unpacked
+    const int confirmations = h.Dialogs.count(QStringLiteral("confirm"));
+    trigger(h, "actDeleteFiles");
+    QCOMPARE(h.Dialogs.count(QStringLiteral("confirm")), confirmations + 1);
+    QVERIFY(h.Dialogs.Calls.back().Text.contains(QStringLiteral("Save the image unpacked")));
+    QCOMPARE(catalogNames(h).size(), 2);
+    QCOMPARE(bytesOf(packed), compressed);
 }
 
 // A CHD the emulator's manager compressed opens as its hard disk and is edited where it is,

@@ -90,8 +90,9 @@ void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
     m_archive->forget();
     // A packed file holding images: the one it holds, the one named, or one the user chooses.
     std::optional<TPackedLocation> packed = ParsePackedLocation(CorePath(aFilename));
-    // A compressed CHD opens, and is edited, as the hard disk it holds.
-    if (packed && IsCompressedChdLocation(*packed)) {
+    // A compressed CHD opens, and is edited, as the hard disk it holds; X.chd:N, a partition
+    // of an IDE disk in it, opens as partitions do and is read only.
+    if (packed && (IsCompressedChdLocation(*packed) || NamesChdPartition(*packed))) {
         packed.reset();
     }
     if (packed && !ChoosePackedEntry(dialogs(), window(), QStringLiteral("Open"), *packed)) {
@@ -143,6 +144,12 @@ void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
         return;
     }
     rememberFile(TRecentKind::Diskette, aFilename);
+    if (const std::optional<TPackedLocation> chd = ParsePackedLocation(CorePath(aFilename));
+        chd && NamesChdPartition(*chd)) {
+        m_edit->stopEditing();
+        m_session.PackedImage = aFilename;
+        return;
+    }
     m_edit->editImageFile(aFilename);
 }
 

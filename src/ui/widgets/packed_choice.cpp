@@ -43,28 +43,28 @@ bool ChooseIdePartition(TDialogs& dialogs, QWidget* parent, const QString& title
     if (!std::filesystem::is_regular_file(path)) {
         return true;  // IMAGE:N, or no file at all: opening it says which
     }
-    const std::optional<TIdeDisk> disk = IdeDiskOfFile(path);
-    if (!disk || disk->Partitions.size() < 2) {
+    const std::optional<TIdeListing> ide = ListIdeDisk(path);
+    if (!ide || ide->Disk.Partitions.size() < 2) {
         return true;
     }
+    const std::vector<TIdePartition>& partitions = ide->Disk.Partitions;
     QStringList names;
-    for (const TIdePartition& partition : disk->Partitions) {
+    for (std::size_t i = 0; i < partitions.size(); ++i) {
         names << QStringLiteral("%1: %2 (%3 sectors)")
-                     .arg(partition.Number)
-                     .arg(TIText(TrimTI(PartitionVolumeName(path, partition.Number))))
-                     .arg(partition.Blocks * (ide::kBlockSize / kSectorSize));
+                     .arg(partitions[i].Number)
+                     .arg(TIText(TrimTI(ide->VolumeNames[i])))
+                     .arg(partitions[i].Blocks * (ide::kBlockSize / kSectorSize));
     }
     const int chosen =
         dialogs.chooseItem(parent, title,
                            QStringLiteral("%1 is an IDE disk of %2 partitions. Open partition:")
                                .arg(QFileInfo(location).fileName())
-                               .arg(disk->Partitions.size()),
+                               .arg(partitions.size()),
                            names);
     if (chosen < 0) {
         return false;
     }
-    location +=
-        QStringLiteral(":%1").arg(disk->Partitions[static_cast<std::size_t>(chosen)].Number);
+    location += QStringLiteral(":%1").arg(partitions[static_cast<std::size_t>(chosen)].Number);
     return true;
 }
 
