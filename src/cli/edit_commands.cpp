@@ -330,6 +330,14 @@ int labelDiskette(const TEditArguments& a, std::ostream& out, std::ostream& err)
                       });
 }
 
+int protectDiskette(const TEditArguments& a, std::ostream& out, std::ostream& err) {
+    return editTarget(a, out, err,
+                      [&](TWritableDiskette& diskette, std::vector<std::string>& said) {
+                          diskette.setDiskProtected(!a.Off);
+                          said.push_back(a.Off ? "diskette unprotected" : "diskette protected");
+                      });
+}
+
 CLI::App* editCommand(CLI::App& app, const char* name, const char* description, TEditArguments& a) {
     CLI::App* command = app.add_subcommand(name, description);
     command
@@ -418,6 +426,11 @@ void AddEditCommands(CLI::App& app, TEditArguments& a, std::function<int()>& com
     CLI::App* label = editCommand(app, "label", "Name a diskette", a);
     label->add_option("NAME", a.Name, "Diskette name, 1 to 10 characters")->required();
     label->callback([&] { command = [&] { return labelDiskette(a, out, err); }; });
+
+    CLI::App* protectDisk =
+        editCommand(app, "protect-diskette", "Mark a diskette protected, as disk managers do", a);
+    protectDisk->add_flag("--off", a.Off, "Unprotect it instead");
+    protectDisk->callback([&] { command = [&] { return protectDiskette(a, out, err); }; });
 }
 
 }  // namespace sw::cli

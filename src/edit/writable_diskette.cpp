@@ -715,6 +715,15 @@ void TWritableDiskette::setLabel(const std::string& name) {
     m_image = edit.finished();
 }
 
+void TWritableDiskette::setDiskProtected(bool protect) {
+    if (IsHardDiskImage(m_image)) {
+        throw TEditRefusal("a hard disk's volume record keeps no protection mark");
+    }
+    TEdit edit(m_image);
+    edit.sector(0)[vib::kProtection] = protect ? vib::kProtectedByte : ' ';
+    m_image = edit.finished();
+}
+
 std::vector<std::string> TextLines(const std::string& text) {
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {

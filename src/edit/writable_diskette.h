@@ -78,6 +78,9 @@ public:
     void setProtected(const std::string& name, bool protect);
     // Names the diskette (1 to 10 characters, no period).
     void setLabel(const std::string& name);
+    // Marks the diskette protected ('P' in its volume record) or not, as a disk manager does;
+    // a hard disk's volume record has no such mark and is refused.
+    void setDiskProtected(bool protect);
     // A directory at a path of names joined by periods (on a hard disk), and its removal
     // once empty.
     void makeDirectory(const std::string& path);

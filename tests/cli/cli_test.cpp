@@ -658,9 +658,10 @@ TEST_F(CliCardTest, ReportsShowThePrintedLines) {
 }
 
 TEST(CliUsageTest, EveryCommandHasHelp) {
-    for (const char* command : {"info", "catalog", "sector", "extract", "tifiles", "render",
-                                "forth", "card", "report", "new", "add", "delete", "rename",
-                                "protect", "label", "check", "repair", "index", "find"}) {
+    for (const char* command :
+         {"info",  "catalog",          "sector", "extract", "tifiles", "render", "forth",
+          "card",  "report",           "new",    "add",     "delete",  "rename", "protect",
+          "label", "protect-diskette", "check",  "repair",  "index",   "find"}) {
         const CliResult result = RunCliWith({command, "--help"});
         EXPECT_EQ(result.Status, 0) << command;
         EXPECT_NE(result.Out.find("Usage"), std::string::npos) << command;

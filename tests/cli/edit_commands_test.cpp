@@ -111,6 +111,12 @@ TEST_F(CliEditTest, EditsReadBackAndSayWhatTheyDid) {
     EXPECT_EQ(RunCliWith({"protect", m_image, "people", "--off"}).Out,
               "people unprotected\n" + m_image + ": 1426 sectors free\n");
     EXPECT_EQ(RunCliWith({"label", m_image, "RENAMED"}).Status, 0);
+    EXPECT_EQ(RunCliWith({"protect-diskette", m_image}).Out,
+              "diskette protected\n" + m_image + ": 1426 sectors free\n");
+    EXPECT_EQ(test::ReadBytes(m_image)[16], 'P');
+    EXPECT_NE(RunCliWith({"info", m_image}).Out.find("protected: True"), std::string::npos);
+    EXPECT_EQ(RunCliWith({"protect-diskette", m_image, "--off"}).Status, 0);
+    EXPECT_EQ(test::ReadBytes(m_image)[16], ' ');
     EXPECT_EQ(RunCliWith({"delete", m_image, "NOTES", "HELLO"}).Out,
               "deleted NOTES\ndeleted HELLO\n" + m_image + ": 1430 sectors free\n");
     const std::string catalog = RunCliWith({"catalog", m_image}).Out;
@@ -169,6 +175,8 @@ TEST_F(CliEditTest, RefusalsLeaveTheImageAsItWas) {
         {{"rename", m_image, "HELLO", "ELEVENCHARS"}, "1 to 10 characters"},
         {{"protect", m_image, "GONE"}, "no file named GONE"},
         {{"label", m_image, "TOO.LONG"}, "no period"},
+        {{"protect-diskette", m_dir.write("hard.hd", test::THardDiskBuilder(4000, 2).image())},
+         "keeps no protection mark"},
         {{"add", m_dir.file("missing.dsk"), tifiles("NAMES")}, "missing.dsk"},
         {{"add", m_image, m_dir.file("bad.bas"), "--basic"},
          "bad.bas: line 2, column 10: unclosed string; line 3, column 9: line number "

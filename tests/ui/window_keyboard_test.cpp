@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -124,6 +126,8 @@ private slots:
     void theLeastSizeShowsEveryControl();
     void everyPageWorksFromTheKeyboard();
     void theMenusHoldEveryActionOfTheToolBars();
+    void everyMenuEntryHasAnAccessKeyOfItsOwn();
+    void rowsOfferTheirActionsOnRightClickAndTheMenuKey();
     void helpOpensInAWindowOfItsOwn();
     void reopensRecentFilesAndTheLastCardImage();
     void theFontDialogStartsUpright();
@@ -226,6 +230,19 @@ void WindowKeyboardTest::everyPageWorksFromTheKeyboard() {
         auto* button = qobject_cast<QToolButton*>(w);
         return button != nullptr && button->defaultAction() == h.Window->action("actTIImageOpen");
     }));
+    // And every button of the catalog's tool bar, the editing ones added to it included.
+    press(QKeySequence(Qt::ALT | Qt::Key_1));
+    const QList<QAction*> catalogBar = h.find<QToolBar>("tbCatalog")->actions();
+    QVERIFY(catalogBar.contains(h.Window->action("actProtectFile")));
+    for (QAction* act : catalogBar) {
+        if (!act->isSeparator() && act->isEnabled()) {
+            QVERIFY2(tabUntil([act](QWidget* w) {
+                         auto* button = qobject_cast<QToolButton*>(w);
+                         return button != nullptr && button->defaultAction() == act;
+                     }),
+                     qPrintable(act->objectName()));
+        }
+    }
 }
 
 // Every action of the tool strip and of the pages' tool bars stands in a menu, with the usual
@@ -273,6 +290,131 @@ void WindowKeyboardTest::theMenusHoldEveryActionOfTheToolBars() {
     for (QAction* act : inMenus) {
         QVERIFY2(!act->text().startsWith(QLatin1String("act")), qPrintable(act->text()));
     }
+}
+
+// The access key of a caption: the character after its single '&', upper-cased; none when
+// it has no '&'.
+QChar accessKey(const QString& caption) {
+    const qsizetype at = caption.indexOf(QLatin1Char('&'));
+    return at < 0 || at + 1 >= caption.size() ? QChar() : caption.at(at + 1).toUpper();
+}
+
+// Each menu of the menu bar, each submenu and each row menu: every entry has an access key,
+// and no two entries of one menu share one (Alt+F and then a letter picks one entry only).
+void WindowKeyboardTest::everyMenuEntryHasAnAccessKeyOfItsOwn() {
+    TWindowHarness h;
+    QList<QMenu*> menus = h.Window->findChildren<QMenu*>();
+    QVERIFY(h.Window->findChild<QMenu*>(QStringLiteral("menuCatalogRows")) != nullptr);
+    QVERIFY(h.Window->findChild<QMenu*>(QStringLiteral("menuVolumeRows")) != nullptr);
+    QStringList clashes;
+    const auto check = [&clashes](const QString& where, const QList<QAction*>& entries) {
+        QMap<QChar, QString> taken;
+        for (const QAction* entry : entries) {
+            if (entry->isSeparator() || qobject_cast<const QWidgetAction*>(entry) != nullptr) {
+                continue;
+            }
+            const QChar key = accessKey(entry->text());
+            if (key.isNull()) {
+                clashes << where + QStringLiteral(": no access key in ") + entry->text();
+            } else if (taken.contains(key)) {
+                clashes << where + QStringLiteral(": ") + taken[key] + QStringLiteral(" and ") +
+                               entry->text();
+            } else {
+                taken.insert(key, entry->text());
+            }
+        }
+    };
+    check(QStringLiteral("menu bar"), h.Window->menuBar()->actions());
+    for (const QMenu* menu : menus) {
+        if (!menu->actions().isEmpty() && !menu->objectName().isEmpty()) {
+            check(menu->objectName(), menu->actions());
+        }
+    }
+    QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
+}
+
+// A right click on a catalog row, or the Menu key in the catalog, opens the row menu, whose
+// entries act on the row as the menu bar's do: the file protected, the diskette labelled and
+// protected. A volume row of a card offers the card's actions and opens the volume.
+void WindowKeyboardTest::rowsOfferTheirActionsOnRightClickAndTheMenuKey() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage());
+    h.Window->activateWindow();
+    QApplication::setActiveWindow(h.Window.get());
+    h.openImage(image);
+    auto* catalog = h.find<QTableView>("lbCatalog");
+    auto* rows = h.Window->findChild<QMenu*>(QStringLiteral("menuCatalogRows"));
+    QStringList entries;
+    for (const QAction* entry : rows->actions()) {
+        entries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
+    }
+    QCOMPARE(entries,
+             (QStringList{"actDisplayFile", "actExtractFile", "actExtractAll", "-", "actAddFiles",
+                          "actNewFolder", "-", "actRenameFile", "actDeleteFiles", "actProtectFile",
+                          "-", "actLabelDiskette", "actProtectDiskette"}));
+
+    // Right click on the second row: it is selected, and Protect protects it. The press
+    // selects; the platform then sends the row under the pointer this event.
+    const QRect second = catalog->visualRect(catalog->model()->index(1, 0));
+    QTest::mousePress(catalog->viewport(), Qt::RightButton, Qt::NoModifier, second.center());
+    QContextMenuEvent click(QContextMenuEvent::Mouse, second.center(),
+                            catalog->viewport()->mapToGlobal(second.center()));
+    QApplication::sendEvent(catalog->viewport(), &click);
+    h.settle();
+    QVERIFY(rows->isVisible());
+    QTest::keyClick(rows, Qt::Key_P);
+    h.settle();
+    QVERIFY(!rows->isVisible());
+    const sw::TTIDisk protectedOne = h.Window->CurrentDisk;
+    QVERIFY((protectedOne.Directory[1].StatusFlag & sw::status::kProtected) != 0);
+
+    // The Menu key opens it at the current row. The offscreen platform sends no event for
+    // the key; an X server sends the window this one, which Qt hands to the focus widget.
+    catalog->setFocus();
+    const auto menuKey = [&h] {
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+        QApplication::sendEvent(h.Window->windowHandle(), &key);
+        h.settle();
+    };
+    menuKey();
+    QVERIFY(rows->isVisible());
+    QVERIFY(rows->geometry().intersects(
+        QRect(catalog->viewport()->mapToGlobal(second.topLeft()), second.size())
+            .adjusted(-4, -4, 4, 4)));
+    h.Dialogs.Inputs.push_back(QStringLiteral("RELABELLED"));
+    QTest::keyClick(rows, Qt::Key_B);
+    h.settle();
+    QCOMPARE(h.Dialogs.last(QStringLiteral("input"))->Preset, QStringLiteral("DEMODISK"));
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("RELABELLED"));
+    menuKey();
+    QTest::keyClick(rows, Qt::Key_K);
+    h.settle();
+    QVERIFY(h.find<QCheckBox>("ckProtected")->isChecked());
+    QFile written(image);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll().at(16), 'P');
+    QVERIFY(h.Window->action("actProtectDiskette")->isChecked());
+    h.Window->action("actUndo")->trigger();
+    h.settle();
+    QVERIFY(!h.find<QCheckBox>("ckProtected")->isChecked());
+
+    // A card's volume row: its menu opens the volume.
+    h.find<QTabWidget>("pagesTI")->setCurrentWidget(h.find<QWidget>("tabCF7"));
+    h.Dialogs.Files.push_back(h.write(QStringLiteral("DEMO.cf"), demo::DemoCardImage()));
+    h.Window->action("actOpenCardImage")->trigger();
+    h.settle();
+    auto* volumes = h.find<QTableView>("lbVolumes");
+    QCOMPARE(volumes->model()->rowCount(), 4);
+    auto* volumeRows = h.Window->findChild<QMenu*>(QStringLiteral("menuVolumeRows"));
+    volumes->setFocus();
+    volumes->setCurrentIndex(volumes->model()->index(1, 0));
+    h.settle();
+    menuKey();
+    QVERIFY(volumeRows->isVisible());
+    QVERIFY(h.Window->action("actCFtoPC")->isEnabled());
+    QTest::keyClick(volumeRows, Qt::Key_O);
+    h.settle();
+    QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("DEMOFORTH "));
 }
 
 // F1 shows the manual in the program's own window, links inside it included; no web browser

@@ -11,6 +11,7 @@ namespace sw::ui {
 TCardController::TCardController(const TShellParts& shell, TOpenController& open)
     : TController(shell), m_open(open) {
     const std::pair<TActionId, void (TCardPage::*)()> handlers[] = {
+        {TActionId::OpenCFVolume, &TCardPage::lbVolumesDblClick},
         {TActionId::CFtoPC, &TCardPage::actCFtoPCExecute},
         {TActionId::PCtoCF, &TCardPage::actPCtoCFExecute},
         {TActionId::FormatCFVol, &TCardPage::actFormatCFVolExecute},
@@ -40,8 +41,9 @@ TCardController::TCardController(const TShellParts& shell, TOpenController& open
 
 void TCardController::updateActions() {
     const bool cardActions = m_cardPage->volumeListHasFocus();
-    for (const TActionId id : {TActionId::CFtoPC, TActionId::PCtoCF, TActionId::FormatCFVol,
-                               TActionId::FormatAllVols, TActionId::CSVReport}) {
+    for (const TActionId id :
+         {TActionId::OpenCFVolume, TActionId::CFtoPC, TActionId::PCtoCF, TActionId::FormatCFVol,
+          TActionId::FormatAllVols, TActionId::CSVReport}) {
         action(id)->setEnabled(cardActions);
     }
 }

@@ -54,6 +54,8 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
     onTriggered(TActionId::DeleteFiles, &TEditController::actDeleteFilesExecute);
     onTriggered(TActionId::ProtectFile, &TEditController::actProtectFileExecute);
     onTriggered(TActionId::NewFolder, &TEditController::actNewFolderExecute);
+    onTriggered(TActionId::LabelDiskette, &TEditController::actLabelDisketteExecute);
+    onTriggered(TActionId::ProtectDiskette, &TEditController::actProtectDisketteExecute);
     onTriggered(TActionId::ExtractAll, &TEditController::actExtractAllExecute);
     onTriggered(TActionId::SaveImageAs, &TEditController::actSaveImageAsExecute);
     onTriggered(TActionId::ImportBasic, &TEditController::actImportBasicExecute);
@@ -128,6 +130,12 @@ void TEditController::updateActions() {
                                : CurrentDisk.SectorsRead && !CurrentDisk.Directory.empty());
     action(TActionId::SaveImageAs)->setEnabled(CurrentDisk.SectorsRead);
     action(TActionId::NewFolder)->setEnabled(!inArchive && canEdit());
+    // A hard disk's volume record has no protection mark; its name it has.
+    const bool hardDisk = CurrentDisk.Info.Structure == TStructure::HardDisk;
+    action(TActionId::LabelDiskette)->setEnabled(!inArchive && editable);
+    action(TActionId::ProtectDiskette)->setEnabled(!inArchive && editable && !hardDisk);
+    action(TActionId::ProtectDiskette)
+        ->setChecked(CurrentDisk.SectorsRead && !hardDisk && CurrentDisk.Info.DiskProtected);
     action(TActionId::AddFiles)->setEnabled(!inArchive && canEdit());
     const int current = m_imagePage->selectedRow();
     action(TActionId::ProtectFile)
@@ -560,6 +568,33 @@ void TEditController::actNewFolderExecute() {
     const std::string path = (folder.empty() ? std::string() : folder + ".") + TIBytes(typed);
     editDiskette(QStringLiteral("New Folder ") + TIText(path),
                  [&path](TWritableDiskette& diskette) { diskette.makeDirectory(path); });
+}
+
+void TEditController::actLabelDisketteExecute() {
+    if (offeredToSaveUnpacked()) {
+        return;
+    }
+    const QString typed =
+        dialogs().inputText(window(), QStringLiteral("Label Diskette"),
+                            QStringLiteral("Diskette name (1 to 10 characters, no period):"),
+                            TIText(TrimTI(CurrentDisk.Info.Diskname)));
+    if (typed.isEmpty()) {
+        return;
+    }
+    const std::string name = TIBytes(typed);
+    editDiskette(QStringLiteral("Label ") + TIText(name),
+                 [&name](TWritableDiskette& diskette) { diskette.setLabel(name); });
+}
+
+void TEditController::actProtectDisketteExecute() {
+    if (offeredToSaveUnpacked()) {
+        return;
+    }
+    const bool protect = action(TActionId::ProtectDiskette)->isChecked();
+    editDiskette(
+        protect ? QStringLiteral("Protect Diskette") : QStringLiteral("Unprotect Diskette"),
+        [protect](TWritableDiskette& diskette) { diskette.setDiskProtected(protect); });
+    scheduleUpdate();
 }
 
 void TEditController::addPCFiles(const QStringList& paths) {

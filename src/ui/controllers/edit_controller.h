@@ -50,6 +50,8 @@ public:
     void actDeleteFilesExecute();
     void actProtectFileExecute();
     void actNewFolderExecute();
+    void actLabelDisketteExecute();
+    void actProtectDisketteExecute();
     void moveFiles(const std::vector<int>& files, const std::string& folder);
     void actExtractAllExecute();
     void actSaveImageAsExecute();

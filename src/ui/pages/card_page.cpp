@@ -188,6 +188,10 @@ TCardPage::TCardPage(TContext context, const TActions& actions, QWidget* parent)
 
 TCardPage::~TCardPage() = default;
 
+void TCardPage::setRowMenu(const QList<QAction*>& actions) {
+    rowMenu(lbVolumes, "menuVolumeRows", actions);
+}
+
 QWidget* TCardPage::buildNavigation(QAction* gotoVolume) {
     auto* panel = new QWidget;
     edCFVolume = numberField("edCFVolume", 56);

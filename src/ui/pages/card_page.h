@@ -80,6 +80,8 @@ public:
     // Drive discovery: lists the drives again. The selected card stays selected.
     void discoverDrives();
     void listRDrivesClick();
+    // The menu a right click or the Menu key opens on the volume list's rows.
+    void setRowMenu(const QList<QAction*>& actions);
     void lbVolumesDblClick();
     void spinVolumeUpClick();
     void spinVolumeDownClick();

@@ -611,9 +611,13 @@ void TImagePage::renameAgain(int row, const QString& typed) {
 
 void TImagePage::addCatalogActions(const QList<QAction*>& actions) {
     for (QAction* act : actions) {
-        m_catalogBar->addAction(act);
+        addToToolBar(m_catalogBar, act);
         lbCatalog->addAction(act);
     }
+}
+
+void TImagePage::setRowMenu(const QList<QAction*>& actions) {
+    rowMenu(lbCatalog, "menuCatalogRows", actions);
 }
 
 void TImagePage::setListFont(const QFont& font) {

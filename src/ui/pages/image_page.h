@@ -81,6 +81,8 @@ public:
     // Opens the name of the file at index row `row` for editing again, holding `typed`: a
     // name refused is corrected where it was typed. Done once the closing editor is gone.
     void renameAgain(int row, const QString& typed);
+    // The menu a right click or the Menu key opens on the catalog's rows.
+    void setRowMenu(const QList<QAction*>& actions);
     // Puts the editing actions on the catalog's tool bar; their keys work in the catalog.
     void addCatalogActions(const QList<QAction*>& actions);
 

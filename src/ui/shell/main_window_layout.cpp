@@ -9,6 +9,7 @@
 #include "app/app_info.h"
 #include "ui/edge/qt_edge.h"
 #include "ui/pages/browser_pane.h"
+#include "ui/pages/card_page.h"
 #include "ui/pages/collection_page.h"
 #include "ui/pages/image_page.h"
 #include "ui/shell/main_window.h"
@@ -107,6 +108,8 @@ QWidget* TfrmMain::buildFrame() {
 
 void TfrmMain::createMenus() {
     BuildMenuBar(menuBar(), *m_actions, pagesTI, ckShowDirTree, *m_open);
+    m_pages.Image->setRowMenu(CatalogRowActions(*m_actions));
+    m_pages.Card->setRowMenu(VolumeRowActions(*m_actions));
     QSettings ini(m_options.SettingsFile, QSettings::IniFormat);
     ini.beginGroup(app::kSettingsSection);
     m_open->readRecentFiles(ini);

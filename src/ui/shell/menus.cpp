@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <optional>
 
 #include "ui/controllers/open_controller.h"
 #include "ui/shell/action_table.h"
@@ -64,6 +65,29 @@ void BuildMenuBar(QMenuBar* bar, const TActionTable& actions, QTabWidget* pages,
 
     actions.fillMenu(menu("&Card", "menuCard"), TMenu::Card);
     actions.fillMenu(menu("&Help", "menuHelp"), TMenu::Help);
+}
+
+QList<QAction*> CatalogRowActions(const TActionTable& actions) {
+    using enum TActionId;
+    QList<QAction*> row;
+    for (const std::optional<TActionId> id : std::initializer_list<std::optional<TActionId>>{
+             DisplayFile, ExtractFile, ExtractAll, std::nullopt, AddFiles, NewFolder, std::nullopt,
+             RenameFile, DeleteFiles, ProtectFile, std::nullopt, LabelDiskette, ProtectDiskette}) {
+        row.push_back(id ? actions[*id] : nullptr);
+    }
+    return row;
+}
+
+QList<QAction*> VolumeRowActions(const TActionTable& actions) {
+    using enum TActionId;
+    return {actions[OpenCFVolume],
+            actions[CFtoPC],
+            actions[PCtoCF],
+            actions[FormatCFVol],
+            nullptr,
+            actions[FormatAllVols],
+            actions[CSVReport],
+            actions[GotoCFVolume]};
 }
 
 }  // namespace sw::ui

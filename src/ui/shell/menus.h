@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QMenuBar;
 class QTabWidget;
@@ -29,5 +31,10 @@ QString PageCaption(const TPageRow& page);
 // beside its check box.
 void BuildMenuBar(QMenuBar* bar, const TActionTable& actions, QTabWidget* pages,
                   QCheckBox* directoryTree, TOpenController& open);
+
+// What a right click or the Menu key offers on the catalog's rows and on the card's volume
+// rows, a null action a separator: the same actions as the menu bar's, enabled as there.
+QList<QAction*> CatalogRowActions(const TActionTable& actions);
+QList<QAction*> VolumeRowActions(const TActionTable& actions);
 
 }  // namespace sw::ui

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QTableView>
@@ -101,12 +102,32 @@ QToolBar* toolBar(const char* name, const QList<QAction*>& actions) {
         if (action == nullptr) {
             bar->addSeparator();
         } else {
-            bar->addAction(action);
-            // Tool bar buttons take no focus by default: Tab could not reach them.
-            bar->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
+            addToToolBar(bar, action);
         }
     }
     return bar;
+}
+
+void addToToolBar(QToolBar* bar, QAction* action) {
+    bar->addAction(action);
+    // Tool bar buttons take no focus by default: Tab could not reach them.
+    bar->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
+}
+
+QMenu* rowMenu(QAbstractItemView* view, const char* name, const QList<QAction*>& actions) {
+    auto* menu = named(new QMenu(view), name);
+    for (QAction* action : actions) {
+        if (action == nullptr) {
+            menu->addSeparator();
+        } else {
+            menu->addAction(action);
+        }
+    }
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The position is the viewport's: the pointer's, or the current row's for the Menu key.
+    QObject::connect(view, &QWidget::customContextMenuRequested, menu,
+                     [view, menu](QPoint at) { menu->popup(view->viewport()->mapToGlobal(at)); });
+    return menu;
 }
 
 int CellTextMargin(const QTableView* view) {

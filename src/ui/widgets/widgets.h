@@ -8,6 +8,8 @@
 #include <span>
 
 class QAction;
+class QAbstractItemView;
+class QMenu;
 class QLayout;
 class QLineEdit;
 class QTableView;
@@ -47,6 +49,13 @@ QString RawSectorText(std::span<const std::uint8_t> bytes);
 
 // A tool bar of small icon buttons; a null action is a separator.
 QToolBar* toolBar(const char* name, const QList<QAction*>& actions);
+// Adds `action` to the end of the tool bar, its button reached by Tab as the others are.
+void addToToolBar(QToolBar* bar, QAction* action);
+
+// The menu a right click or the Menu key opens on the view's rows: `actions` in order, a null
+// one a separator. The menu pops up without blocking, at the pointer or, from the keyboard,
+// at the current row.
+QMenu* rowMenu(QAbstractItemView* view, const char* name, const QList<QAction*>& actions);
 
 // A list of text rows under a header, never sorted; `widths` are the least widths of its
 // columns and `samples` the widest texts each column holds.
