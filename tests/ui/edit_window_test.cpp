@@ -3,6 +3,7 @@
 // diskette; undo and redo put back the image file's exact bytes.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
@@ -100,6 +101,7 @@ private slots:
     void f2RenamesInPlace();
     void aRefusedEditShowsWhyAndKeepsTheBytes();
     void protectTogglesAndTheCatalogShowsTheFigures();
+    void theDiskNameAndProtectionChangeWhereTheyShow();
     void aHeaderClickSortsAndActionsKeepTheirFile();
     void newImageMakesABlankDiskette();
     void extractAllSavesEveryFileAsExtractingItAlone();
@@ -360,6 +362,53 @@ void EditWindowTest::protectTogglesAndTheCatalogShowsTheFigures() {
     h.settle();
     QCOMPARE(catalog->cell(kHello, 5), QString());
     QCOMPARE(bytesOf(image), bytesOf(demo::DemoDisketteImage()));
+}
+
+// The disk name is typed over in its field: Enter labels the diskette, a refused name is said
+// and the field shows the diskette's name again, as Escape does. A click on Protected marks
+// the diskette, and Undo takes it back. A hard disk has no protection mark to click.
+void EditWindowTest::theDiskNameAndProtectionChangeWhereTheyShow() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage());
+    h.openImage(image);
+    auto* name = h.Window->findChild<QLineEdit*>(QStringLiteral("edDiskName"));
+    const auto type = [&h, name](const QString& text, Qt::Key end) {
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, text);
+        QTest::keyClick(name, end);
+        h.settle();
+    };
+    QVERIFY(!name->isReadOnly());
+    type(QStringLiteral("WORK"), Qt::Key_Return);
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("WORK      "));
+    QCOMPARE(bytesOf(image).mid(0, 10), QByteArray("WORK      "));
+    const QByteArray labelled = bytesOf(image);
+
+    type(QStringLiteral("NO.PERIOD"), Qt::Key_Return);
+    QVERIFY(h.Dialogs.last(QStringLiteral("error"))->Text.contains(QStringLiteral("period")));
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("WORK      "));
+    type(QStringLiteral("DROPPED"), Qt::Key_Escape);
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("WORK      "));
+    QCOMPARE(bytesOf(image), labelled);
+
+    auto* box = h.Window->findChild<QCheckBox*>(QStringLiteral("ckProtected"));
+    QVERIFY(box->isEnabled() && !box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    h.settle();
+    QVERIFY(box->isChecked());
+    QCOMPARE(bytesOf(image).at(16), 'P');
+    QVERIFY(h.Window->action(QStringLiteral("actProtectDiskette"))->isChecked());
+    trigger(h, "actUndo");
+    QVERIFY(!box->isChecked());
+    QCOMPARE(bytesOf(image), labelled);
+    trigger(h, "actUndo");
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("DEMODISK  "));
+
+    h.openImage(h.write(QStringLiteral("disk.hd"), sw::test::THardDiskBuilder(4000, 2).image()));
+    QVERIFY(!box->isEnabled());
+    QVERIFY(!h.Window->action(QStringLiteral("actProtectDiskette"))->isEnabled());
+    QVERIFY(h.Window->action(QStringLiteral("actLabelDiskette"))->isEnabled());
 }
 
 void EditWindowTest::aHeaderClickSortsAndActionsKeepTheirFile() {

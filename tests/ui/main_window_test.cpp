@@ -725,8 +725,11 @@ void MainWindowTest::showsLongHintsInTheStatusLine() {
     QCOMPARE(h.text("lblMessage"), QStringLiteral("Select file to load"));
     QApplication::sendEvent(h.find<QToolButton>("btnGotoSector"), &enter);
     QCOMPARE(h.text("lblMessage"), QStringLiteral("Goto specific sector of TI diskette image"));
-    // A control without a hint leaves the last hint standing.
     QApplication::sendEvent(h.find<QWidget>("edDiskName"), &enter);
+    QCOMPARE(h.text("lblMessage"),
+             QStringLiteral("Type a new name and press Enter to label the diskette"));
+    // A control without a hint shows the hint of the panel it stands in.
+    QApplication::sendEvent(h.find<QWidget>("edSectorCount"), &enter);
     QCOMPARE(h.text("lblMessage"), QStringLiteral("Diskette image information"));
     QCOMPARE(sw::ui::LongHint(QStringLiteral("no bar")), QStringLiteral("no bar"));
     QCOMPARE(sw::ui::LongHint(QStringLiteral("a|b|c")), QStringLiteral("b|c"));

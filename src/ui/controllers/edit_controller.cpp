@@ -92,6 +92,24 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
             this, [this, row, text] { runGuarded([=, this] { renameFile(row, text); }); },
             Qt::QueuedConnection);
     });
+    // The disk name typed in its field and the Protected box change the diskette as the
+    // Edit menu's entries do, once the field or box has had its event.
+    connect(m_imagePage, &TImagePage::diskNameEdited, this, [this](const QString& name) {
+        QMetaObject::invokeMethod(
+            this, [this, name] { runGuarded([=, this] { labelDiskette(name); }); },
+            Qt::QueuedConnection);
+    });
+    connect(m_imagePage, &TImagePage::diskProtectionClicked, this, [this](bool protect) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, protect] {
+                runGuarded([=, this] {
+                    action(TActionId::ProtectDiskette)->setChecked(protect);
+                    actProtectDisketteExecute();
+                });
+            },
+            Qt::QueuedConnection);
+    });
     connect(m_imagePage, &TImagePage::filesDropped, this,
             [this](const QStringList& paths) { runGuarded([=, this] { addPCFiles(paths); }); });
     connect(m_imagePage, &TImagePage::filesMoved, this,
@@ -136,6 +154,9 @@ void TEditController::updateActions() {
     action(TActionId::ProtectDiskette)->setEnabled(!inArchive && editable && !hardDisk);
     action(TActionId::ProtectDiskette)
         ->setChecked(CurrentDisk.SectorsRead && !hardDisk && CurrentDisk.Info.DiskProtected);
+    m_imagePage->setDiskEditable(action(TActionId::LabelDiskette)->isEnabled(),
+                                 action(TActionId::ProtectDiskette)->isEnabled(),
+                                 CurrentDisk.SectorsRead && CurrentDisk.Info.DiskProtected);
     action(TActionId::AddFiles)->setEnabled(!inArchive && canEdit());
     const int current = m_imagePage->selectedRow();
     action(TActionId::ProtectFile)
@@ -581,9 +602,27 @@ void TEditController::actLabelDisketteExecute() {
     if (typed.isEmpty()) {
         return;
     }
+    labelDiskette(typed);
+}
+
+void TEditController::labelDiskette(const QString& typed) {
+    if (offeredToSaveUnpacked()) {
+        m_imagePage->restoreDiskName();
+        return;
+    }
+    // A refusal comes as an exception: the field shows the diskette's name before it is said.
     const std::string name = TIBytes(typed);
-    editDiskette(QStringLiteral("Label ") + TIText(name),
-                 [&name](TWritableDiskette& diskette) { diskette.setLabel(name); });
+    bool labelled = false;
+    try {
+        labelled = editDiskette(QStringLiteral("Label ") + TIText(name),
+                                [&name](TWritableDiskette& diskette) { diskette.setLabel(name); });
+    } catch (...) {
+        m_imagePage->restoreDiskName();
+        throw;
+    }
+    if (!labelled) {
+        m_imagePage->restoreDiskName();
+    }
 }
 
 void TEditController::actProtectDisketteExecute() {

@@ -52,6 +52,8 @@ public:
     void actNewFolderExecute();
     void actLabelDisketteExecute();
     void actProtectDisketteExecute();
+    // Names the diskette shown `typed`; a refusal shows its name again in the field.
+    void labelDiskette(const QString& typed);
     void moveFiles(const std::vector<int>& files, const std::string& folder);
     void actExtractAllExecute();
     void actSaveImageAsExecute();

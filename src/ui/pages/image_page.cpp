@@ -85,15 +85,34 @@ TImagePage::TImagePage(const TContext& context, QWidget* parent) : QWidget(paren
 QWidget* TImagePage::buildInformation(const TTIDisk& disk, const TSectorViewState& view) {
     auto* top = named(new QWidget, "pnlImageTop");
     SetHint(top, QStringLiteral("Image|Diskette image information"));
+    // The name is changed where it shows: Enter labels the diskette, Escape or leaving the
+    // field drops what was typed. The Protected box marks the diskette.
     edDiskName = infoField("edDiskName", 110);
-    edDiskName->setText(TIText(kNoDiskName));
+    m_diskName = TIText(kNoDiskName);
+    edDiskName->setText(m_diskName);
+    edDiskName->setMaxLength(static_cast<int>(vib::kNameLength));
+    SetHint(edDiskName, QStringLiteral("Disk Name|Type a new name and press Enter to label the "
+                                       "diskette"));
+    edDiskName->installEventFilter(this);
+    connect(edDiskName, &QLineEdit::returnPressed, this, [this] {
+        if (edDiskName->text().trimmed() != m_diskName.trimmed()) {
+            emit diskNameEdited(edDiskName->text().trimmed());
+        }
+    });
+    connect(edDiskName, &QLineEdit::editingFinished, this, [this] {
+        if (!edDiskName->hasFocus()) {
+            restoreDiskName();
+        }
+    });
     ckProtected = named(new QCheckBox(QStringLiteral("Protected")), "ckProtected");
+    SetHint(ckProtected,
+            QStringLiteral("Protected|Marks the diskette protected for disk managers"));
+    connect(ckProtected, &QCheckBox::clicked, this,
+            [this](bool checked) { emit diskProtectionClicked(checked); });
     ckCFVolume = named(new QCheckBox(QStringLiteral("CF Volume")), "ckCFVolume");
     ckFORTHDisk = named(new QCheckBox(QStringLiteral("FORTH Diskette")), "ckFORTHDisk");
-    for (QCheckBox* box : {ckProtected, ckCFVolume}) {
-        box->setAttribute(Qt::WA_TransparentForMouseEvents);
-        box->setFocusPolicy(Qt::NoFocus);
-    }
+    ckCFVolume->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ckCFVolume->setFocusPolicy(Qt::NoFocus);
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Disk Name")), 0, 0);
     fields->addWidget(edDiskName, 0, 1, 1, 3);
@@ -251,6 +270,15 @@ QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
 }
 
 bool TImagePage::eventFilter(QObject* watched, QEvent* event) {
+    // The name field is watched from before the catalog is built.
+    if (watched == edDiskName && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        restoreDiskName();
+        return true;
+    }
+    if (watched == edDiskName) {
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == lbCatalog->viewport()) {
         return catalogDropEvent(event) || QWidget::eventFilter(watched, event);
     }
@@ -316,7 +344,8 @@ bool TImagePage::catalogDropEvent(QEvent* event) {
 }
 
 void TImagePage::ClearDisketteInfo() {
-    SetFieldText(edDiskName, TIText(kNoDiskName));
+    m_diskName = TIText(kNoDiskName);
+    SetFieldText(edDiskName, m_diskName);
     ckProtected->setChecked(false);
     for (QLineEdit* field :
          {edSectorCount, edSectorsPerTrack, edTracksPerSide, edSides, edDensity, edUsed}) {
@@ -338,7 +367,8 @@ void TImagePage::ClearDisketteInfo() {
 void TImagePage::showVolumeInformation(const TTIDisk& disk) {
     const TTIDiskInformation& info = disk.Info;
     ckCFVolume->setChecked(info.CFVolume);
-    edDiskName->setText(TIText(info.Diskname));
+    m_diskName = TIText(info.Diskname);
+    edDiskName->setText(m_diskName);
     ckProtected->setChecked(info.DiskProtected);
     edSectorCount->setText(QString::number(info.SectorCount));
     edSectorsPerTrack->setText(QString::number(info.SectorsPerTrack));
@@ -525,6 +555,16 @@ bool TImagePage::PrintDisketteImageCatalog(QPrinter& printer,
 
 std::string TImagePage::diskNameBytes() const {
     return TIBytes(edDiskName->text());
+}
+
+void TImagePage::setDiskEditable(bool name, bool protection, bool isProtected) {
+    edDiskName->setReadOnly(!name);
+    ckProtected->setEnabled(protection);
+    ckProtected->setChecked(isProtected);
+}
+
+void TImagePage::restoreDiskName() {
+    SetFieldText(edDiskName, m_diskName);
 }
 
 void TImagePage::showArchivePath(const QString& text) {

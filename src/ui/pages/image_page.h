@@ -62,6 +62,12 @@ public:
     bool PrintDisketteImageCatalog(QPrinter& printer, const TTIDiskInformation& info) const;
     // The disk name field's text as TI bytes.
     std::string diskNameBytes() const;
+    // Whether the disk name field and the Protected box may be changed by the user, and what
+    // the box shows (a click the diskette did not take is undone by it).
+    void setDiskEditable(bool name, bool protection, bool isProtected);
+    // Shows the name of the diskette shown again in the disk name field, dropping what was
+    // typed there.
+    void restoreDiskName();
     // Says above the catalog which archive's members it lists; an empty text hides the line.
     void showArchivePath(const QString& text);
     // Gives the catalog the input focus and selects its first row.
@@ -105,6 +111,10 @@ signals:
     void fileNameEdited(int file, const QString& text);
     // PC files dropped on the catalog from outside it.
     void filesDropped(const QStringList& paths);
+    // A new disk name typed in its field and ended with Enter.
+    void diskNameEdited(const QString& name);
+    // The Protected box clicked: whether the diskette is to be protected.
+    void diskProtectionClicked(bool protect);
     // The catalog's own files (index rows) dropped on the row of directory `folder`.
     void filesMoved(const std::vector<int>& files, const std::string& folder);
 
@@ -127,6 +137,7 @@ private:
     QSplitter* JvSplitter1 = nullptr;
     QLineEdit* edDiskName = nullptr;
     QCheckBox* ckProtected = nullptr;
+    QString m_diskName;  // the name of the diskette shown, as its field shows it
     QCheckBox* ckCFVolume = nullptr;
     QCheckBox* ckFORTHDisk = nullptr;
     QLineEdit* edSectorCount = nullptr;
