@@ -34,7 +34,8 @@ public:
     std::deque<QString> Files;   // answers of open, save and folder; "" cancels
     std::deque<QString> Inputs;  // answers of input boxes; nullopt-like "" keeps the preset
     std::deque<bool> Confirmations;
-    std::deque<int> Choices;  // answers of lists to choose from; none cancels (-1)
+    std::deque<int> Choices;  // answers of lists and questions to choose from; none cancels (-1)
+    std::deque<bool> Checks;  // whether a question's check box is ticked
     std::deque<std::optional<QFont>> Fonts;
     // The step at which the next progress box is cancelled; none runs to the end.
     std::optional<int> CancelProgressAt;
@@ -91,6 +92,16 @@ public:
                    const QStringList& items) override {
         Calls.push_back(
             {QStringLiteral("choose"), title, items.join(QLatin1Char('\n')), {}, {}, label});
+        return take(Choices, -1);
+    }
+    // The buttons are kept as the call's folder, one a line, the check box's text as its
+    // filter. The answer comes from Choices, the box's state from Checks (unticked when none
+    // is left).
+    int ask(QWidget*, const QString& title, const QString& text, const QStringList& buttons,
+            const QString& checkBox, bool& checked) override {
+        Calls.push_back(
+            {QStringLiteral("ask"), title, text, buttons.join(QLatin1Char('\n')), checkBox});
+        checked = take(Checks, false);
         return take(Choices, -1);
     }
     std::optional<QFont> chooseFont(QWidget*, const QFont&) override {

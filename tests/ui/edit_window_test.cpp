@@ -4,11 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -102,6 +104,7 @@ private slots:
     void aRefusedEditShowsWhyAndKeepsTheBytes();
     void protectTogglesAndTheCatalogShowsTheFigures();
     void theDiskNameAndProtectionChangeWhereTheyShow();
+    void filesCopiedFromOneImagePasteIntoAnother();
     void aHeaderClickSortsAndActionsKeepTheirFile();
     void newImageMakesABlankDiskette();
     void extractAllSavesEveryFileAsExtractingItAlone();
@@ -317,14 +320,15 @@ void EditWindowTest::aRefusedEditShowsWhyAndKeepsTheBytes() {
     }
     QVERIFY(!h.Window->action("actUndo")->isEnabled());
 
-    // A TI file whose name is taken: nothing of the drop is added.
+    // A TI file whose name is taken asks what to do; closing the question adds nothing.
     const QString hello = h.Dir.filePath(QStringLiteral("HELLO"));
     QFile file(hello);
     file.open(QIODevice::WriteOnly);
     file.write(tifilesOf(loadImage(image), "HELLO"));
     file.close();
     QVERIFY(dropOnCatalog(h, {hello}));
-    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), ++errors);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("ask")), 1);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("error")), errors);
     QCOMPARE(bytesOf(image), bytesOf(original));
 }
 
@@ -409,6 +413,97 @@ void EditWindowTest::theDiskNameAndProtectionChangeWhereTheyShow() {
     QVERIFY(!box->isEnabled());
     QVERIFY(!h.Window->action(QStringLiteral("actProtectDiskette"))->isEnabled());
     QVERIFY(h.Window->action(QStringLiteral("actLabelDiskette"))->isEnabled());
+}
+
+// Ctrl+C on catalog rows and Ctrl+V on another diskette's catalog copy the files, every byte
+// of their data kept; a name already there asks Replace, Keep both or Skip, once for every
+// such file when the box is ticked. Files go back the other way, and into a hard disk's
+// directory, the same way.
+void EditWindowTest::filesCopiedFromOneImagePasteIntoAnother() {
+    TWindowHarness h;
+    const QString demoImage = h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage());
+    const QString work =
+        h.write(QStringLiteral("work.dsk"), sw::TWritableDiskette::Blank({}, "WORK").image());
+    const auto keys = [&h](QKeySequence::StandardKey key) {
+        QTableView* view = catalogView(h);
+        view->setFocus();
+        QTest::keySequence(view, QKeySequence(key));
+        h.settle();
+    };
+    h.openImage(demoImage);
+    selectRows(h, {0, 1});
+    h.settle();
+    keys(QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls().size(), 2);
+
+    h.openImage(work);
+    keys(QKeySequence::Paste);
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "LETTER"}));
+    const sw::TTIDisk source = loadImage(demoImage);
+    for (const char* name : {"HELLO", "LETTER"}) {
+        QCOMPARE(tifilesOf(loadImage(work), name), tifilesOf(source, name));
+    }
+    const QByteArray once = bytesOf(work);
+
+    // Skip, for both: nothing is written.
+    h.Dialogs.Choices.push_back(2);
+    h.Dialogs.Checks.push_back(true);
+    keys(QKeySequence::Paste);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("ask")), 1);
+    const auto* asked = h.Dialogs.last(QStringLiteral("ask"));
+    QCOMPARE(asked->Text, QStringLiteral("A file named HELLO is already there."));
+    QCOMPARE(asked->Folder, QStringLiteral("&Replace\n&Keep both (as HELLO-2)\n&Skip"));
+    QCOMPARE(asked->Filter, QStringLiteral("Do the same for the other file whose name is there"));
+    QCOMPARE(bytesOf(work), once);
+
+    // Keep both, for both: each beside the first under a numbered name.
+    h.Dialogs.Choices.push_back(1);
+    h.Dialogs.Checks.push_back(true);
+    keys(QKeySequence::Paste);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("ask")), 2);
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "HELLO-2", "LETTER", "LETTER-2"}));
+    QCOMPARE(tifilesOf(loadImage(work), "LETTER-2").mid(128), tifilesOf(source, "LETTER").mid(128));
+
+    // Replace, asked for each: the names stay and the files are the ones pasted (here
+    // LETTER, protected on this diskette, comes back as it was copied); one Undo takes both
+    // back.
+    selectRows(h, {2});
+    h.settle();
+    trigger(h, "actProtectFile");
+    const QByteArray both = bytesOf(work);
+    QVERIFY(tifilesOf(loadImage(work), "LETTER") != tifilesOf(source, "LETTER"));
+    h.Dialogs.Choices.push_back(0);
+    h.Dialogs.Choices.push_back(0);
+    keys(QKeySequence::Paste);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("ask")), 4);
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "HELLO-2", "LETTER", "LETTER-2"}));
+    QCOMPARE(tifilesOf(loadImage(work), "LETTER"), tifilesOf(source, "LETTER"));
+    trigger(h, "actUndo");
+    QCOMPARE(bytesOf(work), both);
+    // Closing the question writes nothing.
+    keys(QKeySequence::Paste);
+    QCOMPARE(bytesOf(work), both);
+
+    // The other way: a copied file goes back onto the first diskette.
+    selectRows(h, {3});
+    h.settle();
+    keys(QKeySequence::Copy);
+    h.openImage(demoImage);
+    keys(QKeySequence::Paste);
+    QVERIFY(catalogNames(h).contains(QStringLiteral("LETTER-2")));
+
+    // Into the directory a hard disk's catalog lists.
+    const QString disk =
+        h.write(QStringLiteral("disk.hd"), sw::test::THardDiskBuilder(4000, 2).image());
+    h.openImage(disk);
+    h.Dialogs.Inputs.push_back(QStringLiteral("DOCS"));
+    trigger(h, "actNewFolder");
+    QTableView* view = catalogView(h);
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    keys(QKeySequence::Paste);
+    QCOMPARE(catalogNames(h), (QStringList{"..", "LETTER-2"}));
+    QVERIFY(sw::FindFile(loadImage(disk), "DOCS.LETTER-2") >= 0);
 }
 
 void EditWindowTest::aHeaderClickSortsAndActionsKeepTheirFile() {

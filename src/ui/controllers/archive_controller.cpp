@@ -319,6 +319,10 @@ void TArchiveController::addMembers(const QStringList& paths) {
         });
 }
 
+std::unique_ptr<QTemporaryDir> TArchiveController::takeDragFolder() {
+    return std::move(m_dragFolder);
+}
+
 QMimeData* TArchiveController::dragMembers(const std::vector<int>& rows) {
     QMimeData* data = nullptr;
     runGuarded([&] {

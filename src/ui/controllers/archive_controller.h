@@ -49,6 +49,8 @@ public:
     void deleteMembers(const std::vector<int>& rows);
     void renameMember(int row, const QString& text);
     void addMembers(const QStringList& paths);
+    // The folder the last drag's files were written into, taken over by the caller.
+    std::unique_ptr<QTemporaryDir> takeDragFolder();
     QMimeData* dragMembers(const std::vector<int>& rows);
     // Whether members can be changed: the archive lies on a diskette that can be edited, or
     // is kept on the PC (written anew in place, after a question, without undo).

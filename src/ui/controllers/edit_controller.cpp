@@ -5,8 +5,10 @@
 #include "ui/controllers/edit_controller.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -15,6 +17,7 @@
 
 #include "card/card_source.h"
 #include "card/volume_store.h"
+#include "edit/name_clash.h"
 #include "edit/pc_file_to_add.h"
 #include "files/export_profile.h"
 #include "files/pc_file_kind.h"
@@ -120,6 +123,16 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
         [this](const std::vector<int>& rows) { return catalogDragData(rows); });
     m_imagePage->addCatalogActions({action(TActionId::DeleteFiles), action(TActionId::RenameFile),
                                     action(TActionId::ProtectFile), action(TActionId::ExtractAll)});
+    // Copy and Paste take Ctrl+C and Ctrl+V where the catalog has the focus; in a text field
+    // the keys copy and paste its text.
+    m_imagePage->addCatalogKeys({action(TActionId::CopyFiles), action(TActionId::PasteFiles)});
+    onTriggered(TActionId::CopyFiles, &TEditController::actCopyFilesExecute);
+    onTriggered(TActionId::PasteFiles, &TEditController::actPasteFilesExecute);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        m_clipboardHasFiles = data != nullptr && data->hasUrls();
+        scheduleUpdate();
+    });
 }
 
 // The editor goes first: its stack tells the actions of its end while they still stand.
@@ -148,6 +161,8 @@ void TEditController::updateActions() {
                                : CurrentDisk.SectorsRead && !CurrentDisk.Directory.empty());
     action(TActionId::SaveImageAs)->setEnabled(CurrentDisk.SectorsRead);
     action(TActionId::NewFolder)->setEnabled(!inArchive && canEdit());
+    action(TActionId::CopyFiles)->setEnabled(!selected.empty());
+    action(TActionId::PasteFiles)->setEnabled(editable && m_clipboardHasFiles);
     // A hard disk's volume record has no protection mark; its name it has.
     const bool hardDisk = CurrentDisk.Info.Structure == TStructure::HardDisk;
     action(TActionId::LabelDiskette)->setEnabled(!inArchive && editable);
@@ -677,19 +692,125 @@ void TEditController::addPCFiles(const QStringList& paths) {
     // Files dropped go into the directory the catalog lists.
     const std::string& folder = m_imagePage->currentFolder();
     const std::string prefix = folder.empty() ? std::string() : folder + ".";
-    std::vector<std::string> names;
-    names.reserve(files.size());
+    std::vector<std::string> wanted;
+    wanted.reserve(files.size());
     for (const TPCFileToAdd& file : files) {
-        names.push_back(prefix + file.ProposedName);
+        wanted.push_back(prefix + file.ProposedName);
+    }
+    const std::optional<std::vector<TPlacement>> placed = settleClashes(wanted);
+    if (!placed || placed->empty()) {
+        return;
+    }
+    std::vector<std::string> names;
+    for (const TPlacement& place : *placed) {
+        names.push_back(place.Name);
     }
     editDiskette(
         QStringLiteral("Add ") + TINameList(names),
-        [&files, &prefix](TWritableDiskette& diskette) {
-            for (const TPCFileToAdd& file : files) {
-                diskette.addFile(prefix + file.ProposedName, file.File);
+        [&files, &placed](TWritableDiskette& diskette) {
+            for (const TPlacement& place : *placed) {
+                if (place.Replaces) {
+                    diskette.deleteFile(place.Name);
+                }
+                diskette.addFile(place.Name, files[place.File].File);
             }
         },
         names.front());
+}
+
+std::optional<std::vector<TEditController::TPlacement>> TEditController::settleClashes(
+    const std::vector<std::string>& wanted) {
+    std::vector<std::string> chosen;
+    const auto taken = [this, &chosen](const std::string& name) {
+        return FindFile(CurrentDisk, name) >= 0 ||
+               std::find(chosen.begin(), chosen.end(), name) != chosen.end();
+    };
+    int clashesLeft = static_cast<int>(std::count_if(
+        wanted.begin(), wanted.end(),
+        [this](const std::string& name) { return FindFile(CurrentDisk, name) >= 0; }));
+    std::optional<TClashAnswer> forAll;
+    std::vector<TPlacement> placed;
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        const std::string& name = wanted[k];
+        if (!taken(name)) {
+            chosen.push_back(name);
+            placed.push_back({k, name, false});
+            continue;
+        }
+        const int there = FindFile(CurrentDisk, name);
+        const std::string kept = KeepBothName(name, taken);
+        TClashAnswer answer = forAll.value_or(TClashAnswer::Replace);
+        if (!forAll) {
+            const bool isProtected =
+                there >= 0 && (CurrentDisk.Directory[static_cast<std::size_t>(there)].StatusFlag &
+                               status::kProtected) != 0;
+            bool same = false;
+            const int button = dialogs().ask(
+                window(), QStringLiteral("Add Files"),
+                QStringLiteral("A file named %1%2 is already there.")
+                    .arg(TIText(name), isProtected ? QStringLiteral(" (protected)") : QString()),
+                {QStringLiteral("&Replace"), QStringLiteral("&Keep both (as %1)").arg(TIText(kept)),
+                 QStringLiteral("&Skip")},
+                clashesLeft > 2 ? QStringLiteral("Do the same for the other %1 files whose "
+                                                 "names are there")
+                                      .arg(clashesLeft - 1)
+                : clashesLeft > 1 ? QStringLiteral("Do the same for the other file whose name "
+                                                   "is there")
+                                  : QString(),
+                same);
+            if (button < 0) {
+                return std::nullopt;
+            }
+            answer = static_cast<TClashAnswer>(button);
+            if (same) {
+                forAll = answer;
+            }
+        }
+        --clashesLeft;
+        if (answer == TClashAnswer::Skip) {
+            continue;
+        }
+        // A name chosen twice in one drop is kept both times, the second beside the first.
+        const bool replaces = answer == TClashAnswer::Replace && there >= 0 &&
+                              std::none_of(placed.begin(), placed.end(),
+                                           [&name](const TPlacement& p) { return p.Name == name; });
+        const std::string placedName = replaces ? name : kept;
+        chosen.push_back(placedName);
+        placed.push_back({k, placedName, replaces});
+    }
+    return placed;
+}
+
+void TEditController::actCopyFilesExecute() {
+    const std::vector<int> rows = m_imagePage->selectedRows();
+    if (rows.empty()) {
+        return;
+    }
+    QMimeData* data = catalogDragData(rows);
+    if (data == nullptr) {
+        return;
+    }
+    // The files stay on the PC while the clipboard names them: until the next copy.
+    m_clipboardFolder = m_archive->isOpen() ? m_archive->takeDragFolder() : std::move(m_dragFolder);
+    QGuiApplication::clipboard()->setMimeData(data);
+    Tellem(QStringLiteral("%1 file(s) copied").arg(rows.size()));
+}
+
+void TEditController::actPasteFilesExecute() {
+    QStringList paths;
+    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(); data != nullptr) {
+        for (const QUrl& url : data->urls()) {
+            if (url.isLocalFile()) {
+                paths << url.toLocalFile();
+            }
+        }
+    }
+    if (paths.isEmpty()) {
+        dialogs().information(window(), kMessageTitle,
+                              QStringLiteral("The clipboard holds no files to paste."));
+        return;
+    }
+    addPCFiles(paths);
 }
 
 QMimeData* TEditController::catalogDragData(const std::vector<int>& rows) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
     // Tokenises a file of BASIC text into a program on the diskette shown, in the form asked.
     void actImportBasicExecute();
     void actAddFilesExecute();
+    // Ctrl+C puts the selected files on the clipboard as TIFILES files (the PC files they
+    // are, for the file manager too); Ctrl+V adds the files the clipboard names.
+    void actCopyFilesExecute();
+    void actPasteFilesExecute();
     // Renames the file at index row `row` to `text`, as typed in place.
     void renameFile(int row, const QString& text);
     // Adds PC files (TIFILES or v9t9 files; other files as DIS/VAR 80 text when the user
@@ -67,6 +72,17 @@ public:
     void addPCFiles(const QStringList& paths);
 
 private:
+    // Where a file goes: its place among the files added, its path, and whether it replaces
+    // the file of that path.
+    struct TPlacement {
+        std::size_t File;
+        std::string Name;
+        bool Replaces;
+    };
+    // The paths `wanted` settled against the diskette's files: a path taken is asked about
+    // (Replace, Keep both under a new name, Skip, once or for every clash); nothing when the
+    // question was closed.
+    std::optional<std::vector<TPlacement>> settleClashes(const std::vector<std::string>& wanted);
     // Whether the diskette shown may be changed now; if not, says why (`whatToOpen` when no
     // editable diskette is shown).
     bool readyToChange(const QString& whatToOpen);
@@ -92,6 +108,9 @@ private:
     TDisketteEditor* m_editor = nullptr;
     std::function<void()> m_reshow;
     std::unique_ptr<QTemporaryDir> m_dragFolder;
+    // The TIFILES files the last Copy put on the clipboard.
+    std::unique_ptr<QTemporaryDir> m_clipboardFolder;
+    bool m_clipboardHasFiles = false;
 };
 
 }  // namespace sw::ui

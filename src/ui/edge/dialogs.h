@@ -51,6 +51,11 @@ public:
     // One of `items` chosen from a list, by its place; -1 when the user cancelled.
     virtual int chooseItem(QWidget* parent, const QString& title, const QString& label,
                            const QStringList& items) = 0;
+    // A question answered by one of `buttons`, with a check box under it when `checkBox`
+    // names one: the button chosen by its place (-1 when the box was closed) and, in
+    // `checked`, whether the box was ticked.
+    virtual int ask(QWidget* parent, const QString& title, const QString& text,
+                    const QStringList& buttons, const QString& checkBox, bool& checked) = 0;
     virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) = 0;
     // A progress box over `parent` for `steps` steps, open until the result is destroyed.
     virtual std::unique_ptr<TProgress> progress(QWidget* parent, const QString& title,
@@ -78,6 +83,8 @@ public:
                       const QString& preset) override;
     int chooseItem(QWidget* parent, const QString& title, const QString& label,
                    const QStringList& items) override;
+    int ask(QWidget* parent, const QString& title, const QString& text, const QStringList& buttons,
+            const QString& checkBox, bool& checked) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
     std::unique_ptr<TProgress> progress(QWidget* parent, const QString& title, const QString& label,
                                         int steps) override;

@@ -656,6 +656,10 @@ void TImagePage::addCatalogActions(const QList<QAction*>& actions) {
     }
 }
 
+void TImagePage::addCatalogKeys(const QList<QAction*>& actions) {
+    lbCatalog->addActions(actions);
+}
+
 void TImagePage::setRowMenu(const QList<QAction*>& actions) {
     rowMenu(lbCatalog, "menuCatalogRows", actions);
 }

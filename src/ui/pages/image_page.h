@@ -89,6 +89,8 @@ public:
     void renameAgain(int row, const QString& typed);
     // The menu a right click or the Menu key opens on the catalog's rows.
     void setRowMenu(const QList<QAction*>& actions);
+    // Actions whose keys work in the catalog, not shown on its tool bar.
+    void addCatalogKeys(const QList<QAction*>& actions);
     // Puts the editing actions on the catalog's tool bar; their keys work in the catalog.
     void addCatalogActions(const QList<QAction*>& actions);
 

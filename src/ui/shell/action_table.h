@@ -35,6 +35,8 @@ enum class TActionId {
     Exit,
     Undo,
     Redo,
+    CopyFiles,
+    PasteFiles,
     DeleteFiles,
     RenameFile,
     ProtectFile,

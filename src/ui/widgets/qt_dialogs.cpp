@@ -1,3 +1,5 @@
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -5,6 +7,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include "ui/edge/dialogs.h"
@@ -76,6 +79,23 @@ int TQtDialogs::chooseItem(QWidget* parent, const QString& title, const QString&
     bool accepted = false;
     const QString chosen = QInputDialog::getItem(parent, title, label, items, 0, false, &accepted);
     return accepted ? static_cast<int>(items.indexOf(chosen)) : -1;
+}
+
+int TQtDialogs::ask(QWidget* parent, const QString& title, const QString& text,
+                    const QStringList& buttons, const QString& checkBox, bool& checked) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> made;
+    for (const QString& caption : buttons) {
+        made.push_back(box.addButton(caption, QMessageBox::AcceptRole));
+    }
+    box.setEscapeButton(QMessageBox::NoButton);
+    if (!checkBox.isEmpty()) {
+        box.setCheckBox(new QCheckBox(checkBox));
+        box.checkBox()->setChecked(checked);
+    }
+    box.exec();
+    checked = box.checkBox() != nullptr && box.checkBox()->isChecked();
+    return static_cast<int>(made.indexOf(box.clickedButton()));
 }
 
 std::optional<QFont> TQtDialogs::chooseFont(QWidget* parent, const QFont& initial) {
