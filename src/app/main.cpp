@@ -121,14 +121,14 @@ int main(int argc, char** argv) {
     sw::ui::TfrmMain window(windowOptions);
     window.show();
 
-    // A file given as argument ("Open with" in a file manager) opens as it would when dropped.
+    // Files given as arguments ("Open with" in a file manager) open as they would when
+    // dropped, a tab each.
     const QStringList files = parser.positionalArguments();
     if (parser.isSet(options.Check)) {
         return files.isEmpty() ? 2 : check(window, files.first());
     }
     if (!files.isEmpty()) {
-        const QString& path = files.first();
-        QTimer::singleShot(0, &window, [&window, path] { window.OpenImageFile(path); });
+        QTimer::singleShot(0, &window, [&window, files] { window.OpenImageFiles(files); });
     }
     return QApplication::exec();
 }

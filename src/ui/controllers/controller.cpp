@@ -23,7 +23,8 @@ TController::TController(const TShellParts& shell)
       m_cardPage(shell.Pages.Card),
       m_collectionPage(shell.Pages.Collection),
       m_browser(shell.Pages.Browser),
-      pagesTI(shell.Pages.Tabs) {}
+      pagesTI(shell.Pages.Tabs),
+      m_sources(shell.Pages.Sources) {}
 
 QString TController::browserDirectory() const {
     return m_browser->directory();

@@ -26,6 +26,7 @@ class TFilePage;
 class TFormattedPage;
 class TImagePage;
 class TSectorPage;
+class TSourceTabs;
 
 // The rooms the shell made.
 struct TPages {
@@ -37,6 +38,7 @@ struct TPages {
     TCollectionPage* Collection = nullptr;
     TBrowserPane* Browser = nullptr;
     QTabWidget* Tabs = nullptr;
+    TSourceTabs* Sources = nullptr;  // a tab a diskette, card volume or TI file opened
 };
 
 // What the shell lends every controller: the window (the dialogs' parent), the working state,
@@ -104,6 +106,7 @@ protected:
     TCollectionPage* m_collectionPage;
     TBrowserPane* m_browser;
     QTabWidget* pagesTI;
+    TSourceTabs* m_sources;
 };
 
 template <typename T>

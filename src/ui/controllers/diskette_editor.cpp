@@ -1,5 +1,6 @@
 #include "ui/controllers/diskette_editor.h"
 
+#include <QUndoGroup>
 #include <QUndoStack>
 
 namespace sw::ui {
@@ -17,14 +18,35 @@ public:
 };
 
 TDisketteEditor::TDisketteEditor(QObject* parent)
-    : QObject(parent), m_stack(new QUndoStack(this)) {}
+    : QObject(parent), m_group(new QUndoGroup(this)) {}
 
 TDisketteEditor::~TDisketteEditor() = default;
 
-void TDisketteEditor::setStore(TStoreMaker maker, TConfirm confirm) {
+void TDisketteEditor::setStore(const QString& key, TStoreMaker maker, TConfirm confirm) {
     m_maker = std::move(maker);
     m_confirm = std::move(confirm);
-    m_stack->clear();
+    m_stack = nullptr;
+    if (m_maker) {
+        QUndoStack*& kept = m_stacks[key];
+        if (kept == nullptr) {
+            kept = new QUndoStack(this);
+            m_group->addStack(kept);
+        }
+        m_stack = kept;
+    }
+    m_group->setActiveStack(m_stack);
+}
+
+void TDisketteEditor::forget(const QString& key) {
+    const auto kept = m_stacks.find(key);
+    if (kept == m_stacks.end()) {
+        return;
+    }
+    if (kept->second == m_stack) {
+        setStore({}, {});
+    }
+    delete kept->second;
+    m_stacks.erase(kept);
 }
 
 bool TDisketteEditor::edit(const QString& text,
@@ -53,6 +75,9 @@ void TDisketteEditor::redo() {
 }
 
 void TDisketteEditor::step(bool back) {
+    if (m_stack == nullptr) {
+        return;
+    }
     const int index = back ? m_stack->index() - 1 : m_stack->index();
     const auto* command = dynamic_cast<const TEditCommand*>(m_stack->command(index));
     if (command == nullptr || !m_maker) {

@@ -3,18 +3,21 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "edit/diskette_store.h"
 
+class QUndoGroup;
 class QUndoStack;
 
 namespace sw::ui {
 
-// The edits of the diskette the window shows. Each edit is made whole by the core on the
-// diskette's store (an image file, a card volume) and kept on an undo stack; undo and redo
-// write the diskette back the same way. An undo or redo is refused, and the history
-// forgotten, when the store no longer holds what the edit left (changed by someone else).
+// The edits of the diskettes the window shows. Each edit is made whole by the core on the
+// diskette's store (an image file, a card volume) and kept on that diskette's undo stack;
+// undo and redo write the diskette back the same way. Each diskette keeps its history while
+// another is shown. An undo or redo is refused, and the history forgotten, when the store no
+// longer holds what the edit left (changed by someone else).
 class TDisketteEditor : public QObject {
     Q_OBJECT
 public:
@@ -25,11 +28,17 @@ public:
     explicit TDisketteEditor(QObject* parent = nullptr);
     ~TDisketteEditor() override;
 
+    // The stacks of every diskette, the one shown active: the Undo and Redo actions follow it.
+    QUndoGroup* group() const { return m_group; }
+    // The history of the diskette shown; none when it cannot be edited.
     QUndoStack* stack() const { return m_stack; }
 
-    // The diskette now shown lives where `maker` opens it; none when it cannot be edited. The
-    // undo history of the diskette shown before is forgotten.
-    void setStore(TStoreMaker maker, TConfirm confirm = {});
+    // The diskette now shown lives where `maker` opens it, its edits kept under `key` (its
+    // location): the history kept under that key before comes back. An empty maker: the
+    // diskette cannot be edited, and no history is active.
+    void setStore(const QString& key, TStoreMaker maker, TConfirm confirm = {});
+    // Drops the history kept under `key`, as when its diskette is closed.
+    void forget(const QString& key);
     bool editable() const { return static_cast<bool>(m_maker); }
 
     // Makes `change` on the diskette, named `text` on the Undo menu. False when the user
@@ -51,7 +60,9 @@ private:
                    const std::vector<std::uint8_t>& bytes, const QString& what);
     void step(bool back);
 
-    QUndoStack* m_stack;
+    QUndoGroup* m_group;
+    std::map<QString, QUndoStack*> m_stacks;  // by key, owned by the group's parent
+    QUndoStack* m_stack = nullptr;
     TStoreMaker m_maker;
     TConfirm m_confirm;
 };

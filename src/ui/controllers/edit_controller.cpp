@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QUndoGroup>
 #include <QUndoStack>
 #include <QUrl>
 #include <filesystem>
@@ -40,6 +41,7 @@
 #include "ui/widgets/import_basic_dialog.h"
 #include "ui/widgets/import_file_dialog.h"
 #include "ui/widgets/new_image_dialog.h"
+#include "ui/widgets/source_tabs.h"
 #include "ui/widgets/text_table_model.h"
 
 namespace sw::ui {
@@ -69,17 +71,17 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
             [this] { runGuarded([this] { m_editor->undo(); }); });
     connect(action(TActionId::Redo), &QAction::triggered, this,
             [this] { runGuarded([this] { m_editor->redo(); }); });
-    QUndoStack* stack = m_editor->stack();
-    connect(stack, &QUndoStack::canUndoChanged, action(TActionId::Undo), &QAction::setEnabled);
-    connect(stack, &QUndoStack::canRedoChanged, action(TActionId::Redo), &QAction::setEnabled);
+    QUndoGroup* stack = m_editor->group();
+    connect(stack, &QUndoGroup::canUndoChanged, action(TActionId::Undo), &QAction::setEnabled);
+    connect(stack, &QUndoGroup::canRedoChanged, action(TActionId::Redo), &QAction::setEnabled);
     // The actions are reached directly: the stack says its last texts while the window is
     // taken down.
     QAction* undo = action(TActionId::Undo);
     QAction* redo = action(TActionId::Redo);
-    connect(stack, &QUndoStack::undoTextChanged, undo, [undo](const QString& text) {
+    connect(stack, &QUndoGroup::undoTextChanged, undo, [undo](const QString& text) {
         undo->setText(text.isEmpty() ? QStringLiteral("&Undo") : QStringLiteral("&Undo ") + text);
     });
-    connect(stack, &QUndoStack::redoTextChanged, redo, [redo](const QString& text) {
+    connect(stack, &QUndoGroup::redoTextChanged, redo, [redo](const QString& text) {
         redo->setText(text.isEmpty() ? QStringLiteral("&Redo") : QStringLiteral("&Redo ") + text);
     });
     action(TActionId::Undo)->setEnabled(false);
@@ -184,7 +186,7 @@ void TEditController::updateActions() {
 void TEditController::editImageFile(const QString& path) {
     m_session.PackedImage.clear();
     m_session.EditImage = path;
-    m_editor->setStore([this, path] {
+    m_editor->setStore(SourceKey({TSourceKind::Diskette, path}), [this, path] {
         return followedByCollection(std::make_unique<TImageFileStore>(CorePath(path)));
     });
     m_reshow = [this, path] {
@@ -205,6 +207,10 @@ void TEditController::editCardVolume() {
     m_session.EditImage.clear();
     m_session.PackedImage.clear();
     m_editor->setStore(
+        SourceKey(
+            {TSourceKind::CardVolume,
+             m_cardPage->selectedCardImage().isEmpty() ? name : m_cardPage->selectedCardImage(),
+             volume}),
         [this, &card, volume, name] {
             return followedByCollection(
                 std::make_unique<TCardVolumeStore>(card, volume, CorePath(name)));
@@ -234,11 +240,15 @@ std::unique_ptr<TDisketteStore> TEditController::followedByCollection(
     return store;
 }
 
+void TEditController::forgetHistory(const QString& key) {
+    m_editor->forget(key);
+}
+
 void TEditController::stopEditing() {
     m_session.EditImage.clear();
     m_session.PackedImage.clear();
     m_reshow = nullptr;
-    m_editor->setStore({});
+    m_editor->setStore({}, {});
 }
 
 bool TEditController::offeredToSaveUnpacked() {

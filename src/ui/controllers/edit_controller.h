@@ -46,6 +46,8 @@ public:
     void editImageFile(const QString& path);
     void editCardVolume();
     void stopEditing();
+    // Drops the edit history kept under `key` (SourceKey), as when its tab is closed.
+    void forgetHistory(const QString& key);
 
     void actNewImageExecute();
     void actDeleteFilesExecute();

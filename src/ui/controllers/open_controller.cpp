@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "card/card_image_reader.h"
 #include "card/card_source.h"
 #include "files/content_rules.h"
 #include "files/file_gathering.h"
@@ -29,6 +30,7 @@
 #include "ui/pages/image_page.h"
 #include "ui/pages/sector_page.h"
 #include "ui/widgets/packed_choice.h"
+#include "ui/widgets/source_tabs.h"
 #include "ui/widgets/widgets.h"
 
 namespace sw::ui {
@@ -87,6 +89,12 @@ void TOpenController::actTIImageOpenExecute() {
 }
 
 void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
+    // A card image opens on the card page, however it was opened.
+    if (QFileInfo(aFilename).isFile() && IsCardImage(CorePath(aFilename))) {
+        pagesTI->setCurrentWidget(m_cardPage);
+        m_cardPage->openCardImage(aFilename);
+        return;
+    }
     m_archive->forget();
     // A packed file holding images: the one it holds, the one named, or one the user chooses.
     std::optional<TPackedLocation> packed = ParsePackedLocation(CorePath(aFilename));
@@ -121,6 +129,9 @@ void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
         // A TI file kept in the packed file opens as a TI file opened from the PC does.
         if (TTIFile probe; ReadTIFileBytes(bytes, where, probe)) {
             openTIFileBytes(bytes, shown);
+            if (!m_session.OpenFile.isEmpty()) {
+                m_sources->showSource({TSourceKind::Diskette, location}, shown);
+            }
             return;
         }
         source = OpenImageBytes(std::move(bytes), where, packed->Path);
@@ -137,6 +148,7 @@ void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
         m_edit->stopEditing();
         return;
     }
+    m_sources->showSource({TSourceKind::Diskette, packed ? location : aFilename}, shown);
     if (packed) {
         rememberFile(TRecentKind::Diskette, location);
         m_edit->stopEditing();
@@ -155,6 +167,9 @@ void TOpenController::DisplayTIDisketteImageFile(const QString& aFilename) {
 
 void TOpenController::forgetCurrentDiskette() {
     m_archive->forget();
+    ClearDisketteInfo();
+    ClearTIFILESFileInfo();
+    ClearMemos();
     m_session.FileRow = -1;
     ClearCurrentDiskette(CurrentDisk, View);
     ClearCurrentFile(CurrentFile, View);
@@ -178,6 +193,12 @@ void TOpenController::DisplayCFDisketteImage() {
         },
         name);
     if (!m_session.OpenFile.isEmpty()) {
+        // A volume of a card image file has a tab; one of a drive is shown on the card page.
+        if (const QString file = m_cardPage->selectedCardImage(); !file.isEmpty()) {
+            const int volume = card.state().CurrentCFSector / cf::kSectorsPerVolume + 1;
+            m_sources->showSource({TSourceKind::CardVolume, file, volume},
+                                  QStringLiteral("%1 (%2)").arg(name, QFileInfo(file).fileName()));
+        }
         m_edit->editCardVolume();
     } else {
         m_edit->stopEditing();
@@ -383,6 +404,7 @@ void TOpenController::actTIFileOpenAccept(const QString& fileName) {
     m_archive->forget();
     if (OpenTIFilesFile(CorePath(fileName), CurrentDisk, CurrentFile, View, CoreTellem(), stages)) {
         m_session.OpenFile = QFileInfo(fileName).fileName();
+        m_sources->showSource({TSourceKind::TIFile, fileName}, m_session.OpenFile);
         rememberFile(TRecentKind::TIFile, fileName);
         m_archive->openIfPCArchive(fileName);
     } else if (!CurrentFile.SectorsRead) {

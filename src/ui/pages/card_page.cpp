@@ -252,6 +252,13 @@ QString TCardPage::selectedDriveText() const {
     return item != nullptr ? item->text() : QString();
 }
 
+QString TCardPage::selectedCardImage() const {
+    const TBlockDrive* drive = m_drives.drive(m_state.CurrentCFDrive);
+    return m_state.CardSelected && drive != nullptr && drive->isImage()
+               ? PCPath(drive->path().string())
+               : QString();
+}
+
 int TCardPage::selectedVolumeRow() const {
     const QModelIndex index = lbVolumes->currentIndex();
     return index.isValid() && lbVolumes->selectionModel()->isRowSelected(index.row()) ? index.row()

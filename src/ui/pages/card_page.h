@@ -123,6 +123,8 @@ public:
     TCard& card() { return *m_card; }
     const std::vector<TVolumeRow>& volumeRows() const { return m_rows; }
     QString selectedDriveText() const;
+    // The card image file of the card selected; empty for a drive or none.
+    QString selectedCardImage() const;
     int selectedVolumeRow() const;
 
     void writeLabels();

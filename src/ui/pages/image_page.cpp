@@ -67,6 +67,9 @@ private:
     QString m_longest;
 };
 
+// The property of a catalog drag's data that says which diskette shown the rows came from.
+constexpr char kShownCountProperty[] = "shownCount";
+
 }  // namespace
 
 TImagePage::TImagePage(const TContext& context, QWidget* parent) : QWidget(parent) {
@@ -306,7 +309,8 @@ bool TImagePage::catalogDropEvent(QEvent* event) {
         return false;
     }
     auto* drop = static_cast<QDropEvent*>(event);
-    const bool ours = drop->source() == lbCatalog;
+    const bool ours = drop->source() == lbCatalog &&
+                      drop->mimeData()->property(kShownCountProperty).toInt() == m_shownCount;
     if (ours && type != QEvent::DragEnter) {
         const std::optional<std::string> folder =
             folderAt(lbCatalog->indexAt(drop->position().toPoint()).row());
@@ -344,6 +348,7 @@ bool TImagePage::catalogDropEvent(QEvent* event) {
 }
 
 void TImagePage::ClearDisketteInfo() {
+    ++m_shownCount;
     m_diskName = TIText(kNoDiskName);
     SetFieldText(edDiskName, m_diskName);
     ckProtected->setChecked(false);
@@ -543,7 +548,11 @@ void TImagePage::setDragSource(
                 files.push_back(file);
             }
         }
-        return makeDrag(files);
+        QMimeData* data = makeDrag(files);
+        if (data != nullptr) {
+            data->setProperty(kShownCountProperty, m_shownCount);
+        }
+        return data;
     });
 }
 

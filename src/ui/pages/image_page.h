@@ -140,6 +140,9 @@ private:
     QLineEdit* edDiskName = nullptr;
     QCheckBox* ckProtected = nullptr;
     QString m_diskName;  // the name of the diskette shown, as its field shows it
+    // Counts the diskettes shown: rows dragged while another diskette came to be shown (a
+    // drag onto another tab) are copied onto it, not moved within the first.
+    int m_shownCount = 0;
     QCheckBox* ckCFVolume = nullptr;
     QCheckBox* ckFORTHDisk = nullptr;
     QLineEdit* edSectorCount = nullptr;

@@ -29,6 +29,7 @@ enum class TActionId {
     NewFolder,
     CloseArchive,
     SaveImageAs,
+    CloseSource,
     SaveAs,
     ExportBasic,
     Print,

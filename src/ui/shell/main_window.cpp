@@ -31,6 +31,7 @@
 #include "ui/shell/hint_filter.h"
 #include "ui/shell/status_bars.h"
 #include "ui/widgets/fonts.h"
+#include "ui/widgets/source_tabs.h"
 
 namespace sw::ui {
 
@@ -104,7 +105,9 @@ void TfrmMain::createControllers() {
     m_print = new TPrintController(parts);
     m_card = new TCardController(parts, *m_open);
     m_view = new TViewController(parts);
-    m_controllers = {m_open, m_edit, m_archive, m_check, m_collection, m_print, m_card, m_view};
+    m_sourceTabs = new TSourceController(parts, *m_open, *m_edit);
+    m_controllers = {m_open,  m_edit, m_archive, m_check,     m_collection,
+                     m_print, m_card, m_view,    m_sourceTabs};
 }
 
 void TfrmMain::connectControls() {
@@ -286,7 +289,11 @@ void TfrmMain::FormActivate() {
     NewFonts();
     cbFormattedFontClick();
     spinFormattedChange();
-    pagesTI->setCurrentIndex(0);
+    // The window starts on the Image page, unless files given to open were opened already
+    // (a card image among them shows on the card page).
+    if (m_pages.Sources->count() == 0 && !m_pages.Card->cardSelected()) {
+        pagesTI->setCurrentIndex(0);
+    }
     actionMainUpdate();
 }
 
@@ -309,10 +316,22 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
     }
 }
 
+// Each file dropped opens, a tab each; the last stays shown.
 void TfrmMain::dropEvent(QDropEvent* event) {
-    const QString file = event->mimeData()->urls().first().toLocalFile();
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            files << url.toLocalFile();
+        }
+    }
     event->acceptProposedAction();
-    OpenImageFile(file);
+    OpenImageFiles(files);
+}
+
+void TfrmMain::OpenImageFiles(const QStringList& files) {
+    for (const QString& file : files) {
+        OpenImageFile(file);
+    }
 }
 
 void TfrmMain::statMainVariableClick() {

@@ -17,6 +17,7 @@
 #include "ui/controllers/edit_controller.h"
 #include "ui/controllers/open_controller.h"
 #include "ui/controllers/print_controller.h"
+#include "ui/controllers/source_controller.h"
 #include "ui/controllers/view_controller.h"
 #include "ui/pages/card_page.h"
 #include "ui/pages/file_page.h"
@@ -81,6 +82,8 @@ public:
     // Tellem for the core's progress texts.
     sw::Tellem CoreTellem();
     void OpenImageFile(const QString& path) { m_open->OpenImageFile(path); }
+    // Opens each file as OpenImageFile does, a tab each, the last one shown.
+    void OpenImageFiles(const QStringList& files);
     void DisplayTIDisketteImageFile(const QString& name) {
         m_open->DisplayTIDisketteImageFile(name);
     }
@@ -223,6 +226,7 @@ private:
     TPrintController* m_print = nullptr;
     TCardController* m_card = nullptr;
     TViewController* m_view = nullptr;
+    TSourceController* m_sourceTabs = nullptr;
     std::vector<TController*> m_controllers;
     THelpWindow* m_helpWindow = nullptr;  // made when the manual is first asked for
 

@@ -16,6 +16,7 @@
 #include "ui/shell/menus.h"
 #include "ui/shell/status_bars.h"
 #include "ui/shell/tool_strip.h"
+#include "ui/widgets/source_tabs.h"
 #include "ui/widgets/widgets.h"
 
 namespace sw::ui {
@@ -66,6 +67,7 @@ void TfrmMain::createPages() {
                         bool byWords) { m_collection->openFound(file, byWords); },
          .RunGuarded = guarded});
     m_pages.Browser = new TBrowserPane;
+    m_pages.Sources = new TSourceTabs;
 
     pagesTI = m_pages.Tabs = named(new QTabWidget, "pagesTI");
     QWidget* const pages[] = {m_pages.Image, m_pages.Sector, m_pages.Formatted,
@@ -95,6 +97,7 @@ QWidget* TfrmMain::buildFrame() {
     spinFontSize = strip->fontSize();
     ckShowDirTree = strip->showDirectoryTree();
     layout->addWidget(strip);
+    layout->addWidget(m_pages.Sources);
     auto* work = new QHBoxLayout;
     work->setSpacing(0);
     work->addWidget(pagesTI, 1);

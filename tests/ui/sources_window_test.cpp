@@ -1,0 +1,211 @@
+// Several sources at once: a tab each for diskettes, card volumes and TI files, each with its
+// own undo history; copies between them by Copy/Paste and by dragging onto a tab; files given
+// together open a tab each, a card image on the card page.
+#include <QAction>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QUrl>
+
+#include "demo/card_builder.h"
+#include "demo/demo_diskette.h"
+#include "edit/writable_diskette.h"
+#include "support/window_harness.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/source_tabs.h"
+
+using sw::test::bytesOf;
+using sw::test::catalogNames;
+using sw::test::catalogView;
+using sw::test::selectRows;
+using sw::test::trigger;
+using sw::test::TWindowHarness;
+
+namespace {
+
+QStringList tabTexts(TWindowHarness& h) {
+    auto* tabs = h.find<sw::ui::TSourceTabs>("tabSources");
+    QStringList texts;
+    for (int index = 0; index < tabs->count(); ++index) {
+        texts << tabs->tabText(index);
+    }
+    return texts;
+}
+
+// Chooses a tab as a click on it does.
+void choose(TWindowHarness& h, int index) {
+    auto* tabs = h.find<sw::ui::TSourceTabs>("tabSources");
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+    h.settle();
+}
+
+void press(TWindowHarness& h, QKeySequence::StandardKey key) {
+    QTableView* view = catalogView(h);
+    view->setFocus();
+    QTest::keySequence(view, QKeySequence(key));
+    h.settle();
+}
+
+}  // namespace
+
+class SourcesWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void twoImagesKeepTheirOwnUndoAndCopyBetweenThem();
+    void aCardVolumeAndATIFileHaveTabsToo();
+    void filesGivenTogetherOpenATabEach();
+};
+
+// Two diskettes side by side: a tab each, the shown one current; an edit of each is undone on
+// its own tab, whichever was edited last. Files copied on one tab paste on the other, and
+// rows dragged onto the other tab are added there, not moved. Ctrl+W closes a tab and shows
+// its neighbour.
+void SourcesWindowTest::twoImagesKeepTheirOwnUndoAndCopyBetweenThem() {
+    TWindowHarness h;
+    const QString first = h.write(QStringLiteral("demo.dsk"), sw::demo::DemoDisketteImage());
+    const QString second =
+        h.write(QStringLiteral("work.dsk"), sw::TWritableDiskette::Blank({}, "WORK").image());
+    const QByteArray firstBytes = bytesOf(first);
+    const QByteArray secondBytes = bytesOf(second);
+    auto* tabs = h.find<sw::ui::TSourceTabs>("tabSources");
+    QVERIFY(!tabs->isVisible());
+    h.openImage(first);
+    h.openImage(second);
+    QCOMPARE(tabTexts(h), (QStringList{"demo.dsk", "work.dsk"}));
+    QCOMPARE(tabs->currentIndex(), 1);
+    QVERIFY(tabs->isVisible());
+
+    // Copy on the first, paste on the second: an edit of the second.
+    choose(h, 0);
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("DEMODISK  "));
+    selectRows(h, {1});
+    h.settle();
+    press(h, QKeySequence::Copy);
+    choose(h, 1);
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("WORK      "));
+    press(h, QKeySequence::Paste);
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("LETTER")});
+
+    // An edit of the first; then each tab undoes its own.
+    choose(h, 0);
+    QVERIFY(!h.Window->action("actUndo")->isEnabled());
+    selectRows(h, {0});
+    h.settle();
+    h.Dialogs.Confirmations.push_back(true);
+    trigger(h, "actDeleteFiles");
+    QVERIFY(bytesOf(first) != firstBytes);
+    choose(h, 1);
+    QVERIFY(h.Window->action("actUndo")->isEnabled());
+    QVERIFY(h.Window->action("actUndo")->text().contains(QStringLiteral("Add")));
+    trigger(h, "actUndo");
+    QCOMPARE(bytesOf(second), secondBytes);
+    QVERIFY(bytesOf(first) != firstBytes);
+    choose(h, 0);
+    QVERIFY(h.Window->action("actUndo")->text().contains(QStringLiteral("Delete")));
+    trigger(h, "actUndo");
+    QCOMPARE(bytesOf(first), firstBytes);
+
+    // Rows dragged from the first onto the second's tab: the tab is chosen as the drag comes
+    // over it, and the files dropped on it are added there; the first keeps them.
+    selectRows(h, {2});
+    h.settle();
+    QAbstractItemModel* rows = catalogView(h)->model();
+    QMimeData* dragged = rows->mimeData({rows->index(2, 0)});
+    QVERIFY(dragged != nullptr && dragged->hasUrls());
+    const QPoint onSecond = tabs->tabRect(1).center();
+    QDragEnterEvent enter(onSecond, Qt::CopyAction | Qt::MoveAction, dragged, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(tabs, &enter);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent over(onSecond, Qt::CopyAction | Qt::MoveAction, dragged, Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(tabs, &over);
+    h.settle();
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("WORK      "));
+    QDropEvent drop(onSecond, Qt::CopyAction | Qt::MoveAction, dragged, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(tabs, &drop);
+    h.settle();
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("MEMO")});
+    QCOMPARE(bytesOf(first), firstBytes);
+    delete dragged;
+
+    // Ctrl+W closes the shown tab; its neighbour shows. The last one closed leaves nothing.
+    trigger(h, "actCloseSource");
+    QCOMPARE(tabTexts(h), QStringList{QStringLiteral("demo.dsk")});
+    QCOMPARE(h.text("edDiskName"), QStringLiteral("DEMODISK  "));
+    trigger(h, "actCloseSource");
+    QVERIFY(tabTexts(h).isEmpty());
+    QVERIFY(!tabs->isVisible());
+    QVERIFY(catalogNames(h).isEmpty());
+    QVERIFY(!h.Window->action("actUndo")->isEnabled());
+}
+
+// A card's volume opened from the card page gets a tab of its own, as does a TI file; each
+// shows again when its tab is chosen.
+void SourcesWindowTest::aCardVolumeAndATIFileHaveTabsToo() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("demo.dsk"), sw::demo::DemoDisketteImage());
+    const QString card = h.write(QStringLiteral("DEMO.cf"), sw::demo::DemoCardImage());
+    h.openImage(image);
+    h.find<QTabWidget>("pagesTI")->setCurrentWidget(h.find<QWidget>("tabCF7"));
+    h.Dialogs.Files.push_back(card);
+    trigger(h, "actOpenCardImage");
+    auto* volumes = h.find<QTableView>("lbVolumes");
+    volumes->setFocus();
+    volumes->setCurrentIndex(volumes->model()->index(1, 0));
+    h.settle();
+    trigger(h, "actOpenCFVolume");
+    QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("DEMOFORTH "));
+    QCOMPARE(tabTexts(h), (QStringList{"demo.dsk", "CF volume 2 (DEMO.cf)"}));
+
+    // A TI file saved from the diskette, opened as a file.
+    choose(h, 0);
+    QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("DEMODISK  "));
+    const QString letter = h.Dir.filePath(QStringLiteral("LETTER.tfi"));
+    selectRows(h, {1});
+    h.settle();
+    h.Dialogs.Files.push_back(letter);
+    trigger(h, "actExtractFile");
+    h.Dialogs.Files.push_back(letter);
+    trigger(h, "actTIFileOpen");
+    QCOMPARE(tabTexts(h), (QStringList{"demo.dsk", "LETTER.tfi", "CF volume 2 (DEMO.cf)"}));
+    QVERIFY(h.Window->CurrentFile.SectorsRead);
+    QCOMPARE(h.Window->session().OpenFile, QStringLiteral("LETTER.tfi"));
+
+    choose(h, 2);
+    QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("DEMOFORTH "));
+    // Opened again from elsewhere, a source chooses its tab rather than adding one.
+    h.openImage(image);
+    QCOMPARE(h.find<sw::ui::TSourceTabs>("tabSources")->count(), 3);
+    QCOMPARE(h.find<sw::ui::TSourceTabs>("tabSources")->currentIndex(), 0);
+}
+
+// Files given together, on the command line or dropped on the window, open a tab each; a
+// card image among them, told apart by its bytes whatever its name, lists on the card page.
+void SourcesWindowTest::filesGivenTogetherOpenATabEach() {
+    TWindowHarness h;
+    const QString demo = h.write(QStringLiteral("demo.dsk"), sw::demo::DemoDisketteImage());
+    const QString forth = h.write(QStringLiteral("forth.bin"), sw::demo::DemoForthDisketteImage());
+    const QString card = h.write(QStringLiteral("card.img"), sw::demo::DemoCardImage());
+    h.Window->OpenImageFiles({demo, forth, card});
+    h.settle();
+    QCOMPARE(tabTexts(h), (QStringList{"demo.dsk", "forth.bin"}));
+    QCOMPARE(h.find<QTabWidget>("pagesTI")->currentWidget()->objectName(),
+             QStringLiteral("tabCF7"));
+    QCOMPARE(h.find<QTableView>("lbVolumes")->model()->rowCount(), 4);
+
+    // Opened by the Open dialog, a card image lists on the card page the same way.
+    h.restart();
+    h.openImage(card);
+    QCOMPARE(h.find<QTableView>("lbVolumes")->model()->rowCount(), 4);
+    QVERIFY(catalogNames(h).isEmpty());
+}
+
+QTEST_MAIN(SourcesWindowTest)
+#include "sources_window_test.moc"
