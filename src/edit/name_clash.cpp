@@ -14,7 +14,7 @@ std::string KeepBothName(const std::string& name,
     const std::string own = name.substr(folder.size());
     for (int number = 2;; ++number) {
         const std::string suffix = "-" + std::to_string(number);
-        const std::string candidate =
+        std::string candidate =
             folder + own.substr(0, fdr::kNameLength - std::min(suffix.size(), fdr::kNameLength)) +
             suffix;
         if (!taken(candidate)) {
