@@ -715,6 +715,20 @@ void TWritableDiskette::setLabel(const std::string& name) {
     m_image = edit.finished();
 }
 
+void TWritableDiskette::writeSectorBytes(int sector, std::size_t offset,
+                                         std::span<const std::uint8_t> bytes) {
+    const std::size_t sectors = m_image.size() / kSectorSize;
+    if (sector < 0 || static_cast<std::size_t>(sector) >= sectors ||
+        offset + bytes.size() > kSectorSize) {
+        throw TEditRefusal("sector " + std::to_string(sector) + " byte " + std::to_string(offset) +
+                           " is outside the image (sectors 0 to " +
+                           std::to_string(sectors == 0 ? 0 : sectors - 1) + ", bytes 0 to 255)");
+    }
+    std::copy(bytes.begin(), bytes.end(),
+              m_image.begin() + static_cast<std::ptrdiff_t>(
+                                    static_cast<std::size_t>(sector) * kSectorSize + offset));
+}
+
 void TWritableDiskette::setDiskProtected(bool protect) {
     if (IsHardDiskImage(m_image)) {
         throw TEditRefusal("a hard disk's volume record keeps no protection mark");

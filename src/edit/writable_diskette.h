@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -78,6 +79,10 @@ public:
     void setProtected(const std::string& name, bool protect);
     // Names the diskette (1 to 10 characters, no period).
     void setLabel(const std::string& name);
+    // Writes `bytes` into sector `sector` from byte `offset` on, as a sector editor does:
+    // nothing else changes, the bitmap and records included. A place outside the image is
+    // refused.
+    void writeSectorBytes(int sector, std::size_t offset, std::span<const std::uint8_t> bytes);
     // Marks the diskette protected ('P' in its volume record) or not, as a disk manager does;
     // a hard disk's volume record has no such mark and is refused.
     void setDiskProtected(bool protect);

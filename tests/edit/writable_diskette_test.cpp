@@ -317,6 +317,18 @@ TEST(WritableDisketteRefusalTest, EveryRefusalLeavesTheBytesAsTheyWere) {
         {"protect missing", [](TWritableDiskette& d) { d.setProtected("GONE", true); },
          "no file named"},
         {"label with period", [](TWritableDiskette& d) { d.setLabel("A.B"); }, "no period"},
+        {"sector past the end",
+         [](TWritableDiskette& d) {
+             const std::uint8_t byte = 1;
+             d.writeSectorBytes(360, 0, std::span(&byte, 1));
+         },
+         "outside the image (sectors 0 to 359"},
+        {"bytes past the sector",
+         [](TWritableDiskette& d) {
+             const std::vector<std::uint8_t> bytes(2, 1);
+             d.writeSectorBytes(3, 255, bytes);
+         },
+         "sector 3 byte 255 is outside"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -105,6 +105,7 @@ private slots:
     void protectTogglesAndTheCatalogShowsTheFigures();
     void theDiskNameAndProtectionChangeWhereTheyShow();
     void filesCopiedFromOneImagePasteIntoAnother();
+    void bytesTypedOnTheSectorPageAreWrittenAndUndone();
     void aHeaderClickSortsAndActionsKeepTheirFile();
     void newImageMakesABlankDiskette();
     void extractAllSavesEveryFileAsExtractingItAlone();
@@ -504,6 +505,54 @@ void EditWindowTest::filesCopiedFromOneImagePasteIntoAnother() {
     keys(QKeySequence::Paste);
     QCOMPARE(catalogNames(h), (QStringList{"..", "LETTER-2"}));
     QVERIFY(sw::FindFile(loadImage(disk), "DOCS.LETTER-2") >= 0);
+}
+
+// On the Sector page a byte of the diskette is typed over, in hexadecimal or as a character:
+// Enter writes it as an edit, the page stays on that sector, and Undo and Redo take it back
+// and make it again. What is no byte is not written, and a file's sectors are not typed over.
+void EditWindowTest::bytesTypedOnTheSectorPageAreWrittenAndUndone() {
+    TWindowHarness h;
+    const QString image = h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage());
+    const QByteArray original = bytesOf(image);
+    h.openImage(image);
+    auto* pages = h.Window->findChild<QTabWidget*>(QStringLiteral("pagesTI"));
+    pages->setCurrentWidget(h.Window->findChild<QWidget*>(QStringLiteral("tabSector")));
+    h.Dialogs.Inputs.push_back(QStringLiteral("1"));
+    trigger(h, "actGotoTISector");
+    auto* grid = h.Window->findChild<QTableView*>(QStringLiteral("gridSectors"));
+    const auto type = [&h, grid](int row, int column, const QString& text) {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, column));
+        QTest::keyClicks(grid, text.left(1));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor != grid);
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        h.settle();
+    };
+    type(1, 1, QStringLiteral("4f"));  // byte 0, in hexadecimal
+    type(1, 10, QStringLiteral("Z"));  // byte 1, as a character
+    type(2, 3, QStringLiteral("XY"));  // no hexadecimal byte: nothing written
+    QByteArray expected = original;
+    expected[256] = '\x4F';
+    expected[257] = 'Z';
+    QCOMPARE(bytesOf(image), expected);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tabSector"));
+    QCOMPARE(h.text("edSectorNum"), QStringLiteral("1"));
+    QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("4F"));
+
+    trigger(h, "actUndo");
+    expected[257] = original[257];
+    QCOMPARE(bytesOf(image), expected);
+    QCOMPARE(h.text("edSectorNum"), QStringLiteral("1"));
+    trigger(h, "actUndo");
+    QCOMPARE(bytesOf(image), original);
+    trigger(h, "actRedo");
+    QCOMPARE(bytesOf(image), expected);
+
+    // A file's sectors shown: its cells take no typing.
+    h.displayCatalogRow(1);
+    QVERIFY(!(grid->model()->flags(grid->model()->index(1, 1)) & Qt::ItemIsEditable));
 }
 
 void EditWindowTest::aHeaderClickSortsAndActionsKeepTheirFile() {

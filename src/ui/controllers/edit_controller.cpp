@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUndoGroup>
 #include <QUndoStack>
@@ -37,6 +38,7 @@
 #include "ui/pages/card_page.h"
 #include "ui/pages/collection_page.h"
 #include "ui/pages/image_page.h"
+#include "ui/pages/sector_page.h"
 #include "ui/widgets/extract_all_dialog.h"
 #include "ui/widgets/import_basic_dialog.h"
 #include "ui/widgets/import_file_dialog.h"
@@ -86,9 +88,19 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
     });
     action(TActionId::Undo)->setEnabled(false);
     action(TActionId::Redo)->setEnabled(false);
+    // Shown again after an edit, undo or redo, a diskette whose sectors were being looked at
+    // stays on the Sector page at the sector shown.
     connect(m_editor, &TDisketteEditor::changed, this, [this] {
-        if (m_reshow) {
-            m_reshow();
+        if (!m_reshow) {
+            return;
+        }
+        const bool onSector = pagesTI->currentWidget() == m_sectorPage && View.DiskSectorsShown &&
+                              !View.FileSectorsShown;
+        const int sector = View.CurrentSector;
+        m_reshow();
+        if (onSector && View.DiskSectorsShown && sector <= View.LastSector) {
+            m_sectorPage->showSector(sector);
+            pagesTI->setCurrentWidget(m_sectorPage);
         }
     });
     // A name edited in place is renamed once the editor has closed.
@@ -648,6 +660,23 @@ void TEditController::labelDiskette(const QString& typed) {
     if (!labelled) {
         m_imagePage->restoreDiskName();
     }
+}
+
+bool TEditController::sectorEditable() const {
+    const bool inArchive = m_archive != nullptr && m_archive->isOpen();
+    return View.DiskSectorsShown && !View.FileSectorsShown && !inArchive &&
+           (canEdit() || !m_session.PackedImage.isEmpty());
+}
+
+void TEditController::writeSectorByte(int sector, int offset, std::uint8_t value) {
+    if (offeredToSaveUnpacked()) {
+        return;
+    }
+    editDiskette(QStringLiteral("Sector %1 Byte %2").arg(sector).arg(offset),
+                 [sector, offset, value](TWritableDiskette& diskette) {
+                     diskette.writeSectorBytes(sector, static_cast<std::size_t>(offset),
+                                               std::span(&value, 1));
+                 });
 }
 
 void TEditController::actProtectDisketteExecute() {

@@ -55,6 +55,10 @@ public:
     void actNewFolderExecute();
     void actLabelDisketteExecute();
     void actProtectDisketteExecute();
+    // Whether the sector view shows a sector of a diskette that may be changed, and the
+    // change of one byte of it, an edit of its own.
+    bool sectorEditable() const;
+    void writeSectorByte(int sector, int offset, std::uint8_t value);
     // Names the diskette shown `typed`; a refusal shows its name again in the field.
     void labelDiskette(const QString& typed);
     void moveFiles(const std::vector<int>& files, const std::string& folder);

@@ -31,9 +31,29 @@ TSectorPage::TSectorPage(TContext context, QWidget* parent)
     : QWidget(parent), m_context(std::move(context)) {
     m_grid = new TSectorGridModel(this);
     gridSectors = sectorGridView("gridSectors", m_grid, kSectorGridWidth);
-    SetHint(gridSectors, QStringLiteral("Sector|Current image sector byte-by-byte"));
+    SetHint(gridSectors,
+            QStringLiteral("Sector|Current image sector byte by byte; type over a byte "
+                           "to change it"));
     connect(gridSectors, &QTableView::clicked, this, [this](const QModelIndex& index) {
         m_context.RunGuarded([this, index] { gridSectorsClick(index); });
+    });
+    // A byte of a diskette that can be changed is typed over in its cell: the key typed
+    // opens the cell's editor, Enter writes the byte once the editor has closed.
+    gridSectors->setEditTriggers(QAbstractItemView::AnyKeyPressed |
+                                 QAbstractItemView::DoubleClicked |
+                                 QAbstractItemView::EditKeyPressed);
+    m_grid->setEditableWhen(
+        [this] { return m_context.SectorEditable && m_context.SectorEditable(); });
+    connect(m_grid, &TSectorGridModel::byteTyped, this, [this](int offset, std::uint8_t value) {
+        const int sector = m_shownNumber;
+        QMetaObject::invokeMethod(
+            this,
+            [this, sector, offset, value] {
+                m_context.RunGuarded([this, sector, offset, value] {
+                    m_context.WriteSectorByte(sector, offset, value);
+                });
+            },
+            Qt::QueuedConnection);
     });
     memRawText = named(new QPlainTextEdit, "memRawText");
     memRawText->setReadOnly(true);

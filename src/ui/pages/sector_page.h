@@ -39,6 +39,11 @@ public:
         std::function<void()> ShowForthScreen;
         // Runs a handler; a failure reaches the user in an error box.
         std::function<void(const std::function<void()>&)> RunGuarded;
+        // Whether the sector shown may be typed over: a sector of a diskette that can be
+        // changed. Writes a byte typed into sector `sector` at `offset`, as an edit of the
+        // diskette (undone by Undo).
+        std::function<bool()> SectorEditable;
+        std::function<void(int sector, int offset, std::uint8_t value)> WriteSectorByte;
     };
 
     explicit TSectorPage(TContext context, QWidget* parent = nullptr);
@@ -47,6 +52,8 @@ public:
     QWidget* bottomPanel() const { return pnlBottom; }
 
     void DisplayTISector(int number, std::span<const std::uint8_t> bytes);
+    // Shows sector `number` of the diskette or file paged through, as stepping does.
+    void showSector(int number) { showSectorOfCurrentList(number); }
     // An empty sector 0, for a file without data sectors.
     void showEmptySector();
     // Shows no sector at all: an empty grid and raw text, empty byte fields, sector 0.

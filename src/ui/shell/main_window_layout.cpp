@@ -34,7 +34,12 @@ void TfrmMain::createPages() {
                          .GotoSector = act[TActionId::GotoTISector],
                          .ForthViewShown = [this] { return m_pages.Formatted->forthShown(); },
                          .ShowForthScreen = [this] { actFormatFORTHExecute(); },
-                         .RunGuarded = guarded});
+                         .RunGuarded = guarded,
+                         .SectorEditable = [this] { return m_edit->sectorEditable(); },
+                         .WriteSectorByte =
+                             [this](int sector, int offset, std::uint8_t value) {
+                                 m_edit->writeSectorByte(sector, offset, value);
+                             }});
     m_pages.Formatted =
         new TFormattedPage({.Session = m_session,
                             .Dialogs = *m_options.Dialogs,

@@ -74,6 +74,8 @@ QVariant TSectorGridModel::data(const QModelIndex& index, int role) const {
     }
     const bool label = index.row() == 0 || index.column() == 0;
     switch (role) {
+        case Qt::EditRole:
+            return cell(index.column(), index.row());
         case Qt::DisplayRole: {
             // A control character has no glyph: its cell shows, faint, the control picture of
             // bytes 0 to 31 and 127, or a dot for 128 to 159, instead of a missing-glyph box.
@@ -101,6 +103,37 @@ QVariant TSectorGridModel::data(const QModelIndex& index, int role) const {
         default:
             return {};
     }
+}
+
+Qt::ItemFlags TSectorGridModel::flags(const QModelIndex& index) const {
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return editable() && byteAt(index.column(), index.row()) ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool TSectorGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const std::optional<int> offset = sector_grid::ByteOffset(index.column(), index.row());
+    if (role != Qt::EditRole || !editable() || !offset || *offset >= m_byteCount) {
+        return false;
+    }
+    const QString text = value.toString();
+    std::uint8_t byte = 0;
+    if (sector_grid::IsCharacterColumn(index.column())) {
+        if (text.size() != 1 || text.at(0).unicode() > 0xFF) {
+            return false;
+        }
+        byte = static_cast<std::uint8_t>(text.at(0).unicode());
+    } else {
+        bool number = false;
+        const uint parsed = text.trimmed().toUInt(&number, 16);
+        if (!number || text.trimmed().size() > 2) {
+            return false;
+        }
+        byte = static_cast<std::uint8_t>(parsed);
+    }
+    if (byte != m_bytes[static_cast<std::size_t>(*offset)]) {
+        emit byteTyped(*offset, byte);
+    }
+    return true;
 }
 
 void TSectorGridModel::writeLabels() {

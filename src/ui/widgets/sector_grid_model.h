@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -26,6 +27,14 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // While editable, a byte's cells take a new value: two hexadecimal digits in its
+    // hexadecimal cell, one character (code 0 to 255) in its character cell. The model keeps
+    // its bytes; it says what was typed (byteTyped), and the bytes come back shown.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    // Whether the bytes may be typed over now, asked as the view asks the cells' flags.
+    void setEditableWhen(std::function<bool()> editable) { m_editable = std::move(editable); }
+    bool editable() const { return m_editable && m_editable(); }
 
     // Writes the column and offset labels of row 0 and column 0.
     void writeLabels();
@@ -38,6 +47,10 @@ public:
     // The byte a cell shows, from either of its two cells; none for a label or empty cell.
     std::optional<std::uint8_t> byteAt(int column, int row) const;
 
+signals:
+    // A byte typed into its cell: its offset in the sector and its new value.
+    void byteTyped(int offset, std::uint8_t value);
+
 private:
     static constexpr int kMaxBytes = (kRows - 1) * sector_grid::kBytesPerRow;
 
@@ -45,6 +58,7 @@ private:
     std::array<std::uint8_t, kMaxBytes> m_bytes{};
     int m_byteCount = 0;
     bool m_labels = false;
+    std::function<bool()> m_editable;
 };
 
 }  // namespace sw::ui
