@@ -324,14 +324,30 @@ void renderFile(const std::string& source, const std::string& as, const std::str
     }
 }
 
-void showForthScreen(const std::string& image, int screen, std::ostream& out) {
-    const TTIDisk disk = LoadDiskette(image);
-    const long long first = static_cast<long long>(screen) * kForthScreenSectors;
-    if (screen < 0 || first >= static_cast<long long>(disk.SectorList.size())) {
-        throw CommandError(image + ": screen " + std::to_string(screen) +
-                           " is outside the diskette");
+// A screen of a FORTH diskette, or of a FORTH block file (IMAGE:NAME, or a TIFILES or v9t9
+// file on the PC), its screen 0 in its first data sectors.
+void showForthScreen(const std::string& source, int screen, std::ostream& out, std::ostream& err) {
+    const bool ofFile = SourceFile(source) != source ||
+                        (std::filesystem::is_regular_file(source) && IsPCTIFile(source));
+    TSectorList sectors;
+    if (ofFile) {
+        TTIFile file = LoadSource(source, err);
+        if (!IsForthBlockFile(file)) {
+            throw CommandError(source +
+                               " is no FORTH block file: DIS/FIX 128 records in whole screens "
+                               "of four sectors");
+        }
+        sectors = std::move(file.SectorList);
+    } else {
+        sectors = LoadDiskette(source).SectorList;
     }
-    for (const std::string& line : ForthScreenLines(disk, static_cast<SectorNumber>(first))) {
+    const long long first = static_cast<long long>(screen) * kForthScreenSectors;
+    if (screen < 0 || first >= static_cast<long long>(sectors.size())) {
+        throw CommandError(source + ": screen " + std::to_string(screen) + " is outside the " +
+                           (ofFile ? "file" : "diskette") + " (0 to " +
+                           std::to_string(ForthScreenCount(sectors.size()) - 1) + ")");
+    }
+    for (const std::string& line : ForthScreenLines(sectors, static_cast<SectorNumber>(first))) {
         out << VisibleUtf8(line) << "\n";
     }
 }
@@ -493,10 +509,15 @@ void addFileCommands(CLI::App& app, TArguments& a, std::function<int()>& command
         command = [&] { return renderFile(a.Image, a.Rendering, a.RtfPath, out, err), 0; };
     });
 
-    CLI::App* forth = app.add_subcommand("forth", "Show a FORTH screen of a diskette image");
-    forth->add_option("IMAGE", a.Image, "Diskette image file")->required();
+    CLI::App* forth = app.add_subcommand(
+        "forth", "Show a FORTH screen of a diskette image or of a FORTH block file");
+    forth
+        ->add_option("IMAGE", a.Image,
+                     "Diskette image file, or a block file: IMAGE:NAME or a TIFILES file")
+        ->required();
     forth->add_option("SCREEN", a.Number, "Screen number, from 0")->required();
-    forth->callback([&] { command = [&] { return showForthScreen(a.Image, a.Number, out), 0; }; });
+    forth->callback(
+        [&] { command = [&] { return showForthScreen(a.Image, a.Number, out, err), 0; }; });
 }
 
 // Whether everything the command wrote reached standard output: a full disk or a closed pipe

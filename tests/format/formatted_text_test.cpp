@@ -59,6 +59,42 @@ TEST(ForthScreenTest, SectorsPastTheDisketteShowAsBlankLines) {
     }
 }
 
+// A block file is DIS/FIX 128 in whole screens of four sectors; anything else is no block
+// file, whatever its size.
+TEST(ForthScreenTest, ABlockFileIsDisFix128InWholeScreens) {
+    struct Case {
+        const char* Name;
+        std::string DataType;
+        std::string DataSize;
+        bool Program;
+        int RecordLength;
+        int Sectors;
+        bool Blocks;
+    };
+    const Case cases[] = {
+        {"one screen", "DIS", "FIX", false, 128, 4, true},
+        {"eighty screens", "DIS", "FIX", false, 128, 320, true},
+        {"a part screen", "DIS", "FIX", false, 128, 6, false},
+        {"no data", "DIS", "FIX", false, 128, 0, false},
+        {"DIS/FIX 80", "DIS", "FIX", false, 80, 4, false},
+        {"INT/FIX 128", "INT", "FIX", false, 128, 4, false},
+        {"DIS/VAR 128", "DIS", "VAR", false, 128, 4, false},
+        {"a program", "DIS", "FIX", true, 128, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTIFile file;
+        file.Header.DataType = c.DataType;
+        file.Header.DataSize = c.DataSize;
+        file.Header.ProgType = c.Program;
+        file.Header.RecSize = c.RecordLength;
+        file.Header.Sectors = c.Sectors;
+        EXPECT_EQ(IsForthBlockFile(file), c.Blocks);
+    }
+    EXPECT_EQ(ForthScreenCount(320), 80);
+    EXPECT_EQ(ForthScreenCount(6), 2);
+}
+
 TEST(RtfWriterTest, KeepsEveryByteRunsAndAlignment) {
     TFormattedLine line;
     line.Text = "A{B}\\C\tD\xC9\x01";

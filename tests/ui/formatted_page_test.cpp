@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFontComboBox>
 #include <QFontInfo>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSpinBox>
@@ -72,6 +74,7 @@ private slots:
     void asksBeforeShowingAFixedFile();
     void formatsACompanionDocument();
     void followsTheScreensOfAForthDiskette();
+    void goesToAForthScreenByNumberOfADisketteOrABlockFile();
     void keepsTheFormattedViewsFontApart();
     void savesTheViewAsRichText();
     void aFileFormattedOnAForthDisketteComesToTheFront();
@@ -204,6 +207,63 @@ void FormattedPageTest::followsTheScreensOfAForthDiskette() {
     h.settle();
     QCOMPARE(h.Window->View.CurrentSector, 41);
     QVERIFY(!h.Window->action("actFormatFORTH")->isEnabled());
+}
+
+// Go to FORTH Screen... lists the screen asked for and says which it is, of a FORTH diskette
+// or of a real block file of DIS/FIX 128 records (whose sectors then step a screen at a time);
+// a number outside the screens is said and nothing moves.
+void FormattedPageTest::goesToAForthScreenByNumberOfADisketteOrABlockFile() {
+    TWindowHarness h;
+    const std::vector<std::uint8_t> image = demo::DemoForthDisketteImage();
+    h.openImage(h.write(QStringLiteral("FORTH.TIDisk"), image));
+    auto* forth = h.find<QPlainTextEdit>("memForth");
+    auto* label = h.find<QLabel>("lblForthScreen");
+    h.Dialogs.Inputs.push_back(QStringLiteral("10"));
+    run(h, "actGotoForthScreen");
+    QCOMPARE(h.Dialogs.last(QStringLiteral("input"))->Preset, QStringLiteral("0"));
+    QCOMPARE(h.Dialogs.last(QStringLiteral("input"))->Text,
+             QStringLiteral("Screen number (0 to 89):"));
+    QCOMPARE(activePage(h), QStringLiteral("tabFormatted"));
+    QCOMPARE(label->text(), QStringLiteral("Screen 10 of 90 (0 to 89)"));
+    QCOMPARE(forth->toPlainText().split(QLatin1Char('\n'))[0].trimmed(),
+             QStringLiteral("( SECTORWISE DEMONSTRATION SCREEN )"));
+    QCOMPARE(h.text("edSectorNum"), QStringLiteral("40"));
+    h.Dialogs.Inputs.push_back(QStringLiteral("90"));
+    run(h, "actGotoForthScreen");
+    QCOMPARE(h.Dialogs.last(QStringLiteral("information"))->Text,
+             QStringLiteral("There is no screen 90: the screens are 0 to 89."));
+    QCOMPARE(label->text(), QStringLiteral("Screen 10 of 90 (0 to 89)"));
+
+    const QByteArray fixture = [] {
+        QFile file(QStringLiteral(SW_FIXTURES_DIR "/classic99/FBFORTH200.dsk"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    if (fixture.isEmpty()) {
+        QSKIP("no shared fixtures");
+    }
+    h.openImage(h.write(QStringLiteral("FBFORTH200.dsk"),
+                        std::vector<std::uint8_t>(fixture.begin(), fixture.end())));
+    h.find<QCheckBox>("ckFORTHDisk")->setChecked(false);
+    const int row = static_cast<int>(h.Window->catalog()->rowCount());
+    int blocks = -1;
+    for (int r = 0; r < row; ++r) {
+        if (h.Window->catalog()->index(r, 0).data().toString().trimmed() ==
+            QStringLiteral("FBLOCKS")) {
+            blocks = r;
+        }
+    }
+    QVERIFY(blocks >= 0);
+    h.find<QTableView>("lbCatalog")->setCurrentIndex(h.Window->catalog()->index(blocks, 0));
+    run(h, "actDisplayFile");
+    h.Dialogs.Inputs.push_back(QStringLiteral("1"));
+    run(h, "actGotoForthScreen");
+    QCOMPARE(label->text(), QStringLiteral("Screen 1 of 80 (0 to 79)"));
+    QVERIFY(forth->toPlainText().startsWith(
+        QStringLiteral("PAGE  .\"   Utilities 19FEB2021 fbForth 2.0:\"")));
+    h.Window->spinSectorUpClick();
+    h.settle();
+    QCOMPARE(h.Window->View.CurrentSector, 8);
+    QCOMPARE(label->text(), QStringLiteral("Screen 2 of 80 (0 to 79)"));
 }
 
 void FormattedPageTest::keepsTheFormattedViewsFontApart() {

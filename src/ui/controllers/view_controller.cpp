@@ -8,6 +8,7 @@
 #include "files/tifiles_export.h"
 #include "format/basic_lister.h"
 #include "format/format_choice.h"
+#include "format/forth_screen.h"
 #include "model/forth_diskette.h"
 #include "ui/edge/qt_edge.h"
 #include "ui/pages/formatted_page.h"
@@ -31,6 +32,7 @@ TViewController::TViewController(const TShellParts& shell) : TController(shell) 
         onTriggered(id, m_formattedPage, handler);
     }
     onTriggered(TActionId::GotoTISector, m_sectorPage, &TSectorPage::actGotoTISectorExecute);
+    onTriggered(TActionId::GotoForthScreen, &TViewController::actGotoForthScreenExecute);
     connect(action(TActionId::Find), &QAction::triggered, this,
             [this] { runGuarded([this] { find(true); }); });
     connect(action(TActionId::FindNext), &QAction::triggered, this,
@@ -40,13 +42,40 @@ TViewController::TViewController(const TShellParts& shell) : TController(shell) 
     connect(action(TActionId::PreviousPage), &QAction::triggered, this, [this] { stepPage(-1); });
 }
 
+// The screen shown is the preset, so that Cancel stays where it is; a number outside the
+// screens is said and nothing moves.
+void TViewController::actGotoForthScreenExecute() {
+    const int screens = ForthScreenCount(ForthSectors(View, CurrentDisk, CurrentFile).size());
+    const int shown = View.CurrentSector / kForthScreenSectors;
+    const QString answer = dialogs().inputText(
+        window(), QStringLiteral("Go to FORTH Screen"),
+        QStringLiteral("Screen number (0 to %1):").arg(screens - 1), QString::number(shown));
+    bool number = false;
+    const int screen = answer.trimmed().toInt(&number);
+    if (!number || screen < 0 || screen >= screens) {
+        if (answer != QString::number(shown)) {
+            dialogs().information(window(), kMessageTitle,
+                                  QStringLiteral("There is no screen %1: the screens are 0 to %2.")
+                                      .arg(answer.trimmed())
+                                      .arg(screens - 1));
+        }
+        return;
+    }
+    View.CurrentSector = screen * kForthScreenSectors;
+    m_sectorPage->showSector(View.CurrentSector);
+    m_formattedPage->actFormatFORTHExecute();
+}
+
 void TViewController::updateActions() {
+    // FORTH screens: of a FORTH diskette, or of a block file whose sectors are shown.
     const bool forthDiskette = m_imagePage->forthDisketteBox()->isChecked();
+    const bool blockFile = View.FileSectorsShown && IsForthBlockFile(CurrentFile);
+    const bool screens = (forthDiskette && CurrentDisk.Info.SectorCount > 0) ||
+                         (blockFile && CurrentFile.SectorsRead);
     const TFormatters formatters = AvailableFormatters(CurrentFile);
-    action(TActionId::FormatFORTH)
-        ->setEnabled(CurrentDisk.Info.SectorCount > 0 && StartsForthScreen(View.CurrentSector) &&
-                     forthDiskette);
-    m_formattedPage->setForthVisible(forthDiskette);
+    action(TActionId::FormatFORTH)->setEnabled(screens && StartsForthScreen(View.CurrentSector));
+    action(TActionId::GotoForthScreen)->setEnabled(screens);
+    m_formattedPage->setForthVisible(forthDiskette || blockFile);
     action(TActionId::FormatCompanion)->setEnabled(formatters.Companion);
     action(TActionId::FormatDV80)->setEnabled(formatters.DV80);
     action(TActionId::FormatBASIC)->setEnabled(formatters.Basic);

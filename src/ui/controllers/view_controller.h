@@ -7,7 +7,7 @@
 namespace sw::ui {
 
 // How the current file and diskette are viewed: the formatters and their font, saving the
-// formatted text, going to a sector, finding text, stepping through the pages.
+// formatted text, going to a sector or a FORTH screen, finding text, stepping through the pages.
 class TViewController : public TController {
 public:
     explicit TViewController(const TShellParts& shell);
@@ -22,6 +22,9 @@ public:
     void find(bool ask);
     // Saves the BASIC program shown as text that tokenises back to the same program.
     void actExportBasicExecute();
+    // Asks a FORTH screen's number and lists it: of the FORTH diskette, or of the block file
+    // whose sectors are shown.
+    void actGotoForthScreenExecute();
 
 private:
     QString m_findText;

@@ -4,6 +4,7 @@
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QLabel>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -80,11 +81,15 @@ TFormattedPage::TFormattedPage(TContext context, QAction* saveAs, QAction* forma
     connect(spinFormatted, &QSpinBox::valueChanged, this, &TFormattedPage::spinFormattedChange);
     memForth = named(new TLineNumberedView, "memForth");
     memForth->hide();
+    // The screen listed and how many there are, above the FORTH view while it shows.
+    lblForthScreen = named(new QLabel, "lblForthScreen");
+    lblForthScreen->hide();
     auto* views = new QGridLayout;
     views->addWidget(memFormatted, 0, 0);
     views->addWidget(memForth, 0, 0);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bar);
+    layout->addWidget(lblForthScreen);
     layout->addLayout(views);
 }
 
@@ -122,6 +127,7 @@ void TFormattedPage::startConversion() {
     clearFormatted();
     m_forthListed = false;
     memForth->hide();
+    lblForthScreen->hide();
 }
 
 // The view shows the start of the text, with the input focus.
@@ -178,14 +184,20 @@ void TFormattedPage::showDefaultRendering() {
 }
 
 void TFormattedPage::actFormatFORTHExecute() {
+    const TSession& session = m_context.Session;
+    const TSectorList& sectors = ForthSectors(session.View, session.Disk, session.File);
     QStringList lines;
-    for (const std::string& line :
-         ForthScreenLines(m_context.Session.Disk, m_context.Session.View.CurrentSector)) {
+    for (const std::string& line : ForthScreenLines(sectors, session.View.CurrentSector)) {
         lines << TIText(line);
     }
     memForth->setPlainText(lines.join(QLatin1Char('\n')));
     m_forthListed = true;
-    m_forthSector = m_context.Session.View.CurrentSector;
+    m_forthSector = session.View.CurrentSector;
+    lblForthScreen->setText(QStringLiteral("Screen %1 of %2 (0 to %3)")
+                                .arg(m_forthSector / kForthScreenSectors)
+                                .arg(ForthScreenCount(sectors.size()))
+                                .arg(ForthScreenCount(sectors.size()) - 1));
+    lblForthScreen->show();
     memForth->show();
     m_context.ShowPage();
 }
@@ -251,10 +263,12 @@ void TFormattedPage::clearForth() {
     ClearView(memForth);
     m_forthListed = false;
     memForth->hide();
+    lblForthScreen->hide();
 }
 
 void TFormattedPage::setForthVisible(bool visible) {
     memForth->setVisible(visible && m_forthListed);
+    lblForthScreen->setVisible(visible && m_forthListed);
 }
 
 bool TFormattedPage::forthShown() const {

@@ -13,6 +13,7 @@
 class QAction;
 class QFontComboBox;
 class QSpinBox;
+class QLabel;
 class QTextEdit;
 
 class QPrinter;
@@ -94,6 +95,7 @@ private:
     QSpinBox* spinFormatted = nullptr;
     QTextEdit* memFormatted = nullptr;
     TLineNumberedView* memForth = nullptr;
+    QLabel* lblForthScreen = nullptr;
     // Whether the FORTH view holds a listed screen, and the screen's first sector: a file's
     // conversion hides the view, and printing names the screen listed whatever sector the
     // view has moved to since.

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "format/forth_screen.h"
 #include "model/forth_diskette.h"
 #include "report/report_printer.h"
 #include "ui/edge/dialogs.h"
@@ -209,7 +210,9 @@ void TSectorPage::stepSector(int direction) {
     if ((direction > 0 && shown >= view.LastSector) || (direction < 0 && shown <= 0)) {
         return;
     }
-    const int target = view.CurrentSector + direction * SectorStep(m_context.Session.ForthDiskette);
+    const int target = view.CurrentSector +
+                       direction * SectorStep(PagesForthScreens(m_context.Session.ForthDiskette,
+                                                                view, m_context.Session.File));
     if (target < 0 || target > view.LastSector) {
         return;
     }

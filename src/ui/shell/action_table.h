@@ -56,6 +56,7 @@ enum class TActionId {
     FormatFORTH,
     NarrowList,
     GotoTISector,
+    GotoForthScreen,
     DirectoryTree,
     GotoCFVolume,
     OpenCFVolume,
