@@ -550,9 +550,27 @@ void EditWindowTest::bytesTypedOnTheSectorPageAreWrittenAndUndone() {
     trigger(h, "actRedo");
     QCOMPARE(bytesOf(image), expected);
 
+    // Sixteen bytes a row, on request: row 2, column 2 is byte 17, its character 16 columns
+    // right; the choice is kept for the next run.
+    const QString seventeen = grid->model()->index(3, 10).data().toString();
+    trigger(h, "actWideSectorRows");
+    QCOMPARE(grid->model()->columnCount(), 33);
+    QCOMPARE(grid->model()->rowCount(), 33);
+    QCOMPARE(grid->model()->index(2, 0).data().toString(), QStringLiteral("0010"));
+    QCOMPARE(grid->model()->index(2, 18).data().toString(), seventeen);
+    type(2, 2, QStringLiteral("aa"));
+    expected[256 + 17] = '\xAA';
+    QCOMPARE(bytesOf(image), expected);
+    QCOMPARE(grid->model()->index(2, 2).data().toString(), QStringLiteral("AA"));
+
     // A file's sectors shown: its cells take no typing.
     h.displayCatalogRow(1);
     QVERIFY(!(grid->model()->flags(grid->model()->index(1, 1)) & Qt::ItemIsEditable));
+    h.restart();
+    QVERIFY(h.Window->action(QStringLiteral("actWideSectorRows"))->isChecked());
+    QCOMPARE(
+        h.Window->findChild<QTableView*>(QStringLiteral("gridSectors"))->model()->columnCount(),
+        33);
 }
 
 void EditWindowTest::aHeaderClickSortsAndActionsKeepTheirFile() {

@@ -10,6 +10,7 @@
 #include "format/format_choice.h"
 #include "format/forth_screen.h"
 #include "model/forth_diskette.h"
+#include "model/sector_grid.h"
 #include "ui/edge/qt_edge.h"
 #include "ui/pages/formatted_page.h"
 #include "ui/pages/image_page.h"
@@ -33,6 +34,10 @@ TViewController::TViewController(const TShellParts& shell) : TController(shell) 
     }
     onTriggered(TActionId::GotoTISector, m_sectorPage, &TSectorPage::actGotoTISectorExecute);
     onTriggered(TActionId::GotoForthScreen, &TViewController::actGotoForthScreenExecute);
+    connect(action(TActionId::WideSectorRows), &QAction::toggled, this, [this](bool wide) {
+        m_sectorPage->setBytesPerRow(wide ? sector_grid::kWideBytesPerRow
+                                          : sector_grid::kBytesPerRow);
+    });
     connect(action(TActionId::Find), &QAction::triggered, this,
             [this] { runGuarded([this] { find(true); }); });
     connect(action(TActionId::FindNext), &QAction::triggered, this,
@@ -75,6 +80,8 @@ void TViewController::updateActions() {
     const TFormatters formatters = AvailableFormatters(CurrentFile);
     action(TActionId::FormatFORTH)->setEnabled(screens && StartsForthScreen(View.CurrentSector));
     action(TActionId::GotoForthScreen)->setEnabled(screens);
+    action(TActionId::WideSectorRows)
+        ->setChecked(m_sectorPage->bytesPerRow() == sector_grid::kWideBytesPerRow);
     m_formattedPage->setForthVisible(forthDiskette || blockFile);
     action(TActionId::FormatCompanion)->setEnabled(formatters.Companion);
     action(TActionId::FormatDV80)->setEnabled(formatters.DV80);

@@ -242,12 +242,21 @@ void TSectorPage::actGotoTISectorExecute() {
     showSectorOfCurrentList(number);
 }
 
+void TSectorPage::setBytesPerRow(int perRow) {
+    m_grid->setBytesPerRow(perRow);
+    FitSectorGrid(gridSectors);
+}
+
+int TSectorPage::bytesPerRow() const {
+    return m_grid->bytesPerRow();
+}
+
 void TSectorPage::gridSectorsClick(const QModelIndex& index) {
     const std::optional<std::uint8_t> byte = m_grid->byteAt(index.column(), index.row());
     if (!byte) {
         return;
     }
-    const int offset = *sector_grid::ByteOffset(index.column(), index.row());
+    const int offset = *sector_grid::ByteOffset(index.column(), index.row(), m_grid->bytesPerRow());
     edByteNumHex->setText(HexText(offset));
     edContent->setText(QString::number(*byte));
     edContentchar->setText(TIText(std::string(1, static_cast<char>(*byte))));

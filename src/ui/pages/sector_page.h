@@ -69,6 +69,9 @@ public:
     void gridSectorsClick(const QModelIndex& index);
 
     TSectorGridModel* grid() const { return m_grid; }
+    // Eight or sixteen bytes a row of the grid, the grid sized for them.
+    void setBytesPerRow(int perRow);
+    int bytesPerRow() const;
 
     // Whether a sector is shown, which PrintSector then prints.
     bool sectorShown() const { return !m_shownBytes.empty(); }

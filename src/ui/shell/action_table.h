@@ -57,6 +57,7 @@ enum class TActionId {
     NarrowList,
     GotoTISector,
     GotoForthScreen,
+    WideSectorRows,
     DirectoryTree,
     GotoCFVolume,
     OpenCFVolume,

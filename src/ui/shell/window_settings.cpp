@@ -8,11 +8,13 @@
 #include <QWidget>
 
 #include "app/app_info.h"
+#include "model/sector_grid.h"
 #include "ui/controllers/open_controller.h"
 #include "ui/pages/browser_pane.h"
 #include "ui/pages/card_page.h"
 #include "ui/pages/formatted_page.h"
 #include "ui/pages/image_page.h"
+#include "ui/pages/sector_page.h"
 #include "ui/shell/window_settings.h"
 
 namespace sw::ui {
@@ -31,6 +33,7 @@ const QString kFormattedFont = QStringLiteral("frmMain.cbFormattedFont.FontName"
 const QString kFormattedSize = QStringLiteral("frmMain.spinFormatted.Value");
 const QString kTrueCount = QStringLiteral("frmMain.ckTrueCount.Checked");
 const QString kShowDirTree = QStringLiteral("frmMain.ckShowDirTree.Checked");
+const QString kBytesPerRow = QStringLiteral("frmMain.gridSectors.BytesPerRow");
 const QString kCFSector = QStringLiteral("frmMain.ckCFSector.Checked");
 const QString kDisplayAfterWrite = QStringLiteral("frmMain.ckDisplayAfterWrite.Checked");
 const QString kShowFixedDisks = QStringLiteral("frmMain.ckShowFixedDisks.Checked");
@@ -80,6 +83,10 @@ void RestoreWindowSettings(const QString& file, const TSettingsControls& c) {
     }
     c.Pages.Card->trueCountBox()->setChecked(app::ReadIniBool(ini.value(key::kTrueCount), true));
     c.ShowDirTree->setChecked(app::ReadIniBool(ini.value(key::kShowDirTree), true));
+    if (const int perRow = ini.value(key::kBytesPerRow).toInt();
+        perRow == sector_grid::kBytesPerRow || perRow == sector_grid::kWideBytesPerRow) {
+        c.Pages.Sector->setBytesPerRow(perRow);
+    }
     c.Pages.Card->omitUnusedBytesBox()->setChecked(
         app::ReadIniBool(ini.value(key::kCFSector), true));
     c.Pages.Card->displayAfterWriteBox()->setChecked(
@@ -107,6 +114,7 @@ void SaveWindowSettings(const QString& file, const TSettingsControls& c) {
     ini.setValue(key::kFormattedSize, c.Pages.Formatted->sizeBox()->value());
     ini.setValue(key::kTrueCount, app::WriteIniBool(c.Pages.Card->trueCountBox()->isChecked()));
     ini.setValue(key::kShowDirTree, app::WriteIniBool(c.ShowDirTree->isChecked()));
+    ini.setValue(key::kBytesPerRow, c.Pages.Sector->bytesPerRow());
     ini.setValue(key::kCFSector,
                  app::WriteIniBool(c.Pages.Card->omitUnusedBytesBox()->isChecked()));
     ini.setValue(key::kDisplayAfterWrite,

@@ -11,10 +11,8 @@ namespace {
 
 const QColor kCharacterBackground(192, 220, 192);
 
-constexpr int kHalf = sector_grid::kBytesPerRow;
-
-bool IsControlCell(int column, const QString& text) {
-    if (!sector_grid::IsCharacterColumn(column) || text.size() != 1) {
+bool IsControlCell(int column, int perRow, const QString& text) {
+    if (!sector_grid::IsCharacterColumn(column, perRow) || text.size() != 1) {
         return false;
     }
     const char16_t code = text.at(0).unicode();
@@ -30,15 +28,15 @@ QString hex(int value, int digits) {
 TSectorGridModel::TSectorGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int TSectorGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kRows;
+    return parent.isValid() ? 0 : rows();
 }
 
 int TSectorGridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : kColumns;
+    return parent.isValid() ? 0 : columns();
 }
 
 QString TSectorGridModel::cell(int column, int row) const {
-    if (row < 0 || row >= kRows || column < 0 || column >= kColumns) {
+    if (row < 0 || row >= rows() || column < 0 || column >= columns()) {
         return {};
     }
     if (row == 0 || column == 0) {
@@ -46,10 +44,10 @@ QString TSectorGridModel::cell(int column, int row) const {
             return {};
         }
         if (column == 0) {
-            return hex(kHalf * (row - 1), 4);
+            return hex(m_perRow * (row - 1), 4);
         }
-        const int position = (column - 1) % kHalf;
-        return sector_grid::IsCharacterColumn(column)
+        const int position = (column - 1) % m_perRow;
+        return sector_grid::IsCharacterColumn(column, m_perRow)
                    ? QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0'))
                    : hex(position, 2);
     }
@@ -57,11 +55,11 @@ QString TSectorGridModel::cell(int column, int row) const {
     if (!byte) {
         return {};
     }
-    return sector_grid::IsCharacterColumn(column) ? QString(QChar(*byte)) : hex(*byte, 2);
+    return sector_grid::IsCharacterColumn(column, m_perRow) ? QString(QChar(*byte)) : hex(*byte, 2);
 }
 
 std::optional<std::uint8_t> TSectorGridModel::byteAt(int column, int row) const {
-    const std::optional<int> offset = sector_grid::ByteOffset(column, row);
+    const std::optional<int> offset = sector_grid::ByteOffset(column, row, m_perRow);
     if (!offset || *offset >= m_byteCount) {
         return std::nullopt;
     }
@@ -81,7 +79,7 @@ QVariant TSectorGridModel::data(const QModelIndex& index, int role) const {
             // bytes 0 to 31 and 127, or a dot for 128 to 159, instead of a missing-glyph box.
             // cell() still gives the character itself.
             const QString text = cell(index.column(), index.row());
-            if (!IsControlCell(index.column(), text)) {
+            if (!IsControlCell(index.column(), m_perRow, text)) {
                 return text;
             }
             const char16_t code = text.at(0).unicode();
@@ -89,7 +87,7 @@ QVariant TSectorGridModel::data(const QModelIndex& index, int role) const {
                                : QStringLiteral("\u00B7");
         }
         case Qt::ForegroundRole:
-            return IsControlCell(index.column(), cell(index.column(), index.row()))
+            return IsControlCell(index.column(), m_perRow, cell(index.column(), index.row()))
                        ? QVariant(QColor(Qt::gray))
                        : QVariant();
         case Qt::TextAlignmentRole:
@@ -98,8 +96,9 @@ QVariant TSectorGridModel::data(const QModelIndex& index, int role) const {
             if (label) {
                 return QColor(Qt::lightGray);
             }
-            return sector_grid::IsCharacterColumn(index.column()) ? QVariant(kCharacterBackground)
-                                                                  : QVariant();
+            return sector_grid::IsCharacterColumn(index.column(), m_perRow)
+                       ? QVariant(kCharacterBackground)
+                       : QVariant();
         default:
             return {};
     }
@@ -111,13 +110,14 @@ Qt::ItemFlags TSectorGridModel::flags(const QModelIndex& index) const {
 }
 
 bool TSectorGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    const std::optional<int> offset = sector_grid::ByteOffset(index.column(), index.row());
+    const std::optional<int> offset =
+        sector_grid::ByteOffset(index.column(), index.row(), m_perRow);
     if (role != Qt::EditRole || !editable() || !offset || *offset >= m_byteCount) {
         return false;
     }
     const QString text = value.toString();
     std::uint8_t byte = 0;
-    if (sector_grid::IsCharacterColumn(index.column())) {
+    if (sector_grid::IsCharacterColumn(index.column(), m_perRow)) {
         if (text.size() != 1 || text.at(0).unicode() > 0xFF) {
             return false;
         }
@@ -136,9 +136,18 @@ bool TSectorGridModel::setData(const QModelIndex& index, const QVariant& value, 
     return true;
 }
 
+void TSectorGridModel::setBytesPerRow(int perRow) {
+    if (perRow == m_perRow) {
+        return;
+    }
+    beginResetModel();
+    m_perRow = perRow;
+    endResetModel();
+}
+
 void TSectorGridModel::writeLabels() {
     m_labels = true;
-    emit dataChanged(index(0, 0), index(kRows - 1, kColumns - 1));
+    emit dataChanged(index(0, 0), index(rows() - 1, columns() - 1));
 }
 
 void TSectorGridModel::showBytes(std::span<const std::uint8_t> bytes) {
@@ -146,12 +155,12 @@ void TSectorGridModel::showBytes(std::span<const std::uint8_t> bytes) {
     std::copy_n(bytes.begin(), count, m_bytes.begin());
     // Cells past the new bytes keep what they held, as a shorter sector leaves them.
     m_byteCount = std::max(m_byteCount, static_cast<int>(count));
-    emit dataChanged(index(1, 1), index(kRows - 1, kColumns - 1));
+    emit dataChanged(index(1, 1), index(rows() - 1, columns() - 1));
 }
 
 void TSectorGridModel::clearData() {
     m_byteCount = 0;
-    emit dataChanged(index(1, 1), index(kRows - 1, kColumns - 1));
+    emit dataChanged(index(1, 1), index(rows() - 1, columns() - 1));
 }
 
 }  // namespace sw::ui

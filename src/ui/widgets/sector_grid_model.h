@@ -13,15 +13,13 @@
 
 namespace sw::ui {
 
-// The 17 x 65 cells of a sector grid: row 0 and column 0 hold labels, rows 1-32 the bytes of
-// a 256-byte sector (rows 1-64 for a 512-byte card sector), eight per row: hexadecimal in
-// columns 1-8, the same bytes as characters in columns 9-16.
+// The cells of a sector grid: row 0 and column 0 hold labels, the rows after them the bytes of
+// a 256-byte sector (or a 512-byte card sector), eight a row (17 x 65 cells: hexadecimal in
+// columns 1-8, the same bytes as characters in columns 9-16) or, when asked, sixteen (33 x 33
+// cells).
 class TSectorGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    static constexpr int kColumns = sector_grid::kColumns;
-    static constexpr int kRows = sector_grid::kRows;
-
     explicit TSectorGridModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -43,6 +41,10 @@ public:
     // Empties every cell but the labels.
     void clearData();
 
+    // Eight or sixteen bytes a row; the grid is laid out anew, its bytes kept.
+    void setBytesPerRow(int perRow);
+    int bytesPerRow() const { return m_perRow; }
+
     QString cell(int column, int row) const;
     // The byte a cell shows, from either of its two cells; none for a label or empty cell.
     std::optional<std::uint8_t> byteAt(int column, int row) const;
@@ -52,11 +54,14 @@ signals:
     void byteTyped(int offset, std::uint8_t value);
 
 private:
-    static constexpr int kMaxBytes = (kRows - 1) * sector_grid::kBytesPerRow;
+    static constexpr int kMaxBytes = sector_grid::kMostBytes;
+    int columns() const { return sector_grid::ColumnsFor(m_perRow); }
+    int rows() const { return sector_grid::RowsFor(m_perRow); }
 
     // Cell texts are made from the bytes when the view asks, not stored per cell.
     std::array<std::uint8_t, kMaxBytes> m_bytes{};
     int m_byteCount = 0;
+    int m_perRow = sector_grid::kBytesPerRow;
     bool m_labels = false;
     std::function<bool()> m_editable;
 };

@@ -18,7 +18,6 @@ namespace sw::ui {
 
 namespace {
 constexpr int kLeastByteColumn = 20;
-constexpr int kGridColumns = 17;
 constexpr char kWidestHex[] = "DD";
 constexpr char kWidestOffset[] = "01F8";
 }  // namespace
@@ -209,7 +208,7 @@ void FitSectorGrid(QTableView* grid) {
     const int offsetColumn = metrics.horizontalAdvance(QLatin1String(kWidestOffset)) + margin;
     grid->horizontalHeader()->setMinimumSectionSize(byteColumn);
     grid->verticalHeader()->setDefaultSectionSize(metrics.height() + 4);
-    const int needed = offsetColumn + (kGridColumns - 1) * byteColumn +
+    const int needed = offsetColumn + (grid->model()->columnCount() - 1) * byteColumn +
                        grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid) +
                        2 * grid->frameWidth();
     grid->setFixedWidth(std::max(grid->property("leastWidth").toInt(), needed));
