@@ -868,6 +868,10 @@ void MainWindowTest::showsTheSharedFixtureImagesAsExpected() {
 // A file of x bytes claims 0x7878 sectors: its map would be 1370 pixels wide.
 void MainWindowTest::aFileThatIsNoDisketteNeverWidensTheWindow() {
     TWindowHarness h;
+    // Wide enough for the pages and the browser side by side, as on a usual screen (the
+    // offscreen one is 800 pixels wide, where the pages scroll).
+    h.Window->resize(1000, 600);
+    h.settle();
     auto* page = h.find<QWidget>("tabImage");
     const int width = h.Window->width();
     const int leastWidth = h.Window->minimumSizeHint().width();

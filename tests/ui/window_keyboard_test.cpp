@@ -131,6 +131,7 @@ private slots:
     void helpOpensInAWindowOfItsOwn();
     void reopensRecentFilesAndTheLastCardImage();
     void theFontDialogStartsUpright();
+    void theWindowFitsASmallScreenAtOneAndAHalfTimesTheScale();
 };
 
 // However small the user makes the window, every page shows each control whole.
@@ -153,6 +154,28 @@ void WindowKeyboardTest::theLeastSizeShowsEveryControl() {
                                                        .arg(h.Window->height())
                                                        .arg(clipped.join(QStringLiteral("; ")))));
         }
+    }
+}
+
+// A desktop at 1.5 times the usual scale (or font size) makes a 1366 x 768 screen, less a
+// panel of 40 pixels, 910 x 485 of the window's own units: the window may be made that small,
+// the pages scrolling, and every page still shows each control whole.
+void WindowKeyboardTest::theWindowFitsASmallScreenAtOneAndAHalfTimesTheScale() {
+    TWindowHarness h;
+    h.openImage(h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage()));
+    const QSize room(1366 * 2 / 3, (768 - 40) * 2 / 3);
+    const QSize least = h.Window->minimumSizeHint().expandedTo(h.Window->minimumSize());
+    QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
+             qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+    auto* pages = h.find<QTabWidget>("pagesTI");
+    h.Window->resize(room);
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        h.settle();
+        QCOMPARE(h.Window->size(), room);
+        const QStringList clipped = clippedControls(h.Window.get());
+        QVERIFY2(clipped.isEmpty(), qPrintable(pages->tabText(page) + QStringLiteral(": ") +
+                                               clipped.join(QStringLiteral("; "))));
     }
 }
 

@@ -1,6 +1,7 @@
 // The window's outer frame: the tool strip, the pages beside the browser pane, the bottom
 // panel and the status bars. Each page builds its own contents.
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
@@ -103,11 +104,20 @@ QWidget* TfrmMain::buildFrame() {
     ckShowDirTree = strip->showDirectoryTree();
     layout->addWidget(strip);
     layout->addWidget(m_pages.Sources);
-    auto* work = new QHBoxLayout;
+    // The pages and the browser scroll as one when the window is smaller than they need (a
+    // small screen, a large font): the window itself may then be made smaller, every control
+    // still whole.
+    auto* workArea = named(new QWidget, "pnlWork");
+    auto* work = new QHBoxLayout(workArea);
+    work->setContentsMargins(0, 0, 0, 0);
     work->setSpacing(0);
     work->addWidget(pagesTI, 1);
     work->addWidget(m_pages.Browser);
-    layout->addLayout(work, 1);
+    auto* scroller = named(new QScrollArea, "scrWork");
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(workArea);
+    layout->addWidget(scroller, 1);
     layout->addWidget(m_pages.Sector->bottomPanel());
     m_status = new TStatusBars;
     layout->addWidget(m_status);

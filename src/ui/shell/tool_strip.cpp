@@ -32,13 +32,19 @@ TToolStrip::TToolStrip(const TActionTable& actions, QWidget* parent)
     ckShowDirTree->setChecked(true);
     SetHint(ckShowDirTree, QStringLiteral("Show Directory|Show directory tree"));
 
+    // A bar never hides buttons behind its extension arrow: the strip is at least as wide as
+    // its bars need.
+    const auto whole = [](QToolBar* bar) {
+        bar->setMinimumWidth(bar->sizeHint().width());
+        return bar;
+    };
     layout->addWidget(cbFonts);
     layout->addWidget(spinFontSize);
-    layout->addWidget(actions.toolBar(TToolBar::File, "tbFile"));
+    layout->addWidget(whole(actions.toolBar(TToolBar::File, "tbFile")));
     layout->addWidget(ckShowDirTree);
-    layout->addWidget(actions.toolBar(TToolBar::Format, "tbFormat"));
+    layout->addWidget(whole(actions.toolBar(TToolBar::Format, "tbFormat")));
     layout->addStretch();
-    layout->addWidget(actions.toolBar(TToolBar::Help, "tbHelp"));
+    layout->addWidget(whole(actions.toolBar(TToolBar::Help, "tbHelp")));
 }
 
 }  // namespace sw::ui

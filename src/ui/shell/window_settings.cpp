@@ -56,12 +56,17 @@ void RestoreWindowSettings(const QString& file, const TSettingsControls& c) {
     QSettings ini(file, QSettings::IniFormat);
     ini.beginGroup(app::kSettingsSection);
     QWidget* window = c.Window;
+    const QScreen* screen =
+        window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen->availableGeometry();
     if (ini.contains(key::kWidth) && ini.contains(key::kHeight)) {
         const QRect stored(ini.value(key::kLeft).toInt(), ini.value(key::kTop).toInt(),
                            ini.value(key::kWidth).toInt(), ini.value(key::kHeight).toInt());
-        const QScreen* screen =
-            window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
-        window->setGeometry(ClampPlacement(stored, screen->availableGeometry(), c.DefaultSize));
+        window->setGeometry(ClampPlacement(stored, available, c.DefaultSize));
+    } else if (window->width() > available.width() || window->height() > available.height()) {
+        // The first run on a small screen, or under a large font scale: the default size
+        // shrinks to the screen, the pages scrolling where they need more.
+        window->setGeometry(ClampPlacement({}, available, window->size()));
     }
     if (ini.value(key::kState).toString() == QLatin1String("Maximized")) {
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
