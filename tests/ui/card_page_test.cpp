@@ -375,8 +375,9 @@ void CardPageTest::droppingAVolumeOnTheFileListSavesIt() {
     TWindowHarness h;
     const QString folder = h.Dir.filePath(QStringLiteral("saved"));
     QDir().mkpath(folder);
-    h.Window->setBrowserDirectory(folder);
     openDemoCard(h);
+    // The browser went to the card's folder with the Open dialog; the drop is on this one.
+    h.Window->setBrowserDirectory(folder);
     selectVolume(h, 0);
     const QString target = QDir(folder).filePath(QStringLiteral("DEMODISK.TIDisk"));
     h.Dialogs.Files.push_back(target);
@@ -525,8 +526,8 @@ void CardPageTest::droppingAnImageOnARowWritesThatVolume() {
     QDir().mkpath(folder);
     const QString file = h.write(QStringLiteral("images/DROPPED.TIDisk"), image);
     h.openImage(h.write(QStringLiteral("SHOWN.TIDisk"), demo::DemoDisketteImage()));
-    h.Window->setBrowserDirectory(folder);
     const QString card = openDemoCard(h);
+    h.Window->setBrowserDirectory(folder);
     const QByteArray before = readAll(card);
     const QString sentence = QStringLiteral(
         "\r\n\r\nThe image in the volume will be displayed after a successful write.");
@@ -558,6 +559,7 @@ void CardPageTest::droppingAnImageOnARowWritesThatVolume() {
                  std::string(display ? "DROPPED   " : "DEMODISK  "));
         h.write(QStringLiteral("DEMO.cf"), demo::DemoCardImage());
         openCard(h, card);
+        h.Window->setBrowserDirectory(folder);
     }
 
     // A drop below the last row, or with no row selected, asks nothing.

@@ -154,12 +154,17 @@ void MainWindowTest::showsTheLayoutAtStart() {
 void MainWindowTest::opensAnImageThroughTheOpenDialog() {
     TWindowHarness h;
     const QString image = h.write(QStringLiteral("DEMO.TIDisk"), demo::DemoDisketteImage());
+    const QString started = h.Window->browserDirectory();
     h.openImage(image);
 
     const auto* open = h.Dialogs.last(QStringLiteral("open"));
     QVERIFY(open != nullptr);
     QCOMPARE(open->Filter, sw::ui::kOpenImageFilter);
-    QCOMPARE(open->Folder, h.Window->browserDirectory());
+    QCOMPARE(open->Folder, started);
+    // The browser, and with it the next dialog, goes where the file was chosen.
+    QCOMPARE(h.Window->browserDirectory(), QFileInfo(image).absolutePath());
+    h.openImage(image);
+    QCOMPARE(h.Dialogs.last(QStringLiteral("open"))->Folder, QFileInfo(image).absolutePath());
     QCOMPARE(h.text("edDiskName"), QStringLiteral("DEMODISK  "));
     QCOMPARE(h.text("edSectorCount"), QStringLiteral("360"));
     QCOMPARE(h.text("edSectorsPerTrack"), QStringLiteral("9"));

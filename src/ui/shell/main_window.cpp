@@ -24,6 +24,7 @@
 
 #include "app/app_info.h"
 #include "model/io_error.h"
+#include "ui/edge/folder_following_dialogs.h"
 #include "ui/edge/qt_edge.h"
 #include "ui/pages/browser_pane.h"
 #include "ui/pages/image_page.h"
@@ -54,6 +55,15 @@ TfrmMain::TfrmMain(TMainWindowOptions options, QWidget* parent)
     if (m_options.Dialogs == nullptr) {
         m_options.Dialogs = &qtDialogs;
     }
+    // Where the user last chose a file or folder, the browser goes, and the dialogs that
+    // start in its folder start there next time.
+    m_folderDialogs = std::make_unique<TFolderFollowingDialogs>(
+        *m_options.Dialogs, [this](const QString& folder) {
+            if (m_pages.Browser != nullptr && m_pages.Browser->directory() != folder) {
+                m_pages.Browser->setDirectory(folder);
+            }
+        });
+    m_options.Dialogs = m_folderDialogs.get();
     if (!m_options.OpenUrl) {
         m_options.OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     }

@@ -228,7 +228,8 @@ private:
     TViewController* m_view = nullptr;
     TSourceController* m_sourceTabs = nullptr;
     std::vector<TController*> m_controllers;
-    THelpWindow* m_helpWindow = nullptr;  // made when the manual is first asked for
+    std::unique_ptr<TDialogs> m_folderDialogs;  // the options' dialogs, followed by the browser
+    THelpWindow* m_helpWindow = nullptr;        // made when the manual is first asked for
 
     // The outer frame's controls, named as the layout names them.
     QFontComboBox* cbFonts = nullptr;
