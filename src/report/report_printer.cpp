@@ -148,9 +148,15 @@ bool PrintTextDocument(QPrinter& printer, const QTextDocument& document, const Q
     const int offsetY = printable.top() - paper.top();
     const int inchX = printer.logicalDpiX();
     const int inchY = printer.logicalDpiY();
-    const QRect area(
+    const QRect margins(
         QPoint(inchX - offsetX, inchY - offsetY),
         QPoint(printable.width() - inchX + offsetX - 1, printable.height() - inchY + offsetY - 1));
+    // The title heads each page and "Page N of M" ends it, a blank line's room between them
+    // and the text.
+    QFont labels = document.defaultFont();
+    const QFontMetrics labelMetrics(labels, &printer);
+    const int labelRoom = 2 * labelMetrics.height();
+    const QRect area = margins.adjusted(0, labelRoom, 0, -labelRoom);
     if (area.width() <= 0 || area.height() <= 0) {
         return false;
     }
@@ -176,6 +182,15 @@ bool PrintTextDocument(QPrinter& printer, const QTextDocument& document, const Q
         // pixel inside keeps them out (clipped text would still be in a PDF file).
         copy->drawContents(&painter, QRectF(0, top + 1, area.width(), bottom - top - 2));
         painter.restore();
+        painter.setFont(labels);
+        painter.drawText(
+            QRect(margins.left(), margins.top(), margins.width(), labelMetrics.height()),
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+            labelMetrics.elidedText(title, Qt::ElideMiddle, margins.width()));
+        painter.drawText(QRect(margins.left(), margins.bottom() - labelMetrics.height() + 1,
+                               margins.width(), labelMetrics.height()),
+                         Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                         QStringLiteral("Page %1 of %2").arg(page + 1).arg(starts.size()));
     }
     return painter.end();
 }

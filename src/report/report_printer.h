@@ -34,7 +34,7 @@ bool PrintTextLines(QPrinter& printer, const QString& documentName,
                     const std::vector<TReportLine>& lines, const QString& family);
 
 // Prints the whole of `document` page after page, one inch from each edge of the paper, as
-// one document named `title`.
+// one document named `title`: each page headed by the title and ended by "Page N of M".
 bool PrintTextDocument(QPrinter& printer, const QTextDocument& document, const QString& title);
 
 }  // namespace sw::report

@@ -1,7 +1,9 @@
 #include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QFontComboBox>
 #include <QPlainTextEdit>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -281,19 +283,42 @@ void PrintTest::printsTheFormattedTextPageAfterPage() {
     QVERIFY(h.find<QPlainTextEdit>("memForth")->isHidden());
     const QString pdf = h.Dir.filePath(QStringLiteral("letter.pdf"));
     printPage(h, pdf);
-    QVERIFY(pdfInfo(pdf, QStringLiteral("Pages")).toInt() >= 3);
-    QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")),
-             QString::fromStdString(h.Window->CurrentFile.PCName));
+    const int pages = pdfInfo(pdf, QStringLiteral("Pages")).toInt();
+    QVERIFY(pages >= 3);
+    // Named and headed by the file and its diskette; each page numbered at its foot.
+    const QString title = QStringLiteral("LETTER on LONG (LONG.TIDisk)");
+    QCOMPARE(pdfInfo(pdf, QStringLiteral("Title")), title);
     const QStringList lines = pdfLines(pdf);
     QStringList printed;
+    QStringList labels;
     for (const QString& line : lines) {
         if (line.startsWith(QStringLiteral("LINE "))) {
             printed << line;
+        } else {
+            labels << line;
         }
     }
     QCOMPARE(printed.size(), 150);
     QCOMPARE(printed.first(), QStringLiteral("LINE 1 OF A LONG LETTER"));
     QCOMPARE(printed.last(), QStringLiteral("LINE 150 OF A LONG LETTER"));
+    QStringList expected;
+    for (int page = 1; page <= pages; ++page) {
+        expected << title << QStringLiteral("Page %1 of %2").arg(page).arg(pages);
+    }
+    QCOMPARE(labels, expected);
+
+    // The preview draws the same pages.
+    int previewed = 0;
+    h.Dialogs.OnModal = [&previewed](QDialog& dialog) {
+        auto* widget = dialog.findChild<QPrintPreviewWidget*>();
+        QVERIFY(widget != nullptr);
+        widget->updatePreview();
+        previewed = widget->pageCount();
+    };
+    h.Window->action(QStringLiteral("actPrintPreview"))->trigger();
+    h.settle();
+    QCOMPARE(h.Dialogs.last(QStringLiteral("modal"))->Title, QStringLiteral("Print Preview"));
+    QCOMPARE(previewed, pages);
 }
 
 void PrintTest::printsNothingFromOtherPagesOrWhenCancelled() {

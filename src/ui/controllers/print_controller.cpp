@@ -1,6 +1,7 @@
 // Printing: the print dialog and the report of the active page.
 #include "ui/controllers/print_controller.h"
 
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTabWidget>
 
@@ -14,6 +15,7 @@ namespace sw::ui {
 
 TPrintController::TPrintController(const TShellParts& shell) : TController(shell) {
     onTriggered(TActionId::Print, &TPrintController::actPrintExecute);
+    onTriggered(TActionId::PrintPreview, &TPrintController::actPrintPreviewExecute);
 }
 
 TPrintController::~TPrintController() = default;
@@ -21,52 +23,73 @@ TPrintController::~TPrintController() = default;
 // The File page has nothing to print, nor the Sector page before a sector is shown.
 void TPrintController::updateActions() {
     QWidget* page = pagesTI->currentWidget();
-    action(TActionId::Print)
-        ->setEnabled(page != m_filePage && (page != m_sectorPage || m_sectorPage->sectorShown()));
+    const bool printable =
+        page != m_filePage && (page != m_sectorPage || m_sectorPage->sectorShown());
+    action(TActionId::Print)->setEnabled(printable);
+    action(TActionId::PrintPreview)->setEnabled(printable);
 }
 
-void TPrintController::actPrintExecute() {
+QPrinter& TPrintController::printer() {
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
-    if (dialogs().print(window(), *m_printer)) {
+    return *m_printer;
+}
+
+void TPrintController::actPrintExecute() {
+    if (dialogs().print(window(), printer())) {
         actPrintAccept();
     }
 }
 
+// The pages as they would print, drawn again whenever the preview asks (a zoom, another
+// paper size); Print in the preview prints them.
+void TPrintController::actPrintPreviewExecute() {
+    QPrintPreviewDialog preview(&printer(), window());
+    preview.setObjectName(QStringLiteral("dlgPrintPreview"));
+    preview.setWindowTitle(QStringLiteral("Print Preview"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* target) { printActivePage(*target); });
+    dialogs().runModal(preview);
+}
+
+void TPrintController::actPrintAccept() {
+    printActivePage(printer());
+}
+
 // Exactly one report for the active page. The File page has nothing to print: the action is
 // disabled there.
-void TPrintController::actPrintAccept() {
+void TPrintController::printActivePage(QPrinter& target) {
     QWidget* page = pagesTI->currentWidget();
     if (page == m_cardPage) {
-        PrintCFList();
+        reportPrinted(m_cardPage->PrintCFList(target, m_shell.FixedFontFamily()));
     } else if (page == m_sectorPage) {
-        reportPrinted(m_sectorPage->PrintSector(*m_printer, m_shell.FixedFontFamily()));
+        reportPrinted(m_sectorPage->PrintSector(target, m_shell.FixedFontFamily()));
     } else if (page == m_imagePage) {
-        PrintDisketteImageCatalog();
+        reportPrinted(m_imagePage->PrintDisketteImageCatalog(target, CurrentDisk.Info));
     } else if (page == m_formattedPage) {
         if (m_formattedPage->forthShown()) {
-            PrintFORTH();
+            reportPrinted(m_formattedPage->PrintFORTH(target, m_imagePage->diskNameBytes()));
         } else {
-            PrintRichEdit();
+            reportPrinted(m_formattedPage->PrintRichEdit(target));
         }
     }
 }
 
 void TPrintController::PrintDisketteImageCatalog() {
-    reportPrinted(m_imagePage->PrintDisketteImageCatalog(*m_printer, CurrentDisk.Info));
+    reportPrinted(m_imagePage->PrintDisketteImageCatalog(printer(), CurrentDisk.Info));
 }
 
 void TPrintController::PrintCFList() {
-    reportPrinted(m_cardPage->PrintCFList(*m_printer, m_shell.FixedFontFamily()));
+    reportPrinted(m_cardPage->PrintCFList(printer(), m_shell.FixedFontFamily()));
 }
 
 void TPrintController::PrintFORTH() {
-    reportPrinted(m_formattedPage->PrintFORTH(*m_printer, m_imagePage->diskNameBytes()));
+    reportPrinted(m_formattedPage->PrintFORTH(printer(), m_imagePage->diskNameBytes()));
 }
 
 void TPrintController::PrintRichEdit() {
-    reportPrinted(m_formattedPage->PrintRichEdit(*m_printer));
+    reportPrinted(m_formattedPage->PrintRichEdit(printer()));
 }
 
 void TPrintController::reportPrinted(bool printed) {

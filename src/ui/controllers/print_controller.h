@@ -17,6 +17,8 @@ public:
     void updateActions() override;
 
     void actPrintExecute();
+    // The active page's report in a preview, printed from there if the user chooses.
+    void actPrintPreviewExecute();
     void actPrintAccept();
     void PrintDisketteImageCatalog();
     void PrintCFList();
@@ -24,10 +26,13 @@ public:
     void PrintRichEdit();
 
 private:
+    // The printer chosen last, made at first use; the print dialog starts from it.
+    QPrinter& printer();
+    // Draws the active page's report on `target`.
+    void printActivePage(QPrinter& target);
     // Shows that the printer could not be started when `printed` is false.
     void reportPrinted(bool printed);
 
-    // The printer chosen last; the print dialog starts from it.
     std::unique_ptr<QPrinter> m_printer;
 };
 

@@ -19,6 +19,7 @@
 #include "format/format_choice.h"
 #include "format/forth_screen.h"
 #include "format/rtf_writer.h"
+#include "model/forth_diskette.h"
 #include "report/report_printer.h"
 #include "ui/edge/dialogs.h"
 #include "ui/edge/qt_edge.h"
@@ -319,9 +320,15 @@ bool TFormattedPage::PrintFORTH(QPrinter& printer, const std::string& diskName) 
                                   memForth->font().family());
 }
 
+// The listing is titled by the file and where it is: "LETTER on DEMODISK (demo.dsk)", or the
+// PC file of a TI file opened from the PC.
 bool TFormattedPage::PrintRichEdit(QPrinter& printer) const {
-    return report::PrintTextDocument(printer, *memFormatted->document(),
-                                     PCPath(m_context.Session.File.PCName));
+    const TSession& session = m_context.Session;
+    const QString title =
+        session.File.Name.empty() || session.FileSource.isEmpty()
+            ? PCPath(session.File.PCName)
+            : QStringLiteral("%1 on %2").arg(TIText(TrimTI(session.File.Name)), session.FileSource);
+    return report::PrintTextDocument(printer, *memFormatted->document(), title);
 }
 
 }  // namespace sw::ui

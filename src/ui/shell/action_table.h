@@ -33,6 +33,7 @@ enum class TActionId {
     SaveAs,
     ExportBasic,
     Print,
+    PrintPreview,
     Exit,
     Undo,
     Redo,
