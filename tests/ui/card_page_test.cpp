@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 #include "card/card_layout.h"
 #include "demo/card_builder.h"
@@ -166,6 +167,15 @@ void CardPageTest::selectingACardImageListsItsVolumes() {
     QCOMPARE(drives->count(), 1);
     QCOMPARE(drives->item(0)->text(), QStringLiteral("Removable Disk (3.12 MB) DEMO.cf"));
     QCOMPARE(volumeList(h)->model()->rowCount(), 4);
+    // The card's small buttons (FV, FA, ->CF, ->PC, CSV) say in words what they do.
+    QStringList tips;
+    for (QAction* act : h.find<QToolBar>("tbCard")->actions()) {
+        if (!act->isSeparator()) {
+            tips << h.find<QToolBar>("tbCard")->widgetForAction(act)->toolTip();
+        }
+    }
+    QCOMPARE(tips, (QStringList{"Format CF Volume", "Format All CF Volumes", "Write PC Image to CF",
+                                "Save CF Volume to PC", "CSV Volume Report"}));
     const QStringList expected[] = {
         {"1", "DEMODISK  ", "SSSD", "DSK1"},
         {"2", "DEMOFORTH ", "SSSD", "DSK2"},
@@ -753,10 +763,11 @@ void CardPageTest::aVolumeShownIsEditedOnTheCardAfterAsking() {
     h.Dialogs.Confirmations = {true, false};
     h.Window->action("actDeleteFiles")->trigger();
     h.settle();
-    const QString question = QStringLiteral(
-                                 "This procedure will write the change (Delete MEMO) to volume "
-                                 "#1 of the CF card mounted as ") +
-                             driveEntry(h) + QStringLiteral(".\r\n\r\nAre you Sure?");
+    const QString question =
+        QStringLiteral("Write \"Delete MEMO\" to volume 1 (DEMODISK) of the card in ") +
+        driveEntry(h) +
+        QStringLiteral("?\r\n\r\nNothing else on the card changes, and Undo can take it back.");
+    QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Preset, QStringLiteral("No"));
     QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text, question);
     QCOMPARE(readAll(card), before);
     QCOMPARE(h.Window->catalog()->rowCount(), 6);
@@ -774,8 +785,8 @@ void CardPageTest::aVolumeShownIsEditedOnTheCardAfterAsking() {
     h.Window->action("actUndo")->trigger();
     h.settle();
     QCOMPARE(h.Dialogs.last(QStringLiteral("confirm"))->Text,
-             QString(question).replace(QStringLiteral("(Delete MEMO)"),
-                                       QStringLiteral("(Undo Delete MEMO)")));
+             QString(question).replace(QStringLiteral("\"Delete MEMO\""),
+                                       QStringLiteral("\"Undo Delete MEMO\"")));
     QCOMPARE(readAll(card), before);
     QCOMPARE(h.Window->catalog()->rowCount(), 6);
 }

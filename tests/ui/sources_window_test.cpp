@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTabWidget>
@@ -178,8 +179,29 @@ void SourcesWindowTest::aCardVolumeAndATIFileHaveTabsToo() {
     QVERIFY(h.Window->CurrentFile.SectorsRead);
     QCOMPARE(h.Window->session().OpenFile, QStringLiteral("LETTER.tfi"));
 
+    // A file copied on the diskette's tab pastes into the card volume, after the card's
+    // question; the rest of the card keeps its bytes.
+    choose(h, 0);
+    selectRows(h, {1});
+    h.settle();
+    press(h, QKeySequence::Copy);
     choose(h, 2);
     QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("DEMOFORTH "));
+    QFile cardFile(card);
+    QVERIFY(cardFile.open(QIODevice::ReadOnly));
+    const QByteArray cardBefore = cardFile.readAll();
+    cardFile.close();
+    h.Dialogs.Confirmations.push_back(true);
+    press(h, QKeySequence::Paste);
+    QVERIFY(h.Dialogs.last(QStringLiteral("confirm"))
+                ->Text.contains(QStringLiteral("to volume 2 (DEMOFORTH) of the card")));
+    QVERIFY(catalogNames(h).contains(QStringLiteral("LETTER")));
+    const QByteArray cardAfter = bytesOf(card);
+    constexpr qsizetype kVolumeBytes = 1600 * 512;
+    QCOMPARE(cardAfter.size(), cardBefore.size());
+    QCOMPARE(cardAfter.left(kVolumeBytes), cardBefore.left(kVolumeBytes));
+    QCOMPARE(cardAfter.mid(2 * kVolumeBytes), cardBefore.mid(2 * kVolumeBytes));
+    QVERIFY(cardAfter != cardBefore);
     // Opened again from elsewhere, a source chooses its tab rather than adding one.
     h.openImage(image);
     QCOMPARE(h.find<sw::ui::TSourceTabs>("tabSources")->count(), 3);

@@ -8,6 +8,7 @@
 
 #include "card/volume_format.h"
 #include "card/volume_transfer.h"
+#include "model/forth_diskette.h"
 #include "report/report_printer.h"
 #include "ui/edge/dialogs.h"
 #include "ui/edge/qt_edge.h"
@@ -43,11 +44,20 @@ bool TCardPage::confirmVolumeEdit(int volume, const QString& what) {
     if (writeRefused(volume)) {
         return false;
     }
-    const QString question = QStringLiteral("This procedure will write the change (") + what +
-                             QStringLiteral(") to volume #") + QString::number(volume) +
-                             QStringLiteral(" of the CF card mounted as ") + selectedDriveText() +
-                             QLatin1Char('.');
-    return m_context.Dialogs.confirmOverwrite(this, kMessageTitle, question + kAreYouSure);
+    // The question names the change, the volume by number and diskette, and the card; No is
+    // its default, as for any write to a card.
+    const std::size_t row = static_cast<std::size_t>(volume - 1);
+    const QString disk =
+        row < m_rows.size() ? TIText(TrimTI(m_rows[row].Cells[TVolumeRow::kName])) : QString();
+    const QString question =
+        QStringLiteral(
+            "Write \"%1\" to volume %2%3 of the card in %4?\r\n\r\nNothing else on "
+            "the card changes, and Undo can take it back.")
+            .arg(what)
+            .arg(volume)
+            .arg(disk.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(disk))
+            .arg(selectedDriveText());
+    return m_context.Dialogs.confirmOverwrite(this, kMessageTitle, question);
 }
 
 bool TCardPage::noCardSelected() {
