@@ -106,6 +106,7 @@ private slots:
     void theDiskNameAndProtectionChangeWhereTheyShow();
     void filesCopiedFromOneImagePasteIntoAnother();
     void bytesTypedOnTheSectorPageAreWrittenAndUndone();
+    void directoriesAreDeletedWhenEmptyAndRenamedInPlace();
     void aHeaderClickSortsAndActionsKeepTheirFile();
     void newImageMakesABlankDiskette();
     void extractAllSavesEveryFileAsExtractingItAlone();
@@ -571,6 +572,69 @@ void EditWindowTest::bytesTypedOnTheSectorPageAreWrittenAndUndone() {
     QCOMPARE(
         h.Window->findChild<QTableView*>(QStringLiteral("gridSectors"))->model()->columnCount(),
         33);
+}
+
+// A directory's row is deleted as a file's is, once the directory is empty (a full one is
+// refused, saying why, and nothing changes), and renamed in place; on a floppy's
+// subdirectories as on a hard disk's directories, each undone.
+void EditWindowTest::directoriesAreDeletedWhenEmptyAndRenamedInPlace() {
+    sw::TWritableDiskette floppy = sw::TWritableDiskette::Blank({}, "FLOPPY");
+    floppy.makeDirectory("DOCS");
+    floppy.makeDirectory("GAMES");
+    sw::TWritableDiskette hard(sw::test::THardDiskBuilder(4000, 2).image());
+    hard.makeDirectory("DOCS");
+    hard.makeDirectory("GAMES");
+    for (const auto& [name, image] : {std::pair{QStringLiteral("floppy.dsk"), floppy.image()},
+                                      std::pair{QStringLiteral("disk.hd"), hard.image()}}) {
+        TWindowHarness h;
+        const sw::TTIDisk demoDisk =
+            loadImage(h.write(QStringLiteral("demo.dsk"), demo::DemoDisketteImage()));
+        const QString path = h.write(name, image);
+        const QByteArray original = bytesOf(path);
+        h.openImage(path);
+        QCOMPARE(catalogNames(h), (QStringList{"DOCS", "GAMES"}));
+        // A file in GAMES, so that it is not empty.
+        QTableView* view = catalogView(h);
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(1, 0));
+        QTest::keyClick(view, Qt::Key_Return);
+        const QString hello = h.Dir.filePath(QStringLiteral("HELLO.tfi"));
+        QFile helloFile(hello);
+        QVERIFY(helloFile.open(QIODevice::WriteOnly));
+        helloFile.write(tifilesOf(demoDisk, "HELLO"));
+        helloFile.close();
+        QVERIFY(dropOnCatalog(h, {hello}));
+        QTest::keyClick(view, Qt::Key_Backspace);
+        const QByteArray filled = bytesOf(path);
+
+        selectRows(h, {1});
+        h.settle();
+        QVERIFY(h.Window->action("actDeleteFiles")->isEnabled());
+        const int errors = h.Dialogs.count(QStringLiteral("error"));
+        h.Dialogs.Confirmations.push_back(true);
+        trigger(h, "actDeleteFiles");
+        QCOMPARE(h.Dialogs.count(QStringLiteral("error")), errors + 1);
+        QCOMPARE(bytesOf(path), filled);
+
+        selectRows(h, {0});
+        h.settle();
+        h.Dialogs.Confirmations.push_back(true);
+        trigger(h, "actDeleteFiles");
+        QVERIFY(h.Dialogs.last(QStringLiteral("confirm"))
+                    ->Text.startsWith(QStringLiteral("Delete the directory DOCS from")));
+        QCOMPARE(catalogNames(h), QStringList{QStringLiteral("GAMES")});
+
+        // Renamed in place, as the name's editor commits it.
+        sw::ui::TTextTableModel* rows = h.Window->catalog();
+        rows->setData(rows->index(0, 0), QStringLiteral("PLAY"), Qt::EditRole);
+        h.settle();
+        QCOMPARE(catalogNames(h), QStringList{QStringLiteral("PLAY")});
+        QVERIFY(sw::FindFile(loadImageAt(path), "PLAY.HELLO") >= 0);
+        for (int undo = 0; undo < 3; ++undo) {
+            trigger(h, "actUndo");
+        }
+        QCOMPARE(bytesOf(path), original);
+    }
 }
 
 void EditWindowTest::aHeaderClickSortsAndActionsKeepTheirFile() {

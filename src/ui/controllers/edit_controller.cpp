@@ -127,6 +127,13 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
             },
             Qt::QueuedConnection);
     });
+    connect(m_imagePage, &TImagePage::folderNameEdited, this,
+            [this](const std::string& folder, const QString& text) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, folder, text] { runGuarded([=, this] { renameFolder(folder, text); }); },
+                    Qt::QueuedConnection);
+            });
     connect(m_imagePage, &TImagePage::filesDropped, this,
             [this](const QStringList& paths) { runGuarded([=, this] { addPCFiles(paths); }); });
     connect(m_imagePage, &TImagePage::filesMoved, this,
@@ -165,8 +172,10 @@ void TEditController::updateActions() {
     // A packed image's edits lead to the offer to save it unpacked.
     const bool editable =
         inArchive ? m_archive->changeable() : canEdit() || !m_session.PackedImage.isEmpty();
+    // Directories are deleted (when empty) and renamed as files are; an archive has none.
+    const bool folders = !inArchive && !m_imagePage->selectedFolders().empty();
     for (const TActionId id : {TActionId::DeleteFiles, TActionId::RenameFile}) {
-        action(id)->setEnabled(editable && !selected.empty());
+        action(id)->setEnabled(editable && (!selected.empty() || folders));
     }
     // A member's protection is its archive's to keep: it is changed on the diskette.
     action(TActionId::ProtectFile)->setEnabled(!inArchive && editable && !selected.empty());
@@ -448,15 +457,20 @@ void TEditController::actNewImageExecute() {
 }
 
 std::vector<std::string> TEditController::selectedFileNames() {
+    std::vector<std::string> names = selectedFileNamesQuietly();
+    if (names.empty()) {
+        dialogs().information(window(), kMessageTitle, QStringLiteral("Please Select a File."));
+    }
+    return names;
+}
+
+std::vector<std::string> TEditController::selectedFileNamesQuietly() const {
     std::vector<std::string> names;
     for (const int row : m_imagePage->selectedRows()) {
         if (row < static_cast<int>(CurrentDisk.Directory.size())) {
             names.push_back(
                 TrimTI(ListedName(CurrentDisk.Directory[static_cast<std::size_t>(row)])));
         }
-    }
-    if (names.empty()) {
-        dialogs().information(window(), kMessageTitle, QStringLiteral("Please Select a File."));
     }
     return names;
 }
@@ -468,15 +482,26 @@ void TEditController::actDeleteFilesExecute() {
     if (offeredToSaveUnpacked()) {
         return;
     }
-    const std::vector<std::string> names = selectedFileNames();
-    if (names.empty()) {
+    // Files and directories selected together go in one edit: the files first, then the
+    // directories, deepest first, each refused unless empty by then.
+    const std::vector<std::string> folders = m_imagePage->selectedFolders();
+    const std::vector<std::string> names =
+        folders.empty() ? selectedFileNames() : selectedFileNamesQuietly();
+    if (names.empty() && folders.empty()) {
         return;
     }
-    const QString files = TINameList(names);
-    QString question = names.size() == 1
-                           ? QStringLiteral("Delete %1 from %2?").arg(files, m_session.OpenFile)
-                           : QStringLiteral("Delete these %1 files from %2: %3?")
-                                 .arg(QString::number(names.size()), m_session.OpenFile, files);
+    std::vector<std::string> all = names;
+    all.insert(all.end(), folders.begin(), folders.end());
+    const QString files = TINameList(all);
+    const QString what = folders.empty() ? QStringLiteral("files")
+                         : names.empty() ? QStringLiteral("directories")
+                                         : QStringLiteral("files and directories");
+    QString question =
+        all.size() == 1 ? QStringLiteral("Delete %1%2 from %3?")
+                              .arg(folders.empty() ? QString() : QStringLiteral("the directory "),
+                                   files, m_session.OpenFile)
+                        : QStringLiteral("Delete these %1 %2 from %3: %4?")
+                              .arg(QString::number(all.size()), what, m_session.OpenFile, files);
     // A protected file is one its owner meant to keep: the question says which are.
     std::vector<std::string> kept;
     for (const int row : m_imagePage->selectedRows()) {
@@ -498,11 +523,25 @@ void TEditController::actDeleteFilesExecute() {
     if (!dialogs().confirm(window(), kMessageTitle, question)) {
         return;
     }
-    editDiskette(QStringLiteral("Delete ") + files, [&names](TWritableDiskette& diskette) {
-        for (const std::string& name : names) {
-            diskette.deleteFile(name);
-        }
-    });
+    editDiskette(QStringLiteral("Delete ") + files,
+                 [&names, &folders](TWritableDiskette& diskette) {
+                     for (const std::string& name : names) {
+                         diskette.deleteFile(name);
+                     }
+                     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+                         diskette.removeDirectory(*folder);
+                     }
+                 });
+}
+
+void TEditController::renameFolder(const std::string& folder, const QString& text) {
+    const std::string to = TIBytes(text.trimmed());
+    const std::size_t period = folder.rfind('.');
+    const std::string renamed =
+        (period == std::string::npos ? std::string() : folder.substr(0, period + 1)) + to;
+    editDiskette(
+        QStringLiteral("Rename %1 to %2").arg(TIText(folder), TIText(to)),
+        [&](TWritableDiskette& diskette) { diskette.renameFile(folder, to); }, renamed);
 }
 
 void TEditController::renameFile(int row, const QString& text) {

@@ -73,6 +73,9 @@ public:
     void actPasteFilesExecute();
     // Renames the file at index row `row` to `text`, as typed in place.
     void renameFile(int row, const QString& text);
+    // Renames the directory at path `folder` to `text`, as typed in place; it stays where it
+    // is.
+    void renameFolder(const std::string& folder, const QString& text);
     // Adds PC files (TIFILES or v9t9 files; other files as DIS/VAR 80 text when the user
     // agrees) to the diskette shown, all or none; with no diskette shown, opens the first.
     void addPCFiles(const QStringList& paths);
@@ -103,6 +106,8 @@ private:
     // The names of the selected files, blanks trimmed; none (after saying so) when no file is
     // selected.
     std::vector<std::string> selectedFileNames();
+    // The same, saying nothing when none is selected.
+    std::vector<std::string> selectedFileNamesQuietly() const;
     // The selected files saved as TIFILES files in a folder of their own, as dragged data.
     QMimeData* catalogDragData(const std::vector<int>& rows);
 

@@ -265,6 +265,8 @@ QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
             [this](int row, int, const QString& text) {
                 if (const int file = fileOfRow(row); file >= 0) {
                     emit fileNameEdited(file, text);
+                } else if (const std::optional<std::string> folder = ownFolderOfRow(row)) {
+                    emit folderNameEdited(*folder, text);
                 }
             });
     lbCatalog->installEventFilter(this);
@@ -499,6 +501,27 @@ int TImagePage::fileOfRow(int row) const {
     return row >= 0 && static_cast<std::size_t>(row) < m_shownFiles.size()
                ? m_shownFiles[static_cast<std::size_t>(row)]
                : -1;
+}
+
+std::optional<std::string> TImagePage::ownFolderOfRow(int row) const {
+    const bool parentRow = row == 0 && !m_folder.empty();
+    if (row < 0 || static_cast<std::size_t>(row) >= m_shownFolders.size() || parentRow ||
+        fileOfRow(row) >= 0) {
+        return std::nullopt;
+    }
+    return m_shownFolders[static_cast<std::size_t>(row)];
+}
+
+std::vector<std::string> TImagePage::selectedFolders() const {
+    std::vector<std::string> folders;
+    for (const QModelIndex& index : lbCatalog->selectionModel()->selectedRows()) {
+        if (const std::optional<std::string> folder =
+                ownFolderOfRow(m_catalog->storedRow(index.row()))) {
+            folders.push_back(*folder);
+        }
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
 }
 
 std::optional<std::string> TImagePage::folderAt(int shownRow) const {

@@ -79,6 +79,8 @@ public:
     // is; rows are counted in index order whatever the catalog is sorted by.
     int selectedRow() const;
     // Every selected catalog row, in index order.
+    // The paths of the directories whose rows are selected, ".." left out.
+    std::vector<std::string> selectedFolders() const;
     std::vector<int> selectedRows() const;
     // Makes the file at index row `row` the current one.
     void selectStoredRow(int row);
@@ -111,6 +113,8 @@ signals:
     void displayFileRequested();
     // A file's name edited in place; `file` is its index row.
     void fileNameEdited(int file, const QString& text);
+    // A directory's name edited in place; `folder` is its path.
+    void folderNameEdited(const std::string& folder, const QString& text);
     // PC files dropped on the catalog from outside it.
     void filesDropped(const QStringList& paths);
     // A new disk name typed in its field and ended with Enter.
@@ -130,6 +134,8 @@ private:
     bool catalogDropEvent(QEvent* event);
     // Lists the current directory's subdirectories and files.
     void listFolder();
+    // The directory a stored row lists (not ".."); none for a file's row.
+    std::optional<std::string> ownFolderOfRow(int row) const;
     // The file (index row) of the catalog model's row `row`; -1 for a directory's or none.
     int fileOfRow(int row) const;
     // The directory of the catalog row shown at `row` (model order), or none for a file's.
