@@ -222,11 +222,21 @@ void SourcesWindowTest::filesGivenTogetherOpenATabEach() {
              QStringLiteral("tabCF7"));
     QCOMPARE(h.find<QTableView>("lbVolumes")->model()->rowCount(), 4);
 
-    // Opened by the Open dialog, a card image lists on the card page the same way.
+    // Opened by the Open dialog, or dropped on a diskette's catalog, a card image lists on
+    // the card page the same way, and nothing is added to the diskette.
     h.restart();
     h.openImage(card);
     QCOMPARE(h.find<QTableView>("lbVolumes")->model()->rowCount(), 4);
     QVERIFY(catalogNames(h).isEmpty());
+    h.restart();
+    h.openImage(demo);
+    const QByteArray before = bytesOf(demo);
+    QVERIFY(sw::test::dropOnCatalog(h, {card}));
+    QCOMPARE(h.find<QTabWidget>("pagesTI")->currentWidget()->objectName(),
+             QStringLiteral("tabCF7"));
+    QCOMPARE(h.find<QTableView>("lbVolumes")->model()->rowCount(), 4);
+    QCOMPARE(h.Dialogs.count(QStringLiteral("confirm")), 0);
+    QCOMPARE(bytesOf(demo), before);
 }
 
 QTEST_MAIN(SourcesWindowTest)

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "card/card_image_reader.h"
 #include "card/card_source.h"
 #include "card/volume_store.h"
 #include "edit/name_clash.h"
@@ -749,9 +750,9 @@ void TEditController::addPCFiles(const QStringList& paths) {
         } catch (const TNotATIFile&) {
             if ((ClassifyPCFile(CorePath(path)) == TPCFileKind::Diskette &&
                  IsDiskImageFile(CorePath(path))) ||
-                PackKindOfFile(CorePath(path)) != TPackKind::None) {
-                // A diskette or hard disk image (or a packed file) dropped on the catalog is
-                // opened, as anywhere else.
+                PackKindOfFile(CorePath(path)) != TPackKind::None || IsCardImage(CorePath(path))) {
+                // A diskette or hard disk image, a card image (or a packed file) dropped on the
+                // catalog is opened, as anywhere else.
                 m_open.DisplayTIDisketteImageFile(path);
                 return;
             }
