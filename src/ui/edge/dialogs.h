@@ -51,9 +51,9 @@ public:
     // One of `items` chosen from a list, by its place; -1 when the user cancelled.
     virtual int chooseItem(QWidget* parent, const QString& title, const QString& label,
                            const QStringList& items) = 0;
-    // A question answered by one of `buttons`, with a check box under it when `checkBox`
-    // names one: the button chosen by its place (-1 when the box was closed) and, in
-    // `checked`, whether the box was ticked.
+    // A question answered by one of `buttons` (and Cancel, which Escape presses too), with a
+    // check box under it when `checkBox` names one: the button chosen by its place (-1 for
+    // Cancel or the box closed) and, in `checked`, whether the box was ticked.
     virtual int ask(QWidget* parent, const QString& title, const QString& text,
                     const QStringList& buttons, const QString& checkBox, bool& checked) = 0;
     virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) = 0;

@@ -88,7 +88,9 @@ int TQtDialogs::ask(QWidget* parent, const QString& title, const QString& text,
     for (const QString& caption : buttons) {
         made.push_back(box.addButton(caption, QMessageBox::AcceptRole));
     }
-    box.setEscapeButton(QMessageBox::NoButton);
+    // Cancel, and Escape, answer nothing: the work asked about stops.
+    QAbstractButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setEscapeButton(cancel);
     if (!checkBox.isEmpty()) {
         box.setCheckBox(new QCheckBox(checkBox));
         box.checkBox()->setChecked(checked);
