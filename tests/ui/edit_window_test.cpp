@@ -54,6 +54,17 @@ namespace demo = sw::demo;
 
 namespace {
 
+// A raw hard disk packed into a CHD by the emulator's manager, with its default compression;
+// whether it was made.
+bool compressWithChdman(const QString& raw, const QString& chd, const QString& geometry,
+                        const QString& sectorSize) {
+    QProcess chdman;
+    chdman.start(QStringLiteral("/usr/bin/chdman"),
+                 {QStringLiteral("createhd"), QStringLiteral("-i"), raw, QStringLiteral("-o"), chd,
+                  QStringLiteral("-chs"), geometry, QStringLiteral("-ss"), sectorSize});
+    return chdman.waitForFinished(60000) && chdman.exitCode() == 0;
+}
+
 // The demo's catalog rows in index order.
 enum DemoRow { kHello, kLetter, kMemo, kNames, kNotice, kScores };
 
@@ -1018,12 +1029,7 @@ void EditWindowTest::anIdeDiskOpensThePartitionChosen() {
         return;
     }
     const QString packed = h.Dir.filePath(QStringLiteral("ide.chd"));
-    QProcess chdman;
-    chdman.start(QStringLiteral("/usr/bin/chdman"),
-                 {QStringLiteral("createhd"), QStringLiteral("-i"), image, QStringLiteral("-o"),
-                  packed, QStringLiteral("-chs"), QStringLiteral("96,1,32"), QStringLiteral("-ss"),
-                  QStringLiteral("512")});
-    QVERIFY(chdman.waitForFinished(60000));
+    QVERIFY(compressWithChdman(image, packed, QStringLiteral("96,1,32"), QStringLiteral("512")));
     const QByteArray compressed = bytesOf(packed);
     h.Dialogs.Choices.push_back(2);
     h.openImage(packed);
@@ -1065,12 +1071,7 @@ void EditWindowTest::aCompressedChdIsEditedAndUndoneWhereItIs() {
     TWindowHarness h;
     const QString input = h.write(QStringLiteral("disk.raw"), raw);
     const QString image = h.Dir.filePath(QStringLiteral("disk.chd"));
-    QProcess chdman;
-    chdman.start(QStringLiteral("/usr/bin/chdman"),
-                 {QStringLiteral("createhd"), QStringLiteral("-i"), input, QStringLiteral("-o"),
-                  image, QStringLiteral("-chs"), QStringLiteral("125,1,32"), QStringLiteral("-ss"),
-                  QStringLiteral("256")});
-    QVERIFY(chdman.waitForFinished(60000));
+    QVERIFY(compressWithChdman(input, image, QStringLiteral("125,1,32"), QStringLiteral("256")));
     h.openImage(image);
     QCOMPARE(catalogNames(h), QStringList{QStringLiteral("GAME")});
     selectRows(h, {0});

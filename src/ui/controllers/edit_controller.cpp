@@ -876,14 +876,7 @@ void TEditController::actCopyFilesExecute() {
 }
 
 void TEditController::actPasteFilesExecute() {
-    QStringList paths;
-    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData(); data != nullptr) {
-        for (const QUrl& url : data->urls()) {
-            if (url.isLocalFile()) {
-                paths << url.toLocalFile();
-            }
-        }
-    }
+    const QStringList paths = LocalFilePaths(QGuiApplication::clipboard()->mimeData());
     if (paths.isEmpty()) {
         dialogs().information(window(), kMessageTitle,
                               QStringLiteral("The clipboard holds no files to paste."));

@@ -1,6 +1,22 @@
 #include "ui/edge/qt_edge.h"
 
+#include <QMimeData>
+#include <QUrl>
+
 namespace sw::ui {
+
+QStringList LocalFilePaths(const QMimeData* data) {
+    QStringList paths;
+    if (data == nullptr) {
+        return paths;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            paths << url.toLocalFile();
+        }
+    }
+    return paths;
+}
 
 QString TIText(const std::string& bytes, TTabs tabs) {
     return QString::fromStdU16String(VisibleUtf16(bytes, tabs));

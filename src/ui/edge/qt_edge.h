@@ -8,7 +8,12 @@
 
 #include "format/visible_text.h"
 
+class QMimeData;
+
 namespace sw::ui {
+
+// The local files the URLs of dragged or copied data name, in their order; none for no data.
+QStringList LocalFilePaths(const QMimeData* data);
 
 // TI bytes as text for a person: each byte is the Latin-1 character of the same code, a
 // control byte its control picture (a tab stays a tab where `tabs` keeps it).

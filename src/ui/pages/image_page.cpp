@@ -331,12 +331,7 @@ bool TImagePage::catalogDropEvent(QEvent* event) {
         drop->accept();
         return true;
     }
-    QStringList paths;
-    for (const QUrl& url : drop->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            paths.push_back(url.toLocalFile());
-        }
-    }
+    const QStringList paths = LocalFilePaths(drop->mimeData());
     if (ours || paths.isEmpty()) {
         event->ignore();
         return true;

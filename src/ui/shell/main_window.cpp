@@ -328,14 +328,8 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
 
 // Each file dropped opens, a tab each; the last stays shown.
 void TfrmMain::dropEvent(QDropEvent* event) {
-    QStringList files;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            files << url.toLocalFile();
-        }
-    }
     event->acceptProposedAction();
-    OpenImageFiles(files);
+    OpenImageFiles(LocalFilePaths(event->mimeData()));
 }
 
 void TfrmMain::OpenImageFiles(const QStringList& files) {

@@ -8,6 +8,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include "ui/edge/qt_edge.h"
+
 namespace sw::ui {
 
 namespace {
@@ -101,12 +103,7 @@ void TSourceTabs::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TSourceTabs::dropEvent(QDropEvent* event) {
-    QStringList paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            paths << url.toLocalFile();
-        }
-    }
+    const QStringList paths = LocalFilePaths(event->mimeData());
     if (paths.isEmpty() || tabAt(event->position().toPoint()) < 0) {
         event->ignore();
         return;
