@@ -15,7 +15,9 @@
 #include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
 #include "edit/writable_diskette.h"
+#include "support/hard_disk_builder.h"
 #include "support/window_harness.h"
+#include "ui/edge/qt_edge.h"
 #include "ui/shell/main_window.h"
 #include "ui/widgets/source_tabs.h"
 
@@ -44,6 +46,10 @@ void choose(TWindowHarness& h, int index) {
     h.settle();
 }
 
+QStringList LocalFilePathsOfClipboard() {
+    return sw::ui::LocalFilePaths(QGuiApplication::clipboard()->mimeData());
+}
+
 void press(TWindowHarness& h, QKeySequence::StandardKey key) {
     QTableView* view = catalogView(h);
     view->setFocus();
@@ -57,6 +63,7 @@ class SourcesWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void twoImagesKeepTheirOwnUndoAndCopyBetweenThem();
+    void filesCutFromOneImageMoveToAnother();
     void aCardVolumeAndATIFileHaveTabsToo();
     void filesGivenTogetherOpenATabEach();
 };
@@ -145,6 +152,64 @@ void SourcesWindowTest::twoImagesKeepTheirOwnUndoAndCopyBetweenThem() {
     QVERIFY(!tabs->isVisible());
     QVERIFY(catalogNames(h).isEmpty());
     QVERIFY(!h.Window->action("actUndo")->isEnabled());
+}
+
+// Ctrl+X then Ctrl+V on another diskette moves the files: added there, then deleted from the
+// first as an edit of its own history, which Undo on its tab takes back. A file skipped as its
+// name is taken stays where it was; on the same diskette, a paste moves the files into the
+// directory listed.
+void SourcesWindowTest::filesCutFromOneImageMoveToAnother() {
+    TWindowHarness h;
+    const QString first = h.write(QStringLiteral("demo.dsk"), sw::demo::DemoDisketteImage());
+    const QString second =
+        h.write(QStringLiteral("work.dsk"), sw::TWritableDiskette::Blank({}, "WORK").image());
+    const QByteArray firstBytes = bytesOf(first);
+    h.openImage(first);
+    h.openImage(second);
+    choose(h, 0);
+    selectRows(h, {1, 2});
+    h.settle();
+    press(h, QKeySequence::Cut);
+    choose(h, 1);
+    press(h, QKeySequence::Paste);
+    QCOMPARE(catalogNames(h), (QStringList{"LETTER", "MEMO"}));
+    choose(h, 0);
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "NAMES", "NOTICE", "SCORES"}));
+    QVERIFY(h.Window->action("actUndo")->text().contains(QStringLiteral("Move LETTER, MEMO")));
+    trigger(h, "actUndo");
+    QCOMPARE(bytesOf(first), firstBytes);
+    // The clipboard named files that are gone: it is emptied.
+    QVERIFY(LocalFilePathsOfClipboard().isEmpty());
+
+    // LETTER cut again, skipped on the second diskette, which has one: it stays here.
+    selectRows(h, {1});
+    h.settle();
+    press(h, QKeySequence::Cut);
+    choose(h, 1);
+    const QByteArray secondBytes = bytesOf(second);
+    h.Dialogs.Choices.push_back(2);
+    press(h, QKeySequence::Paste);
+    QCOMPARE(bytesOf(second), secondBytes);
+    QCOMPARE(bytesOf(first), firstBytes);
+
+    // On one hard disk: cut in the root, pasted in a directory, moved there.
+    const QString disk =
+        h.write(QStringLiteral("disk.hd"), sw::test::THardDiskBuilder(4000, 2).image());
+    h.openImage(disk);
+    press(h, QKeySequence::Paste);  // the LETTER still on the clipboard
+    h.Dialogs.Inputs.push_back(QStringLiteral("DOCS"));
+    trigger(h, "actNewFolder");
+    QCOMPARE(catalogNames(h), (QStringList{"DOCS", "LETTER"}));
+    selectRows(h, {1});
+    h.settle();
+    press(h, QKeySequence::Cut);
+    QTableView* view = catalogView(h);
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    press(h, QKeySequence::Paste);
+    QCOMPARE(catalogNames(h), (QStringList{"..", "LETTER"}));
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("DOCS")});
 }
 
 // A card's volume opened from the card page gets a tab of its own, as does a TI file; each

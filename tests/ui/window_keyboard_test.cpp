@@ -372,9 +372,10 @@ void WindowKeyboardTest::rowsOfferTheirActionsOnRightClickAndTheMenuKey() {
         entries << (entry->isSeparator() ? QStringLiteral("-") : entry->objectName());
     }
     QCOMPARE(entries,
-             (QStringList{"actDisplayFile", "actExtractFile", "actExtractAll", "-", "actAddFiles",
-                          "actNewFolder", "-", "actRenameFile", "actDeleteFiles", "actProtectFile",
-                          "-", "actLabelDiskette", "actProtectDiskette"}));
+             (QStringList{"actDisplayFile", "actExtractFile", "actExtractAll", "-", "actCopyFiles",
+                          "actCutFiles", "actPasteFiles", "-", "actAddFiles", "actNewFolder", "-",
+                          "actRenameFile", "actDeleteFiles", "actProtectFile", "-",
+                          "actLabelDiskette", "actProtectDiskette"}));
 
     // Right click on the second row: it is selected, and Protect protects it. The press
     // selects; the platform then sends the row under the pointer this event.

@@ -37,6 +37,23 @@ void TDisketteEditor::setStore(const QString& key, TStoreMaker maker, TConfirm c
     m_group->setActiveStack(m_stack);
 }
 
+bool TDisketteEditor::editElsewhere(const QString& key, const TStoreMaker& maker,
+                                    const QString& text,
+                                    const std::function<void(TWritableDiskette&)>& change) {
+    const std::unique_ptr<TDisketteStore> store = maker();
+    const TEditOutcome outcome = EditDiskette(*store, change, [] { return true; });
+    if (outcome.After == outcome.Before) {
+        return false;
+    }
+    QUndoStack*& kept = m_stacks[key];
+    if (kept == nullptr) {
+        kept = new QUndoStack(this);
+        m_group->addStack(kept);
+    }
+    kept->push(new TEditCommand(text, outcome));
+    return true;
+}
+
 void TDisketteEditor::forget(const QString& key) {
     const auto kept = m_stacks.find(key);
     if (kept == m_stacks.end()) {

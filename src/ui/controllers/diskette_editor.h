@@ -37,6 +37,11 @@ public:
     // location): the history kept under that key before comes back. An empty maker: the
     // diskette cannot be edited, and no history is active.
     void setStore(const QString& key, TStoreMaker maker, TConfirm confirm = {});
+    // Makes `change` on the diskette `maker` opens, which is not the one shown, and keeps the
+    // edit in the history under `key`, to be undone when that diskette is shown again. False
+    // when nothing changed; a refusal raises TEditRefusal and leaves every byte as it was.
+    bool editElsewhere(const QString& key, const TStoreMaker& maker, const QString& text,
+                       const std::function<void(TWritableDiskette&)>& change);
     // Drops the history kept under `key`, as when its diskette is closed.
     void forget(const QString& key);
     bool editable() const { return static_cast<bool>(m_maker); }

@@ -147,9 +147,11 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
                                     action(TActionId::ProtectFile), action(TActionId::ExtractAll)});
     // Copy and Paste take Ctrl+C and Ctrl+V where the catalog has the focus; in a text field
     // the keys copy and paste its text.
-    m_imagePage->addCatalogKeys({action(TActionId::CopyFiles), action(TActionId::PasteFiles)});
+    m_imagePage->addCatalogKeys(
+        {action(TActionId::CopyFiles), action(TActionId::CutFiles), action(TActionId::PasteFiles)});
     onTriggered(TActionId::CopyFiles, &TEditController::actCopyFilesExecute);
     onTriggered(TActionId::PasteFiles, &TEditController::actPasteFilesExecute);
+    onTriggered(TActionId::CutFiles, &TEditController::actCutFilesExecute);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         m_clipboardHasFiles = data != nullptr && data->hasUrls();
@@ -186,6 +188,8 @@ void TEditController::updateActions() {
     action(TActionId::SaveImageAs)->setEnabled(CurrentDisk.SectorsRead);
     action(TActionId::NewFolder)->setEnabled(!inArchive && canEdit());
     action(TActionId::CopyFiles)->setEnabled(!selected.empty());
+    action(TActionId::CutFiles)
+        ->setEnabled(!selected.empty() && !inArchive && !m_session.EditImage.isEmpty());
     action(TActionId::PasteFiles)->setEnabled(editable && m_clipboardHasFiles);
     // A hard disk's volume record has no protection mark; its name it has.
     const bool hardDisk = CurrentDisk.Info.Structure == TStructure::HardDisk;
@@ -731,22 +735,29 @@ void TEditController::actProtectDisketteExecute() {
 }
 
 void TEditController::addPCFiles(const QStringList& paths) {
+    addPCFilesSaying(paths);
+}
+
+QStringList TEditController::addPCFilesSaying(const QStringList& paths) {
     if (m_archive->isOpen()) {
-        return m_archive->addMembers(paths);
+        m_archive->addMembers(paths);
+        return {};
     }
     if (offeredToSaveUnpacked()) {
-        return;
+        return {};
     }
     if (!CurrentDisk.SectorsRead || !m_editor->editable()) {
         if (!paths.isEmpty()) {
             m_open.OpenImageFile(paths.front());
         }
-        return;
+        return {};
     }
     std::vector<TPCFileToAdd> files;
+    QStringList filePaths;  // the PC file of each of `files`
     for (const QString& path : paths) {
         try {
             files.push_back(ReadPCFileToAdd(CorePath(path), false));
+            filePaths << path;
         } catch (const TNotATIFile&) {
             if ((ClassifyPCFile(CorePath(path)) == TPCFileKind::Diskette &&
                  IsDiskImageFile(CorePath(path))) ||
@@ -754,7 +765,7 @@ void TEditController::addPCFiles(const QStringList& paths) {
                 // A diskette or hard disk image, a card image (or a packed file) dropped on the
                 // catalog is opened, as anywhere else.
                 m_open.DisplayTIDisketteImageFile(path);
-                return;
+                return {};
             }
             if (!dialogs().confirm(
                     window(), kMessageTitle,
@@ -763,10 +774,11 @@ void TEditController::addPCFiles(const QStringList& paths) {
                 continue;
             }
             files.push_back(ReadPCFileToAdd(CorePath(path), true));
+            filePaths << path;
         }
     }
     if (files.empty()) {
-        return;
+        return {};
     }
     // Files dropped go into the directory the catalog lists.
     const std::string& folder = m_imagePage->currentFolder();
@@ -778,13 +790,15 @@ void TEditController::addPCFiles(const QStringList& paths) {
     }
     const std::optional<std::vector<TPlacement>> placed = settleClashes(wanted);
     if (!placed || placed->empty()) {
-        return;
+        return {};
     }
     std::vector<std::string> names;
+    QStringList added;
     for (const TPlacement& place : *placed) {
         names.push_back(place.Name);
+        added << filePaths[static_cast<qsizetype>(place.File)];
     }
-    editDiskette(
+    const bool written = editDiskette(
         QStringLiteral("Add ") + TINameList(names),
         [&files, &placed](TWritableDiskette& diskette) {
             for (const TPlacement& place : *placed) {
@@ -795,6 +809,7 @@ void TEditController::addPCFiles(const QStringList& paths) {
             }
         },
         names.front());
+    return written ? added : QStringList();
 }
 
 std::optional<std::vector<TEditController::TPlacement>> TEditController::settleClashes(
@@ -875,14 +890,82 @@ void TEditController::actCopyFilesExecute() {
     Tellem(QStringLiteral("%1 file(s) copied").arg(rows.size()));
 }
 
+void TEditController::actCutFilesExecute() {
+    // Files are cut from a diskette image file (a hard disk's too); a card volume, an archive
+    // or a packed image gives them by Copy.
+    if (m_session.EditImage.isEmpty() || m_archive->isOpen()) {
+        dialogs().information(window(), kMessageTitle,
+                              QStringLiteral("Files are cut from a diskette image file; copy "
+                                             "these instead (Ctrl+C)."));
+        return;
+    }
+    const std::vector<std::string> names = selectedFileNamesQuietly();
+    const QString image = m_session.EditImage;
+    actCopyFilesExecute();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QStringList paths = LocalFilePaths(data);
+    if (names.empty() || static_cast<std::size_t>(paths.size()) != names.size()) {
+        return;
+    }
+    m_cut = TCut{image, names, paths, data};
+    Tellem(QStringLiteral("%1 file(s) cut").arg(names.size()));
+}
+
 void TEditController::actPasteFilesExecute() {
-    const QStringList paths = LocalFilePaths(QGuiApplication::clipboard()->mimeData());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QStringList paths = LocalFilePaths(data);
     if (paths.isEmpty()) {
         dialogs().information(window(), kMessageTitle,
                               QStringLiteral("The clipboard holds no files to paste."));
         return;
     }
-    addPCFiles(paths);
+    if (!m_cut || m_cut->Data != data) {
+        addPCFiles(paths);
+        return;
+    }
+    const TCut cut = *m_cut;
+    // Cut and pasted on the same diskette: the files move into the directory listed.
+    if (!m_session.EditImage.isEmpty() && SourceKey({TSourceKind::Diskette, m_session.EditImage}) ==
+                                              SourceKey({TSourceKind::Diskette, cut.Image})) {
+        const std::string& folder = m_imagePage->currentFolder();
+        if (editDiskette(QStringLiteral("Move %1 to %2").arg(TINameList(cut.Names), TIText(folder)),
+                         [&](TWritableDiskette& diskette) {
+                             for (const std::string& name : cut.Names) {
+                                 diskette.moveFile(name, folder);
+                             }
+                         })) {
+            m_cut.reset();
+        }
+        return;
+    }
+    // Onto another diskette: added there, then deleted from where they were cut, each file
+    // that was added (one skipped stays), as an edit of that diskette's own history.
+    const QStringList added = addPCFilesSaying(paths);
+    std::vector<std::string> moved;
+    for (qsizetype k = 0; k < cut.Paths.size(); ++k) {
+        if (added.contains(cut.Paths[k])) {
+            moved.push_back(cut.Names[static_cast<std::size_t>(k)]);
+        }
+    }
+    if (moved.empty()) {
+        return;
+    }
+    m_editor->editElsewhere(
+        SourceKey({TSourceKind::Diskette, cut.Image}),
+        [this, image = cut.Image] {
+            return followedByCollection(std::make_unique<TImageFileStore>(CorePath(image)));
+        },
+        QStringLiteral("Move %1 to %2").arg(TINameList(moved), m_session.OpenFile),
+        [&moved](TWritableDiskette& diskette) {
+            for (const std::string& name : moved) {
+                diskette.deleteFile(name);
+            }
+        });
+    m_cut.reset();
+    QGuiApplication::clipboard()->clear();
+    Tellem(QStringLiteral("%1 file(s) moved from %2")
+               .arg(moved.size())
+               .arg(QFileInfo(cut.Image).fileName()));
 }
 
 QMimeData* TEditController::catalogDragData(const std::vector<int>& rows) {

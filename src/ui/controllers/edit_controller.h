@@ -71,6 +71,9 @@ public:
     // are, for the file manager too); Ctrl+V adds the files the clipboard names.
     void actCopyFilesExecute();
     void actPasteFilesExecute();
+    // Ctrl+X copies as Ctrl+C does and marks the files as cut: pasted on another diskette
+    // they are deleted from this one, pasted on this one they move into the directory listed.
+    void actCutFilesExecute();
     // Renames the file at index row `row` to `text`, as typed in place.
     void renameFile(int row, const QString& text);
     // Renames the directory at path `folder` to `text`, as typed in place; it stays where it
@@ -79,6 +82,8 @@ public:
     // Adds PC files (TIFILES or v9t9 files; other files as DIS/VAR 80 text when the user
     // agrees) to the diskette shown, all or none; with no diskette shown, opens the first.
     void addPCFiles(const QStringList& paths);
+    // The same, yielding the PC files whose TI files were added (none when nothing was).
+    QStringList addPCFilesSaying(const QStringList& paths);
 
 private:
     // Where a file goes: its place among the files added, its path, and whether it replaces
@@ -122,6 +127,15 @@ private:
     // The TIFILES files the last Copy put on the clipboard.
     std::unique_ptr<QTemporaryDir> m_clipboardFolder;
     bool m_clipboardHasFiles = false;
+    // The files the last Cut put on the clipboard: the image they were cut from, their TI
+    // names and their PC files there, and the clipboard data that names them.
+    struct TCut {
+        QString Image;
+        std::vector<std::string> Names;
+        QStringList Paths;
+        const QMimeData* Data;
+    };
+    std::optional<TCut> m_cut;
 };
 
 }  // namespace sw::ui

@@ -261,6 +261,8 @@ QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
     lbCatalog->viewport()->setAcceptDrops(true);
     lbCatalog->viewport()->installEventFilter(this);
     connect(lbCatalog, &QTableView::doubleClicked, this, [this] { openCurrentRow(); });
+    connect(lbCatalog->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TImagePage::rowsSelected);
     connect(m_catalog, &TTextTableModel::cellEdited, this,
             [this](int row, int, const QString& text) {
                 if (const int file = fileOfRow(row); file >= 0) {

@@ -111,6 +111,8 @@ public:
 signals:
     // A double click or Enter on a catalog row of a file.
     void displayFileRequested();
+    // The rows selected changed, by the user or by the program (an edit selecting its file).
+    void rowsSelected();
     // A file's name edited in place; `file` is its index row.
     void fileNameEdited(int file, const QString& text);
     // A directory's name edited in place; `folder` is its path.

@@ -38,6 +38,7 @@ enum class TActionId {
     Undo,
     Redo,
     CopyFiles,
+    CutFiles,
     PasteFiles,
     DeleteFiles,
     RenameFile,

@@ -138,6 +138,8 @@ void TfrmMain::connectControls() {
     });
     connect(m_pages.File, &TFilePage::contentFlagsChanged, this, &TfrmMain::scheduleUpdate);
     connect(m_pages.Formatted, &TFormattedPage::selectionChanged, this, &TfrmMain::scheduleUpdate);
+    // The catalog's actions follow its selection, whoever changed it.
+    connect(m_pages.Image, &TImagePage::rowsSelected, this, &TfrmMain::scheduleUpdate);
     connect(cbFonts, &QFontComboBox::currentFontChanged, this, &TfrmMain::NewFonts);
     connect(spinFontSize, &QSpinBox::valueChanged, this, &TfrmMain::NewFonts);
 }

@@ -71,8 +71,9 @@ QList<QAction*> CatalogRowActions(const TActionTable& actions) {
     using enum TActionId;
     QList<QAction*> row;
     for (const std::optional<TActionId> id : std::initializer_list<std::optional<TActionId>>{
-             DisplayFile, ExtractFile, ExtractAll, std::nullopt, AddFiles, NewFolder, std::nullopt,
-             RenameFile, DeleteFiles, ProtectFile, std::nullopt, LabelDiskette, ProtectDiskette}) {
+             DisplayFile, ExtractFile, ExtractAll, std::nullopt, CopyFiles, CutFiles, PasteFiles,
+             std::nullopt, AddFiles, NewFolder, std::nullopt, RenameFile, DeleteFiles, ProtectFile,
+             std::nullopt, LabelDiskette, ProtectDiskette}) {
         row.push_back(id ? actions[*id] : nullptr);
     }
     return row;
