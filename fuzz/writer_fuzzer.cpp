@@ -119,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 [&](sw::TWritableDiskette& d) { d.setProtected("FUZZNEW", true); });
     }
     attempt(*diskette, "", [](sw::TWritableDiskette& d) { d.setLabel("FUZZED"); });
+    attempt(*diskette, "", [](sw::TWritableDiskette& d) { d.setDiskProtected(true); });
     // Directories, which hard disks and controller-formatted floppies have: one made, a file
     // added into it, moved out and back, deleted, and the directory removed once empty.
     attempt(*diskette, "FUZZDIR", [](sw::TWritableDiskette& d) { d.makeDirectory("FUZZDIR"); });
@@ -128,6 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             [](sw::TWritableDiskette& d) { d.moveFile("FUZZDIR.FUZZIN", ""); });
     attempt(*diskette, "FUZZIN", [](sw::TWritableDiskette& d) { d.moveFile("FUZZIN", "FUZZDIR"); });
     attempt(*diskette, "FUZZIN", [](sw::TWritableDiskette& d) { d.deleteFile("FUZZDIR.FUZZIN"); });
+    attempt(*diskette, "FUZZ",
+            [](sw::TWritableDiskette& d) { d.renameFile("FUZZDIR", "FUZZREN"); });
+    attempt(*diskette, "FUZZ", [](sw::TWritableDiskette& d) { d.removeDirectory("FUZZREN"); });
     attempt(*diskette, "FUZZDIR", [](sw::TWritableDiskette& d) { d.removeDirectory("FUZZDIR"); });
     return 0;
 }
