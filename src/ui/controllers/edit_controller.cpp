@@ -104,37 +104,24 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
             pagesTI->setCurrentWidget(m_sectorPage);
         }
     });
-    // A name edited in place is renamed once the editor has closed.
+    // A name edited in place is renamed once the editor has closed; the disk name typed in
+    // its field and the Protected box change the diskette as the Edit menu's entries do, once
+    // the field or box has had its event.
     connect(m_imagePage, &TImagePage::fileNameEdited, this, [this](int row, const QString& text) {
-        QMetaObject::invokeMethod(
-            this, [this, row, text] { runGuarded([=, this] { renameFile(row, text); }); },
-            Qt::QueuedConnection);
-    });
-    // The disk name typed in its field and the Protected box change the diskette as the
-    // Edit menu's entries do, once the field or box has had its event.
-    connect(m_imagePage, &TImagePage::diskNameEdited, this, [this](const QString& name) {
-        QMetaObject::invokeMethod(
-            this, [this, name] { runGuarded([=, this] { labelDiskette(name); }); },
-            Qt::QueuedConnection);
-    });
-    connect(m_imagePage, &TImagePage::diskProtectionClicked, this, [this](bool protect) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, protect] {
-                runGuarded([=, this] {
-                    action(TActionId::ProtectDiskette)->setChecked(protect);
-                    actProtectDisketteExecute();
-                });
-            },
-            Qt::QueuedConnection);
+        runAfterEvent([=, this] { renameFile(row, text); });
     });
     connect(m_imagePage, &TImagePage::folderNameEdited, this,
             [this](const std::string& folder, const QString& text) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, folder, text] { runGuarded([=, this] { renameFolder(folder, text); }); },
-                    Qt::QueuedConnection);
+                runAfterEvent([=, this] { renameFolder(folder, text); });
             });
+    connect(m_imagePage, &TImagePage::diskNameEdited, this,
+            [this](const QString& name) { runAfterEvent([=, this] { labelDiskette(name); }); });
+    connect(m_imagePage, &TImagePage::diskProtectionClicked, this, [this](bool protect) {
+        runAfterEvent([=, this] {
+            action(TActionId::ProtectDiskette)->setChecked(protect);
+            actProtectDisketteExecute();
+        });
+    });
     connect(m_imagePage, &TImagePage::filesDropped, this,
             [this](const QStringList& paths) { runGuarded([=, this] { addPCFiles(paths); }); });
     connect(m_imagePage, &TImagePage::filesMoved, this,
@@ -157,6 +144,11 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
         m_clipboardHasFiles = data != nullptr && data->hasUrls();
         scheduleUpdate();
     });
+}
+
+void TEditController::runAfterEvent(const std::function<void()>& work) {
+    QMetaObject::invokeMethod(
+        this, [this, work] { runGuarded(work); }, Qt::QueuedConnection);
 }
 
 // The editor goes first: its stack tells the actions of its end while they still stand.
@@ -212,9 +204,7 @@ void TEditController::updateActions() {
 void TEditController::editImageFile(const QString& path) {
     m_session.PackedImage.clear();
     m_session.EditImage = path;
-    m_editor->setStore(SourceKey({TSourceKind::Diskette, path}), [this, path] {
-        return followedByCollection(std::make_unique<TImageFileStore>(CorePath(path)));
-    });
+    m_editor->setStore(SourceKey({TSourceKind::Diskette, path}), imageFileStore(path));
     m_reshow = [this, path] {
         const std::unique_ptr<TSectorSource> source = OpenLocationSource(CorePath(path));
         m_open.showDiskette(
@@ -233,10 +223,7 @@ void TEditController::editCardVolume() {
     m_session.EditImage.clear();
     m_session.PackedImage.clear();
     m_editor->setStore(
-        SourceKey(
-            {TSourceKind::CardVolume,
-             m_cardPage->selectedCardImage().isEmpty() ? name : m_cardPage->selectedCardImage(),
-             volume}),
+        SourceKey(m_cardPage->volumeSource(volume)),
         [this, &card, volume, name] {
             return followedByCollection(
                 std::make_unique<TCardVolumeStore>(card, volume, CorePath(name)));
@@ -255,6 +242,12 @@ void TEditController::editCardVolume() {
                 return DisplayCFVolume(card, CurrentDisk, View, CoreTellem(), stages);
             },
             QStringLiteral("CF volume %1").arg(volume));
+    };
+}
+
+TDisketteEditor::TStoreMaker TEditController::imageFileStore(const QString& path) {
+    return [this, path] {
+        return followedByCollection(std::make_unique<TImageFileStore>(CorePath(path)));
     };
 }
 
@@ -648,15 +641,19 @@ void TEditController::moveFiles(const std::vector<int>& files, const std::string
                 TrimTI(ListedName(CurrentDisk.Directory[static_cast<std::size_t>(file)])));
         }
     }
+    moveNamed(names, folder);
+}
+
+bool TEditController::moveNamed(const std::vector<std::string>& names, const std::string& folder) {
     if (names.empty()) {
-        return;
+        return false;
     }
-    editDiskette(QStringLiteral("Move %1 to %2").arg(TINameList(names), TIText(folder)),
-                 [&](TWritableDiskette& diskette) {
-                     for (const std::string& name : names) {
-                         diskette.moveFile(name, folder);
-                     }
-                 });
+    return editDiskette(QStringLiteral("Move %1 to %2").arg(TINameList(names), TIText(folder)),
+                        [&](TWritableDiskette& diskette) {
+                            for (const std::string& name : names) {
+                                diskette.moveFile(name, folder);
+                            }
+                        });
 }
 
 // A directory in the one the catalog lists, named as the user types it.
@@ -927,13 +924,7 @@ void TEditController::actPasteFilesExecute() {
     // Cut and pasted on the same diskette: the files move into the directory listed.
     if (!m_session.EditImage.isEmpty() && SourceKey({TSourceKind::Diskette, m_session.EditImage}) ==
                                               SourceKey({TSourceKind::Diskette, cut.Image})) {
-        const std::string& folder = m_imagePage->currentFolder();
-        if (editDiskette(QStringLiteral("Move %1 to %2").arg(TINameList(cut.Names), TIText(folder)),
-                         [&](TWritableDiskette& diskette) {
-                             for (const std::string& name : cut.Names) {
-                                 diskette.moveFile(name, folder);
-                             }
-                         })) {
+        if (moveNamed(cut.Names, m_imagePage->currentFolder())) {
             m_cut.reset();
         }
         return;
@@ -951,10 +942,7 @@ void TEditController::actPasteFilesExecute() {
         return;
     }
     m_editor->editElsewhere(
-        SourceKey({TSourceKind::Diskette, cut.Image}),
-        [this, image = cut.Image] {
-            return followedByCollection(std::make_unique<TImageFileStore>(CorePath(image)));
-        },
+        SourceKey({TSourceKind::Diskette, cut.Image}), imageFileStore(cut.Image),
         QStringLiteral("Move %1 to %2").arg(TINameList(moved), m_session.OpenFile),
         [&moved](TWritableDiskette& diskette) {
             for (const std::string& name : moved) {

@@ -11,6 +11,7 @@
 #include "edit/diskette_store.h"
 #include "edit/writable_diskette.h"
 #include "ui/controllers/controller.h"
+#include "ui/controllers/diskette_editor.h"
 
 class QMimeData;
 class QTemporaryDir;
@@ -106,6 +107,13 @@ private:
     // The diskette shown is packed: says so and offers to save it unpacked and open that,
     // yielding true; false for any other diskette.
     bool offeredToSaveUnpacked();
+    // Runs `work` guarded once the event being handled is done (an editor closing, a click).
+    void runAfterEvent(const std::function<void()>& work);
+    // Moves the files of paths `names` into the directory `folder` of the diskette shown, as
+    // one edit; false when nothing was written.
+    bool moveNamed(const std::vector<std::string>& names, const std::string& folder);
+    // The store of the image file `path`, its saves followed by the collection's index.
+    TDisketteEditor::TStoreMaker imageFileStore(const QString& path);
     // The store, its saves followed by the collection's index.
     std::unique_ptr<TDisketteStore> followedByCollection(std::unique_ptr<TDisketteStore> store);
     // The names of the selected files, blanks trimmed; none (after saying so) when no file is

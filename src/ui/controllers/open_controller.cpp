@@ -195,9 +195,9 @@ void TOpenController::DisplayCFDisketteImage() {
     if (!m_session.OpenFile.isEmpty()) {
         // A volume of a card image file has a tab; one of a drive is shown on the card page.
         if (const QString file = m_cardPage->selectedCardImage(); !file.isEmpty()) {
-            const int volume = card.state().CurrentCFSector / cf::kSectorsPerVolume + 1;
-            m_sources->showSource({TSourceKind::CardVolume, file, volume},
-                                  QStringLiteral("%1 (%2)").arg(name, QFileInfo(file).fileName()));
+            m_sources->showSource(
+                m_cardPage->volumeSource(card.state().CurrentCFSector / cf::kSectorsPerVolume + 1),
+                QStringLiteral("%1 (%2)").arg(name, QFileInfo(file).fileName()));
         }
         m_edit->editCardVolume();
     } else {

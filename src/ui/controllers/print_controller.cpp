@@ -62,34 +62,50 @@ void TPrintController::actPrintAccept() {
 void TPrintController::printActivePage(QPrinter& target) {
     QWidget* page = pagesTI->currentWidget();
     if (page == m_cardPage) {
-        reportPrinted(m_cardPage->PrintCFList(target, m_shell.FixedFontFamily()));
+        printCardList(target);
     } else if (page == m_sectorPage) {
         reportPrinted(m_sectorPage->PrintSector(target, m_shell.FixedFontFamily()));
     } else if (page == m_imagePage) {
-        reportPrinted(m_imagePage->PrintDisketteImageCatalog(target, CurrentDisk.Info));
+        printCatalog(target);
     } else if (page == m_formattedPage) {
         if (m_formattedPage->forthShown()) {
-            reportPrinted(m_formattedPage->PrintFORTH(target, m_imagePage->diskNameBytes()));
+            printForth(target);
         } else {
-            reportPrinted(m_formattedPage->PrintRichEdit(target));
+            printText(target);
         }
     }
 }
 
+void TPrintController::printCatalog(QPrinter& target) {
+    reportPrinted(m_imagePage->PrintDisketteImageCatalog(target, CurrentDisk.Info));
+}
+
+void TPrintController::printCardList(QPrinter& target) {
+    reportPrinted(m_cardPage->PrintCFList(target, m_shell.FixedFontFamily()));
+}
+
+void TPrintController::printForth(QPrinter& target) {
+    reportPrinted(m_formattedPage->PrintFORTH(target, m_imagePage->diskNameBytes()));
+}
+
+void TPrintController::printText(QPrinter& target) {
+    reportPrinted(m_formattedPage->PrintRichEdit(target));
+}
+
 void TPrintController::PrintDisketteImageCatalog() {
-    reportPrinted(m_imagePage->PrintDisketteImageCatalog(printer(), CurrentDisk.Info));
+    printCatalog(printer());
 }
 
 void TPrintController::PrintCFList() {
-    reportPrinted(m_cardPage->PrintCFList(printer(), m_shell.FixedFontFamily()));
+    printCardList(printer());
 }
 
 void TPrintController::PrintFORTH() {
-    reportPrinted(m_formattedPage->PrintFORTH(printer(), m_imagePage->diskNameBytes()));
+    printForth(printer());
 }
 
 void TPrintController::PrintRichEdit() {
-    reportPrinted(m_formattedPage->PrintRichEdit(printer()));
+    printText(printer());
 }
 
 void TPrintController::reportPrinted(bool printed) {

@@ -28,8 +28,12 @@ public:
 private:
     // The printer chosen last, made at first use; the print dialog starts from it.
     QPrinter& printer();
-    // Draws the active page's report on `target`.
+    // Draws the active page's report on `target`, each report as its own function draws it.
     void printActivePage(QPrinter& target);
+    void printCatalog(QPrinter& target);
+    void printCardList(QPrinter& target);
+    void printForth(QPrinter& target);
+    void printText(QPrinter& target);
     // Shows that the printer could not be started when `printed` is false.
     void reportPrinted(bool printed);
 

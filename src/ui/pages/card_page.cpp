@@ -259,6 +259,11 @@ QString TCardPage::selectedCardImage() const {
                : QString();
 }
 
+TSource TCardPage::volumeSource(int volume) const {
+    const QString image = selectedCardImage();
+    return {TSourceKind::CardVolume, image.isEmpty() ? selectedDriveText() : image, volume};
+}
+
 int TCardPage::selectedVolumeRow() const {
     const QModelIndex index = lbVolumes->currentIndex();
     return index.isValid() && lbVolumes->selectionModel()->isRowSelected(index.row()) ? index.row()

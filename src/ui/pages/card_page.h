@@ -12,6 +12,7 @@
 #include "model/ti_disk.h"
 #include "model/ti_file.h"
 #include "ui/shell/session.h"
+#include "ui/widgets/source_tabs.h"
 
 class QAction;
 class QCheckBox;
@@ -125,6 +126,9 @@ public:
     QString selectedDriveText() const;
     // The card image file of the card selected; empty for a drive or none.
     QString selectedCardImage() const;
+    // Volume `volume` of the card selected as a source: of its image file, or of the drive
+    // as the list names it.
+    TSource volumeSource(int volume) const;
     int selectedVolumeRow() const;
 
     void writeLabels();

@@ -583,7 +583,7 @@ bool TImagePage::PrintDisketteImageCatalog(QPrinter& printer,
 }
 
 std::string TImagePage::diskNameBytes() const {
-    return TIBytes(edDiskName->text());
+    return TIBytes(m_diskName);
 }
 
 void TImagePage::setDiskEditable(bool name, bool protection, bool isProtected) {

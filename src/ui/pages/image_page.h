@@ -60,7 +60,7 @@ public:
     // Prints the catalog rows shown, in the catalog list's font; false when the printer could
     // not be started.
     bool PrintDisketteImageCatalog(QPrinter& printer, const TTIDiskInformation& info) const;
-    // The disk name field's text as TI bytes.
+    // The name of the diskette shown as TI bytes (not what may be typed over it in its field).
     std::string diskNameBytes() const;
     // Whether the disk name field and the Protected box may be changed by the user, and what
     // the box shows (a click the diskette did not take is undone by it).
