@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSet>
 #include <QTabWidget>
 #include <QTableView>
@@ -177,6 +178,14 @@ void WindowKeyboardTest::theWindowFitsASmallScreenAtOneAndAHalfTimesTheScale() {
         QVERIFY2(clipped.isEmpty(), qPrintable(pages->tabText(page) + QStringLiteral(": ") +
                                                clipped.join(QStringLiteral("; "))));
     }
+    // Shown again, the window grows towards its pages where the screen has room, never past
+    // it (the offscreen screen is narrower than the pages need).
+    h.Window->resize(700, 300);
+    h.settle();
+    h.restart();
+    const QRect screen = h.Window->screen()->availableGeometry();
+    QCOMPARE(h.Window->width(), screen.width());
+    QVERIFY(h.Window->height() > 300 && h.Window->height() <= screen.height());
 }
 
 // A session by key presses alone: open a diskette, display and format a file, find text,

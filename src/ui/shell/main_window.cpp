@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabBar>
@@ -261,7 +262,17 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 }
 
 TSettingsControls TfrmMain::settingsControls() {
-    return {this, QSize(kClientWidth, kClientHeight), cbFonts, ckShowDirTree, m_pages, m_open};
+    return {this,  QSize(kClientWidth, kClientHeight), wholeSize(), cbFonts, ckShowDirTree, m_pages,
+            m_open};
+}
+
+// The frame stacks its parts: the pages' scroll area stands for the pages whole.
+QSize TfrmMain::wholeSize() const {
+    const auto* work = findChild<QScrollArea*>(QStringLiteral("scrWork"));
+    const QSize pages = work->widget()->minimumSizeHint();
+    const QSize least = minimumSizeHint();
+    return {std::max(least.width(), pages.width()),
+            least.height() - work->minimumSizeHint().height() + pages.height()};
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {

@@ -199,6 +199,8 @@ private:
     void scheduleUpdate();
     void tellCore(const std::string& text);
     void updateCaption();
+    // The window's size with every page whole, no scroll bar needed.
+    QSize wholeSize() const;
     TSettingsControls settingsControls();
     void NewFonts();
 

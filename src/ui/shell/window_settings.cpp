@@ -63,10 +63,12 @@ void RestoreWindowSettings(const QString& file, const TSettingsControls& c) {
         const QRect stored(ini.value(key::kLeft).toInt(), ini.value(key::kTop).toInt(),
                            ini.value(key::kWidth).toInt(), ini.value(key::kHeight).toInt());
         window->setGeometry(ClampPlacement(stored, available, c.DefaultSize));
-    } else if (window->width() > available.width() || window->height() > available.height()) {
-        // The first run on a small screen, or under a large font scale: the default size
-        // shrinks to the screen, the pages scrolling where they need more.
-        window->setGeometry(ClampPlacement({}, available, window->size()));
+    }
+    // Whole pages where the screen has room for them; on a small screen, or under a large
+    // font scale, the window keeps to the screen and the pages scroll.
+    const QSize fitted = window->size().expandedTo(c.WholeSize).boundedTo(available.size());
+    if (fitted != window->size() || !available.contains(window->geometry())) {
+        window->setGeometry(ClampPlacement(QRect(window->pos(), fitted), available, fitted));
     }
     if (ini.value(key::kState).toString() == QLatin1String("Maximized")) {
         window->setWindowState(window->windowState() | Qt::WindowMaximized);

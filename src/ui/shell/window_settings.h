@@ -19,6 +19,9 @@ class TOpenController;
 struct TSettingsControls {
     QWidget* Window;
     QSize DefaultSize;
+    // The size at which the pages need not scroll; a window restored smaller grows to it where
+    // the screen has room.
+    QSize WholeSize;
     QFontComboBox* Fonts;
     QCheckBox* ShowDirTree;
     TPages Pages;
