@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QUrl>
+#include <memory>
 
 #include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
@@ -64,6 +65,7 @@ class SourcesWindowTest : public QObject {
 private slots:
     void twoImagesKeepTheirOwnUndoAndCopyBetweenThem();
     void filesCutFromOneImageMoveToAnother();
+    void rowsDraggedWithShiftMoveToAnotherImage();
     void aCardVolumeAndATIFileHaveTabsToo();
     void filesGivenTogetherOpenATabEach();
 };
@@ -210,6 +212,63 @@ void SourcesWindowTest::filesCutFromOneImageMoveToAnother() {
     QCOMPARE(catalogNames(h), (QStringList{"..", "LETTER"}));
     QTest::keyClick(view, Qt::Key_Backspace);
     QCOMPARE(catalogNames(h), QStringList{QStringLiteral("DOCS")});
+}
+
+// Rows dragged with Shift held move, as a file manager's do: dropped on another diskette's tab
+// or on its catalog once the tab is chosen, they are added there and deleted from the first,
+// each deletion undone on the first's tab. Dropped back on the first's own tab, they move into
+// the directory listed.
+void SourcesWindowTest::rowsDraggedWithShiftMoveToAnotherImage() {
+    TWindowHarness h;
+    const QString first = h.write(QStringLiteral("demo.dsk"), sw::demo::DemoDisketteImage());
+    const QString second =
+        h.write(QStringLiteral("work.dsk"), sw::TWritableDiskette::Blank({}, "WORK").image());
+    const QByteArray firstBytes = bytesOf(first);
+    h.openImage(first);
+    h.openImage(second);
+    auto* tabs = h.find<sw::ui::TSourceTabs>("tabSources");
+    const auto drag = [&](int row, QObject* target, QPoint at) {
+        choose(h, 0);
+        QAbstractItemModel* rows = catalogView(h)->model();
+        std::unique_ptr<QMimeData> dragged(rows->mimeData({rows->index(row, 0)}));
+        QVERIFY(dragged != nullptr);
+        const QPoint onSecond = tabs->tabRect(1).center();
+        QDragEnterEvent enter(onSecond, Qt::CopyAction | Qt::MoveAction, dragged.get(),
+                              Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(tabs, &enter);
+        QDragMoveEvent over(onSecond, Qt::CopyAction | Qt::MoveAction, dragged.get(),
+                            Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(tabs, &over);
+        h.settle();
+        QCOMPARE(over.dropAction(), Qt::MoveAction);
+        QDragEnterEvent reach(at, Qt::CopyAction | Qt::MoveAction, dragged.get(), Qt::LeftButton,
+                              Qt::ShiftModifier);
+        QApplication::sendEvent(target, &reach);
+        QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, dragged.get(), Qt::LeftButton,
+                        Qt::ShiftModifier);
+        QApplication::sendEvent(target, &drop);
+        h.settle();
+        QCOMPARE(drop.dropAction(), Qt::MoveAction);
+    };
+    drag(1, tabs, tabs->tabRect(1).center());
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("LETTER")});
+    drag(1, catalogView(h)->viewport(), QPoint(20, 20));  // MEMO, LETTER having gone
+    QCOMPARE(catalogNames(h), (QStringList{"LETTER", "MEMO"}));
+    choose(h, 0);
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "NAMES", "NOTICE", "SCORES"}));
+    trigger(h, "actUndo");
+    trigger(h, "actUndo");
+    QCOMPARE(bytesOf(first), firstBytes);
+
+    // Onto its own tab: nothing is added; the file stays on its diskette.
+    choose(h, 0);
+    QAbstractItemModel* rows = catalogView(h)->model();
+    std::unique_ptr<QMimeData> dragged(rows->mimeData({rows->index(1, 0)}));
+    QDropEvent drop(tabs->tabRect(0).center(), Qt::CopyAction | Qt::MoveAction, dragged.get(),
+                    Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(tabs, &drop);
+    h.settle();
+    QCOMPARE(bytesOf(first), firstBytes);
 }
 
 // A card's volume opened from the card page gets a tab of its own, as does a TI file; each

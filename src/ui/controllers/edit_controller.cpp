@@ -123,13 +123,18 @@ TEditController::TEditController(const TShellParts& shell, TOpenController& open
         });
     });
     connect(m_imagePage, &TImagePage::filesDropped, this,
-            [this](const QStringList& paths) { runGuarded([=, this] { addPCFiles(paths); }); });
+            [this](const QStringList& paths, bool move) {
+                runGuarded([=, this] { dropPCFiles(paths, move); });
+            });
     connect(m_imagePage, &TImagePage::filesMoved, this,
             [this](const std::vector<int>& files, const std::string& folder) {
                 runGuarded([=, this] { moveFiles(files, folder); });
             });
-    m_imagePage->setDragSource(
-        [this](const std::vector<int>& rows) { return catalogDragData(rows); });
+    m_imagePage->setDragSource([this](const std::vector<int>& rows) {
+        QMimeData* data = catalogDragData(rows);
+        m_dragged = data == nullptr ? std::nullopt : moveOrigin(rows, data);
+        return data;
+    });
     m_imagePage->addCatalogActions({action(TActionId::DeleteFiles), action(TActionId::RenameFile),
                                     action(TActionId::ProtectFile), action(TActionId::ExtractAll)});
     // Copy and Paste take Ctrl+C and Ctrl+V where the catalog has the focus; in a text field
@@ -463,8 +468,12 @@ std::vector<std::string> TEditController::selectedFileNames() {
 }
 
 std::vector<std::string> TEditController::selectedFileNamesQuietly() const {
+    return fileNames(m_imagePage->selectedRows());
+}
+
+std::vector<std::string> TEditController::fileNames(const std::vector<int>& rows) const {
     std::vector<std::string> names;
-    for (const int row : m_imagePage->selectedRows()) {
+    for (const int row : rows) {
         if (row < static_cast<int>(CurrentDisk.Directory.size())) {
             names.push_back(
                 TrimTI(ListedName(CurrentDisk.Directory[static_cast<std::size_t>(row)])));
@@ -896,64 +905,86 @@ void TEditController::actCutFilesExecute() {
                                              "these instead (Ctrl+C)."));
         return;
     }
-    const std::vector<std::string> names = selectedFileNamesQuietly();
-    const QString image = m_session.EditImage;
+    const std::vector<int> rows = m_imagePage->selectedRows();
     actCopyFilesExecute();
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    m_cut = moveOrigin(rows, QGuiApplication::clipboard()->mimeData());
+    if (m_cut) {
+        Tellem(QStringLiteral("%1 file(s) cut").arg(m_cut->Names.size()));
+    }
+}
+
+std::optional<TEditController::TMoveOrigin> TEditController::moveOrigin(
+    const std::vector<int>& rows, const QMimeData* data) {
+    if (m_session.EditImage.isEmpty() || m_archive->isOpen()) {
+        return std::nullopt;
+    }
+    const std::vector<std::string> names = fileNames(rows);
     const QStringList paths = LocalFilePaths(data);
     if (names.empty() || static_cast<std::size_t>(paths.size()) != names.size()) {
-        return;
+        return std::nullopt;
     }
-    m_cut = TCut{image, names, paths, data};
-    Tellem(QStringLiteral("%1 file(s) cut").arg(names.size()));
+    return TMoveOrigin{{TSourceKind::Diskette, m_session.EditImage}, names, paths};
 }
 
 void TEditController::actPasteFilesExecute() {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    const QStringList paths = LocalFilePaths(data);
+    const QStringList paths = LocalFilePaths(QGuiApplication::clipboard()->mimeData());
     if (paths.isEmpty()) {
         dialogs().information(window(), kMessageTitle,
                               QStringLiteral("The clipboard holds no files to paste."));
         return;
     }
-    if (!m_cut || m_cut->Data != data) {
+    if (!m_cut || m_cut->Paths != paths) {
         addPCFiles(paths);
         return;
     }
-    const TCut cut = *m_cut;
-    // Cut and pasted on the same diskette: the files move into the directory listed.
-    if (!m_session.EditImage.isEmpty() && SourceKey({TSourceKind::Diskette, m_session.EditImage}) ==
-                                              SourceKey({TSourceKind::Diskette, cut.Image})) {
-        if (moveNamed(cut.Names, m_imagePage->currentFolder())) {
-            m_cut.reset();
+    const TMoveOrigin cut = *m_cut;
+    if (moveHere(cut)) {
+        m_cut.reset();
+        // The clipboard named files that left their diskette.
+        if (SourceKey(cut.Source) != SourceKey({TSourceKind::Diskette, m_session.EditImage})) {
+            QGuiApplication::clipboard()->clear();
         }
+    }
+}
+
+void TEditController::dropPCFiles(const QStringList& paths, bool move) {
+    if (!move || !m_dragged || m_dragged->Paths != paths) {
+        addPCFiles(paths);
         return;
     }
-    // Onto another diskette: added there, then deleted from where they were cut, each file
-    // that was added (one skipped stays), as an edit of that diskette's own history.
-    const QStringList added = addPCFilesSaying(paths);
+    const TMoveOrigin dragged = *m_dragged;
+    m_dragged.reset();
+    moveHere(dragged);
+}
+
+bool TEditController::moveHere(const TMoveOrigin& origin) {
+    const QString key = SourceKey(origin.Source);
+    if (!m_session.EditImage.isEmpty() &&
+        SourceKey({TSourceKind::Diskette, m_session.EditImage}) == key) {
+        return moveNamed(origin.Names, m_imagePage->currentFolder());
+    }
+    const QStringList added = addPCFilesSaying(origin.Paths);
     std::vector<std::string> moved;
-    for (qsizetype k = 0; k < cut.Paths.size(); ++k) {
-        if (added.contains(cut.Paths[k])) {
-            moved.push_back(cut.Names[static_cast<std::size_t>(k)]);
+    for (qsizetype k = 0; k < origin.Paths.size(); ++k) {
+        if (added.contains(origin.Paths[k])) {
+            moved.push_back(origin.Names[static_cast<std::size_t>(k)]);
         }
     }
     if (moved.empty()) {
-        return;
+        return false;
     }
     m_editor->editElsewhere(
-        SourceKey({TSourceKind::Diskette, cut.Image}), imageFileStore(cut.Image),
+        key, imageFileStore(origin.Source.Location),
         QStringLiteral("Move %1 to %2").arg(TINameList(moved), m_session.OpenFile),
         [&moved](TWritableDiskette& diskette) {
             for (const std::string& name : moved) {
                 diskette.deleteFile(name);
             }
         });
-    m_cut.reset();
-    QGuiApplication::clipboard()->clear();
     Tellem(QStringLiteral("%1 file(s) moved from %2")
                .arg(moved.size())
-               .arg(QFileInfo(cut.Image).fileName()));
+               .arg(QFileInfo(origin.Source.Location).fileName()));
+    return true;
 }
 
 QMimeData* TEditController::catalogDragData(const std::vector<int>& rows) {

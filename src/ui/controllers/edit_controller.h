@@ -12,6 +12,7 @@
 #include "edit/writable_diskette.h"
 #include "ui/controllers/controller.h"
 #include "ui/controllers/diskette_editor.h"
+#include "ui/widgets/source_tabs.h"
 
 class QMimeData;
 class QTemporaryDir;
@@ -83,6 +84,9 @@ public:
     // Adds PC files (TIFILES or v9t9 files; other files as DIS/VAR 80 text when the user
     // agrees) to the diskette shown, all or none; with no diskette shown, opens the first.
     void addPCFiles(const QStringList& paths);
+    // PC files dropped on the catalog or a tab: added, or with `move` (rows of a catalog
+    // dragged with Shift) moved here from the diskette they were dragged out of.
+    void dropPCFiles(const QStringList& paths, bool move);
     // The same, yielding the PC files whose TI files were added (none when nothing was).
     QStringList addPCFilesSaying(const QStringList& paths);
 
@@ -121,6 +125,8 @@ private:
     std::vector<std::string> selectedFileNames();
     // The same, saying nothing when none is selected.
     std::vector<std::string> selectedFileNamesQuietly() const;
+    // The names of the files at index rows `rows`, blanks trimmed.
+    std::vector<std::string> fileNames(const std::vector<int>& rows) const;
     // The selected files saved as TIFILES files in a folder of their own, as dragged data.
     QMimeData* catalogDragData(const std::vector<int>& rows);
 
@@ -135,15 +141,23 @@ private:
     // The TIFILES files the last Copy put on the clipboard.
     std::unique_ptr<QTemporaryDir> m_clipboardFolder;
     bool m_clipboardHasFiles = false;
-    // The files the last Cut put on the clipboard: the image they were cut from, their TI
-    // names and their PC files there, and the clipboard data that names them.
-    struct TCut {
-        QString Image;
+    // Files to be moved from where they were taken (by Cut, or by a drag with Shift): the
+    // diskette they came from, their TI names, and the PC files they were saved as there.
+    struct TMoveOrigin {
+        TSource Source;
         std::vector<std::string> Names;
         QStringList Paths;
-        const QMimeData* Data;
     };
-    std::optional<TCut> m_cut;
+    // The files at index rows `rows` of the diskette shown, saved as `data` names them, as
+    // files to move; nothing where the diskette shown cannot give them up.
+    std::optional<TMoveOrigin> moveOrigin(const std::vector<int>& rows, const QMimeData* data);
+    // Moves the files of `origin` to the diskette shown: on the diskette they came from, into
+    // the directory listed; from another, added here and then deleted there (each file
+    // added; one skipped stays), an edit of that diskette's own history. Whether the files
+    // left their diskette.
+    bool moveHere(const TMoveOrigin& origin);
+    std::optional<TMoveOrigin> m_cut;      // the files the last Cut put on the clipboard
+    std::optional<TMoveOrigin> m_dragged;  // the files of the last drag out of the catalog
 };
 
 }  // namespace sw::ui

@@ -13,9 +13,10 @@ TSourceController::TSourceController(const TShellParts& shell, TOpenController& 
     : TController(shell), m_open(open), m_edit(edit) {
     connect(m_sources, &TSourceTabs::chosen, this,
             [this](const TSource& source) { runGuarded([this, source] { this->open(source); }); });
-    connect(m_sources, &TSourceTabs::filesDropped, this, [this](const QStringList& paths) {
-        runGuarded([this, paths] { m_edit.addPCFiles(paths); });
-    });
+    connect(m_sources, &TSourceTabs::filesDropped, this,
+            [this](const QStringList& paths, bool move) {
+                runGuarded([this, paths, move] { m_edit.dropPCFiles(paths, move); });
+            });
     connect(m_sources, &QTabBar::tabCloseRequested, this,
             [this](int index) { runGuarded([this, index] { this->close(index); }); });
     connect(action(TActionId::CloseSource), &QAction::triggered, this,

@@ -26,6 +26,7 @@
 #include "model/allocation.h"
 #include "report/report_printer.h"
 #include "ui/edge/qt_edge.h"
+#include "ui/widgets/source_tabs.h"
 #include "ui/widgets/text_table_model.h"
 #include "ui/widgets/used_sector_map.h"
 #include "ui/widgets/widgets.h"
@@ -66,9 +67,6 @@ private:
 
     QString m_longest;
 };
-
-// The property of a catalog drag's data that says which diskette shown the rows came from.
-constexpr char kShownCountProperty[] = "shownCount";
 
 }  // namespace
 
@@ -258,6 +256,10 @@ QWidget* TImagePage::buildCatalog(QAction* displayFile, QAction* extractFile) {
     lbCatalog->horizontalHeader()->setSortIndicatorClearable(true);
     lbCatalog->setSortingEnabled(true);
     lbCatalog->setDragDropMode(QAbstractItemView::DragOnly);
+    // A move's target takes the files away itself; the view is only to remove the rows it
+    // moved, which the model refuses. Overwriting (a table's default) would instead blank
+    // the names of the rows dragged, which is a rename.
+    lbCatalog->setDragDropOverwriteMode(false);
     lbCatalog->viewport()->setAcceptDrops(true);
     lbCatalog->viewport()->installEventFilter(this);
     connect(lbCatalog, &QTableView::doubleClicked, this, [this] { openCurrentRow(); });
@@ -314,7 +316,7 @@ bool TImagePage::catalogDropEvent(QEvent* event) {
     }
     auto* drop = static_cast<QDropEvent*>(event);
     const bool ours = drop->source() == lbCatalog &&
-                      drop->mimeData()->property(kShownCountProperty).toInt() == m_shownCount;
+                      drop->mimeData()->property(kCatalogDragProperty).toInt() == m_shownCount;
     if (ours && type != QEvent::DragEnter) {
         const std::optional<std::string> folder =
             folderAt(lbCatalog->indexAt(drop->position().toPoint()).row());
@@ -338,10 +340,11 @@ bool TImagePage::catalogDropEvent(QEvent* event) {
         event->ignore();
         return true;
     }
-    drop->setDropAction(Qt::CopyAction);
+    const bool move = MovesCatalogFiles(*drop);
+    drop->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
     drop->accept();
     if (type == QEvent::Drop) {
-        emit filesDropped(paths);
+        emit filesDropped(paths, move);
     }
     return true;
 }
@@ -570,7 +573,7 @@ void TImagePage::setDragSource(
         }
         QMimeData* data = makeDrag(files);
         if (data != nullptr) {
-            data->setProperty(kShownCountProperty, m_shownCount);
+            data->setProperty(kCatalogDragProperty, m_shownCount);
         }
         return data;
     });

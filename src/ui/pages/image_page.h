@@ -117,8 +117,9 @@ signals:
     void fileNameEdited(int file, const QString& text);
     // A directory's name edited in place; `folder` is its path.
     void folderNameEdited(const std::string& folder, const QString& text);
-    // PC files dropped on the catalog from outside it.
-    void filesDropped(const QStringList& paths);
+    // PC files dropped on the catalog from outside it; `move`: rows of another catalog moved
+    // here (MovesCatalogFiles).
+    void filesDropped(const QStringList& paths, bool move);
     // A new disk name typed in its field and ended with Enter.
     void diskNameEdited(const QString& name);
     // The Protected box clicked: whether the diskette is to be protected.

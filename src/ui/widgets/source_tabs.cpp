@@ -20,6 +20,11 @@ QVariant dataOf(const TSource& source) {
 
 }  // namespace
 
+bool MovesCatalogFiles(const QDropEvent& drop) {
+    return drop.proposedAction() == Qt::MoveAction &&
+           drop.mimeData()->property(kCatalogDragProperty).isValid();
+}
+
 QString SourceKey(const TSource& source) {
     const QString absolute = QFileInfo(source.Location).absoluteFilePath();
     return source.Kind == TSourceKind::CardVolume
@@ -97,7 +102,7 @@ void TSourceTabs::dragMoveEvent(QDragMoveEvent* event) {
     if (index != currentIndex()) {
         setCurrentIndex(index);
     }
-    event->setDropAction(Qt::CopyAction);
+    event->setDropAction(MovesCatalogFiles(*event) ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
 }
 
@@ -107,9 +112,10 @@ void TSourceTabs::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
-    event->setDropAction(Qt::CopyAction);
+    const bool move = MovesCatalogFiles(*event);
+    event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
-    emit filesDropped(paths);
+    emit filesDropped(paths, move);
 }
 
 int TSourceTabs::indexOf(const TSource& source) const {

@@ -4,6 +4,8 @@
 #include <QTabBar>
 #include <optional>
 
+class QDropEvent;
+
 namespace sw::ui {
 
 // What a tab of the window shows: a diskette image (a file, IMAGE:N, X.zip:A.dsk), a TI file
@@ -17,6 +19,14 @@ struct TSource {
 
     bool operator==(const TSource&) const = default;
 };
+
+// The property that marks data dragged out of a catalog of this window, with the count of
+// diskettes shown when the drag began.
+inline constexpr char kCatalogDragProperty[] = "shownCount";
+
+// Whether a drop moves the files it brings: rows of a catalog of this window, dragged with
+// Shift held (the desktop's sign for a move). Any other drop copies.
+bool MovesCatalogFiles(const QDropEvent& drop);
 
 // The key a source's edit history is kept under: its absolute location, and a card volume's
 // number after it.
@@ -41,8 +51,9 @@ public:
 signals:
     // The user chose the tab of `source`.
     void chosen(const TSource& source);
-    // PC files dropped on a tab, which was chosen as the drag came over it.
-    void filesDropped(const QStringList& paths);
+    // PC files dropped on a tab, which was chosen as the drag came over it; `move`: rows of a
+    // catalog moved there (MovesCatalogFiles).
+    void filesDropped(const QStringList& paths, bool move);
 
 protected:
     // A drag of files over a tab chooses it, as browsers do, so that they can be dropped on

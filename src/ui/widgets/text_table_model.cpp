@@ -132,8 +132,10 @@ QMimeData* TTextTableModel::mimeData(const QModelIndexList& indexes) const {
     return m_makeDrag(rows);
 }
 
+// Rows are dragged out as copies; Shift asks to move them instead, which the drop's target
+// carries out (the view's own removal of moved rows finds none to remove).
 Qt::DropActions TTextTableModel::supportedDragActions() const {
-    return Qt::CopyAction;
+    return Qt::CopyAction | Qt::MoveAction;
 }
 
 void TTextTableModel::setRows(std::vector<QStringList> rows) {
