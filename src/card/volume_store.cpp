@@ -93,4 +93,16 @@ void TCardVolumeStore::write(const std::vector<std::uint8_t>& image) {
     }
 }
 
+TOwnCardVolumeStore::TOwnCardVolumeStore(const std::filesystem::path& card, int volume,
+                                         TNotice notice, const std::filesystem::path& sysfsBlock)
+    : m_card(m_drives, m_state, {}, std::move(notice)), m_store(m_card, volume, card.string()) {
+    m_state.CurrentCFDrive = static_cast<std::uint8_t>(m_drives.addPath(card, sysfsBlock));
+    m_state.CardSelected = true;
+}
+
+void TOwnCardVolumeStore::write(const std::vector<std::uint8_t>& image) {
+    m_store.Written = Written;
+    m_store.write(image);
+}
+
 }  // namespace sw

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <filesystem>
+
 #include "card/card.h"
+#include "card/drive_table.h"
 #include "edit/diskette_store.h"
 
 namespace sw {
@@ -30,6 +33,26 @@ private:
     int m_volume;
     std::string m_name;
     std::vector<std::uint8_t> m_read;  // the sectors as read, what a write is compared with
+};
+
+// A volume of the card in a card image file or a card's block device, on a card opened here
+// alone, whatever card the caller shows meanwhile. Edited as TCardVolumeStore edits one.
+class TOwnCardVolumeStore : public TDisketteStore {
+public:
+    // `notice` hears what the card would show the user (a lock another program holds).
+    TOwnCardVolumeStore(const std::filesystem::path& card, int volume, TNotice notice,
+                        const std::filesystem::path& sysfsBlock = "/sys/block");
+
+    std::string displayName() const override { return m_store.displayName(); }
+    std::vector<std::uint8_t> read() override { return m_store.read(); }
+    void write(const std::vector<std::uint8_t>& image) override;
+    std::shared_ptr<void> hold() override { return m_store.hold(); }
+
+private:
+    TDriveTable m_drives;
+    TCardState m_state;
+    TCard m_card;
+    TCardVolumeStore m_store;
 };
 
 }  // namespace sw

@@ -457,6 +457,40 @@ TEST_F(CardWriteTest, AFixedDiskIsNeverWritten) {
 // A disk the system uses (a partition mounted, the root file system, swap, part of an array)
 // is never written, as a fake system tree in the test's folder tells it; a disk it does not
 // use is.
+// A volume edited on a card of its own (what a move out of a card volume deletes through,
+// whatever card the window shows by then): only that volume's sectors change, and the
+// loader reads the edit back. A volume beyond the card is refused before any byte is written.
+TEST_F(CardWriteTest, AVolumeEditedOnACardOfItsOwnChangesOnlyThatVolume) {
+    const std::vector<std::uint8_t> card = demo::DemoCardImage();
+    useCard(card);
+    std::vector<std::string> notices;
+    const auto notice = [&notices](const std::string& text) { notices.push_back(text); };
+    TOwnCardVolumeStore store(m_path, 1, notice);
+    EXPECT_EQ(store.displayName(), "volume 1 of " + m_path);
+    std::vector<std::string> written;
+    store.Written = [&written](const std::string& path, int volume) {
+        written.push_back(path + "#" + std::to_string(volume));
+    };
+    EditDiskette(store, [](TWritableDiskette& diskette) { diskette.deleteFile("MEMO"); });
+    expectOnlyVolumeChanged(card, 1);
+    EXPECT_EQ(written, std::vector<std::string>{m_path + "#1"});
+    TOwnCardVolumeStore again(m_path, 1, notice);
+    const std::vector<std::uint8_t> volume = again.read();
+    TMemoryImageSource source(volume);
+    TTIDisk disk;
+    LoadDiskette(source, disk, {});
+    EXPECT_LT(FindFile(disk, "MEMO"), 0);
+    EXPECT_GE(FindFile(disk, "LETTER"), 0);
+
+    const std::vector<std::uint8_t> edited = cardBytes();
+    TOwnCardVolumeStore beyond(m_path, 9, notice);
+    EXPECT_THROW(
+        EditDiskette(beyond, [](TWritableDiskette& diskette) { diskette.deleteFile("MEMO"); }),
+        TEditRefusal);
+    EXPECT_EQ(cardBytes(), edited);
+    EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(CardWriteTest, ADiskTheSystemUsesIsNeverWritten) {
     struct Case {
         const char* Name;

@@ -66,6 +66,7 @@ private slots:
     void twoImagesKeepTheirOwnUndoAndCopyBetweenThem();
     void filesCutFromOneImageMoveToAnother();
     void rowsDraggedWithShiftMoveToAnotherImage();
+    void filesCutFromACardVolumeLeaveItAfterTheCardsQuestion();
     void aCardVolumeAndATIFileHaveTabsToo();
     void filesGivenTogetherOpenATabEach();
 };
@@ -269,6 +270,57 @@ void SourcesWindowTest::rowsDraggedWithShiftMoveToAnotherImage() {
     QApplication::sendEvent(tabs, &drop);
     h.settle();
     QCOMPARE(bytesOf(first), firstBytes);
+}
+
+// Files cut from a volume of a card image are added to the diskette pasted on, then deleted
+// from the volume once the card's own question is answered Yes; only that volume's bytes
+// change, and Undo on the volume's tab gives the card back. Answered No, the files stay on
+// the volume as well: copied.
+void SourcesWindowTest::filesCutFromACardVolumeLeaveItAfterTheCardsQuestion() {
+    TWindowHarness h;
+    const QString work =
+        h.write(QStringLiteral("work.dsk"), sw::TWritableDiskette::Blank({}, "WORK").image());
+    const QString card = h.write(QStringLiteral("DEMO.cf"), sw::demo::DemoCardImage());
+    const QByteArray cardBefore = bytesOf(card);
+    const QByteArray workBefore = bytesOf(work);
+    h.openImage(work);
+    h.find<QTabWidget>("pagesTI")->setCurrentWidget(h.find<QWidget>("tabCF7"));
+    h.Dialogs.Files.push_back(card);
+    trigger(h, "actOpenCardImage");
+    auto* volumes = h.find<QTableView>("lbVolumes");
+    volumes->setFocus();
+    volumes->setCurrentIndex(volumes->model()->index(0, 0));
+    h.settle();
+    trigger(h, "actOpenCFVolume");
+    QCOMPARE(tabTexts(h), (QStringList{"work.dsk", "CF volume 1 (DEMO.cf)"}));
+    selectRows(h, {2});
+    h.settle();
+    QVERIFY(h.Window->action("actCutFiles")->isEnabled());
+    press(h, QKeySequence::Cut);
+
+    choose(h, 0);
+    h.Dialogs.Confirmations.push_back(false);
+    press(h, QKeySequence::Paste);
+    QVERIFY(h.Dialogs.last(QStringLiteral("confirm"))
+                ->Text.startsWith(QStringLiteral("Delete MEMO from volume 1 of DEMO.cf")));
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("MEMO")});
+    QCOMPARE(bytesOf(card), cardBefore);
+    trigger(h, "actUndo");
+    QCOMPARE(bytesOf(work), workBefore);
+
+    h.Dialogs.Confirmations.push_back(true);
+    press(h, QKeySequence::Paste);
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("MEMO")});
+    const QByteArray cardAfter = bytesOf(card);
+    constexpr qsizetype kVolumeBytes = 1600 * 512;
+    QCOMPARE(cardAfter.size(), cardBefore.size());
+    QVERIFY(cardAfter.left(kVolumeBytes) != cardBefore.left(kVolumeBytes));
+    QCOMPARE(cardAfter.mid(kVolumeBytes), cardBefore.mid(kVolumeBytes));
+    choose(h, 1);
+    QVERIFY(!catalogNames(h).contains(QStringLiteral("MEMO")));
+    h.Dialogs.Confirmations.push_back(true);
+    trigger(h, "actUndo");
+    QCOMPARE(bytesOf(card), cardBefore);
 }
 
 // A card's volume opened from the card page gets a tab of its own, as does a TI file; each

@@ -39,9 +39,11 @@ void TDisketteEditor::setStore(const QString& key, TStoreMaker maker, TConfirm c
 
 bool TDisketteEditor::editElsewhere(const QString& key, const TStoreMaker& maker,
                                     const QString& text,
-                                    const std::function<void(TWritableDiskette&)>& change) {
+                                    const std::function<void(TWritableDiskette&)>& change,
+                                    const TConfirm& confirm) {
     const std::unique_ptr<TDisketteStore> store = maker();
-    const TEditOutcome outcome = EditDiskette(*store, change, [] { return true; });
+    const TEditOutcome outcome =
+        EditDiskette(*store, change, [&confirm, &text] { return !confirm || confirm(text); });
     if (outcome.After == outcome.Before) {
         return false;
     }

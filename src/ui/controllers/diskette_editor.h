@@ -40,8 +40,10 @@ public:
     // Makes `change` on the diskette `maker` opens, which is not the one shown, and keeps the
     // edit in the history under `key`, to be undone when that diskette is shown again. False
     // when nothing changed; a refusal raises TEditRefusal and leaves every byte as it was.
+    // `confirm`, when given, is asked before the write, as for the diskette shown.
     bool editElsewhere(const QString& key, const TStoreMaker& maker, const QString& text,
-                       const std::function<void(TWritableDiskette&)>& change);
+                       const std::function<void(TWritableDiskette&)>& change,
+                       const TConfirm& confirm = {});
     // Drops the history kept under `key`, as when its diskette is closed.
     void forget(const QString& key);
     bool editable() const { return static_cast<bool>(m_maker); }

@@ -186,7 +186,7 @@ void TEditController::updateActions() {
     action(TActionId::NewFolder)->setEnabled(!inArchive && canEdit());
     action(TActionId::CopyFiles)->setEnabled(!selected.empty());
     action(TActionId::CutFiles)
-        ->setEnabled(!selected.empty() && !inArchive && !m_session.EditImage.isEmpty());
+        ->setEnabled(!selected.empty() && !inArchive && m_editSource.has_value());
     action(TActionId::PasteFiles)->setEnabled(editable && m_clipboardHasFiles);
     // A hard disk's volume record has no protection mark; its name it has.
     const bool hardDisk = CurrentDisk.Info.Structure == TStructure::HardDisk;
@@ -209,7 +209,8 @@ void TEditController::updateActions() {
 void TEditController::editImageFile(const QString& path) {
     m_session.PackedImage.clear();
     m_session.EditImage = path;
-    m_editor->setStore(SourceKey({TSourceKind::Diskette, path}), imageFileStore(path));
+    m_editSource = TSource{TSourceKind::Diskette, path};
+    m_editor->setStore(SourceKey(*m_editSource), imageFileStore(path));
     m_reshow = [this, path] {
         const std::unique_ptr<TSectorSource> source = OpenLocationSource(CorePath(path));
         m_open.showDiskette(
@@ -227,8 +228,9 @@ void TEditController::editCardVolume() {
     const QString name = m_cardPage->selectedDriveText();
     m_session.EditImage.clear();
     m_session.PackedImage.clear();
+    m_editSource = m_cardPage->volumeSource(volume);
     m_editor->setStore(
-        SourceKey(m_cardPage->volumeSource(volume)),
+        SourceKey(*m_editSource),
         [this, &card, volume, name] {
             return followedByCollection(
                 std::make_unique<TCardVolumeStore>(card, volume, CorePath(name)));
@@ -256,6 +258,20 @@ TDisketteEditor::TStoreMaker TEditController::imageFileStore(const QString& path
     };
 }
 
+TDisketteEditor::TStoreMaker TEditController::storeOf(const TSource& source) {
+    if (source.Kind != TSourceKind::CardVolume) {
+        return imageFileStore(source.Location);
+    }
+    return [this, source] {
+        return followedByCollection(std::make_unique<TOwnCardVolumeStore>(
+            CorePath(source.Location), source.Volume,
+            [this](const std::string& text) {
+                dialogs().information(window(), kMessageTitle, QString::fromLocal8Bit(text));
+            },
+            CorePath(m_cardPage->sysfsBlock())));
+    };
+}
+
 std::unique_ptr<TDisketteStore> TEditController::followedByCollection(
     std::unique_ptr<TDisketteStore> store) {
     store->Written = [this](const std::string& path, int volume) {
@@ -269,6 +285,7 @@ void TEditController::forgetHistory(const QString& key) {
 }
 
 void TEditController::stopEditing() {
+    m_editSource.reset();
     m_session.EditImage.clear();
     m_session.PackedImage.clear();
     m_reshow = nullptr;
@@ -897,12 +914,12 @@ void TEditController::actCopyFilesExecute() {
 }
 
 void TEditController::actCutFilesExecute() {
-    // Files are cut from a diskette image file (a hard disk's too); a card volume, an archive
-    // or a packed image gives them by Copy.
-    if (m_session.EditImage.isEmpty() || m_archive->isOpen()) {
+    // Files are cut from a diskette image file (a hard disk's too) or a card volume; an
+    // archive's members or a packed image's files are given by Copy.
+    if (!m_editSource || m_archive->isOpen()) {
         dialogs().information(window(), kMessageTitle,
-                              QStringLiteral("Files are cut from a diskette image file; copy "
-                                             "these instead (Ctrl+C)."));
+                              QStringLiteral("Files are cut from a diskette image file or a "
+                                             "card volume; copy these instead (Ctrl+C)."));
         return;
     }
     const std::vector<int> rows = m_imagePage->selectedRows();
@@ -915,7 +932,7 @@ void TEditController::actCutFilesExecute() {
 
 std::optional<TEditController::TMoveOrigin> TEditController::moveOrigin(
     const std::vector<int>& rows, const QMimeData* data) {
-    if (m_session.EditImage.isEmpty() || m_archive->isOpen()) {
+    if (!m_editSource || m_archive->isOpen()) {
         return std::nullopt;
     }
     const std::vector<std::string> names = fileNames(rows);
@@ -923,7 +940,7 @@ std::optional<TEditController::TMoveOrigin> TEditController::moveOrigin(
     if (names.empty() || static_cast<std::size_t>(paths.size()) != names.size()) {
         return std::nullopt;
     }
-    return TMoveOrigin{{TSourceKind::Diskette, m_session.EditImage}, names, paths};
+    return TMoveOrigin{*m_editSource, names, paths};
 }
 
 void TEditController::actPasteFilesExecute() {
@@ -941,7 +958,7 @@ void TEditController::actPasteFilesExecute() {
     if (moveHere(cut)) {
         m_cut.reset();
         // The clipboard named files that left their diskette.
-        if (SourceKey(cut.Source) != SourceKey({TSourceKind::Diskette, m_session.EditImage})) {
+        if (!m_editSource || SourceKey(cut.Source) != SourceKey(*m_editSource)) {
             QGuiApplication::clipboard()->clear();
         }
     }
@@ -959,10 +976,18 @@ void TEditController::dropPCFiles(const QStringList& paths, bool move) {
 
 bool TEditController::moveHere(const TMoveOrigin& origin) {
     const QString key = SourceKey(origin.Source);
-    if (!m_session.EditImage.isEmpty() &&
-        SourceKey({TSourceKind::Diskette, m_session.EditImage}) == key) {
+    if (m_editSource && SourceKey(*m_editSource) == key) {
         return moveNamed(origin.Names, m_imagePage->currentFolder());
     }
+    const bool fromCard = origin.Source.Kind == TSourceKind::CardVolume;
+    const QString from = fromCard ? QStringLiteral("volume %1 of %2")
+                                        .arg(origin.Source.Volume)
+                                        .arg(QFileInfo(origin.Source.Location).fileName())
+                                  : QFileInfo(origin.Source.Location).fileName();
+    // Where the files are to be deleted must be readable and writable before any is added:
+    // a refusal there leaves both diskettes as they were.
+    const TDisketteEditor::TStoreMaker there = storeOf(origin.Source);
+    there()->read();
     const QStringList added = addPCFilesSaying(origin.Paths);
     std::vector<std::string> moved;
     for (qsizetype k = 0; k < origin.Paths.size(); ++k) {
@@ -973,17 +998,29 @@ bool TEditController::moveHere(const TMoveOrigin& origin) {
     if (moved.empty()) {
         return false;
     }
-    m_editor->editElsewhere(
-        key, imageFileStore(origin.Source.Location),
-        QStringLiteral("Move %1 to %2").arg(TINameList(moved), m_session.OpenFile),
-        [&moved](TWritableDiskette& diskette) {
-            for (const std::string& name : moved) {
-                diskette.deleteFile(name);
-            }
-        });
-    Tellem(QStringLiteral("%1 file(s) moved from %2")
-               .arg(moved.size())
-               .arg(QFileInfo(origin.Source.Location).fileName()));
+    const QString names = TINameList(moved);
+    // A card is written only after its own question, No its default: declined, the files
+    // stay on the volume as well, copied.
+    const TDisketteEditor::TConfirm confirm = [this, &names, &from](const QString&) {
+        return dialogs().confirmOverwrite(
+            window(), kMessageTitle,
+            QStringLiteral("Delete %1 from %2, to finish moving them?\r\n\r\nNothing else on "
+                           "the card changes, and Undo on its tab can take it back. No "
+                           "leaves them there as well.")
+                .arg(names, from));
+    };
+    if (!m_editor->editElsewhere(
+            key, there, QStringLiteral("Move %1 to %2").arg(names, m_session.OpenFile),
+            [&moved](TWritableDiskette& diskette) {
+                for (const std::string& name : moved) {
+                    diskette.deleteFile(name);
+                }
+            },
+            fromCard ? confirm : TDisketteEditor::TConfirm())) {
+        Tellem(QStringLiteral("%1 file(s) copied from %2").arg(moved.size()).arg(from));
+        return false;
+    }
+    Tellem(QStringLiteral("%1 file(s) moved from %2").arg(moved.size()).arg(from));
     return true;
 }
 

@@ -118,6 +118,9 @@ private:
     bool moveNamed(const std::vector<std::string>& names, const std::string& folder);
     // The store of the image file `path`, its saves followed by the collection's index.
     TDisketteEditor::TStoreMaker imageFileStore(const QString& path);
+    // The store of `source` (an image file, or a card volume on a card opened for it alone),
+    // its saves followed by the collection's index.
+    TDisketteEditor::TStoreMaker storeOf(const TSource& source);
     // The store, its saves followed by the collection's index.
     std::unique_ptr<TDisketteStore> followedByCollection(std::unique_ptr<TDisketteStore> store);
     // The names of the selected files, blanks trimmed; none (after saying so) when no file is
@@ -156,6 +159,9 @@ private:
     // added; one skipped stays), an edit of that diskette's own history. Whether the files
     // left their diskette.
     bool moveHere(const TMoveOrigin& origin);
+    // The source of the diskette shown where it can be edited in place: its image file or
+    // its card volume.
+    std::optional<TSource> m_editSource;
     std::optional<TMoveOrigin> m_cut;      // the files the last Cut put on the clipboard
     std::optional<TMoveOrigin> m_dragged;  // the files of the last drag out of the catalog
 };

@@ -122,6 +122,8 @@ public:
     bool confirmVolumeEdit(int volume, const QString& what);
 
     TCard& card() { return *m_card; }
+    // Where the machine's block devices are listed, for a card opened elsewhere.
+    const QString& sysfsBlock() const { return m_context.SysfsBlock; }
     const std::vector<TVolumeRow>& volumeRows() const { return m_rows; }
     QString selectedDriveText() const;
     // The card image file of the card selected; empty for a drive or none.
