@@ -37,6 +37,8 @@ struct TWindowHarness {
     QString SettingsFolder;
 
     QString SysfsBlock() const { return Dir.filePath(QStringLiteral("sys-block")); }
+    // The device files of the drives SysfsBlock lists: files of the test's.
+    QString Devices() const { return Dir.filePath(QStringLiteral("dev")); }
 
     void start(const QString& programPath = QString()) {
         ui::TMainWindowOptions options;
@@ -48,6 +50,7 @@ struct TWindowHarness {
         // The machine's own drives stay out of the tests: the block devices are listed from
         // a folder of the test's, empty unless a test fills it.
         options.SysfsBlock = SysfsBlock();
+        options.Devices = Devices();
         options.RandomSeed = RandomSeed;
         // The user's own collection stays out of the tests as well.
         options.CollectionFile = Dir.filePath(QStringLiteral("collection.sqlite"));

@@ -3,9 +3,11 @@
 // together open a tab each, a card image on the card page.
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTableView>
@@ -67,6 +69,7 @@ private slots:
     void filesCutFromOneImageMoveToAnother();
     void rowsDraggedWithShiftMoveToAnotherImage();
     void filesCutFromACardVolumeLeaveItAfterTheCardsQuestion();
+    void aDriveVolumeHasATabAndOpensAgainFromItsDrive();
     void aCardVolumeAndATIFileHaveTabsToo();
     void filesGivenTogetherOpenATabEach();
 };
@@ -321,6 +324,64 @@ void SourcesWindowTest::filesCutFromACardVolumeLeaveItAfterTheCardsQuestion() {
     h.Dialogs.Confirmations.push_back(true);
     trigger(h, "actUndo");
     QCOMPARE(bytesOf(card), cardBefore);
+}
+
+// A volume of a card in a drive gets a tab named by the drive's device, as one of a card image
+// does: chosen again, it is read again from the drive, listed anew should the drive have
+// moved; files cut from it move to another diskette. With the drive gone, choosing the tab
+// says so and shows nothing of it.
+void SourcesWindowTest::aDriveVolumeHasATabAndOpensAgainFromItsDrive() {
+    TWindowHarness h;
+    const QString work =
+        h.write(QStringLiteral("work.dsk"), sw::TWritableDiskette::Blank({}, "WORK").image());
+    const std::vector<std::uint8_t> card = sw::demo::DemoCardImage();
+    QDir(h.Dir.path()).mkpath(QStringLiteral("dev"));
+    const QString device = h.write(QStringLiteral("dev/sdz"), card);
+    const QDir sysfs(h.SysfsBlock());
+    sysfs.mkpath(QStringLiteral("sdz"));
+    for (const auto& [name, value] :
+         {std::pair{"size", QByteArray::number(static_cast<qsizetype>(card.size() / 512))},
+          std::pair{"removable", QByteArray("1")}}) {
+        QFile out(sysfs.filePath(QStringLiteral("sdz/%1").arg(QLatin1String(name))));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(value);
+    }
+    h.openImage(work);
+    h.find<QTabWidget>("pagesTI")->setCurrentWidget(h.find<QWidget>("tabCF7"));
+    auto* drives = h.find<QListWidget>("listRDrives");
+    QCOMPARE(drives->count(), 1);
+    drives->setCurrentRow(0);
+    h.Window->listRDrivesClick();
+    auto* volumes = h.find<QTableView>("lbVolumes");
+    volumes->setFocus();
+    volumes->setCurrentIndex(volumes->model()->index(0, 0));
+    h.settle();
+    trigger(h, "actOpenCFVolume");
+    QCOMPARE(tabTexts(h), (QStringList{"work.dsk", "CF volume 1 (sdz)"}));
+
+    // Chosen again after the diskette's tab, with the drive listed anew meanwhile.
+    choose(h, 0);
+    drives->clear();
+    choose(h, 1);
+    QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("DEMODISK  "));
+    selectRows(h, {2});
+    h.settle();
+    press(h, QKeySequence::Cut);
+    choose(h, 0);
+    h.Dialogs.Confirmations.push_back(true);
+    press(h, QKeySequence::Paste);
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("MEMO")});
+    choose(h, 1);
+    QVERIFY(!catalogNames(h).contains(QStringLiteral("MEMO")));
+
+    // The drive gone: its tab says so.
+    choose(h, 0);
+    QVERIFY(QFile::remove(device));
+    QVERIFY(QDir(sysfs.filePath(QStringLiteral("sdz"))).removeRecursively());
+    choose(h, 1);
+    QVERIFY(h.Dialogs.last(QStringLiteral("error"))->Text.contains(QStringLiteral("no card")));
+    QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("WORK      "));
+    QCOMPARE(h.find<sw::ui::TSourceTabs>("tabSources")->currentIndex(), 0);
 }
 
 // A card's volume opened from the card page gets a tab of its own, as does a TI file; each

@@ -193,12 +193,11 @@ void TOpenController::DisplayCFDisketteImage() {
         },
         name);
     if (!m_session.OpenFile.isEmpty()) {
-        // A volume of a card image file has a tab; one of a drive is shown on the card page.
-        if (const QString file = m_cardPage->selectedCardImage(); !file.isEmpty()) {
-            m_sources->showSource(
-                m_cardPage->volumeSource(card.state().CurrentCFSector / cf::kSectorsPerVolume + 1),
-                QStringLiteral("%1 (%2)").arg(name, QFileInfo(file).fileName()));
-        }
+        // The tab names the card by its image file or its drive's device.
+        const TSource source =
+            m_cardPage->volumeSource(card.state().CurrentCFSector / cf::kSectorsPerVolume + 1);
+        m_sources->showSource(
+            source, QStringLiteral("%1 (%2)").arg(name, QFileInfo(source.Location).fileName()));
         m_edit->editCardVolume();
     } else {
         m_edit->stopEditing();

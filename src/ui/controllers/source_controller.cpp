@@ -11,8 +11,13 @@ namespace sw::ui {
 TSourceController::TSourceController(const TShellParts& shell, TOpenController& open,
                                      TEditController& edit)
     : TController(shell), m_open(open), m_edit(edit) {
-    connect(m_sources, &TSourceTabs::chosen, this,
-            [this](const TSource& source) { runGuarded([this, source] { this->open(source); }); });
+    connect(m_sources, &TSourceTabs::chosen, this, [this](const TSource& source) {
+        runGuarded([this, source] { this->open(source); });
+        // A source that did not open leaves the pages as they were, and its tab unchosen.
+        if (m_sources->shownSource() != source) {
+            m_sources->backToShown();
+        }
+    });
     connect(m_sources, &TSourceTabs::filesDropped, this,
             [this](const QStringList& paths, bool move) {
                 runGuarded([this, paths, move] { m_edit.dropPCFiles(paths, move); });

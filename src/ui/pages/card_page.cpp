@@ -252,16 +252,12 @@ QString TCardPage::selectedDriveText() const {
     return item != nullptr ? item->text() : QString();
 }
 
-QString TCardPage::selectedCardImage() const {
-    const TBlockDrive* drive = m_drives.drive(m_state.CurrentCFDrive);
-    return m_state.CardSelected && drive != nullptr && drive->isImage()
-               ? PCPath(drive->path().string())
-               : QString();
-}
-
 TSource TCardPage::volumeSource(int volume) const {
-    const QString image = selectedCardImage();
-    return {TSourceKind::CardVolume, image.isEmpty() ? selectedDriveText() : image, volume};
+    const TBlockDrive* drive = m_drives.drive(m_state.CurrentCFDrive);
+    return {TSourceKind::CardVolume,
+            m_state.CardSelected && drive != nullptr ? PCPath(drive->path().string())
+                                                     : selectedDriveText(),
+            volume};
 }
 
 int TCardPage::selectedVolumeRow() const {
@@ -541,13 +537,36 @@ bool TCardPage::cardSelected() const {
     return m_state.CardSelected;
 }
 
-void TCardPage::openVolume(const QString& file, int volume) {
-    openCardImage(file);
+void TCardPage::openVolume(const QString& card, int volume) {
+    if (!selectDrive(card)) {
+        openCardImage(card);
+    }
     if (volume < 1 || volume > static_cast<int>(m_rows.size())) {
-        throw TIoError(CorePath(file), "volume " + std::to_string(volume) + " is not on the card");
+        throw TIoError(CorePath(card), "volume " + std::to_string(volume) + " is not on the card");
     }
     selectVolumeRow(volume - 1);
     lbVolumesDblClick();
+}
+
+bool TCardPage::selectDrive(const QString& device) {
+    const std::filesystem::path path = CorePath(device);
+    if (path.parent_path() != CorePath(m_context.Devices)) {
+        return false;
+    }
+    // The card may have left its drive, or come back under another number, since it was
+    // last listed: the drives are listed again first.
+    discoverDrives();
+    for (std::size_t row = 0; row < DriveNumbers.size(); ++row) {
+        const TBlockDrive* drive = m_drives.drive(DriveNumbers[row]);
+        if (drive != nullptr && !drive->isImage() && drive->path() == path) {
+            listRDrives->setCurrentRow(static_cast<int>(row));
+            listRDrivesClick();
+            return true;
+        }
+    }
+    throw TIoError(path,
+                   "no card is in this drive now; put the card back and choose its tab "
+                   "again");
 }
 
 void TCardPage::openCardImage(const QString& chosen) {

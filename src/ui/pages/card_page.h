@@ -97,8 +97,9 @@ public:
     void openCardImage(const QString& chosen);
     // Whether a card (a drive or a card image) is selected.
     bool cardSelected() const;
-    // Opens volume `volume` of the card image `file` as the current diskette.
-    void openVolume(const QString& file, int volume);
+    // Opens volume `volume` of the card in `card` (a card image file, or a drive's device
+    // file) as the current diskette. A drive no longer listed raises TIoError.
+    void openVolume(const QString& card, int volume);
     // Refuses, with TIoError, a PC file to write that is the card being read.
     void refuseWritingOverTheCard(const QString& file) const;
     // Writing to the card: an image into a volume, by the action or by dropping a PC file on
@@ -126,10 +127,8 @@ public:
     const QString& sysfsBlock() const { return m_context.SysfsBlock; }
     const std::vector<TVolumeRow>& volumeRows() const { return m_rows; }
     QString selectedDriveText() const;
-    // The card image file of the card selected; empty for a drive or none.
-    QString selectedCardImage() const;
-    // Volume `volume` of the card selected as a source: of its image file, or of the drive
-    // as the list names it.
+    // Volume `volume` of the card selected as a source: of its image file or its drive's
+    // device file.
     TSource volumeSource(int volume) const;
     int selectedVolumeRow() const;
 
@@ -149,6 +148,10 @@ protected:
 
 private:
     QWidget* buildNavigation(QAction* gotoVolume);
+    // Selects the drive whose device file is `device`, listing the drives again when it is
+    // not listed; false when `device` is no drive's (a card image file). A device file of a
+    // drive no longer there raises TIoError.
+    bool selectDrive(const QString& device);
     void showRows();
     void selectVolumeRow(int row);
     // Goes to the volume in edCFVolume: its first card sector read and shown, its row chosen.

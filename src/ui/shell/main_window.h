@@ -51,6 +51,7 @@ struct TMainWindowOptions {
     QString ProgramPath;                       // the program file: build date, help file folder
     std::function<bool(const QUrl&)> OpenUrl;  // opens a web address the manual links to
     QString SysfsBlock;  // where the machine's block devices are listed; empty: /sys/block
+    QString Devices;     // where their device files are; empty: /dev
     std::optional<unsigned> RandomSeed;  // the quips' generator; by default seeded from the clock
     QString CollectionFile;  // the collection's index; empty: the user's (DefaultCollectionPath)
 };

@@ -60,7 +60,8 @@ void TfrmMain::createPages() {
          .CardImageOpened =
              [this](const QString& file) { m_open->rememberFile(TRecentKind::CardImage, file); },
          .SysfsBlock =
-             m_options.SysfsBlock.isEmpty() ? QStringLiteral("/sys/block") : m_options.SysfsBlock},
+             m_options.SysfsBlock.isEmpty() ? QStringLiteral("/sys/block") : m_options.SysfsBlock,
+         .Devices = m_options.Devices.isEmpty() ? QStringLiteral("/dev") : m_options.Devices},
         {act[TActionId::FormatCFVol], act[TActionId::FormatAllVols], act[TActionId::PCtoCF],
          act[TActionId::CFtoPC], act[TActionId::CSVReport], act[TActionId::GotoCFVolume],
          act[TActionId::OpenCardImage]});

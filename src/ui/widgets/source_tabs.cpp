@@ -66,7 +66,16 @@ void TSourceTabs::showSource(const TSource& source, const QString& title) {
     }
     setCurrentIndex(index);
     m_quiet = false;
+    m_shown = source;
     setVisible(true);
+}
+
+void TSourceTabs::backToShown() {
+    if (const int index = m_shown ? indexOf(*m_shown) : -1; index >= 0) {
+        m_quiet = true;
+        setCurrentIndex(index);
+        m_quiet = false;
+    }
 }
 
 std::optional<TSource> TSourceTabs::sourceAt(int index) const {

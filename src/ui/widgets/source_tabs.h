@@ -45,6 +45,10 @@ public:
     void showSource(const TSource& source, const QString& title);
     std::optional<TSource> sourceAt(int index) const;
     std::optional<TSource> currentSource() const { return sourceAt(currentIndex()); }
+    // The source last shown (showSource), and a return to its tab, asking for nothing: after
+    // a tab's source failed to open, the pages still show that one.
+    const std::optional<TSource>& shownSource() const { return m_shown; }
+    void backToShown();
     // Removes the tab at `index`, asking for nothing.
     void removeSource(int index);
 
@@ -66,6 +70,7 @@ private:
     int indexOf(const TSource& source) const;
 
     bool m_quiet = false;  // a change made here, not by the user
+    std::optional<TSource> m_shown;
 };
 
 }  // namespace sw::ui
