@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 
@@ -81,6 +82,7 @@ private slots:
     void anArchiveOpensLikeAFolderAndItsMembersAreEdited();
     void newArchivePacksTheSelectedFiles();
     void anArchiveOnThePCIsListedAndRewrittenAfterAQuestion();
+    void membersCutFromAnArchiveMoveOutAndFilesMoveIn();
 };
 
 void ArchiveWindowTest::anArchiveOpensLikeAFolderAndItsMembersAreEdited() {
@@ -202,6 +204,93 @@ void ArchiveWindowTest::anArchiveOnThePCIsListedAndRewrittenAfterAQuestion() {
     const sw::TArchive written = sw::ReadPCArchive(path.toStdString())->Contents;
     QCOMPARE(written.Members.size(), std::size_t{2});
     QCOMPARE(written.Members[1].Sectors, sw::FileToAddFrom(demoFile("NAMES")).Sectors);
+}
+
+// Ctrl+X on an archive's members and Ctrl+V elsewhere moves them: to another diskette (the
+// archive changed as an edit of its own diskette, undone on its tab), out onto the archive's
+// own diskette (two edits of it), and a diskette's file into the archive. Out of an archive
+// kept on the PC, the archive is written anew after a question.
+void ArchiveWindowTest::membersCutFromAnArchiveMoveOutAndFilesMoveIn() {
+    TWindowHarness h;
+    std::vector<sw::TArchiveMember> members;
+    for (const char* name : {"HELLO", "LETTER", "SCORES"}) {
+        members.push_back(sw::ArchiveMemberFrom(name, sw::FileToAddFrom(demoFile(name))));
+    }
+    sw::TWritableDiskette holder(sw::TWritableDiskette::Blank({}, "HOLDER").image());
+    holder.addFile("ARK", sw::ArchiveFile(members, sw::TArchiveForm::Packed));
+    const QString image = h.write(QStringLiteral("holder.dsk"), holder.image());
+    const QString work =
+        h.write(QStringLiteral("work.dsk"), sw::TWritableDiskette::Blank({}, "WORK").image());
+    const std::vector<std::uint8_t> before = fileBytes(image);
+    h.openImage(work);
+    h.openImage(image);
+    h.displayCatalogRow(0);
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "LETTER", "SCORES"}));
+    const auto press = [&](QKeySequence::StandardKey key) {
+        catalogView(h)->setFocus();
+        QTest::keySequence(catalogView(h), QKeySequence(key));
+        h.settle();
+    };
+    const auto choose = [&](int index) {
+        auto* tabs = h.find<QTabBar>("tabSources");
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+        h.settle();
+    };
+
+    // To another diskette.
+    selectRows(h, {0});
+    h.settle();
+    QVERIFY(h.Window->action("actCutFiles")->isEnabled());
+    press(QKeySequence::Cut);
+    choose(0);
+    press(QKeySequence::Paste);
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("HELLO")});
+    QCOMPARE(membersOn(image), (QStringList{"LETTER", "SCORES"}));
+    choose(1);
+    QVERIFY(h.Window->action("actUndo")->text().contains(QStringLiteral("Move HELLO")));
+    trigger(h, "actUndo");
+    QCOMPARE(fileBytes(image), before);
+
+    // Out onto the archive's own diskette, then back into the archive.
+    h.displayCatalogRow(0);
+    selectRows(h, {1});
+    h.settle();
+    press(QKeySequence::Cut);
+    QTest::keyClick(catalogView(h), Qt::Key_Backspace);
+    h.settle();
+    press(QKeySequence::Paste);
+    QCOMPARE(catalogNames(h), (QStringList{"ARK", "LETTER"}));
+    QCOMPARE(membersOn(image), (QStringList{"HELLO", "SCORES"}));
+    selectRows(h, {1});
+    h.settle();
+    press(QKeySequence::Cut);
+    h.displayCatalogRow(0);
+    press(QKeySequence::Paste);
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "SCORES", "LETTER"}));
+    QTest::keyClick(catalogView(h), Qt::Key_Backspace);
+    h.settle();
+    QCOMPARE(catalogNames(h), QStringList{QStringLiteral("ARK")});
+    for (int step = 0; step < 4; ++step) {
+        trigger(h, "actUndo");
+    }
+    QCOMPARE(fileBytes(image), before);
+
+    // Out of an archive on the PC: the archive is written anew once the user agrees.
+    const sw::TTIFile file = sw::TIFileFrom(sw::ArchiveFile(members, sw::TArchiveForm::Packed));
+    const QString kept = h.write(QStringLiteral("kept.ark"),
+                                 sw::TIFilesBytes(sw::BuildExportHeader(file.Header), file));
+    h.Dialogs.Files.push_back(kept);
+    trigger(h, "actTIFileOpen");
+    selectRows(h, {2});
+    h.settle();
+    press(QKeySequence::Cut);
+    choose(0);
+    h.Dialogs.Confirmations.push_back(true);
+    press(QKeySequence::Paste);
+    QVERIFY(h.Dialogs.last(QStringLiteral("confirm"))
+                ->Text.startsWith(QStringLiteral("Delete SCORES from the archive kept.ark")));
+    QCOMPARE(catalogNames(h), (QStringList{"HELLO", "SCORES"}));
+    QCOMPARE(sw::ReadPCArchive(kept.toStdString())->Contents.Members.size(), std::size_t{2});
 }
 
 QTEST_MAIN(ArchiveWindowTest)

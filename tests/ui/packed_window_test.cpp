@@ -57,6 +57,12 @@ void PackedWindowTest::aZipOfSeveralAsksWhichAndAnEditOffersToSaveItUnpacked() {
                                      "change that?"));
     QCOMPARE(bytesOf(packed), before);
     QCOMPARE(catalogNames(h).size(), 6);
+    // Cut is an edit of the image as well: the same offer.
+    h.Dialogs.Confirmations.push_back(false);
+    trigger(h, "actCutFiles");
+    QVERIFY(
+        h.Dialogs.last(QStringLiteral("confirm"))->Text.endsWith(QStringLiteral("change that?")));
+    QCOMPARE(h.Dialogs.count(QStringLiteral("confirm")), 2);
 
     // Agreed: saved unpacked, and that image is the one shown and changed.
     const QString unpacked = h.Dir.filePath(QStringLiteral("demo-unpacked.dsk"));

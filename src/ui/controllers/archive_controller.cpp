@@ -260,7 +260,7 @@ bool TArchiveController::changeMembers(
         text, [&](TWritableDiskette& diskette) { ChangeArchiveOn(diskette, name, change); });
 }
 
-void TArchiveController::deleteMembers(const std::vector<int>& rows) {
+std::vector<std::string> TArchiveController::memberNames(const std::vector<int>& rows) const {
     std::vector<std::string> names;
     for (const int row : rows) {
         if (row >= 0 && row < static_cast<int>(m_session.Archive->Contents.Members.size())) {
@@ -269,6 +269,11 @@ void TArchiveController::deleteMembers(const std::vector<int>& rows) {
                            .Record.Filename));
         }
     }
+    return names;
+}
+
+void TArchiveController::deleteMembers(const std::vector<int>& rows) {
+    const std::vector<std::string> names = memberNames(rows);
     if (names.empty()) {
         dialogs().information(window(), kMessageTitle, QStringLiteral("Please Select a File."));
         return;
@@ -300,7 +305,7 @@ void TArchiveController::renameMember(int row, const QString& text) {
         [&](std::vector<TArchiveMember>& members) { RenameArchiveMember(members, from, to); });
 }
 
-void TArchiveController::addMembers(const QStringList& paths) {
+bool TArchiveController::addMembers(const QStringList& paths) {
     std::vector<TPCFileToAdd> files;
     for (const QString& path : paths) {
         files.push_back(ReadPCFileToAdd(CorePath(path), false));
@@ -310,7 +315,7 @@ void TArchiveController::addMembers(const QStringList& paths) {
     for (const TPCFileToAdd& file : files) {
         names.push_back(file.ProposedName);
     }
-    changeMembers(
+    return changeMembers(
         QStringLiteral("Add %1 to %2").arg(TINameList(names), TIText(m_session.Archive->Name)),
         [&](std::vector<TArchiveMember>& members) {
             for (const TPCFileToAdd& file : files) {

@@ -48,7 +48,13 @@ public:
     void extractAllMembers();
     void deleteMembers(const std::vector<int>& rows);
     void renameMember(int row, const QString& text);
-    void addMembers(const QStringList& paths);
+    // Adds the PC files as members, all or none; whether they were written.
+    bool addMembers(const QStringList& paths);
+    // The name of the archive open, and the names of its members at `rows`, blanks trimmed.
+    const std::string& name() const { return m_session.Archive->Name; }
+    std::vector<std::string> memberNames(const std::vector<int>& rows) const;
+    // The PC file of the archive open; empty for one on the diskette shown.
+    const QString& pcFile() const { return m_session.Archive->PCFile; }
     // The folder the last drag's files were written into, taken over by the caller.
     std::unique_ptr<QTemporaryDir> takeDragFolder();
     QMimeData* dragMembers(const std::vector<int>& rows);

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <filesystem>
 
+#include "archive/archive_edit.h"
 #include "card/card_image_reader.h"
 #include "card/card_source.h"
 #include "card/volume_store.h"
@@ -186,7 +187,9 @@ void TEditController::updateActions() {
     action(TActionId::NewFolder)->setEnabled(!inArchive && canEdit());
     action(TActionId::CopyFiles)->setEnabled(!selected.empty());
     action(TActionId::CutFiles)
-        ->setEnabled(!selected.empty() && !inArchive && m_editSource.has_value());
+        ->setEnabled(!selected.empty() &&
+                     (inArchive ? m_archive->changeable()
+                                : m_editSource.has_value() || !m_session.PackedImage.isEmpty()));
     action(TActionId::PasteFiles)->setEnabled(editable && m_clipboardHasFiles);
     // A hard disk's volume record has no protection mark; its name it has.
     const bool hardDisk = CurrentDisk.Info.Structure == TStructure::HardDisk;
@@ -763,8 +766,7 @@ void TEditController::addPCFiles(const QStringList& paths) {
 
 QStringList TEditController::addPCFilesSaying(const QStringList& paths) {
     if (m_archive->isOpen()) {
-        m_archive->addMembers(paths);
-        return {};
+        return m_archive->addMembers(paths) ? paths : QStringList();
     }
     if (offeredToSaveUnpacked()) {
         return {};
@@ -914,15 +916,19 @@ void TEditController::actCopyFilesExecute() {
 }
 
 void TEditController::actCutFilesExecute() {
-    // Files are cut from a diskette image file (a hard disk's too) or a card volume; an
-    // archive's members or a packed image's files are given by Copy.
-    if (!m_editSource || m_archive->isOpen()) {
-        dialogs().information(window(), kMessageTitle,
-                              QStringLiteral("Files are cut from a diskette image file or a "
-                                             "card volume; copy these instead (Ctrl+C)."));
+    // Files are cut where they can be deleted: from a diskette image file (a hard disk's
+    // too), a card volume, or an archive on either or on the PC. A packed image is offered to
+    // be saved unpacked first, as for any edit.
+    if (!m_archive->isOpen() && offeredToSaveUnpacked()) {
         return;
     }
     const std::vector<int> rows = m_imagePage->selectedRows();
+    if (!moveOrigin(rows, nullptr)) {
+        dialogs().information(window(), kMessageTitle,
+                              QStringLiteral("These files cannot be deleted where they are, so "
+                                             "they cannot be cut; copy them instead (Ctrl+C)."));
+        return;
+    }
     actCopyFilesExecute();
     m_cut = moveOrigin(rows, QGuiApplication::clipboard()->mimeData());
     if (m_cut) {
@@ -932,15 +938,31 @@ void TEditController::actCutFilesExecute() {
 
 std::optional<TEditController::TMoveOrigin> TEditController::moveOrigin(
     const std::vector<int>& rows, const QMimeData* data) {
-    if (!m_editSource || m_archive->isOpen()) {
+    // Without data: whether the files can be moved at all.
+    const bool inArchive = m_archive->isOpen();
+    if (inArchive ? !m_archive->changeable() : !m_editSource) {
         return std::nullopt;
     }
-    const std::vector<std::string> names = fileNames(rows);
-    const QStringList paths = LocalFilePaths(data);
-    if (names.empty() || static_cast<std::size_t>(paths.size()) != names.size()) {
+    TMoveOrigin origin;
+    if (inArchive) {
+        origin.Source = m_archive->pcFile().isEmpty()
+                            ? *m_editSource
+                            : TSource{TSourceKind::TIFile, m_archive->pcFile()};
+        origin.Archive = m_archive->name();
+        origin.Names = m_archive->memberNames(rows);
+    } else {
+        origin.Source = *m_editSource;
+        origin.Names = fileNames(rows);
+    }
+    if (data == nullptr) {
+        return origin;
+    }
+    origin.Paths = LocalFilePaths(data);
+    if (origin.Names.empty() ||
+        static_cast<std::size_t>(origin.Paths.size()) != origin.Names.size()) {
         return std::nullopt;
     }
-    return TMoveOrigin{*m_editSource, names, paths};
+    return origin;
 }
 
 void TEditController::actPasteFilesExecute() {
@@ -976,18 +998,34 @@ void TEditController::dropPCFiles(const QStringList& paths, bool move) {
 
 bool TEditController::moveHere(const TMoveOrigin& origin) {
     const QString key = SourceKey(origin.Source);
-    if (m_editSource && SourceKey(*m_editSource) == key) {
+    const bool fromHere = m_editSource && SourceKey(*m_editSource) == key;
+    if (fromHere && origin.Archive.empty() && !m_archive->isOpen()) {
         return moveNamed(origin.Names, m_imagePage->currentFolder());
     }
-    const bool fromCard = origin.Source.Kind == TSourceKind::CardVolume;
-    const QString from = fromCard ? QStringLiteral("volume %1 of %2")
-                                        .arg(origin.Source.Volume)
-                                        .arg(QFileInfo(origin.Source.Location).fileName())
-                                  : QFileInfo(origin.Source.Location).fileName();
-    // Where the files are to be deleted must be readable and writable before any is added:
-    // a refusal there leaves both diskettes as they were.
-    const TDisketteEditor::TStoreMaker there = storeOf(origin.Source);
-    there()->read();
+    if (m_archive->isOpen() && m_archive->name() == origin.Archive &&
+        (fromHere || SourceKey({TSourceKind::TIFile, m_archive->pcFile()}) == key)) {
+        Tellem(QStringLiteral("The files are in this archive already"));
+        return false;
+    }
+    const QString place = origin.Source.Kind == TSourceKind::CardVolume
+                              ? QStringLiteral("volume %1 of %2")
+                                    .arg(origin.Source.Volume)
+                                    .arg(QFileInfo(origin.Source.Location).fileName())
+                              : QFileInfo(origin.Source.Location).fileName();
+    const QString from =
+        origin.Archive.empty() ? place
+        : origin.Source.Kind == TSourceKind::TIFile
+            ? QStringLiteral("the archive %1").arg(place)
+            : QStringLiteral("the archive %1 on %2").arg(TIText(origin.Archive), place);
+    // Where the files are to be deleted must be readable before any is added: a refusal
+    // there leaves both places as they were.
+    if (origin.Source.Kind == TSourceKind::TIFile) {
+        if (!ReadPCArchive(CorePath(origin.Source.Location))) {
+            throw TIoError(CorePath(origin.Source.Location), "no archive any more");
+        }
+    } else {
+        storeOf(origin.Source)()->read();
+    }
     const QStringList added = addPCFilesSaying(origin.Paths);
     std::vector<std::string> moved;
     for (qsizetype k = 0; k < origin.Paths.size(); ++k) {
@@ -999,8 +1037,55 @@ bool TEditController::moveHere(const TMoveOrigin& origin) {
         return false;
     }
     const QString names = TINameList(moved);
-    // A card is written only after its own question, No its default: declined, the files
-    // stay on the volume as well, copied.
+    if (!deleteMoved(origin, moved, names, from)) {
+        Tellem(QStringLiteral("%1 file(s) copied from %2").arg(moved.size()).arg(from));
+        return false;
+    }
+    Tellem(QStringLiteral("%1 file(s) moved from %2").arg(moved.size()).arg(from));
+    return true;
+}
+
+bool TEditController::deleteMoved(const TMoveOrigin& origin, const std::vector<std::string>& moved,
+                                  const QString& names, const QString& from) {
+    const auto remove = [&](TWritableDiskette& diskette) {
+        if (!origin.Archive.empty()) {
+            ChangeArchiveOn(diskette, origin.Archive, [&](std::vector<TArchiveMember>& members) {
+                for (const std::string& name : moved) {
+                    RemoveArchiveMember(members, name);
+                }
+            });
+            return;
+        }
+        for (const std::string& name : moved) {
+            diskette.deleteFile(name);
+        }
+    };
+    const QString text = QStringLiteral("Move %1 to %2").arg(names, m_session.OpenFile);
+    // An archive kept on the PC is written anew in place, after a question; nothing holds
+    // its history.
+    if (origin.Source.Kind == TSourceKind::TIFile) {
+        if (!dialogs().confirm(window(), kMessageTitle,
+                               QStringLiteral("Delete %1 from %2, to finish moving them?\r\n\r\n"
+                                              "%3 is written anew, and this cannot be undone. "
+                                              "No leaves them there as well.")
+                                   .arg(names, from, origin.Source.Location))) {
+            return false;
+        }
+        ChangePCArchive(CorePath(origin.Source.Location),
+                        [&](std::vector<TArchiveMember>& members) {
+                            for (const std::string& name : moved) {
+                                RemoveArchiveMember(members, name);
+                            }
+                        });
+        m_collectionPage->refreshEntry(CorePath(origin.Source.Location), 0);
+        return true;
+    }
+    // Moved within one diskette (out of or into its archive): a second edit of the diskette
+    // shown.
+    if (m_editSource && SourceKey(*m_editSource) == SourceKey(origin.Source)) {
+        return m_editor->edit(text, remove);
+    }
+    // A card is written only after its own question, No its default.
     const TDisketteEditor::TConfirm confirm = [this, &names, &from](const QString&) {
         return dialogs().confirmOverwrite(
             window(), kMessageTitle,
@@ -1009,19 +1094,9 @@ bool TEditController::moveHere(const TMoveOrigin& origin) {
                            "leaves them there as well.")
                 .arg(names, from));
     };
-    if (!m_editor->editElsewhere(
-            key, there, QStringLiteral("Move %1 to %2").arg(names, m_session.OpenFile),
-            [&moved](TWritableDiskette& diskette) {
-                for (const std::string& name : moved) {
-                    diskette.deleteFile(name);
-                }
-            },
-            fromCard ? confirm : TDisketteEditor::TConfirm())) {
-        Tellem(QStringLiteral("%1 file(s) copied from %2").arg(moved.size()).arg(from));
-        return false;
-    }
-    Tellem(QStringLiteral("%1 file(s) moved from %2").arg(moved.size()).arg(from));
-    return true;
+    return m_editor->editElsewhere(
+        SourceKey(origin.Source), storeOf(origin.Source), text, remove,
+        origin.Source.Kind == TSourceKind::CardVolume ? confirm : TDisketteEditor::TConfirm());
 }
 
 QMimeData* TEditController::catalogDragData(const std::vector<int>& rows) {

@@ -145,12 +145,19 @@ private:
     std::unique_ptr<QTemporaryDir> m_clipboardFolder;
     bool m_clipboardHasFiles = false;
     // Files to be moved from where they were taken (by Cut, or by a drag with Shift): the
-    // diskette they came from, their TI names, and the PC files they were saved as there.
+    // diskette they came from (or the PC file of an archive kept on the PC), the archive
+    // there they are members of (empty for the diskette's own files), their TI names, and the
+    // PC files they were saved as there.
     struct TMoveOrigin {
         TSource Source;
+        std::string Archive;
         std::vector<std::string> Names;
         QStringList Paths;
     };
+    // Deletes the files of `origin` that were moved (`moved`, a list of names `names`) from
+    // where they came; false when the user kept them there.
+    bool deleteMoved(const TMoveOrigin& origin, const std::vector<std::string>& moved,
+                     const QString& names, const QString& from);
     // The files at index rows `rows` of the diskette shown, saved as `data` names them, as
     // files to move; nothing where the diskette shown cannot give them up.
     std::optional<TMoveOrigin> moveOrigin(const std::vector<int>& rows, const QMimeData* data);
