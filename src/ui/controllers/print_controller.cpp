@@ -48,6 +48,9 @@ void TPrintController::actPrintPreviewExecute() {
     QPrintPreviewDialog preview(&printer(), window());
     preview.setObjectName(QStringLiteral("dlgPrintPreview"));
     preview.setWindowTitle(QStringLiteral("Print Preview"));
+    // Qt's own size folds the preview's tool bar and shows the page small: it takes the
+    // window's size instead.
+    preview.resize(window()->size());
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* target) { printActivePage(*target); });
     dialogs().runModal(preview);
