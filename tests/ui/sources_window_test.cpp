@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QUrl>
 #include <memory>
+#include <utility>
 
 #include "demo/card_builder.h"
 #include "demo/demo_diskette.h"
@@ -53,6 +54,29 @@ QStringList LocalFilePathsOfClipboard() {
     return sw::ui::LocalFilePaths(QGuiApplication::clipboard()->mimeData());
 }
 
+// The demo diskette and a blank one named WORK, written as demo.dsk and work.dsk.
+std::pair<QString, QString> writeDemoAndWork(TWindowHarness& h) {
+    return {h.write(QStringLiteral("demo.dsk"), sw::demo::DemoDisketteImage()),
+            h.write(QStringLiteral("work.dsk"), sw::TWritableDiskette::Blank({}, "WORK").image())};
+}
+
+// Opens the volume at row `row` of the card page's list, as Open CF Volume does.
+void openVolumeRow(TWindowHarness& h, int row) {
+    auto* volumes = h.find<QTableView>("lbVolumes");
+    volumes->setFocus();
+    volumes->setCurrentIndex(volumes->model()->index(row, 0));
+    h.settle();
+    trigger(h, "actOpenCFVolume");
+}
+
+// Opens the card image `card` on the card page, then its volume at row `row`.
+void openCardVolume(TWindowHarness& h, const QString& card, int row) {
+    h.find<QTabWidget>("pagesTI")->setCurrentWidget(h.find<QWidget>("tabCF7"));
+    h.Dialogs.Files.push_back(card);
+    trigger(h, "actOpenCardImage");
+    openVolumeRow(h, row);
+}
+
 void press(TWindowHarness& h, QKeySequence::StandardKey key) {
     QTableView* view = catalogView(h);
     view->setFocus();
@@ -80,9 +104,7 @@ private slots:
 // its neighbour.
 void SourcesWindowTest::twoImagesKeepTheirOwnUndoAndCopyBetweenThem() {
     TWindowHarness h;
-    const QString first = h.write(QStringLiteral("demo.dsk"), sw::demo::DemoDisketteImage());
-    const QString second =
-        h.write(QStringLiteral("work.dsk"), sw::TWritableDiskette::Blank({}, "WORK").image());
+    const auto [first, second] = writeDemoAndWork(h);
     const QByteArray firstBytes = bytesOf(first);
     const QByteArray secondBytes = bytesOf(second);
     auto* tabs = h.find<sw::ui::TSourceTabs>("tabSources");
@@ -166,9 +188,7 @@ void SourcesWindowTest::twoImagesKeepTheirOwnUndoAndCopyBetweenThem() {
 // directory listed.
 void SourcesWindowTest::filesCutFromOneImageMoveToAnother() {
     TWindowHarness h;
-    const QString first = h.write(QStringLiteral("demo.dsk"), sw::demo::DemoDisketteImage());
-    const QString second =
-        h.write(QStringLiteral("work.dsk"), sw::TWritableDiskette::Blank({}, "WORK").image());
+    const auto [first, second] = writeDemoAndWork(h);
     const QByteArray firstBytes = bytesOf(first);
     h.openImage(first);
     h.openImage(second);
@@ -224,9 +244,7 @@ void SourcesWindowTest::filesCutFromOneImageMoveToAnother() {
 // the directory listed.
 void SourcesWindowTest::rowsDraggedWithShiftMoveToAnotherImage() {
     TWindowHarness h;
-    const QString first = h.write(QStringLiteral("demo.dsk"), sw::demo::DemoDisketteImage());
-    const QString second =
-        h.write(QStringLiteral("work.dsk"), sw::TWritableDiskette::Blank({}, "WORK").image());
+    const auto [first, second] = writeDemoAndWork(h);
     const QByteArray firstBytes = bytesOf(first);
     h.openImage(first);
     h.openImage(second);
@@ -287,14 +305,7 @@ void SourcesWindowTest::filesCutFromACardVolumeLeaveItAfterTheCardsQuestion() {
     const QByteArray cardBefore = bytesOf(card);
     const QByteArray workBefore = bytesOf(work);
     h.openImage(work);
-    h.find<QTabWidget>("pagesTI")->setCurrentWidget(h.find<QWidget>("tabCF7"));
-    h.Dialogs.Files.push_back(card);
-    trigger(h, "actOpenCardImage");
-    auto* volumes = h.find<QTableView>("lbVolumes");
-    volumes->setFocus();
-    volumes->setCurrentIndex(volumes->model()->index(0, 0));
-    h.settle();
-    trigger(h, "actOpenCFVolume");
+    openCardVolume(h, card, 0);
     QCOMPARE(tabTexts(h), (QStringList{"work.dsk", "CF volume 1 (DEMO.cf)"}));
     selectRows(h, {2});
     h.settle();
@@ -352,11 +363,7 @@ void SourcesWindowTest::aDriveVolumeHasATabAndOpensAgainFromItsDrive() {
     QCOMPARE(drives->count(), 1);
     drives->setCurrentRow(0);
     h.Window->listRDrivesClick();
-    auto* volumes = h.find<QTableView>("lbVolumes");
-    volumes->setFocus();
-    volumes->setCurrentIndex(volumes->model()->index(0, 0));
-    h.settle();
-    trigger(h, "actOpenCFVolume");
+    openVolumeRow(h, 0);
     QCOMPARE(tabTexts(h), (QStringList{"work.dsk", "CF volume 1 (sdz)"}));
 
     // Chosen again after the diskette's tab, with the drive listed anew meanwhile.
@@ -391,14 +398,7 @@ void SourcesWindowTest::aCardVolumeAndATIFileHaveTabsToo() {
     const QString image = h.write(QStringLiteral("demo.dsk"), sw::demo::DemoDisketteImage());
     const QString card = h.write(QStringLiteral("DEMO.cf"), sw::demo::DemoCardImage());
     h.openImage(image);
-    h.find<QTabWidget>("pagesTI")->setCurrentWidget(h.find<QWidget>("tabCF7"));
-    h.Dialogs.Files.push_back(card);
-    trigger(h, "actOpenCardImage");
-    auto* volumes = h.find<QTableView>("lbVolumes");
-    volumes->setFocus();
-    volumes->setCurrentIndex(volumes->model()->index(1, 0));
-    h.settle();
-    trigger(h, "actOpenCFVolume");
+    openCardVolume(h, card, 1);
     QCOMPARE(h.Window->CurrentDisk.Info.Diskname, std::string("DEMOFORTH "));
     QCOMPARE(tabTexts(h), (QStringList{"demo.dsk", "CF volume 2 (DEMO.cf)"}));
 
