@@ -175,6 +175,15 @@ void SourcesWindowTest::twoImagesKeepTheirOwnUndoAndCopyBetweenThem() {
     trigger(h, "actCloseSource");
     QCOMPARE(tabTexts(h), QStringList{QStringLiteral("demo.dsk")});
     QCOMPARE(h.text("edDiskName"), QStringLiteral("DEMODISK  "));
+    // A neighbour that no longer opens: the error is said, and the pages keep nothing of
+    // the tab closed.
+    h.openImage(second);
+    QVERIFY(QFile::rename(first, first + QStringLiteral(".gone")));
+    trigger(h, "actCloseSource");
+    QVERIFY(h.Dialogs.last(QStringLiteral("error")) != nullptr);
+    QVERIFY(catalogNames(h).isEmpty());
+    QVERIFY(!h.Window->action("actUndo")->isEnabled());
+    QVERIFY(QFile::rename(first + QStringLiteral(".gone"), first));
     trigger(h, "actCloseSource");
     QVERIFY(tabTexts(h).isEmpty());
     QVERIFY(!tabs->isVisible());

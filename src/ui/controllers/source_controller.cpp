@@ -57,9 +57,17 @@ void TSourceController::close(int index) {
     if (!shown) {
         return;
     }
-    if (const std::optional<TSource> next = m_sources->currentSource()) {
-        open(*next);
-    } else {
+    // What the closed tab showed goes from the pages, even when its neighbour fails to open.
+    const std::optional<TSource> next = m_sources->currentSource();
+    try {
+        if (next) {
+            open(*next);
+        }
+    } catch (...) {
+        m_open.forgetCurrentDiskette();
+        throw;
+    }
+    if (!next || m_sources->shownSource() != next) {
         m_open.forgetCurrentDiskette();
     }
 }
