@@ -55,6 +55,29 @@ std::map<std::string, std::vector<sw::SectorBytes>> filesOf(
     return files;
 }
 
+// The data of the file the loader lists at `path` (a root file's name, or DIR.NAME); nothing
+// when none is listed there. Files of the same name in other directories are not it.
+std::optional<std::vector<sw::SectorBytes>> fileAt(const std::vector<std::uint8_t>& image,
+                                                   const std::string& path) {
+    sw::TMemoryImageSource source(image);
+    sw::TTIDisk disk;
+    if (!sw::LoadDiskette(source, disk, {})) {
+        return std::nullopt;
+    }
+    const int found = sw::FindFile(disk, path);
+    if (found < 0) {
+        return std::nullopt;
+    }
+    sw::TTIFile file;
+    sw::TSectorViewState view;
+    sw::ExtractDisketteFile(disk, found, file, view, {});
+    std::vector<sw::SectorBytes> sectors;
+    for (std::size_t n = 0; n < file.SectorList.size(); ++n) {
+        sectors.push_back(file.SectorList[n].Contents);
+    }
+    return sectors;
+}
+
 void check(bool holds) {
     if (!holds) {
         std::abort();
@@ -106,9 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sw::TFileToAdd added = sw::DisVar80FromText("ONE\nTWO\n" + std::string(300, 'x').substr(0, 70));
     attempt(*diskette, "FUZZADD", [&](sw::TWritableDiskette& d) {
         d.addFile("FUZZADD", added);
-        const auto files = filesOf(d.image());
-        const auto found = files.find("FUZZADD   ");
-        check(found != files.end() && found->second == added.Sectors);
+        check(fileAt(d.image(), "FUZZADD") == added.Sectors);
     });
     if (!names.empty()) {
         attempt(*diskette, names.front(),
