@@ -139,6 +139,21 @@ void BM_AddToChdHardDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_AddToChdHardDisk)->Unit(benchmark::kMillisecond);
 
+// The same add made on the disk's bytes in memory, without reading or writing the file: what
+// the edit itself costs of the add above.
+void BM_AddInMemory(benchmark::State& state) {
+    const std::string whole = sw::ReadWholeFile(Inputs().Raw);
+    const std::vector<std::uint8_t> bytes(whole.begin(), whole.end());
+    const sw::TFileToAdd file =
+        sw::FixedRecordsFile(std::vector<std::string>(16, "DATA"), 128, false);
+    for (auto _ : state) {
+        sw::TWritableDiskette disk(bytes);
+        disk.addFile("DIR3.NEW", file);
+        benchmark::DoNotOptimize(disk.image().data());
+    }
+}
+BENCHMARK(BM_AddInMemory)->Unit(benchmark::kMillisecond);
+
 // What the add changes: 8 data sectors, the descriptor record, the directory's index and
 // record, the bitmap's sector; written in place with one write each and flushed once.
 void BM_WriteChangedSectors(benchmark::State& state) {

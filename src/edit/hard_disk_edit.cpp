@@ -7,6 +7,7 @@
 #include "model/byte_reader.h"
 #include "model/catalog.h"
 #include "model/disk_loader.h"
+#include "model/image_sources.h"
 #include "model/sector_source.h"
 #include "model/ti_file.h"
 
@@ -103,9 +104,12 @@ std::string ownershipProblem(const TTIDisk& disk) {
     return problem;
 }
 
+// The disk's volume record, bitmap, directories and descriptor records, read where they lie
+// in the image: what an edit checks and changes. The files' data stays in the image, not
+// copied into the model.
 bool loadHardDisk(const std::vector<std::uint8_t>& image, TTIDisk& disk) {
-    TMemoryImageSource source(image);
-    return LoadDiskette(source, disk, {}) && disk.Info.Structure == TStructure::HardDisk;
+    TDiskBytesSource source(ChdReaderOf(image), image.size(), {}, "memory", {});
+    return LoadVolumeListing(source, disk, {}) && disk.Info.Structure == TStructure::HardDisk;
 }
 
 }  // namespace

@@ -51,6 +51,9 @@ public:
     int freeSectors() const;
     // The changed image, once it loads with every unit owned once and marked used.
     std::vector<std::uint8_t> finished();
+    // The image given, unchanged and unchecked again: after a construction that only checks
+    // the disk can be edited.
+    std::vector<std::uint8_t> released() { return std::move(m_image); }
 
 private:
     struct TPlace {

@@ -450,7 +450,9 @@ TWritableDiskette TWritableDiskette::Blank(const TGeometry& geometry, const std:
 TWritableDiskette::TWritableDiskette(std::vector<std::uint8_t> image) : m_image(std::move(image)) {
     // Refuses what is no whole TI diskette or hard disk.
     if (IsHardDiskImage(m_image)) {
-        THardDiskEdit check(m_image);
+        // Checked where it lies: a hard disk's image is too big to copy for a look.
+        THardDiskEdit check(std::move(m_image));
+        m_image = check.released();
     } else {
         TEdit check(m_image);
     }
