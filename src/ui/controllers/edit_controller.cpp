@@ -1047,13 +1047,14 @@ bool TEditController::moveHere(const TMoveOrigin& origin) {
 
 bool TEditController::deleteMoved(const TMoveOrigin& origin, const std::vector<std::string>& moved,
                                   const QString& names, const QString& from) {
+    const auto removeMembers = [&moved](std::vector<TArchiveMember>& members) {
+        for (const std::string& name : moved) {
+            RemoveArchiveMember(members, name);
+        }
+    };
     const auto remove = [&](TWritableDiskette& diskette) {
         if (!origin.Archive.empty()) {
-            ChangeArchiveOn(diskette, origin.Archive, [&](std::vector<TArchiveMember>& members) {
-                for (const std::string& name : moved) {
-                    RemoveArchiveMember(members, name);
-                }
-            });
+            ChangeArchiveOn(diskette, origin.Archive, removeMembers);
             return;
         }
         for (const std::string& name : moved) {
@@ -1071,12 +1072,7 @@ bool TEditController::deleteMoved(const TMoveOrigin& origin, const std::vector<s
                                    .arg(names, from, origin.Source.Location))) {
             return false;
         }
-        ChangePCArchive(CorePath(origin.Source.Location),
-                        [&](std::vector<TArchiveMember>& members) {
-                            for (const std::string& name : moved) {
-                                RemoveArchiveMember(members, name);
-                            }
-                        });
+        ChangePCArchive(CorePath(origin.Source.Location), removeMembers);
         m_collectionPage->refreshEntry(CorePath(origin.Source.Location), 0);
         return true;
     }
