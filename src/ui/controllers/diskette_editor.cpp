@@ -25,16 +25,17 @@ TDisketteEditor::~TDisketteEditor() = default;
 void TDisketteEditor::setStore(const QString& key, TStoreMaker maker, TConfirm confirm) {
     m_maker = std::move(maker);
     m_confirm = std::move(confirm);
-    m_stack = nullptr;
-    if (m_maker) {
-        QUndoStack*& kept = m_stacks[key];
-        if (kept == nullptr) {
-            kept = new QUndoStack(this);
-            m_group->addStack(kept);
-        }
-        m_stack = kept;
-    }
+    m_stack = m_maker ? stackOf(key) : nullptr;
     m_group->setActiveStack(m_stack);
+}
+
+QUndoStack* TDisketteEditor::stackOf(const QString& key) {
+    QUndoStack*& kept = m_stacks[key];
+    if (kept == nullptr) {
+        kept = new QUndoStack(this);
+        m_group->addStack(kept);
+    }
+    return kept;
 }
 
 bool TDisketteEditor::editElsewhere(const QString& key, const TStoreMaker& maker,
@@ -47,12 +48,7 @@ bool TDisketteEditor::editElsewhere(const QString& key, const TStoreMaker& maker
     if (outcome.After == outcome.Before) {
         return false;
     }
-    QUndoStack*& kept = m_stacks[key];
-    if (kept == nullptr) {
-        kept = new QUndoStack(this);
-        m_group->addStack(kept);
-    }
-    kept->push(new TEditCommand(text, outcome));
+    stackOf(key)->push(new TEditCommand(text, outcome));
     return true;
 }
 

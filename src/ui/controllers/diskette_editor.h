@@ -66,6 +66,8 @@ private:
     bool writeBack(const std::vector<std::uint8_t>& expected,
                    const std::vector<std::uint8_t>& bytes, const QString& what);
     void step(bool back);
+    // The stack kept under `key`, made (and put in the group) the first time.
+    QUndoStack* stackOf(const QString& key);
 
     QUndoGroup* m_group;
     std::map<QString, QUndoStack*> m_stacks;  // by key, owned by the group's parent
