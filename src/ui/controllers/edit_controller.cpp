@@ -760,11 +760,7 @@ void TEditController::actProtectDisketteExecute() {
     scheduleUpdate();
 }
 
-void TEditController::addPCFiles(const QStringList& paths) {
-    addPCFilesSaying(paths);
-}
-
-QStringList TEditController::addPCFilesSaying(const QStringList& paths) {
+QStringList TEditController::addPCFiles(const QStringList& paths) {
     if (m_archive->isOpen()) {
         return m_archive->addMembers(paths) ? paths : QStringList();
     }
@@ -1026,7 +1022,7 @@ bool TEditController::moveHere(const TMoveOrigin& origin) {
     } else {
         storeOf(origin.Source)()->read();
     }
-    const QStringList added = addPCFilesSaying(origin.Paths);
+    const QStringList added = addPCFiles(origin.Paths);
     std::vector<std::string> moved;
     for (qsizetype k = 0; k < origin.Paths.size(); ++k) {
         if (added.contains(origin.Paths[k])) {

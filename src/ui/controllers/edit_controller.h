@@ -83,12 +83,11 @@ public:
     void renameFolder(const std::string& folder, const QString& text);
     // Adds PC files (TIFILES or v9t9 files; other files as DIS/VAR 80 text when the user
     // agrees) to the diskette shown, all or none; with no diskette shown, opens the first.
-    void addPCFiles(const QStringList& paths);
+    // Yields the PC files whose TI files were added (none when nothing was).
+    QStringList addPCFiles(const QStringList& paths);
     // PC files dropped on the catalog or a tab: added, or with `move` (rows of a catalog
     // dragged with Shift) moved here from the diskette they were dragged out of.
     void dropPCFiles(const QStringList& paths, bool move);
-    // The same, yielding the PC files whose TI files were added (none when nothing was).
-    QStringList addPCFilesSaying(const QStringList& paths);
 
 private:
     // Where a file goes: its place among the files added, its path, and whether it replaces
