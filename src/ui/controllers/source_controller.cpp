@@ -57,18 +57,11 @@ void TSourceController::close(int index) {
     if (!shown) {
         return;
     }
-    // What the closed tab showed goes from the pages, even when its neighbour fails to open.
-    const std::optional<TSource> next = m_sources->currentSource();
-    try {
-        if (next) {
-            open(*next);
-        }
-    } catch (...) {
-        m_open.forgetCurrentDiskette();
-        throw;
-    }
-    if (!next || m_sources->shownSource() != next) {
-        m_open.forgetCurrentDiskette();
+    // What the closed tab showed goes from the pages first: they stay empty when its
+    // neighbour fails to open.
+    m_open.forgetCurrentDiskette();
+    if (const std::optional<TSource> next = m_sources->currentSource()) {
+        open(*next);
     }
 }
 
